@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs whatever this machine lacks to build, run and test the game, then
+# configures and builds it.  Usage: scripts/setup.sh BUILD_DIR [cmake options...]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl1.2-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
+  libfreetype-dev fonts-wqy-zenhei fonts-dejavu-core
+  libx11-dev xvfb xauth
+  googletest libgtest-dev
+)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+build="${1:?build folder}"
+shift
+jobs="$(nproc 2>/dev/null || echo 2)"
+cmake -S "$here" -B "$build" "$@" >/dev/null
+cmake --build "$build" -j "$jobs"
