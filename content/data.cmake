@@ -1,0 +1,96 @@
+# The data folder the game runs from, made from content/ by our own tools:
+#   data/config/*.xml      configuration, converted from UTF-8 to GBK
+#   data/config/loading.jpg
+#   data/Quorvel.bin       images, fonts and sounds under "res\" and "menu\",
+#                          and the text entries STR_help and STR_ok
+# Everything the archive holds is first written into a staging folder; each
+# generator leaves a manifest of what it wrote there, and the packer stores
+# exactly those files.
+
+set(QUORVEL_DATA_DIR ${CMAKE_BINARY_DIR}/data)
+set(QUORVEL_STAGE_DIR ${CMAKE_BINARY_DIR}/content-stage)
+set(CONTENT_TOOLS ${CMAKE_CURRENT_LIST_DIR}/tools)
+
+add_library(quorvel_art STATIC
+  ${CONTENT_TOOLS}/art/canvas.cpp
+  ${CONTENT_TOOLS}/art/text_render.cpp
+  ${CONTENT_TOOLS}/art/manifest.cpp)
+target_include_directories(quorvel_art PUBLIC ${CONTENT_TOOLS})
+target_link_libraries(quorvel_art PUBLIC PkgConfig::PNG PkgConfig::FREETYPE JPEG::JPEG)
+
+add_executable(quorvel_make_fonts ${CONTENT_TOOLS}/fonts/make_fonts.cpp)
+target_link_libraries(quorvel_make_fonts PRIVATE quorvel_art Threads::Threads)
+
+file(GLOB IMAGE_TOOL_SOURCES CONFIGURE_DEPENDS ${CONTENT_TOOLS}/images/*.cpp)
+add_executable(quorvel_make_images ${IMAGE_TOOL_SOURCES})
+target_link_libraries(quorvel_make_images PRIVATE quorvel_art Threads::Threads)
+
+# vorbisenc's own package does not bring the codec and container libraries.
+pkg_check_modules(CONTENT_VORBIS REQUIRED IMPORTED_TARGET vorbis ogg)
+file(GLOB SOUND_TOOL_SOURCES CONFIGURE_DEPENDS ${CONTENT_TOOLS}/sounds/*.cpp)
+add_executable(quorvel_make_sounds ${SOUND_TOOL_SOURCES})
+target_link_libraries(quorvel_make_sounds PRIVATE quorvel_art PkgConfig::VORBISENC
+                      PkgConfig::CONTENT_VORBIS)
+
+add_executable(quorvel_content_text ${CONTENT_TOOLS}/text/content_text.cpp)
+
+# Fonts.
+add_custom_command(
+  OUTPUT ${QUORVEL_STAGE_DIR}/fonts.manifest
+  COMMAND quorvel_make_fonts ${QUORVEL_STAGE_DIR}
+  DEPENDS quorvel_make_fonts
+  COMMENT "Rendering the bitmap fonts")
+
+# Pictures (captions come from a UTF-8 text file under content/).
+file(GLOB_RECURSE CONTENT_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/text/*)
+add_custom_command(
+  OUTPUT ${QUORVEL_STAGE_DIR}/images.manifest ${QUORVEL_DATA_DIR}/config/loading.jpg
+  COMMAND quorvel_make_images ${CMAKE_CURRENT_LIST_DIR} ${QUORVEL_STAGE_DIR} ${QUORVEL_DATA_DIR}
+  DEPENDS quorvel_make_images ${CONTENT_TEXT_SOURCES}
+  COMMENT "Drawing the pictures")
+
+# Sounds and music.
+add_custom_command(
+  OUTPUT ${QUORVEL_STAGE_DIR}/sounds.manifest
+  COMMAND quorvel_make_sounds ${QUORVEL_STAGE_DIR}
+  DEPENDS quorvel_make_sounds
+  COMMENT "Synthesising the sounds and music")
+
+# Configuration files, converted to GBK one by one.
+file(GLOB CONTENT_CONFIG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/config/*.xml)
+set(QUORVEL_CONFIG_OUTPUTS)
+foreach(src ${CONTENT_CONFIG_SOURCES})
+  get_filename_component(name ${src} NAME)
+  set(out ${QUORVEL_DATA_DIR}/config/${name})
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND quorvel_content_text gbk ${src} ${out}
+    DEPENDS quorvel_content_text ${src}
+    COMMENT "Converting config/${name} to GBK")
+  list(APPEND QUORVEL_CONFIG_OUTPUTS ${out})
+endforeach()
+
+# The archive's text entries, GBK with a terminating zero.
+add_custom_command(
+  OUTPUT ${QUORVEL_STAGE_DIR}/strings.manifest
+  COMMAND quorvel_content_text strings ${CMAKE_CURRENT_LIST_DIR}/text/strings.txt
+          ${QUORVEL_STAGE_DIR}
+  DEPENDS quorvel_content_text ${CMAKE_CURRENT_LIST_DIR}/text/strings.txt
+  COMMENT "Writing the archive's text entries")
+
+set(QUORVEL_MANIFESTS
+  ${QUORVEL_STAGE_DIR}/fonts.manifest
+  ${QUORVEL_STAGE_DIR}/images.manifest
+  ${QUORVEL_STAGE_DIR}/sounds.manifest
+  ${QUORVEL_STAGE_DIR}/strings.manifest)
+add_custom_command(
+  OUTPUT ${QUORVEL_DATA_DIR}/Quorvel.bin
+  COMMAND quorvel_content_text join ${QUORVEL_STAGE_DIR}/archive.list ${QUORVEL_MANIFESTS}
+  COMMAND quorvel_pack ${QUORVEL_DATA_DIR}/Quorvel.bin ${QUORVEL_STAGE_DIR}
+          ${QUORVEL_STAGE_DIR}/archive.list
+  DEPENDS quorvel_pack quorvel_content_text ${QUORVEL_MANIFESTS}
+  COMMENT "Packing Quorvel.bin")
+
+add_custom_target(quorvel_data ALL
+  DEPENDS ${QUORVEL_DATA_DIR}/Quorvel.bin ${QUORVEL_DATA_DIR}/config/loading.jpg
+          ${QUORVEL_CONFIG_OUTPUTS})

@@ -1,0 +1,8 @@
+#pragma once
+// The three families of pictures; each writes its files through the studio.
+
+#include "studio.h"
+
+void paintInterface(studio::Studio& s);  // buttons, dialogs, result rows, map marks
+void paintScenes(studio::Studio& s);     // backdrop, sidebar, scrolls, maps, pages, loading
+void paintSprites(studio::Studio& s);    // cursors, icon, balls, ink, particles, signatures

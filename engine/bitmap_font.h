@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Surface;
+class Canvas;
+
+// One bitmap font: either a strip of proportional single-byte glyphs found by
+// scanning the image's columns, or a grid of 20x20 cells covering GB2312.
+class BitmapFont {
+public:
+    explicit BitmapFont(const char* surfaceName);
+
+    BitmapFont(const BitmapFont&) = delete;
+    BitmapFont& operator=(const BitmapFont&) = delete;
+
+    // Through the canvas's text operation, which calls drawString.
+    void draw(const char* text, Canvas& canvas, int x, int y);
+    void drawCentred(const char* text, Canvas& canvas, int x, int y);
+    // x is the left edge and y the top edge of the first glyph.
+    void drawString(const char* text, SDL_Surface* target, int x, int y);
+
+    // A fixed estimate of 10 pixels per byte, used for centring.
+    int textWidth(const char* text) const;
+    // 20 with an image, -1 without one.
+    int height() const;
+
+    bool doubleByte;
+    SDL_Surface* surface;  // owned by the surface manager
+    int32_t glyphStart[128];
+    int32_t glyphEnd[128];
+    // Global opacity, applied only on targets with per-pixel alpha. It belongs
+    // to the shared font, so every text in this font sees a change.
+    int32_t alpha;
+
+private:
+    void scanGlyphs();
+    void drawGlyph(int sx, int sy, int w, SDL_Surface* target, int x, int y);
+};
+
+// The game's ten fonts, built on first use once the surfaces are loaded.
+class FontTable {
+public:
+    static FontTable* instance();
+    static void destroyInstance();
+
+    BitmapFont* font(int index);
+
+    static constexpr int FontCount = 10;
+
+private:
+    FontTable();
+    ~FontTable();
+    BitmapFont* fonts[FontCount];
+};

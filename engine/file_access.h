@@ -1,0 +1,65 @@
+#pragma once
+// File access shared by the engine: image routing between the resource
+// archive and the disk, the buffered reader under the XML reader, error
+// boxes and the web page opener.
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+struct SDL_Surface;
+class ArchiveChain;
+class String;
+
+// Turns the game's Windows-style separators into '/' for the file system.
+std::string nativePath(const char* path);
+
+// Reads the whole file at the path (Windows separators allowed). False when
+// it cannot be opened or read.
+bool readWholeFile(const char* path, std::string* out);
+
+// Decodes the image at the path: "res\" and "menu\" paths (either separator,
+// prefix in any case) come from the App's archive without the prefix, and
+// from the disk by the whole path when the archive lacks them. Null on any
+// failure; callers show their own messages.
+SDL_Surface* loadImage(const char* path);
+// The same routing with an explicit archive (null: disk only).
+SDL_Surface* loadImageFrom(ArchiveChain* archive, const char* path);
+
+// PNG or JPEG bytes to a software surface; null for fewer than 7 bytes, a
+// GIF, or data neither decoder reads.
+SDL_Surface* decodeImage(const unsigned char* data, size_t size);
+
+// Reads a file one byte at a time through a 1024-byte buffer. A file that
+// cannot be opened shows the system's error text and "Failed to to open
+// file: " with the name.
+class BufferedReader {
+public:
+    explicit BufferedReader(const String& fileName);
+    ~BufferedReader();
+    BufferedReader(const BufferedReader&) = delete;
+    BufferedReader& operator=(const BufferedReader&) = delete;
+
+    bool isOpen() const;
+    // False at the end of the file or on a read error.
+    bool readChar(char* out);
+
+private:
+    bool refill();
+
+    std::ifstream file_;
+    char buffer_[1024];
+    int position_ = 0;
+    int count_ = 0;
+};
+
+// Error boxes (caption "Error"); they leave full screen first so that the
+// box can be seen, and never block the game.
+void showError(const char* text);
+void showErrorString(const String& text);
+// Shows the text of the last system error, or "Unable to format error
+// message" when there is none to show.
+void showLastSystemError();
+
+// Opens an http or https address in the user's web browser.
+void openWebPage(const char* address);

@@ -1,0 +1,469 @@
+// Loads the built data folder through the game's own loaders, in the order
+// the game loads it, and checks that nothing shows an error box and that
+// every logical name the code asks for is there and usable.
+
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animated_sprite.h"
+#include "engine/app.h"
+#include "engine/atmosphere.h"
+#include "engine/blit.h"
+#include "engine/bitmap_font.h"
+#include "engine/canvas.h"
+#include "engine/file_access.h"
+#include "engine/resource_archive.h"
+#include "engine/sound_manager.h"
+#include "engine/spout.h"
+#include "engine/sprite.h"
+#include "engine/surface_manager.h"
+#include "platform/audio.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// --- Every name the engine, the menus and the play field ask for ------------
+
+// Pictures drawn as plain surfaces (the menus mark them plain).
+const char* const kPlainImages[] = {
+    "background", "scrollBodyForest", "scrollBodySnow", "scrollBodyDesert", "scrollBodyJungle",
+    "scrollBodySky", "scrollBodyMapNormal", "scrollBodyMapTimed", "map1", "map2", "play",
+    "playOver", "playSelected", "playDim", "menu", "menuOver", "menuSelected", "quit", "quitOver",
+    "quitSelected", "moreGames", "moreGamesOver", "trophy", "optionsBGMac", "help1", "help2",
+    "help3", "creditsText", "hintText", "hintLead", "hintStar", "hintDruid", "hintMask",
+    "hintTorch", "newScroll"};
+
+// Pictures with per-pixel alpha.
+const char* const kAlphaImages[] = {
+    // fonts
+    "font", "fontHighlight", "fontPop", "fontDark", "fontRed", "fontHZ", "fontHighlightHZ",
+    "fontDarkHZ", "fontRedHZ", "fontPopHZ",
+    // pointer, lives
+    "arrow", "quill0", "quill1", "quill2", "quill3", "quill4", "life", "lifePlus",
+    // menu backgrounds and small buttons
+    "dialogSmall", "menuDialog", "dialog", "AdBG", "AdBGOnline", "buttonSmallOff",
+    "buttonSmallOn", "buttonSmallDown", "buttonSmallDim",
+    // buttons with their hovered images
+    "start", "startSelected", "buttonPreview", "buttonPreviewSelected", "mapNext", "mapNextOver",
+    "mapPrevious", "mapPreviousOver", "backToMain", "backToMainOver", "ok", "okOver", "yes",
+    "yesOver", "no", "noOver", "clear", "clearOver", "next", "nextOver", "close", "closeOver",
+    "resume", "resumeOver", "replay", "replayOver", "nextLevel", "nextLevelOver", "options",
+    "optionsOver", "help", "helpOver", "buttonHighScores", "buttonHighScoresSelected", "credits",
+    "creditsOver", "AdClose", "AdCloseOver",
+    // map
+    "nodeOff", "nodeOn", "nodeDown", "nodeDim", "checkedDot", "levelGemsOn", "levelDoneOn",
+    // high scores, results, options
+    "signatureBorder", "highScoreLabel", "congratsBG", "brokeAll", "reachedExit", "aceTimeNot",
+    "aceTime", "allGemsNot", "allGems", "soundSlider",
+    // parchment scroll
+    "scrollEdgeForest", "scrollEdgeSnow", "scrollEdgeDesert", "scrollEdgeJungle", "scrollEdgeSky",
+    "scrollEdgeMap", "newScrollEdge", "scrollLightmap",
+    // hint pages
+    "inkwellLiquidBlack", "inkwellLiquidPurple", "inkwellLiquidGold", "inkwellLiquidGreen",
+    "symbolBomb", "symbolFast", "symbolSatellite", "symbolMultiball", "gemDispenser", "pipe",
+    "firecracker", "powderKeg", "fountain", "triggerOff", "bars",
+    // signature pad, ink stroke, balls
+    "ink01", "ink02", "ink03", "ink04", "inkFaint01", "inkFaint02", "ball", "lightningBall",
+    "ballBlue", "ballPurple", "ballRed", "ballSatellite", "glowBlue", "thunderball"};
+
+const char* const kLoopingAnimations[] = {"chosenLevel", "inkwellGlass", "startArrow",
+                                          "thunderballMid"};
+// Fuses burn once: the ball explodes when the animation has played.
+const char* const kOneShotAnimations[] = {"bomb", "bombSuper"};
+
+// Effects that run in an effect layer or on a firework spark and must end.
+const char* const kFinishingSpouts[] = {
+    "bombFlash", "bombFlashSuper", "bombSmoke", "bombSmokeSuper", "mortarSpark1", "mortarSpark2",
+    "mortarSpark3", "mortarSpark4", "paddleEffectSparkle", "sparkle", "ballSpawn", "ballDie",
+    "miniballDie", "lightningHit", "lockedKeyBlock", "steam"};
+// Trails that follow their owner for as long as it lives.
+const char* const kTrailSpouts[] = {"continuousSparkle", "mortarShell", "paddleSegmentSparkle",
+                                    "fastball", "satellite", "fireball", "bombFuse",
+                                    "bombFuseSuper", "lightning"};
+
+const char* const kSounds[] = {"menuClicked", "scroll", "musicMenu", "musicHappy", "musicFanfare",
+                               "bigFanfare", "bounceWood", "mortarReport", "spawn", "die",
+                               "explosion", "steam"};
+const char* const kSoundScripts[] = {"exit"};
+const char* const kAtmospheres[] = {"starryNight"};
+const char* const kArchiveTexts[] = {"STR_help", "STR_ok"};
+
+// The menus' default signature pictures, and the window icon.
+const char* const kSignatureStems[] = {"signature", "signatureBreakout"};
+
+// --- Loading ---------------------------------------------------------------
+
+// An audio kit that decodes samples like the real mixer but needs no sound
+// device, so that every sound is really loaded.
+class DecodingKit : public platform::Mixer {
+public:
+    bool init(int, int) override { return true; }
+    void close() override {}
+};
+
+std::string dataFolder() { return std::string(QUORVEL_BINARY_DIR) + "/data"; }
+
+class ContentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE));
+        screen = SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
+        ASSERT_NE(nullptr, screen);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dataFolder());
+        platform::clearShownMessageBoxes();
+
+        App::setInstance(new App());
+        archive = new ArchiveChain("Quorvel.bin");
+        App::instance()->archive = archive;
+        kit = new DecodingKit();
+        platform::installAudioKit(kit);
+        SoundManager::forgetAudioStart();
+        SoundManager::startAudio();
+
+        // The game's order: images, sounds, composites, animations, spouts,
+        // atmospheres; the fonts are built on first use.
+        SurfaceXMLHandler surfaces;
+        surfaces.parseFile(String("config/surfaces.xml"));
+        SoundManager::instance()->loadDefinitions("config/sounds.xml");
+        CompositeSurfaceXMLHandler::instance()->parseFile(String("config/compositeSurfaces.xml"));
+        AnimatedSpriteXMLHandler::instance()->parseFile(String("config/animatedSprites.xml"));
+        SpoutXMLHandler::instance()->parseFile(String("config/spouts.xml"));
+        AtmosphereXMLHandler::instance()->parseFile(String("config/atmospheres.xml"));
+        FontTable::instance();
+        boxes = platform::shownMessageBoxes();
+    }
+
+    static void TearDownTestSuite() {
+        FontTable::destroyInstance();
+        AtmosphereXMLHandler::destroyInstance();
+        SpoutXMLHandler::destroyInstance();
+        AnimatedSpriteXMLHandler::destroyInstance();
+        CompositeSurfaceXMLHandler::destroyInstance();
+        SurfaceManager::instance()->clear();
+        SurfaceManager::destroyInstance();
+        SoundManager::stopAudio();
+        platform::installAudioKit(nullptr);
+        delete kit;
+        App::instance()->archive = nullptr;
+        App::destroyInstance();
+        delete archive;
+        std::filesystem::current_path(previous);
+        SDL_Quit();
+    }
+
+    static SDL_Surface* screen;
+    static ArchiveChain* archive;
+    static DecodingKit* kit;
+    static std::filesystem::path previous;
+    static std::vector<platform::MessageBoxRecord> boxes;
+};
+
+SDL_Surface* ContentTest::screen = nullptr;
+ArchiveChain* ContentTest::archive = nullptr;
+DecodingKit* ContentTest::kit = nullptr;
+std::filesystem::path ContentTest::previous;
+std::vector<platform::MessageBoxRecord> ContentTest::boxes;
+
+bool hasVisiblePixel(SDL_Surface* s, int x0, int y0, int w, int h) {
+    SDL_LockSurface(s);
+    bool found = false;
+    for (int y = y0; y < y0 + h && !found; ++y)
+        for (int x = x0; x < x0 + w && !found; ++x) {
+            Uint32 p = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
+            found = a != 0;
+        }
+    SDL_UnlockSurface(s);
+    return found;
+}
+
+// --- Tests -------------------------------------------------------------------
+
+TEST_F(ContentTest, LoadingShowsNoErrorBox) {
+    for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << platform::gbkToUtf8(box.text);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ContentTest, EveryImageIsInItsTable) {
+    for (const char* name : kPlainImages) {
+        SDL_Surface* s = SurfaceManager::instance()->getSurface(name);
+        ASSERT_NE(nullptr, s) << "plain image " << name;
+        EXPECT_GT(s->w * s->h, 0) << name;
+    }
+    for (const char* name : kAlphaImages) {
+        SDL_Surface* s = SurfaceManager::instance()->getAlphaSurface(name);
+        ASSERT_NE(nullptr, s) << "alpha image " << name;
+        EXPECT_TRUE(hasVisiblePixel(s, 0, 0, s->w, s->h)) << name << " is fully transparent";
+    }
+}
+
+TEST_F(ContentTest, ScrollPanelPiecesFitTogether) {
+    // The rolled scroll draws its shading at rows 0 and 64 of a roller the
+    // size of the edge image, and shows 440 columns of paper and shading.
+    SurfaceManager* m = SurfaceManager::instance();
+    SDL_Surface* paper = m->getSurface("newScroll");
+    SDL_Surface* edge = m->getAlphaSurface("newScrollEdge");
+    SDL_Surface* light = m->getAlphaSurface("scrollLightmap");
+    ASSERT_TRUE(paper && edge && light);
+    EXPECT_EQ(64, light->h);
+    EXPECT_EQ(128, edge->h);
+    EXPECT_EQ(paper->h, edge->h);
+    EXPECT_GE(paper->w, 440);
+    EXPECT_GE(light->w, 440);
+    // The parchment body covers the play field between its two edges.
+    for (const char* body : {"scrollBodyForest", "scrollBodyMapTimed"}) {
+        SDL_Surface* s = m->getSurface(body);
+        ASSERT_NE(nullptr, s);
+        EXPECT_GE(s->w, 430) << body;
+        EXPECT_EQ(480, s->h) << body;
+    }
+}
+
+TEST_F(ContentTest, PointerImagesHaveTheirTipAtTheHotSpot) {
+    // The arrow is drawn with its top-left corner at the pointer, a quill
+    // with its bottom-left corner there.
+    SDL_Surface* arrow = SurfaceManager::instance()->getAlphaSurface("arrow");
+    ASSERT_NE(nullptr, arrow);
+    EXPECT_TRUE(hasVisiblePixel(arrow, 0, 0, 4, 4));
+    for (const char* name : {"quill0", "quill1", "quill2", "quill3", "quill4"}) {
+        SDL_Surface* q = SurfaceManager::instance()->getAlphaSurface(name);
+        ASSERT_NE(nullptr, q) << name;
+        EXPECT_TRUE(hasVisiblePixel(q, 0, q->h - 4, 4, 4)) << name;
+    }
+}
+
+TEST_F(ContentTest, SidebarButtonsCarryTheBackdropBehindThem) {
+    // The sidebar (at 95, 240) places its plain buttons centred at these
+    // points over the backdrop; their corners show the backdrop's pixels.
+    struct Placed {
+        const char* name;
+        int cx, cy;
+    };
+    const Placed buttons[] = {{"play", 89, 281},         {"playOver", 89, 281},
+                              {"playSelected", 89, 281}, {"menu", 89, 346},
+                              {"menuOver", 89, 346},     {"quit", 89, 407},
+                              {"moreGames", 91, 458},    {"moreGamesOver", 91, 458}};
+    SDL_Surface* backdrop = SurfaceManager::instance()->getSurface("background");
+    ASSERT_NE(nullptr, backdrop);
+    auto pixel = [](SDL_Surface* s, int x, int y) {
+        return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel);
+    };
+    for (const Placed& b : buttons) {
+        SDL_Surface* s = SurfaceManager::instance()->getSurface(b.name);
+        ASSERT_NE(nullptr, s) << b.name;
+        ASSERT_EQ(backdrop->format->BytesPerPixel, s->format->BytesPerPixel);
+        int x0 = b.cx - s->w / 2, y0 = b.cy - s->h / 2;
+        EXPECT_EQ(pixel(backdrop, x0, y0), pixel(s, 0, 0)) << b.name;
+        EXPECT_EQ(pixel(backdrop, x0 + s->w - 1, y0), pixel(s, s->w - 1, 0)) << b.name;
+    }
+}
+
+TEST_F(ContentTest, AnimationsHaveFramesAndTheirLooping) {
+    auto check = [](const char* name, bool loops) {
+        std::unique_ptr<AnimatedSprite> a(AnimatedSpriteXMLHandler::instance()->create(name));
+        ASSERT_NE(nullptr, a) << name;
+        EXPECT_GT(a->frameCount(), 1) << name;
+        EXPECT_GT(a->totalDuration(), 0.0f) << name;
+        EXPECT_EQ(loops, a->loops()) << name;
+        for (int i = 0; i < a->frameCount(); ++i)
+            EXPECT_GT(a->frameAt(i)->sprite->width(), 0) << name << " frame " << i;
+        a->update(a->totalDuration() + 0.1f);
+        EXPECT_EQ(!loops, a->isFinished()) << name;
+    };
+    for (const char* name : kLoopingAnimations) check(name, true);
+    for (const char* name : kOneShotAnimations) check(name, false);
+}
+
+TEST_F(ContentTest, SpoutsHaveImagesAndEffectsEnd) {
+    SDL_FillRect(screen, nullptr, 0);
+    Canvas canvas(screen);
+    auto run = [&](const char* name, float seconds) {
+        SpoutDef* def = SpoutXMLHandler::instance()->find(String(name));
+        EXPECT_NE(nullptr, def) << name;
+        if (!def) return std::unique_ptr<SpoutEmitter>();
+        EXPECT_NE(nullptr, def->image) << name << " has no image";
+        // A fade changes the sprite's opacity, which only the additive and
+        // subtractive blitters apply on the screen.
+        if (def->image && def->fade != FadeNone) {
+            EXPECT_STREQ("alphaSurface", def->image->typeName()) << name;
+            auto* alpha = dynamic_cast<AlphaSurfaceSprite*>(def->image);
+            if (alpha) {
+                EXPECT_TRUE(alpha->blend == BlendAdditive || alpha->blend == BlendSubtractive)
+                    << name << " fades but is drawn with blend " << alpha->blend;
+            }
+        }
+        std::unique_ptr<SpoutEmitter> e(def->newEmitter(400, 240));
+        for (float t = 0; t < seconds; t += App::kStep) {
+            e->update(App::kStep);
+            e->draw(canvas);
+        }
+        return e;
+    };
+    for (const char* name : kFinishingSpouts) {
+        auto e = run(name, 10.0f);
+        if (e) {
+            EXPECT_TRUE(e->isFinished()) << name << " never ends";
+        }
+    }
+    for (const char* name : kTrailSpouts) {
+        auto e = run(name, 1.0f);
+        if (!e) continue;
+        bool alive = false;
+        for (bool a : e->alive) alive = alive || a;
+        EXPECT_TRUE(alive) << name << " shows nothing while it follows";
+    }
+    EXPECT_TRUE(platform::shownMessageBoxes().size() == boxes.size());
+}
+
+TEST_F(ContentTest, AtmospheresRunWithTheirSpoutsAndSounds) {
+    Canvas canvas(screen);
+    for (const char* name : kAtmospheres) {
+        AtmosphereDef* def = AtmosphereXMLHandler::instance()->find(String(name));
+        ASSERT_NE(nullptr, def) << name;
+        EXPECT_GT(def->spouts.size(), 0) << name;
+        std::unique_ptr<AtmosphereInstance> a(def->newInstance());
+        int before = SoundManager::instance()->runningScriptCount();
+        for (int i = 0; i < 60; ++i) {
+            a->update(App::kStep);
+            a->draw(canvas);
+        }
+        EXPECT_EQ(before + def->soundScripts.size(), SoundManager::instance()->runningScriptCount());
+        SoundManager::instance()->stopAll();
+    }
+}
+
+TEST_F(ContentTest, EverySoundDecodes) {
+    for (const char* name : kSounds) {
+        Sound* s = SoundManager::instance()->findSound(name);
+        ASSERT_NE(nullptr, s) << name;
+        EXPECT_NE(0, s->sample()) << name << " did not decode";
+        EXPECT_EQ(22050, s->baseFrequency()) << name;
+    }
+    for (const char* name : kSoundScripts) {
+        SoundScript* script = SoundManager::instance()->findScript(name);
+        ASSERT_NE(nullptr, script) << name;
+        EXPECT_GT(script->events.size(), 0) << name;
+    }
+}
+
+TEST_F(ContentTest, SingleByteFontsScanToOneGlyphPerCharacter) {
+    // Characters 33 to 126: 94 glyphs. A glyph that falls apart into two
+    // column runs would shift every later character and add a 95th.
+    for (int i = 0; i < 5; ++i) {
+        BitmapFont* f = FontTable::instance()->font(i);
+        ASSERT_NE(nullptr, f->surface) << "font " << i;
+        EXPECT_EQ(20, f->surface->h) << "font " << i;
+        EXPECT_EQ(20, f->height());
+        for (int g = 0; g < 94; ++g) {
+            EXPECT_GE(f->glyphStart[g], 0) << "font " << i << " glyph " << char(33 + g);
+            EXPECT_GT(f->glyphEnd[g] - f->glyphStart[g], 1) << "font " << i << " glyph " << char(33 + g);
+        }
+        EXPECT_EQ(-1, f->glyphStart[94]) << "font " << i << " has more glyphs than characters";
+        // '.' is narrower than 'W' in a proportional font.
+        EXPECT_LT(f->glyphEnd['.' - 33] - f->glyphStart['.' - 33], f->glyphEnd['W' - 33] - f->glyphStart['W' - 33]);
+    }
+}
+
+TEST_F(ContentTest, DoubleByteFontsCoverGB2312) {
+    struct Cell {
+        int n;
+        bool inked;
+    };
+    const Cell cells[] = {
+        {94 * 15 + 0, true},    // 0xB0A1, the first hanzi
+        {94 * 86 + 93, true},   // 0xF7FE, the last hanzi
+        {2 * 94 + 16, true},    // full-width '1', drawn for a single byte
+        {94 * 9 + 0, false},    // row 0xAA holds no characters
+        {94 * 15 - 1, false}};  // 0xAFFE
+    for (int i = 5; i < 10; ++i) {
+        BitmapFont* f = FontTable::instance()->font(i);
+        ASSERT_NE(nullptr, f->surface) << "font " << i;
+        EXPECT_TRUE(f->doubleByte);
+        EXPECT_EQ(640, f->surface->w);
+        for (const Cell& c : cells) {
+            int x = 20 * (c.n % 32), y = 20 * (c.n / 32);
+            ASSERT_LE(y + 20, f->surface->h) << "font " << i << " cell " << c.n;
+            EXPECT_EQ(c.inked, hasVisiblePixel(f->surface, x, y, 20, 20)) << "font " << i << " cell " << c.n;
+        }
+    }
+}
+
+TEST_F(ContentTest, ArchiveHoldsTextsSignaturesAndIcon) {
+    for (const char* name : kArchiveTexts) {
+        uint32_t size = 0;
+        unsigned char* data = archive->readFile(name, &size);
+        ASSERT_NE(nullptr, data) << name;
+        ASSERT_GT(size, 1u) << name;
+        // Used as a terminated text: the entry carries its zero.
+        EXPECT_EQ(0, data[size - 1]) << name;
+        EXPECT_EQ(size - 1, std::strlen(reinterpret_cast<char*>(data))) << name;
+        EXPECT_GE(data[0], 0x81) << name << " is not GBK text";
+    }
+    for (const char* stem : kSignatureStems)
+        for (int n = 1; n <= 6; ++n) {
+            char path[64];
+            std::snprintf(path, sizeof path, "res\\%s%02d.png", stem, n);
+            // Only the archive: the disk holds no such file.
+            SDL_Surface* s = loadImageFrom(archive, path);
+            ASSERT_NE(nullptr, s) << path;
+            EXPECT_EQ(100, s->w) << path;
+            EXPECT_EQ(50, s->h) << path;
+            EXPECT_NE(0u, s->format->Amask) << path << " lost its transparency";
+            SDL_FreeSurface(s);
+        }
+    SDL_Surface* icon = loadImageFrom(archive, "res/icon.png");
+    ASSERT_NE(nullptr, icon);
+    EXPECT_EQ(32, icon->w);
+    EXPECT_NE(0u, icon->format->Amask);
+    SDL_FreeSurface(icon);
+}
+
+TEST_F(ContentTest, ConfigurationIsPlainGBKWithoutConstructsTheReaderLacks) {
+    // The reader knows no declaration, DOCTYPE, CDATA or entities; texts are
+    // GBK: every byte above 0x7F leads a pair with a valid trail byte.
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+        if (entry.path().extension() != ".xml") continue;
+        ++files;
+        std::string name = entry.path().string();
+        std::string text;
+        ASSERT_TRUE(readWholeFile(name.c_str(), &text)) << name;
+        for (const char* bad : {"<?", "<!DOCTYPE", "<![CDATA[", "&"})
+            EXPECT_EQ(std::string::npos, text.find(bad)) << name << " holds " << bad;
+        ASSERT_FALSE(text.empty()) << name;
+        EXPECT_EQ('<', text[0]) << name << " must begin with its root element";
+        for (size_t i = 0; i < text.size(); ++i) {
+            unsigned char c = text[i];
+            if (c < 0x80) continue;
+            ASSERT_LT(i + 1, text.size()) << name;
+            unsigned char t = text[i + 1];
+            EXPECT_TRUE(c >= 0x81 && c <= 0xFE && t >= 0x40 && t <= 0xFE && t != 0x7F)
+                << name << " byte " << i << " is not GBK";
+            ++i;
+        }
+    }
+    EXPECT_GE(files, 6);
+}
+
+TEST_F(ContentTest, LoadingScreenFitsTheWindowAndLeavesTheBarVisible) {
+    SDL_Surface* s = loadImage("config/loading.jpg");
+    ASSERT_NE(nullptr, s);
+    EXPECT_LE(s->w, 640);
+    EXPECT_LE(s->h, 480);
+    // The progress bar (x 255 to 405, y 360 to 370) lies on the picture.
+    EXPECT_LE(320 - s->w / 2, 255);
+    EXPECT_GE(320 - s->w / 2 + s->w, 405);
+    EXPECT_GE(240 - s->h / 2 + s->h, 370);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+# The content test reads the data folder, so the data is built first.
+add_dependencies(test_content quorvel_data)
+
+# Generation must give the same bytes on every run: run each generator twice
+# into fresh folders and compare every file.
+add_test(NAME content_generation_is_deterministic
+  COMMAND ${CMAKE_COMMAND}
+          -DFONTS=$<TARGET_FILE:quorvel_make_fonts>
+          -DIMAGES=$<TARGET_FILE:quorvel_make_images>
+          -DSOUNDS=$<TARGET_FILE:quorvel_make_sounds>
+          -DCONTENT=${CMAKE_SOURCE_DIR}/content
+          -DWORK=${CMAKE_BINARY_DIR}/content-determinism
+          -P ${CMAKE_CURRENT_LIST_DIR}/check_deterministic.cmake)

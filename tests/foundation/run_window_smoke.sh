@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs the window smoke program on a virtual X display. Exit 77 (skipped)
+# when this machine has no xvfb-run.
+set -u
+program="${1:?program}"
+runtime="${2:?private message folder}"
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "xvfb-run is not installed: window smoke test skipped"
+  exit 77
+fi
+# A real window, not the dummy driver the other tests use.
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+rm -rf "$runtime" && mkdir -p "$runtime" && chmod 700 "$runtime"
+export QUORVEL_RUNTIME_DIR="$runtime"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/smoke/x11_leaks.supp"
+exec xvfb-run -a -s "-screen 0 1024x768x24" timeout 60 "$program"

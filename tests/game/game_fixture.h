@@ -1,0 +1,65 @@
+#pragma once
+// Shared set-up of the game tests: a private settings root and message folder,
+// the content build's data folder as the working folder, and a Game that
+// records its progress bar calls.
+
+#include "game/game.h"
+#include "platform/thread.h"
+
+#include <SDL/SDL.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+// The data folder the content build makes beside the tests.
+std::string dataFolder();
+
+// A fresh empty folder under the system's temporary folder.
+std::string makeTempFolder(const char* tag);
+
+// Points the settings store and the message folder at fresh folders and
+// enters the data folder. False (with the reason) when the data folder is
+// missing.
+bool prepareEnvironment(std::string* reason);
+
+// Writes a text value under the game's settings key ("Quorvel").
+void writeSetting(const char* name, const char* text);
+// Reads it back straight from the store; false when absent.
+bool readSetting(const char* name, std::string* out);
+
+struct ProgressCall {
+  float fraction;
+  platform::ThreadId thread;
+  bool inputEnabled;  // at the time of the call
+};
+
+class RecordingGame : public Game {
+ public:
+  void drawProgress(float fraction) override {
+    calls.push_back(ProgressCall{fraction, platform::currentThreadId(), inputEnabled});
+    Game::drawProgress(fraction);
+  }
+  std::vector<ProgressCall> calls;
+};
+
+// Makes a RecordingGame the App and runs its start-up.
+RecordingGame* startRecordingGame();
+// Shuts it down and deletes it; the static Game becomes the App again.
+void finishRecordingGame(RecordingGame* game);
+
+// Colour of a pixel of a 32-bit surface.
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+  bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+Rgb pixelAt(SDL_Surface* surface, int x, int y);
+
+inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+}  // namespace gametest

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the real game program from the data folder on a virtual X display for a
+# few seconds, closes its window as a window manager would, and checks that it
+# ended with status 0 and showed no error box. Exit 77 (skipped) when this
+# machine has no xvfb-run.
+# Usage: run_game_smoke.sh PROGRAM DATA_FOLDER WINDOW_TOOL WORK_FOLDER [SHOT_FOLDER]
+# With SHOT_FOLDER, pictures of the screen go there: loading.png as soon as
+# the window appears, running.png just before it is closed.
+set -u
+program="${1:?program}"
+data="${2:?data folder}"
+tool="${3:?window tool}"
+work="${4:?work folder}"
+shots="${5:-}"
+if [ "${QUORVEL_SMOKE_INSIDE:-}" != 1 ]; then
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "xvfb-run is not installed: game window smoke test skipped"
+    exit 77
+  fi
+  if [ ! -f "$data/Quorvel.bin" ]; then
+    echo "no data folder at $data (build the target quorvel_data)" >&2
+    exit 1
+  fi
+  rm -rf "$work" && mkdir -p "$work/runtime" "$work/settings" && chmod 700 "$work/runtime"
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  export QUORVEL_SMOKE_INSIDE=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/run_game_smoke.sh" "$@"
+fi
+
+# A real window, not the dummy driver the other tests use; no sound device.
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+export QUORVEL_RUNTIME_DIR="$work/runtime"
+export QUORVEL_SETTINGS_DIR="$work/settings"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/smoke/x11_leaks.supp"
+
+cd "$data" || exit 1
+timeout 60 "$program" 2>"$work/stderr.txt" &
+game=$!
+
+status=0
+if ! "$tool" wait Quorvel 30; then
+  echo "the game's window never appeared" >&2
+  status=1
+fi
+[ -n "$shots" ] && [ $status -eq 0 ] && import -window root "$shots/loading.png"
+# Long enough for the loading to end and frames to run.
+sleep 4
+[ -n "$shots" ] && [ $status -eq 0 ] && import -window root "$shots/running.png"
+"$tool" close Quorvel || status=1
+wait $game
+code=$?
+
+cat "$work/stderr.txt" >&2
+if [ $code -ne 0 ]; then
+  echo "the game ended with status $code" >&2
+  status=1
+fi
+# Every error box leaves one "Error: ..." line on stderr.
+if grep -q '^Error: ' "$work/stderr.txt"; then
+  echo "the game showed an error box" >&2
+  status=1
+fi
+if [ ! -f "$work/settings/Software/Dorrowby/Quorvel/musicVolume" ]; then
+  echo "the game did not save its settings on the way out" >&2
+  status=1
+fi
+exit $status

@@ -1,0 +1,19 @@
+#pragma once
+// The play interface through which the game reaches the play field; the App
+// owns one. It carries the play's own effect layer (spouts and captions).
+// Its play operations come with the play field itself.
+
+class EffectLayer;
+
+class PlayfieldBase {
+ public:
+  PlayfieldBase();
+  virtual ~PlayfieldBase();
+  PlayfieldBase(const PlayfieldBase&) = delete;
+  PlayfieldBase& operator=(const PlayfieldBase&) = delete;
+
+  EffectLayer* effectLayer() const { return effects; }
+
+ protected:
+  EffectLayer* effects;  // owned
+};
