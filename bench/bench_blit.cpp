@@ -2,10 +2,10 @@
 // 640x480 frame: a 32-bit image with per-pixel alpha onto a 32-bit surface
 // in the screen's format. Prints megapixels per second and the ratios.
 //
-// Composite is compared with SDL_BlitSurface of an SDL_SRCALPHA source (SDL's
-// per-pixel alpha blend). SDL has no additive blit: additive and subtractive
-// are shown against SDL's plain opaque copy of the same image as a reference
-// of the cheapest possible blit, not as a like-for-like race.
+// Composite and additive are compared with SDL_BlitSurface of an SDL_SRCALPHA
+// source (SDL's per-pixel alpha blend, the nearest thing SDL has to either).
+// Additive and subtractive are also shown against SDL's plain opaque copy of
+// the same image as a reference of the cheapest possible blit.
 
 #include <SDL/SDL.h>
 
@@ -118,11 +118,14 @@ int main()
     const double compositeCopy = measureOurs(blitComposite, src, clearDst);
     report("blitComposite, target alpha 0", compositeCopy, "SDL_BlitSurface (SDL_SRCALPHA)", sdlAlpha);
 
+    std::printf("Additive blend (opacity 255) vs SDL per-pixel alpha blit:\n");
+    const double additive = measureOurs(blitAdditive, src, dst);
+    report("blitAdditive", additive, "SDL_BlitSurface (SDL_SRCALPHA)", sdlAlpha);
+
     SDL_SetAlpha(src, 0, 255);
     const double sdlCopy = measureSDL(src, dst);
-    std::printf("Additive blend (opacity 255) vs SDL opaque copy (SDL has no additive blit;\n"
-                "the copy is only a reference for the cheapest blit):\n");
-    const double additive = measureOurs(blitAdditive, src, dst);
+    std::printf("Additive blend vs SDL opaque copy (SDL has no additive blit; the copy\n"
+                "is only a reference for the cheapest blit):\n");
     report("blitAdditive", additive, "SDL_BlitSurface (opaque copy)", sdlCopy);
 
     std::printf("Subtractive blend (opacity 255) vs the same reference:\n");

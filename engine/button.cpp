@@ -176,12 +176,12 @@ void Button::update(float dt) {
 
 void Button::layout() {
     if (label) {
-        label->x = menuX() + x + labelOffsetX;
-        label->y = menuY() + y + labelOffsetY;
+        label->x = menuX() + x + labelOffset.x;
+        label->y = menuY() + y + labelOffset.y;
     }
     if (overlay) {
-        overlay->x = x + overlayOffsetX;
-        overlay->y = y + overlayOffsetY;
+        overlay->x = x + overlayOffset.x;
+        overlay->y = y + overlayOffset.y;
     }
     refreshBounds();
 }
@@ -192,8 +192,8 @@ void Button::setLabel(const char* text, int dx, int dy, int font) {
     label->setText(text, font);
     label->visible = true;
     labelFont = font;
-    labelOffsetX = dx;
-    labelOffsetY = dy;
+    labelOffset.x = dx;
+    labelOffset.y = dy;
     layout();
 }
 

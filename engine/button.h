@@ -3,6 +3,7 @@
 // caption and overlay; a click sends its action text as a named event.
 
 #include "engine/string.h"
+#include "engine/vec2.h"
 #include "engine/widget.h"
 
 class Sprite;
@@ -42,12 +43,10 @@ public:
     Sprite* dimImage;
     String action;
     TextLabel* label = nullptr;
-    int labelOffsetX = 0;
-    int labelOffsetY = 0;
+    IntPoint labelOffset;
     int labelFont = 0;
     Sprite* overlay = nullptr;
-    int overlayOffsetX = 0;
-    int overlayOffsetY = 0;
+    IntPoint overlayOffset;
     bool stableBounds = false;
 
 private:

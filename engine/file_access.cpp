@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -89,7 +91,15 @@ SDL_Surface* decodeImage(const unsigned char* data, size_t size) {
 }
 
 BufferedReader::BufferedReader(const String& fileName) {
-    file_.open(nativePath(fileName.c_str()), std::ios::binary);
+    std::string path = nativePath(fileName.c_str());
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        // A folder opens for reading here but never yields a byte; it is
+        // refused like any other file that cannot be opened.
+        errno = EISDIR;
+    } else {
+        file_.open(path, std::ios::binary);
+    }
     if (!file_.is_open()) {
         showLastSystemError();
         String message("Failed to to open file: ");

@@ -149,7 +149,12 @@ void ParticleSystem::cloneParticle(int index) {
     if (slot == count) return;
     const Particle& source = particles[index];
     Particle& copy = particles[slot];
-    if (&copy == &source) return;  // cloning a free record onto itself changes nothing
+    if (&copy == &source) {
+        // A free record cloned onto itself keeps its own sprite and trail and
+        // is only brought to rest.
+        copy.previous = copy.position;
+        return;
+    }
 
     // The free slot may still hold the sprite and trail of its last occupant.
     delete copy.sprite;

@@ -17,9 +17,9 @@ public:
 
     // Opens (or creates) the key of the application name.
     void open(const char* applicationName);
-    // The value's text, or null when the store does not have it (or it is
-    // 1023 bytes or longer with its terminator). The String stays owned by
-    // the store.
+    // The value's text, or null when the store does not have it (or it
+    // needs 1024 bytes or more with its terminator, that is 1023 bytes of
+    // text or more). The String stays owned by the store.
     String* getString(const char* name);
     // Takes ownership of the heap String, caches it and writes it through.
     void setString(const char* name, String* value);

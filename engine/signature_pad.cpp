@@ -89,8 +89,8 @@ bool SignaturePad::handleEvent(const InputEvent& event) {
         if (!hovered) {
             // A new stroke begins where the pointer entered.
             Widget::onEnter();
-            lastPointX = px;
-            lastPointY = py;
+            lastPoint.x = px;
+            lastPoint.y = py;
         }
         if (event.buttonHeld(InputEvent::kButtonLeft)) {
             stroke(px, py);
@@ -121,14 +121,14 @@ void SignaturePad::stamp(int px, int py) {
                 sparkle->newEmitter(px + menuX() + bounds.x, py + menuY() + bounds.y));
         }
     }
-    lastPointX = px;
-    lastPointY = py;
+    lastPoint.x = px;
+    lastPoint.y = py;
 }
 
 void SignaturePad::stroke(int px, int py) {
     // stamp moves lastPoint, so the stroke's start is kept apart.
-    const int startX = lastPointX;
-    const int startY = lastPointY;
+    const int startX = lastPoint.x;
+    const int startY = lastPoint.y;
     const int dx = px - startX;
     const int dy = py - startY;
     const float fx = static_cast<float>(dx);

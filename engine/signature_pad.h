@@ -2,6 +2,7 @@
 // SignaturePad: a drawing field in a menu on which the player signs a
 // high-score entry with ink brushes; the picture is kept in `canvas`.
 
+#include "engine/vec2.h"
 #include "engine/widget.h"
 
 struct SDL_Surface;
@@ -22,7 +23,6 @@ public:
     void stroke(int px, int py);
 
     SDL_Surface* canvas;  // owned; 32 bits with per-pixel alpha
-    int lastPointX = 0;
-    int lastPointY = 0;
+    IntPoint lastPoint;  // pad coordinates
     int lastBrush = 0;
 };

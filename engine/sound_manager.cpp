@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/file_access.h"
@@ -245,17 +247,21 @@ void SoundScript::update(float dt, SoundManager& manager) {
     }
 }
 
-bool SoundScript::reaches(const SoundScript* other) const { return reachesBelow(other, 0); }
-
-bool SoundScript::reachesBelow(const SoundScript* other, int depth) const {
-    // Definitions only nest scripts read before them, so the depth is bounded
-    // by the number of scripts; the limit guards against hand-built loops.
-    constexpr int kMaxDepth = 64;
-    if (this == other) return true;
-    if (depth >= kMaxDepth) return true;
-    for (int i = 0; i < events.size(); ++i) {
-        const SoundScript* nested = events.get<SoundEvent>(i)->script;
-        if (nested && nested->reachesBelow(other, depth + 1)) return true;
+bool SoundScript::reaches(const SoundScript* other) const {
+    // Each definition is searched once, without recursion: scripts that start
+    // others several times would otherwise be walked once per path, and a
+    // loop built by hand would never end.
+    std::unordered_set<const SoundScript*> seen{this};
+    std::vector<const SoundScript*> pending{this};
+    while (!pending.empty()) {
+        const SoundScript* script = pending.back();
+        pending.pop_back();
+        if (script == other) return true;
+        for (int i = 0; i < script->events.size(); ++i) {
+            const SoundScript* nested = script->events.get<SoundEvent>(i)->script;
+            if (!nested || !seen.insert(nested).second) continue;
+            pending.push_back(nested);
+        }
     }
     return false;
 }

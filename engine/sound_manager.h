@@ -92,9 +92,6 @@ public:
     int nextEvent = 0;
     bool loop = false;
     PtrVector events;  // SoundEvent, owned
-
-private:
-    bool reachesBelow(const SoundScript* other, int depth) const;
 };
 
 // The sound names of a sound group.

@@ -194,10 +194,9 @@ bool replaceFileAtomically(const std::string& path, const void* data, size_t siz
     temporary.assign(pattern.data());
 
     bool ok = writeAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
-    // The new file gets the usual permissions, not mkstemp's private ones.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // The file keeps the temporary file's owner-only permissions: settings, progress and
+    // signature pictures are the user's own, and reading the umask would
+    // briefly change it for every thread.
     if (::close(fd) != 0) ok = false;
     if (ok) {
         BeforeReplaceHook hook = beforeReplaceHook.load();

@@ -377,32 +377,38 @@ struct DistanceCase {
     float distance;  // between the two particles along x
     float target;    // squared
     bool expectActed;
-    bool expectMoved;
+    int expectMove;  // 0 none, +1 the two come closer, -1 they part
 };
 
-TEST(DistanceConstraints, ModesActAtTheirEdges) {
+int sign(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
+
+TEST(DistanceConstraints, ModesActAtTheirEdgesAndMoveTheRightWay) {
     const DistanceCase cases[] = {
-        {"at most, equal: acts, moves nothing", AtMost, 2.0f, 4.0f, true, false},
-        {"at most, inside", AtMost, 1.0f, 4.0f, false, false},
-        {"at most, outside", AtMost, 3.0f, 4.0f, true, true},
-        {"at least, equal: acts, moves nothing", AtLeast, 2.0f, 4.0f, true, false},
-        {"at least, outside", AtLeast, 3.0f, 4.0f, false, false},
-        {"at least, inside", AtLeast, 1.0f, 4.0f, true, true},
-        {"exactly, equal", Exactly, 2.0f, 4.0f, false, false},
-        {"exactly, off", Exactly, 1.0f, 4.0f, true, true},
-        {"unknown mode always acts", 7, 2.0f, 4.0f, true, false},
+        {"at most, equal: acts, moves nothing", AtMost, 2.0f, 4.0f, true, 0},
+        {"at most, inside", AtMost, 1.0f, 4.0f, false, 0},
+        {"at most, outside: pulled in", AtMost, 3.0f, 4.0f, true, 1},
+        {"at least, equal: acts, moves nothing", AtLeast, 2.0f, 4.0f, true, 0},
+        {"at least, outside", AtLeast, 3.0f, 4.0f, false, 0},
+        {"at least, inside: pushed out", AtLeast, 1.0f, 4.0f, true, -1},
+        {"exactly, equal", Exactly, 2.0f, 4.0f, false, 0},
+        {"exactly, inside: pushed out", Exactly, 1.0f, 4.0f, true, -1},
+        {"exactly, outside: pulled in", Exactly, 3.0f, 4.0f, true, 1},
+        {"unknown mode always acts", 7, 2.0f, 4.0f, true, 0},
+        {"unknown mode pulls in from outside", 7, 3.0f, 4.0f, true, 1},
     };
     for (const DistanceCase& c : cases) {
         Particle a, b;
         b.position.set(c.distance, 0);
         ParticleDistanceConstraint pair(&a, &b, c.target, static_cast<DistanceMode>(c.mode));
         EXPECT_EQ(pair.apply(), c.expectActed) << c.what;
-        EXPECT_EQ(a.position.x != 0.0f || b.position.x != c.distance, c.expectMoved) << c.what;
+        EXPECT_EQ(sign(a.position.x), c.expectMove) << c.what;
+        EXPECT_EQ(sign(c.distance - b.position.x), c.expectMove) << c.what;
 
         Particle q;
         PointDistanceConstraint point(&q, c.distance, 0, c.target, static_cast<DistanceMode>(c.mode));
         EXPECT_EQ(point.apply(), c.expectActed) << "point: " << c.what;
-        EXPECT_EQ(q.position.x != 0.0f, c.expectMoved) << "point: " << c.what;
+        EXPECT_EQ(sign(q.position.x), c.expectMove) << "point: " << c.what;
+        EXPECT_FLOAT_EQ(q.position.y, 0.0f) << "point: " << c.what;
     }
 }
 
@@ -443,6 +449,14 @@ TEST(DistanceConstraints, ParticlesOnTheSameSpotSeparateAlongX) {
 
     pair.enabled = false;
     EXPECT_FALSE(pair.apply());
+
+    // Target 0 as well: the quotient counts as 0, so the pair moves by the
+    // other half-step (A right, B left) instead of failing.
+    Particle c, d;
+    ParticleDistanceConstraint none(&c, &d, 0.0f, AtLeast);
+    ASSERT_TRUE(none.apply());
+    EXPECT_FLOAT_EQ(c.position.x, 0.00005f);
+    EXPECT_FLOAT_EQ(d.position.x, -0.00005f);
 }
 
 TEST(CollisionConstraints, SystemPairsFlagBothSidesAndReportThatTheyRan) {
@@ -542,6 +556,22 @@ TEST(ParticleSystemSlots, KillRespectsIndestructibleKillAllDoesNot) {
     t.cloneParticle(1);
     EXPECT_TRUE(t.particles[0].isFree());
     EXPECT_TRUE(t.particles[0].position.equals(Vec2(4, 4)));
+
+    // The first free record is the source itself: it keeps its sprite and
+    // only comes to rest where it is.
+    std::vector<DrawRecord> log;
+    int sprites = 0;
+    LoggingSystem u(2);
+    u.particles[0].state = Particle::StateFree;
+    Sprite* own = new RecordingSprite(2, 2, &log, &sprites);
+    u.particles[0].sprite = own;
+    place(u.particles[0], 3, 1, 0.5f, 0.25f);
+    u.cloneParticle(0);
+    EXPECT_TRUE(u.particles[0].isFree());
+    EXPECT_EQ(u.particles[0].sprite, own);
+    EXPECT_EQ(sprites, 1);
+    EXPECT_TRUE(u.particles[0].previous.equals(Vec2(3, 1)));
+    EXPECT_FALSE(u.particles[1].isFree());
 }
 
 class LoggingConstraint : public Constraint {

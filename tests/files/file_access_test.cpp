@@ -147,17 +147,28 @@ TEST(BufferedReader, WindowsSeparatorsReachTheFile) {
     EXPECT_EQ(c, 'z');
 }
 
-TEST(BufferedReader, AMissingFileShowsTheSystemTextThenTheName) {
-    platform::clearShownMessageBoxes();
-    BufferedReader reader(String("no/such/file.xml"));
-    EXPECT_FALSE(reader.isOpen());
-    char c = 0;
-    EXPECT_FALSE(reader.readChar(&c));
-    std::vector<std::string> expected = {std::strerror(ENOENT),
-                                         "Failed to to open file: no/such/file.xml"};
-    EXPECT_EQ(files_test::shownTexts(), expected);
-    for (const platform::MessageBoxRecord& box : platform::shownMessageBoxes()) {
-        EXPECT_EQ(box.caption, "Error");
+TEST(BufferedReader, AFileThatCannotBeOpenedShowsTheSystemTextThenTheName) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.file("levels.xml"));
+    struct Case {
+        std::string path;
+        int error;
+    };
+    const Case cases[] = {
+        {"no/such/file.xml", ENOENT},
+        {folder.file("levels.xml"), EISDIR},  // a folder never gives bytes
+    };
+    for (const Case& c : cases) {
+        platform::clearShownMessageBoxes();
+        BufferedReader reader(String(c.path.c_str()));
+        EXPECT_FALSE(reader.isOpen()) << c.path;
+        char ch = 0;
+        EXPECT_FALSE(reader.readChar(&ch)) << c.path;
+        std::vector<std::string> expected = {std::strerror(c.error), "Failed to to open file: " + c.path};
+        EXPECT_EQ(files_test::shownTexts(), expected);
+        for (const platform::MessageBoxRecord& box : platform::shownMessageBoxes()) {
+            EXPECT_EQ(box.caption, "Error");
+        }
     }
 }
 

@@ -163,6 +163,15 @@ TEST(XmlReader, ReportsMissingHandlersAndFiles) {
                       path + ", Line: 0, Column: 0 Invalid bufferedReader"};
     EXPECT_EQ(files_test::shownTexts(), expected);
     EXPECT_TRUE(recorder.calls.empty());
+
+    std::string folderPath = folder.file("levels.xml");
+    std::filesystem::create_directories(folderPath);
+    platform::clearShownMessageBoxes();
+    recorder.parseFile(String(folderPath.c_str()));
+    expected = {std::strerror(EISDIR), "Failed to to open file: " + folderPath,
+                folderPath + ", Line: 0, Column: 0 Invalid bufferedReader"};
+    EXPECT_EQ(files_test::shownTexts(), expected);
+    EXPECT_TRUE(recorder.calls.empty());
 }
 
 TEST(XmlReader, ErrorMessagesNameTheFileBeingRead) {

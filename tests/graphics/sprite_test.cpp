@@ -399,6 +399,37 @@ TEST_F(SpriteTest, FlipTextAndAngles)
     EXPECT_EQ(s.angle, 270);
 }
 
+// Negative corners move into the image by whole (turned) image sizes; a
+// sprite without an image has nothing to move them into and keeps them.
+TEST_F(SpriteTest, SourceRectMovesNegativeCornersIntoTheImage)
+{
+    SurfacePtr image(makeSurface(32, 10, 6));
+    struct Case {
+        bool withImage;
+        int angle;
+        int left, right, top, bottom;
+        CornerRect expected;  // left, top, right, bottom
+    } cases[] = {
+        {true, 0, -8, 2, 0, 6, {2, 0, 12, 6}},
+        {true, 0, -25, -15, -7, -1, {5, 5, 15, 11}},
+        {true, 90, -8, 0, -3, 0, {4, 7, 12, 10}},
+        {true, 0, 3, 7, 1, 4, {3, 1, 7, 4}},
+        {false, 0, -8, 24, -3, 5, {-8, -3, 24, 5}},
+    };
+    for (const Case& c : cases) {
+        SurfaceSprite sprite;
+        if (c.withImage)
+            sprite.surface = image.get();
+        sprite.setAngle(c.angle);
+        sprite.setSourceRect(c.left, c.right, c.top, c.bottom);
+        const CornerRect r = sprite.sourceRect();
+        EXPECT_EQ(r.left, c.expected.left) << c.left << "," << c.right << "," << c.top << "," << c.bottom;
+        EXPECT_EQ(r.top, c.expected.top) << c.left << "," << c.right << "," << c.top << "," << c.bottom;
+        EXPECT_EQ(r.right, c.expected.right) << c.left << "," << c.right << "," << c.top << "," << c.bottom;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.left << "," << c.right << "," << c.top << "," << c.bottom;
+    }
+}
+
 TEST_F(SpriteTest, ContainsIncludesBothEdges)
 {
     SurfacePtr image(makeSurface(32, 10, 10));

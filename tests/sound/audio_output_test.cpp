@@ -1,5 +1,6 @@
 // The mixer behind SDL's audio callback, heard through SDL's disk writer
-// driver (skipped where that driver cannot be opened).
+// driver (skipped where that driver cannot be opened), and the silent start
+// where no device opens.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/audio.h"
 #include "sound_test_support.h"
@@ -62,26 +65,52 @@ TEST(AudioOutput, PlayingChannelsReachTheDevice) {
     const platform::SampleHandle sample = mixer.addSample(pcm);
     mixer.setSampleLooping(sample, true);
     mixer.setChannelVolume(mixer.playSample(sample), 255);
+    // The callback wrote silence until the play; on a loaded machine that may
+    // be many blocks, so what is heard is counted from the play on. Whatever
+    // was written before it is in the file now or still in the writer's
+    // buffer (lagBytes at most).
+    const auto sizeNow = [&file] {
+        std::error_code ignored;
+        const auto size = std::filesystem::file_size(file, ignored);
+        return ignored ? std::uintmax_t{0} : size;
+    };
+    const std::uintmax_t silentBytes = sizeNow();
 
-    // Wait (bounded) until the callback has written a good second of output.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < giveUp &&
-           (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 22050 * 4 + 16384))
+    // Wait for a good second of output after the play. The bound only ends a
+    // broken run.
+    const std::uintmax_t secondBytes = 22050 * 4;
+    const std::uintmax_t lagBytes = 65536;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < giveUp && sizeNow() < silentBytes + secondBytes + lagBytes)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     mixer.close();
     EXPECT_FALSE(mixer.isDeviceOpen());
 
-    // Stereo 16-bit frames: after the first blocks (written before the play)
-    // every sample is the tone's value.
+    // Stereo 16-bit frames: silence until the play, then every sample is the
+    // tone's value.
     const std::vector<int16_t> out = readFrames(file);
-    ASSERT_GE(out.size(), 22050u * 2);
-    size_t heard = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (out[i] == 0 && heard == 0) continue;
-        ASSERT_EQ(out[i], 10000) << "at sample " << i;
-        ++heard;
-    }
-    EXPECT_GE(heard, 22050u * 2 - 8192);
+    size_t silent = 0;
+    while (silent < out.size() && out[silent] == 0) ++silent;
+    EXPECT_LE(silent * 2, silentBytes + lagBytes);
+    for (size_t i = silent; i < out.size(); ++i) ASSERT_EQ(out[i], 10000) << "at sample " << i;
+    EXPECT_GE((out.size() - silent) * 2, secondBytes);
+}
+
+TEST(AudioOutput, WithoutADeviceInitFailsAndTheMixerStillCounts) {
+    ScopedEnvironment driver("SDL_AUDIODRIVER", "no_such_audio_driver");
+    platform::Mixer mixer;
+    EXPECT_FALSE(mixer.init(22050, 32));
+    EXPECT_FALSE(mixer.isDeviceOpen());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // what init opened it closed again
+    EXPECT_EQ(mixer.channelCount(), 32);
+    platform::PcmSample pcm;
+    pcm.channels = 1;
+    pcm.frequency = 22050;
+    pcm.data.assign(10, 500);
+    const int channel = mixer.playSample(mixer.addSample(pcm));
+    EXPECT_TRUE(mixer.isChannelPlaying(channel));
+    mixer.close();
+    EXPECT_FALSE(mixer.isChannelPlaying(channel));
 }
 
 }  // namespace

@@ -192,6 +192,25 @@ TEST_F(SoundTest, NestingThroughOthersIsSeen) {
     EXPECT_TRUE(c.reaches(&b));
 }
 
+TEST_F(SoundTest, WideNestingIsCheckedInLinearTime) {
+    // Each script starts the one before it three times: the cycle check must
+    // visit every definition once, not every path (3^39 of them) to it.
+    std::string body = "<soundScript name=\"s0\"><soundEvent name=\"x\"/></soundScript>";
+    for (int i = 1; i < 40; ++i) {
+        const std::string inner = "s" + std::to_string(i - 1);
+        body += "<soundScript name=\"s" + std::to_string(i) + "\">";
+        for (int k = 0; k < 3; ++k) body += "<soundEvent script=\"" + inner + "\"/>";
+        body += "</soundScript>";
+    }
+    define(body);
+    const SoundScript* top = manager->findScript("s39");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->events.get<SoundEvent>(2)->script, manager->findScript("s38"));
+    EXPECT_TRUE(top->reaches(manager->findScript("s0")));
+    EXPECT_FALSE(manager->findScript("s0")->reaches(top));
+    EXPECT_TRUE(platform::shownMessageBoxes().empty());
+}
+
 TEST_F(SoundTest, NestedScriptsAdvanceInTheSamePass) {
     defineFiveSounds();
     define("<soundScript name=\"inner\"><soundEvent name=\"y\"/></soundScript>"

@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-
-#include <unistd.h>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -58,24 +57,26 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
 }
 
 // A fresh folder under the system's temporary folder, removed afterwards.
+// The name is random and the folder must be new, so that test programs
+// running at once (or an old run's leftovers) never share one.
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() / ("quorvel_sound_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++))) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+    explicit TempFolder(const std::string& name) {
+        std::random_device random;
+        do {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("quorvel_sound_" + name + "_" + std::to_string(random()) + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
     }
     ~TempFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    static int& counter() {
-        static int n = 0;
-        return n;
-    }
     std::filesystem::path path_;
 };
 

@@ -168,11 +168,14 @@ TEST_F(ButtonTest, LabelAndOverlayFollowTheButtonAndItsMenu) {
     ASSERT_NE(nullptr, button->label);
     EXPECT_EQ(caption, button->label->text);  // not copied
     EXPECT_EQ(FontTable::instance()->font(3), button->label->font);
+    EXPECT_EQ(3, button->labelFont);
+    EXPECT_EQ(3, button->labelOffset.x);
+    EXPECT_EQ(-5, button->labelOffset.y);
     EXPECT_EQ(213, button->label->x);
     EXPECT_EQ(115, button->label->y);
     button->overlay = alpha("img10x10");
-    button->overlayOffsetX = 4;
-    button->overlayOffsetY = 6;
+    button->overlayOffset.x = 4;
+    button->overlayOffset.y = 6;
     menu.currentPosition = IntPoint(300, 150);
     menu.layout();
     EXPECT_EQ(313, button->label->x);
@@ -220,7 +223,7 @@ TEST_F(ButtonTest, DrawShowsTheCurrentImageThenAVisibleOverlay) {
     Canvas canvas(target);
     Button button(nullptr, alpha("redDot"), nullptr, nullptr, nullptr, 5, 5, "go");
     button.overlay = alpha("blueDot");
-    button.overlayOffsetX = 2;
+    button.overlayOffset.x = 2;
     button.layout();
     button.draw(canvas);
     EXPECT_EQ((Rgba{255, 0, 0, 255}), pixelAt(target, 5, 5));

@@ -80,12 +80,12 @@ TEST_F(SignaturePadTest, StrokeStampsAboutEveryThreePixelsEndingOnThePoint) {
     };
     for (const StrokeCase& c : cases) {
         SignaturePad pad(nullptr, 0, 0, 40, 40);
-        pad.lastPointX = c.fromX;
-        pad.lastPointY = c.fromY;
+        pad.lastPoint.x = c.fromX;
+        pad.lastPoint.y = c.fromY;
         pad.stroke(c.toX, c.toY);
         EXPECT_EQ(sorted(c.stamps), inkedPoints(pad)) << c.name;
-        EXPECT_EQ(c.toX, pad.lastPointX) << c.name;
-        EXPECT_EQ(c.toY, pad.lastPointY) << c.name;
+        EXPECT_EQ(c.toX, pad.lastPoint.x) << c.name;
+        EXPECT_EQ(c.toY, pad.lastPoint.y) << c.name;
     }
 }
 
@@ -132,8 +132,8 @@ TEST_F(SignaturePadTest, PointerInputStartsStrokesWhereItEntersAndInksWhileHeld)
     // Entering without a button only remembers the point (pad (5, 5)).
     EXPECT_TRUE(pad->handleEvent(motionAt(95, 95)));
     EXPECT_TRUE(pad->hovered);
-    EXPECT_EQ(5, pad->lastPointX);
-    EXPECT_EQ(5, pad->lastPointY);
+    EXPECT_EQ(5, pad->lastPoint.x);
+    EXPECT_EQ(5, pad->lastPoint.y);
     EXPECT_TRUE(inkedPoints(*pad).empty());
     // Dragging with the left button draws from there.
     EXPECT_TRUE(pad->handleEvent(motionAt(101, 95, InputEvent::kButtonLeft)));
@@ -152,7 +152,7 @@ TEST_F(SignaturePadTest, PointerInputStartsStrokesWhereItEntersAndInksWhileHeld)
     pad->onLeave();
     EXPECT_TRUE(pad->handleEvent(motionAt(120, 100, InputEvent::kButtonLeft)));
     EXPECT_EQ(4u, inkedPoints(*pad).size());
-    EXPECT_EQ((std::make_pair(30, 10)), std::make_pair(pad->lastPointX, pad->lastPointY));
+    EXPECT_EQ((std::make_pair(30, 10)), std::make_pair(pad->lastPoint.x, pad->lastPoint.y));
     pad->setVisible(false);
     EXPECT_FALSE(pad->handleEvent(pressAt(95, 95, InputEvent::kButtonLeft, InputEvent::kButtonLeft)));
 }
@@ -164,8 +164,8 @@ TEST_F(SignaturePadTest, EachStampPutsASparkleOnTheScreenPoint) {
     EXPECT_EQ(0, app->effectLayer()->emitterCount());  // no such spout yet
     defineSparkle();
     pad->stamp(3, 4);
-    pad->lastPointX = 0;
-    pad->lastPointY = 0;
+    pad->lastPoint.x = 0;
+    pad->lastPoint.y = 0;
     pad->stroke(0, 6);
     ASSERT_EQ(3, app->effectLayer()->emitterCount());
     EXPECT_EQ(93, app->effectLayer()->emitter(0)->origin.x);  // 3 + 100 + (10 - 20)
