@@ -69,15 +69,17 @@ void String::assignBytes(const void* address, int count) {
   if (address == buffer_ && buffer_) return;
   if (count < 0) count = 0;
   if (capacity_ < count + 1) grow(count + 1);
-  if (count) std::memcpy(buffer_, address, count);
+  // The bytes may be a later part of our own text: they can overlap.
+  if (count) std::memmove(buffer_, address, count);
   length_ = count;
   buffer_[count] = 0;
 }
 
 void String::append(const char* text) {
   if (!text) return;
+  // Even the empty text gives a String without a buffer one: from then on
+  // it reads as the empty text, not as no text at all.
   int add = static_cast<int>(std::strlen(text));
-  if (add == 0) return;
   int need = length_ + add + 1;
   if (capacity_ < need) {
     // The text may live in our own buffer: copy it out before growing.

@@ -76,6 +76,56 @@ TEST(String, AssignFromItselfAndBytes) {
   EXPECT_STREQ(s.text(), "x");
 }
 
+TEST(String, EveryWayOfStoringTheEmptyTextMakesABuffer) {
+  // Only a String that never held text compares unequal to "".
+  struct Case {
+    const char* how;
+    void (*store)(String&);
+  } cases[] = {
+      {"append", [](String& s) { s.append(""); }},
+      {"assign", [](String& s) { s.assign(""); }},
+      {"assignBytes", [](String& s) { s.assignBytes("x", 0); }},
+      {"setLength", [](String& s) { s.setLength(0); }},
+      {"from text", [](String& s) { s = String(""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    String s;
+    c.store(s);
+    ASSERT_NE(s.text(), nullptr);
+    EXPECT_EQ(s.length(), 0);
+    EXPECT_TRUE(s.equals(""));
+    EXPECT_GE(s.capacity(), 1);
+  }
+  String none;
+  none.append(nullptr);
+  EXPECT_EQ(none.text(), nullptr);
+}
+
+TEST(String, AssignBytesFromInsideItself) {
+  struct Case {
+    const char* text;
+    int from, count;
+    const char* result;
+  } cases[] = {
+      {"hello", 1, 4, "ello"},        // overlapping move to the front
+      {"hello world", 6, 5, "world"},
+      {"abcdef", 2, 2, "cd"},
+      {"abc", 1, 1, "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    String s(c.text);
+    s.assignBytes(s.text() + c.from, c.count);
+    EXPECT_STREQ(s.text(), c.result);
+    EXPECT_EQ(s.length(), c.count);
+  }
+  // The own buffer itself as the source leaves the text as it was.
+  String s("abc");
+  s.assignBytes(s.text(), 2);
+  EXPECT_STREQ(s.text(), "abc");
+}
+
 TEST(String, StartsAndEndsWith) {
   String s("config/surfaces.xml");
   EXPECT_TRUE(s.startsWith("config/"));

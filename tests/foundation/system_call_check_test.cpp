@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace {
@@ -15,11 +16,11 @@ namespace fs = std::filesystem;
 class SystemCallCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("quorvel-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
+    // Several builds may run this test at once: each takes a folder of its own.
+    std::random_device random;
+    do {
+      root = fs::temp_directory_path() / ("quorvel-check-" + std::to_string(random()));
+    } while (!fs::create_directory(root));
   }
   void TearDown() override { fs::remove_all(root); }
 
