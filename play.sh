@@ -2,7 +2,8 @@
 # Installs what is missing, builds the game with its bundled content, and starts it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+QUORVEL_TARGETS="quorvel quorvel_data" \
+  "$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ -z "${DISPLAY:-}" ]; then
   echo "Quorvel needs a graphical display: no DISPLAY is set (start it from a desktop session)." >&2
   exit 1

@@ -32,4 +32,10 @@ build="${1:?build folder}"
 shift
 jobs="$(nproc 2>/dev/null || echo 2)"
 cmake -S "$here" -B "$build" "$@" >/dev/null
-cmake --build "$build" -j "$jobs"
+# QUORVEL_TARGETS narrows the build (the play command needs no tests).
+if [ -n "${QUORVEL_TARGETS:-}" ]; then
+  # shellcheck disable=SC2086
+  cmake --build "$build" -j "$jobs" --target $QUORVEL_TARGETS
+else
+  cmake --build "$build" -j "$jobs"
+fi
