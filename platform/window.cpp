@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -136,6 +135,20 @@ bool sendDatagram(WindowHandle target, const wire::Datagram& datagram) {
                           reinterpret_cast<sockaddr*>(&address), sizeof address);
     close(fd);
     return sent == static_cast<ssize_t>(sizeof bytes);
+}
+
+// True when a socket is bound at path: connecting to the file of a socket
+// whose process has ended is refused.
+bool socketIsServed(const std::string& path) {
+    sockaddr_un address;
+    if (!fillAddress(path, address))
+        return false;
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool served = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return served;
 }
 
 bool validTitle(const char* title) {
@@ -504,10 +517,9 @@ WindowHandle findWindow(const char* title) {
         return 0;
     if (isThisProcess(window))
         return isLocalWindow(window) ? window : 0;
-    // A title left behind by a process that ended names no socket any more.
-    struct stat info;
-    std::string path = wire::socketPath(window);
-    return !path.empty() && lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) ? window : 0;
+    // A title left behind by a process that ended names a socket that is
+    // gone, or that nobody reads any more when the process was killed.
+    return socketIsServed(wire::socketPath(window)) ? window : 0;
 }
 
 WindowProc setWindowProc(WindowHandle window, WindowProc proc) {

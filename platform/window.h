@@ -48,7 +48,7 @@ bool isLocalWindow(WindowHandle window);
 // title must be a plain file name part (no '/', not empty, not "." or "..").
 bool setWindowTitle(WindowHandle window, const char* title);
 // The handle of a window of any process of this user registered under title,
-// or 0.
+// or 0 (also when the process that registered it has ended).
 WindowHandle findWindow(const char* title);
 
 // Subclassing: installs proc and returns the procedure it replaces (null when
@@ -118,6 +118,9 @@ constexpr uint32_t kMagic = 0x314D5751;
 constexpr size_t kDatagramSize = 32;
 enum Kind : uint32_t { Post = 1, Send = 2, Reply = 3 };
 
+// A send's reply goes to the send's sender handle and names the answering
+// window as its sender and the answered message number; a reply that names
+// another window or message is not taken as the answer.
 struct Datagram {
     uint32_t kind = 0;
     WindowHandle sender = 0; // where a send's reply goes; 0 in posts

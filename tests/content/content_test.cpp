@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/animated_sprite.h"
@@ -186,6 +187,21 @@ bool hasVisiblePixel(SDL_Surface* s, int x0, int y0, int w, int h) {
     return found;
 }
 
+// The first and last columns of a surface that hold a visible pixel.
+std::pair<int, int> inkedColumns(SDL_Surface* s) {
+    int first = -1, last = -1;
+    for (int x = 0; x < s->w; ++x)
+        if (hasVisiblePixel(s, x, 0, 1, s->h)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+Uint32 pixelAt(SDL_Surface* s, int x, int y) {
+    return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel);
+}
+
 // --- Tests -------------------------------------------------------------------
 
 TEST_F(ContentTest, LoadingShowsNoErrorBox) {
@@ -241,6 +257,64 @@ TEST_F(ContentTest, PointerImagesHaveTheirTipAtTheHotSpot) {
     }
 }
 
+TEST_F(ContentTest, DialogPicturesLineUpWithTheirWidgets) {
+    SurfaceManager* m = SurfaceManager::instance();
+    // The options page (plain, centred at (-5, -39) of its menu) carries the
+    // two volume tracks under the sliders' knobs: x -125 to 131, y -45 and 44.
+    SDL_Surface* options = m->getSurface("optionsBGMac");
+    ASSERT_NE(nullptr, options);
+    auto onPage = [&](int mx, int my) {
+        int px = mx + 5 + options->w / 2, py = my + 39 + options->h / 2;
+        EXPECT_TRUE(px >= 0 && py >= 0 && px < options->w && py < options->h) << mx << "," << my;
+        Uint8 r, g, b;
+        SDL_GetRGB(pixelAt(options, px, py), options->format, &r, &g, &b);
+        return r + g + b;
+    };
+    for (int y : {-45, 44})
+        for (int x : {-125, 3, 131})
+            EXPECT_LT(onPage(x, y), 3 * 185) << "no track under the knob at " << x << "," << y;
+    // The signature border (at (10, -1)) frames the whole 392 x 192 pad
+    // centred at (11, 0).
+    SDL_Surface* border = m->getAlphaSurface("signatureBorder");
+    ASSERT_NE(nullptr, border);
+    const int left = 11 - 196 - (10 - border->w / 2), top = 0 - 96 - (-1 - border->h / 2);
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    ASSERT_LE(left + 392, border->w);
+    ASSERT_LE(top + 192, border->h);
+    for (int x : {left, left + 391})
+        for (int y : {top, top + 191})
+            EXPECT_TRUE(hasVisiblePixel(border, x, y, 1, 1)) << "pad corner " << x << "," << y << " lies outside the frame";
+}
+
+TEST_F(ContentTest, LivesRowSitsOnItsPlateWithThePlusSignAfterTheSeventhDrop) {
+    // The HUD draws up to seven "life" drops centred at
+    // 100 + i (w + 2) - E, E = (n (w + 2) - 2) / 2, on row y 218, and past
+    // seven lives the "lifePlus" sign centred at 112 + 6 wPlus - E.
+    SurfaceManager* m = SurfaceManager::instance();
+    SDL_Surface* life = m->getAlphaSurface("life");
+    SDL_Surface* plus = m->getAlphaSurface("lifePlus");
+    SDL_Surface* backdrop = m->getSurface("background");
+    ASSERT_TRUE(life && plus && backdrop);
+    const int w = life->w, e = (7 * (w + 2) - 2) / 2;
+    auto lifeInk = inkedColumns(life);
+    auto plusInk = inkedColumns(plus);
+    const int firstDropLeft = 100 - e - w / 2 + lifeInk.first;
+    const int seventhDropRight = 100 + 6 * (w + 2) - e - w / 2 + lifeInk.second;
+    const int plusLeft = 112 + 6 * plus->w - e - plus->w / 2 + plusInk.first;
+    const int plusRight = 112 + 6 * plus->w - e - plus->w / 2 + plusInk.second;
+    EXPECT_GT(plusLeft, seventhDropRight + 2) << "the plus sign covers the seventh drop";
+    // Everything lies on the light parchment plate of the sidebar, not on
+    // the walnut around it.
+    auto light = [&](int x) {
+        Uint8 r, g, b;
+        SDL_GetRGB(pixelAt(backdrop, x, 218), backdrop->format, &r, &g, &b);
+        return r + g + b > 3 * 150;
+    };
+    for (int x : {firstDropLeft, seventhDropRight, plusLeft, plusRight})
+        EXPECT_TRUE(light(x)) << "column " << x << " of the lives row is off its plate";
+}
+
 TEST_F(ContentTest, SidebarButtonsCarryTheBackdropBehindThem) {
     // The sidebar (at 95, 240) places its plain buttons centred at these
     // points over the backdrop; their corners show the backdrop's pixels.
@@ -254,16 +328,13 @@ TEST_F(ContentTest, SidebarButtonsCarryTheBackdropBehindThem) {
                               {"moreGames", 91, 458},    {"moreGamesOver", 91, 458}};
     SDL_Surface* backdrop = SurfaceManager::instance()->getSurface("background");
     ASSERT_NE(nullptr, backdrop);
-    auto pixel = [](SDL_Surface* s, int x, int y) {
-        return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel);
-    };
     for (const Placed& b : buttons) {
         SDL_Surface* s = SurfaceManager::instance()->getSurface(b.name);
         ASSERT_NE(nullptr, s) << b.name;
         ASSERT_EQ(backdrop->format->BytesPerPixel, s->format->BytesPerPixel);
         int x0 = b.cx - s->w / 2, y0 = b.cy - s->h / 2;
-        EXPECT_EQ(pixel(backdrop, x0, y0), pixel(s, 0, 0)) << b.name;
-        EXPECT_EQ(pixel(backdrop, x0 + s->w - 1, y0), pixel(s, s->w - 1, 0)) << b.name;
+        EXPECT_EQ(pixelAt(backdrop, x0, y0), pixelAt(s, 0, 0)) << b.name;
+        EXPECT_EQ(pixelAt(backdrop, x0 + s->w - 1, y0), pixelAt(s, s->w - 1, 0)) << b.name;
     }
 }
 

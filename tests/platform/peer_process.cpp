@@ -44,6 +44,14 @@ const bool folderReady = !testMessageFolder().empty() &&
 
 } // namespace
 
+bool pumpUntil(const std::function<bool()>& done) {
+    for (int round = 0; round < 500 && !done(); ++round) {
+        platform::waitMessage(20);
+        platform::pumpMessages();
+    }
+    return done();
+}
+
 PeerProcess::PeerProcess(const std::vector<std::string>& arguments) {
     (void)folderReady;
     int toPeer[2], fromPeer[2];

@@ -4,6 +4,7 @@
 
 #include "platform/window.h"
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -18,6 +19,10 @@ public:
     explicit FolderOverride(const std::string& path);
     ~FolderOverride();
 };
+
+// Waits for and pumps the calling thread's messages until done() holds; the
+// bound only stops a broken transport from hanging a test.
+bool pumpUntil(const std::function<bool()>& done);
 
 class PeerProcess {
 public:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -120,6 +121,31 @@ TEST_F(FakeShell, LockHeldByAnotherProcessStopsThisOne) {
     EXPECT_EQ(first.finish(), 0);
 }
 
+// The start message is sent synchronously: a shell that has ended or never
+// answers must not keep the game from starting.
+TEST(ProgramEntry, GoesOnWhenTheShellIsGoneOrNeverAnswers) {
+    PeerProcess mute({"mute"});
+    ASSERT_TRUE(mute.started());
+    std::string ready = mute.readLine();
+    ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready;
+    struct Case {
+        const char* name;
+        std::string shell;
+    };
+    const Case cases[] = {
+        {"no such window", std::to_string((1u << 8) | 9)},
+        {"a window whose owner never pumps", ready.substr(6)},
+    };
+    for (const Case& c : cases) {
+        PeerProcess game({"entry", "-" + c.shell, "-x", "-y", "-Player"});
+        ASSERT_TRUE(game.started());
+        EXPECT_EQ(game.finish(), 0) << c.name;
+        EXPECT_EQ(game.restOfOutput(), "handover shell=" + c.shell + " standalone=0 key=0 name=Player\n") << c.name;
+    }
+    mute.closeInput();
+    EXPECT_EQ(mute.finish(), 0);
+}
+
 TEST(ProgramEntry, StopsSilentlyWhenTheLockCannotBeMade) {
     std::string notAFolder = testMessageFolder() + "/entry-not-a-folder";
     FILE* file = std::fopen(notAFolder.c_str(), "w");
@@ -146,6 +172,8 @@ TEST(InstanceLock, IsReleasedWhenItsHolderEnds) {
 TEST(InstanceLock, OneHolderAtATimeEvenInOneProcess) {
     platform::InstanceLock first, second;
     EXPECT_EQ(first.tryAcquire("quorvel-test-same"), platform::InstanceLock::Acquired);
+    struct stat info;
+    EXPECT_EQ(lstat((testMessageFolder() + "/quorvel-test-same.lock").c_str(), &info), 0) << "NAME.lock in the folder";
     EXPECT_EQ(second.tryAcquire("quorvel-test-same"), platform::InstanceLock::HeldElsewhere);
     EXPECT_FALSE(second.held());
     first.release();

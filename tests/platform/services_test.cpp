@@ -171,6 +171,60 @@ TEST(MessageFolder, IsMadePrivateAndRefusedWhenNotAFolder) {
     }
 }
 
+// Sets (or, given null, unsets) an environment variable for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        const char* old = getenv(name);
+        had_ = old != nullptr;
+        old_ = old ? old : "";
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(MessageFolder, IsTheOverrideElseTheRuntimeFolderElseOneInTmp) {
+    std::string pattern = testMessageFolder() + "/choice-XXXXXX";
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+    const std::string own = pattern + "/own";
+    const std::string runtime = pattern + "/runtime";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        const char* override;
+        const char* runtime;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"override wins", own.c_str(), runtime.c_str(), own},
+        {"runtime folder", nullptr, runtime.c_str(), runtime + "/quorvel"},
+        {"an empty override counts as none", "", runtime.c_str(), runtime + "/quorvel"},
+        {"neither", nullptr, nullptr, "/tmp/quorvel-" + std::to_string(geteuid())},
+        {"empty runtime folder counts as none", nullptr, "", "/tmp/quorvel-" + std::to_string(geteuid())},
+    };
+    for (const Case& c : cases) {
+        ScopedVariable useOverride("QUORVEL_RUNTIME_DIR", c.override);
+        ScopedVariable useRuntime("XDG_RUNTIME_DIR", c.runtime);
+        EXPECT_EQ(platform::messageFolder(), c.folder) << c.name;
+        struct stat info;
+        ASSERT_EQ(lstat(c.folder.c_str(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << c.name;
+    }
+}
+
 TEST(Display, NothingToListBeforeVideoStarts) {
     EXPECT_TRUE(platform::listDisplayModes().empty());
     platform::DisplayMode mode;

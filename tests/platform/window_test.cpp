@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -42,14 +44,8 @@ bool sameMessage(const Message& a, const Message& b) {
     return a.window == b.window && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
 }
 
-// Pumps until the recording window has seen count messages; the bound only
-// stops a broken transport from hanging the test.
 bool pumpUntilReceived(size_t count) {
-    for (int round = 0; round < 500 && received.size() < count; ++round) {
-        platform::waitMessage(20);
-        platform::pumpMessages();
-    }
-    return received.size() >= count;
+    return pumpUntil([count] { return received.size() >= count; });
 }
 
 class Windows : public ::testing::Test {
@@ -359,6 +355,81 @@ TEST(CrossProcess, SendToAProcessThatDoesNotPumpGivesZero) {
     platform::setSendTimeout(5000);
     mute.closeInput();
     EXPECT_EQ(mute.finish(), 0);
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<int> postedSeen{0};
+
+LResult countingProc(WindowHandle, uint32_t message, WParam wParam, LParam lParam) {
+    if (message == 0x600)
+        ++postedSeen;
+    return static_cast<LResult>(wParam) * 1000 + lParam;
+}
+
+// Several threads post and send to one window at once while its owner pumps:
+// every post arrives once and every send gets its own answer.
+TEST(Queues, ManyThreadsPostAndSendToOneWindow) {
+    platform::setSendTimeout(60000); // a lost answer shows as a wrong result
+    postedSeen = 0;
+    WindowHandle target = platform::createWindow(countingProc);
+    ASSERT_NE(target, 0u);
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 200;
+    std::atomic<int> wrongAnswers{0};
+    std::atomic<int> finished{0};
+    std::vector<std::unique_ptr<platform::Thread>> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.push_back(std::make_unique<platform::Thread>());
+        ASSERT_TRUE(threads.back()->start([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                platform::postMessage(target, 0x600, 0, 0);
+                if (platform::sendMessage(target, 0x601, t, i) != t * 1000 + i)
+                    ++wrongAnswers;
+            }
+            ++finished;
+        }));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return finished.load() == kThreads && postedSeen.load() == kThreads * kRounds; }));
+    for (auto& thread : threads)
+        thread->join();
+    EXPECT_EQ(wrongAnswers.load(), 0);
+    EXPECT_EQ(postedSeen.load(), kThreads * kRounds);
+    platform::destroyWindow(target);
+    platform::setSendTimeout(5000);
+}
+
+// Two threads that send to each other's windows at the same moment both get
+// their answers: each runs the other's send while it waits.
+TEST(Queues, TwoThreadsSendingToEachOtherDoNotLockUp) {
+    platform::setSendTimeout(60000);
+    std::atomic<WindowHandle> windows[2] = {{0}, {0}};
+    std::atomic<int> ready{0};
+    LResult answers[2] = {-1, -1};
+    platform::Thread sides[2];
+    for (int s = 0; s < 2; ++s) {
+        ASSERT_TRUE(sides[s].start([&, s] {
+            windows[s] = platform::createWindow(countingProc);
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            answers[s] = platform::sendMessage(windows[1 - s], 0x601, s + 1, 7);
+            ++ready;
+            // Keeps serving until the other side has its answer too.
+            while (ready.load() < 4) {
+                platform::waitMessage(5);
+                platform::pumpMessages();
+            }
+            platform::destroyWindow(windows[s]);
+        }));
+    }
+    for (auto& side : sides)
+        side.join();
+    EXPECT_EQ(answers[0], 1007);
+    EXPECT_EQ(answers[1], 2007);
+    platform::setSendTimeout(5000);
 }
 
 } // namespace

@@ -168,8 +168,9 @@ Canvas backdrop(Studio& s) {
     c.strokeShape(sh, 1.5f, pal::ink);
   };
   plate(91, 160, 68, 15);
-  caption(c, s.cjk(14), s.text("livesLabel"), 100, 196, pal::goldLight, art::withAlpha(pal::ink, 0.8f));
-  plate(100, 219, 76, 15);
+  // The lives row: up to seven drops centred on x 90 and the plus sign after them.
+  caption(c, s.cjk(14), s.text("livesLabel"), 98, 196, pal::goldLight, art::withAlpha(pal::ink, 0.8f));
+  plate(98, 219, 87, 15);
   // The night window in the middle.
   Canvas sky = nightSky(s);
   art::Shape window = art::roundedBox(417.5f, 240, 213.5f, 232, 10);

@@ -107,11 +107,14 @@ void paintIconAndLives(Studio& s) {
   life.strokeShape(drop, 1.2f, pal::ink);
   life.fillShape(art::ellipse(8, 11, 1.6f, 2.4f), art::withAlpha(pal::white, 0.7f));
   s.save(spriteEntry("life"), shadowed(life, 1, 1, 1, 0.5f), true);
-  Canvas plus(14, 14);
-  plus.fillShape(art::capsule({7, 2.5f}, {7, 11.5f}, 2.0f), pal::ink);
-  plus.fillShape(art::capsule({2.5f, 7}, {11.5f, 7}, 2.0f), pal::ink);
-  plus.fillShape(art::capsule({7, 3}, {7, 11}, 1.0f), pal::goldLight);
-  plus.fillShape(art::capsule({3, 7}, {11, 7}, 1.0f), pal::goldLight);
+  // The HUD places the plus sign by its own width: 24 pixels put its centre
+  // 24 pixels right of the seventh drop's, and the sign sits left of that
+  // centre so that it stays on the lives plate.
+  Canvas plus(24, 16);
+  plus.fillShape(art::capsule({9, 3.5f}, {9, 12.5f}, 2.0f), pal::ink);
+  plus.fillShape(art::capsule({4.5f, 8}, {13.5f, 8}, 2.0f), pal::ink);
+  plus.fillShape(art::capsule({9, 4}, {9, 12}, 1.0f), pal::goldLight);
+  plus.fillShape(art::capsule({5, 8}, {13, 8}, 1.0f), pal::goldLight);
   s.save(spriteEntry("lifePlus"), plus, true);
 }
 
