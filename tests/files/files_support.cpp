@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 extern "C" {
@@ -15,34 +14,11 @@ extern "C" {
 
 namespace files_test {
 
-ScratchFolder::ScratchFolder() {
-    std::random_device random;
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    for (;;) {
-        std::filesystem::path candidate = base / ("quorvel-files-" + std::to_string(random()));
-        if (std::filesystem::create_directory(candidate)) {
-            path_ = candidate.string();
-            return;
-        }
-    }
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 CurrentFolder::CurrentFolder(const std::string& folder) : saved_(std::filesystem::current_path()) {
     std::filesystem::current_path(folder);
 }
 
 CurrentFolder::~CurrentFolder() { std::filesystem::current_path(saved_); }
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

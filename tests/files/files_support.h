@@ -1,6 +1,8 @@
 #pragma once
-// Shared pieces of the file tests: a scratch folder, image fixtures made
+// Shared pieces of the file tests: the scratch folder, image fixtures made
 // with libpng and libjpeg, and a raw archive writer for damaged archives.
+
+#include "tests/support/scratch_folder.h"
 
 #include <SDL.h>
 
@@ -12,16 +14,7 @@
 namespace files_test {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using ScratchFolder = testsupport::ScratchFolder;
 
 // Runs with the process's current folder set to a folder, restoring it.
 class CurrentFolder {
@@ -33,7 +26,7 @@ private:
     std::filesystem::path saved_;
 };
 
-void writeFile(const std::string& path, const std::string& bytes);
+using testsupport::writeFile;
 std::string readFile(const std::string& path);
 
 struct PngPicture {

@@ -1,12 +1,12 @@
 // The check that keeps system headers and calls inside platform/: run on
 // small source trees, it must flag what reaches the system and pass the rest.
 
+#include "tests/support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 namespace {
@@ -15,20 +15,7 @@ namespace fs = std::filesystem;
 
 class SystemCallCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // Several builds may run this test at once: each takes a folder of its own.
-    std::random_device random;
-    do {
-      root = fs::temp_directory_path() / ("quorvel-check-" + std::to_string(random()));
-    } while (!fs::create_directory(root));
-  }
-  void TearDown() override { fs::remove_all(root); }
-
-  void write(const std::string& relative, const std::string& text) {
-    fs::path file = root / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text << "\n";
-  }
+  void write(const std::string& relative, const std::string& text) { scratch.write(relative, text + "\n"); }
   // True when the check passes the tree.
   bool checkPasses() {
     std::string command = std::string("bash '") + QUORVEL_SOURCE_DIR +
@@ -38,7 +25,9 @@ class SystemCallCheck : public ::testing::Test {
     return status == 0;
   }
 
-  fs::path root;
+  // Several builds may run this test at once: each takes a folder of its own.
+  testsupport::ScratchFolder scratch{"check"};
+  const fs::path root{scratch.path()};
 };
 
 TEST_F(SystemCallCheck, FlagsSystemHeadersAndCallsOutsidePlatform) {

@@ -1,10 +1,12 @@
 #include "game_fixture.h"
 
 #include "platform/settings_store.h"
+#include "tests/support/scratch_folder.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -18,13 +20,11 @@ const char* const kSettingsKey = "Software\\Dorrowby\\Quorvel";
 std::string dataFolder() { return std::string(QUORVEL_BINARY_DIR) + "/data"; }
 
 std::string makeTempFolder(const char* tag) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-game-").string();
-  pattern += tag;
-  pattern += "-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const char* made = mkdtemp(buffer.data());
-  return made ? std::string(made) : std::string();
+  // The settings store and message folder may be written up to the program's
+  // end, so the folders stay until then.
+  static std::deque<testsupport::ScratchFolder> folders;
+  folders.emplace_back(std::string("game-") + tag);
+  return folders.back().path();
 }
 
 bool prepareEnvironment(std::string* reason) {

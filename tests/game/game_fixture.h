@@ -17,7 +17,8 @@ namespace gametest {
 // The data folder the content build makes beside the tests.
 std::string dataFolder();
 
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder under the system's temporary folder, removed when
+// the program ends.
 std::string makeTempFolder(const char* tag);
 
 // Points the settings store and the message folder at fresh folders and

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -31,6 +32,10 @@ struct BarCase {
   float fraction;
   int filledWidth;  // 150 times the fraction, truncated
 };
+
+std::ostream& operator<<(std::ostream& out, const BarCase& c) {
+  return out << c.fraction << " -> " << c.filledWidth << " px";
+}
 
 class ProgressBarTest : public ::testing::TestWithParam<BarCase> {};
 

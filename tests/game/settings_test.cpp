@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <string>
 
@@ -32,6 +34,10 @@ struct VolumeCase {
   const char* saved;  // null: no value stored
   int expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const VolumeCase& c) {
+  return out << (c.saved ? c.saved : "(none)") << " -> " << c.expected;
+}
 
 class SavedVolume : public GameSettings, public ::testing::WithParamInterface<VolumeCase> {};
 
@@ -73,6 +79,10 @@ struct SaveCase {
   const char* soundText;
   const char* fullScreenText;
 };
+
+std::ostream& operator<<(std::ostream& out, const SaveCase& c) {
+  return out << c.music << "/" << c.sound << "/" << (c.fullScreen ? "full" : "window");
+}
 
 class SavedOnShutdown : public GameSettings, public ::testing::WithParamInterface<SaveCase> {};
 

@@ -7,6 +7,7 @@
 #include "engine/surface_manager.h"
 #include "engine/xml_reader.h"
 #include "graphics_support.h"
+#include "tests/support/scratch_folder.h"
 
 using gfx::makeSurface;
 using gfx::raw32;
@@ -54,7 +55,7 @@ protected:
         const std::string path = dir.write("anim.xml", xml);
         parseXMLFile(AnimatedSpriteXMLHandler::instance(), String(path.c_str()));
     }
-    gfx::ScratchDir dir;
+    testsupport::ScratchFolder dir{"graphics"};
 };
 
 } // namespace

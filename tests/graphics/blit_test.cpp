@@ -6,6 +6,7 @@
 
 #include "engine/blit.h"
 #include "graphics_support.h"
+#include "tests/support/scratch_folder.h"
 
 using gfx::makeSurface;
 using gfx::raw32;
@@ -401,7 +402,7 @@ TEST(GrayscaleSurface, WeightsAndKey)
 TEST(SavePNG, FailureGoesToTheLog)
 {
     gfx::RecordingApp app;
-    gfx::ScratchDir dir;
+    testsupport::ScratchFolder dir{"graphics"};
     SurfacePtr s(makeSurface(32, 4, 4, true));
     gfx::fill32(s.get(), 0xFF336699);
     const std::string good = dir.file("ok.png");

@@ -1,15 +1,13 @@
 #pragma once
 // Shared helpers of the graphics tests: surfaces of each depth, a headless
-// 32-bit video mode for the display-format conversions, scratch files.
+// 32-bit video mode for the display-format conversions, recorded messages.
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -87,47 +85,6 @@ public:
     ~RecordingApp() override { App::setInstance(nullptr); }
     void log(const char* text) override { logged += text; }
     std::string logged;
-};
-
-// A folder of scratch files removed at the end of the test.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        // CTest runs test programs side by side: pick a fresh name until the
-        // folder is ours.
-        std::random_device entropy;
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        for (int attempt = 0;; ++attempt) {
-            path_ = base / ("quorvel-graphics-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
-            std::error_code ec;
-            if (std::filesystem::create_directory(path_, ec))
-                break;
-            if (attempt == 100) {
-                ADD_FAILURE() << "cannot make a scratch folder in " << base;
-                break;
-            }
-        }
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        const std::string p = file(name);
-        FILE* f = std::fopen(p.c_str(), "wb");
-        if (f) {
-            std::fwrite(text.data(), 1, text.size(), f);
-            std::fclose(f);
-        }
-        return p;
-    }
-
-private:
-    std::filesystem::path path_;
 };
 
 // Attribute maps as the XML reader hands them to handlers.

@@ -6,6 +6,7 @@
 #include "engine/surface_manager.h"
 #include "engine/xml_reader.h"
 #include "graphics_support.h"
+#include "tests/support/scratch_folder.h"
 
 using gfx::makeSurface;
 using gfx::raw32;
@@ -62,7 +63,7 @@ protected:
         SDL_GetRGB(getPixel(s, x, y), s->format, &r, &g, &b);
     }
 
-    gfx::ScratchDir dir;
+    testsupport::ScratchFolder dir{"graphics"};
 };
 
 std::string element(const char* kind, const char* name, const std::string& path, const std::string& extra = "")

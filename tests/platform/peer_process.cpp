@@ -1,10 +1,12 @@
 #include "peer_process.h"
 
+#include "tests/support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <spawn.h>
 #include <csignal>
 #include <sys/wait.h>
@@ -13,14 +15,11 @@
 extern char** environ;
 
 const std::string& testMessageFolder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/quorvel-platform-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        std::string path = made ? made : "";
-        setenv("QUORVEL_RUNTIME_DIR", path.c_str(), 1);
-        return path;
-    }();
-    return folder;
+    // Removed, with the sockets and lock files left in it, when the program ends.
+    static const testsupport::ScratchFolder folder("platform-test");
+    static const bool pointed = setenv("QUORVEL_RUNTIME_DIR", folder.path().c_str(), 1) == 0;
+    (void)pointed;
+    return folder.path();
 }
 
 FolderOverride::FolderOverride(const std::string& path) { setenv("QUORVEL_RUNTIME_DIR", path.c_str(), 1); }
@@ -29,23 +28,16 @@ FolderOverride::~FolderOverride() { setenv("QUORVEL_RUNTIME_DIR", testMessageFol
 
 namespace {
 
-// Removes the folder, with the sockets and lock files left in it, at the end.
-class MessageFolderCleanup : public ::testing::Environment {
-public:
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(testMessageFolder(), ignored);
-    }
-};
-
 // Sets the folder before any test asks the platform for it.
-const bool folderReady = !testMessageFolder().empty() &&
-                         ::testing::AddGlobalTestEnvironment(new MessageFolderCleanup) != nullptr;
+const bool folderReady = !testMessageFolder().empty();
 
 } // namespace
 
 bool pumpUntil(const std::function<bool()>& done) {
-    for (int round = 0; round < 500 && !done(); ++round) {
+    // Bounded by time, not by rounds: a loaded machine may bring one message
+    // a round, and a round bound then fails a test that is merely slow.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
         platform::waitMessage(20);
         platform::pumpMessages();
     }

@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/message_folder.h"
 #include "platform/thread.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -135,9 +136,9 @@ TEST(MessageBox, WritesOneUtf8LineToStderr) {
 }
 
 TEST(MessageFolder, IsMadePrivateAndRefusedWhenNotAFolder) {
-    std::string pattern = testMessageFolder() + "/folders-XXXXXX";
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    const std::string base = pattern;
+    const testsupport::ScratchFolder scratch("folders", testMessageFolder());
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string base = scratch.path();
     {
         std::string open = base + "/open-folder";
         ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
@@ -197,10 +198,11 @@ private:
 };
 
 TEST(MessageFolder, IsTheOverrideElseTheRuntimeFolderElseOneInTmp) {
-    std::string pattern = testMessageFolder() + "/choice-XXXXXX";
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    const std::string own = pattern + "/own";
-    const std::string runtime = pattern + "/runtime";
+    const testsupport::ScratchFolder scratch("choice", testMessageFolder());
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string base = scratch.path();
+    const std::string own = base + "/own";
+    const std::string runtime = base + "/runtime";
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     struct Case {
         const char* name;

@@ -392,9 +392,15 @@ TEST(Queues, ManyThreadsPostAndSendToOneWindow) {
             ++finished;
         }));
     }
-    ASSERT_TRUE(pumpUntil([&] { return finished.load() == kThreads && postedSeen.load() == kThreads * kRounds; }));
+    const bool allServed =
+        pumpUntil([&] { return finished.load() == kThreads && postedSeen.load() == kThreads * kRounds; });
+    // Nobody pumps from here on: senders still waiting must give up quickly
+    // instead of holding the join for a minute per send.
+    if (!allServed)
+        platform::setSendTimeout(1);
     for (auto& thread : threads)
         thread->join();
+    EXPECT_TRUE(allServed);
     EXPECT_EQ(wrongAnswers.load(), 0);
     EXPECT_EQ(postedSeen.load(), kThreads * kRounds);
     platform::destroyWindow(target);

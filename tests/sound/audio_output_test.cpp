@@ -49,8 +49,8 @@ std::vector<int16_t> readFrames(const std::filesystem::path& path) {
 }
 
 TEST(AudioOutput, PlayingChannelsReachTheDevice) {
-    soundtest::TempFolder folder("output");
-    const std::filesystem::path file = folder.path() / "out.raw";
+    testsupport::ScratchFolder folder("sound-output");
+    const std::filesystem::path file = folder.file("out.raw");
     ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
     ScopedEnvironment target("SDL_DISKAUDIOFILE", file.string());
     ScopedEnvironment delay("SDL_DISKAUDIODELAY", "1");

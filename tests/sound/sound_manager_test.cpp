@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using soundtest::RecordingKit;
-using soundtest::TempFolder;
+using testsupport::ScratchFolder;
 using soundtest::writeFile;
 
 class SoundTest : public ::testing::Test {
@@ -41,14 +41,14 @@ protected:
 
     // A tone file in the test's folder; returns its path.
     std::string toneFile(const std::string& name, int rate = 22050) {
-        const fs::path path = folder.path() / (name + ".wav");
+        const fs::path path = folder.file(name + ".wav");
         writeFile(path, soundtest::makeToneWav(2205, rate));
         return path.string();
     }
 
     // Reads the definitions given (without the root element) into the manager.
     void define(const std::string& body, SoundManager* into = nullptr) {
-        const fs::path path = folder.path() / ("sounds" + std::to_string(files_++) + ".xml");
+        const fs::path path = folder.file("sounds" + std::to_string(files_++) + ".xml");
         writeFile(path, "<sounds>\n" + body + "\n</sounds>\n");
         (into ? into : manager.get())->loadDefinitions(path.string().c_str());
     }
@@ -74,7 +74,7 @@ protected:
     }
 
     RecordingKit kit;
-    TempFolder folder{"manager"};
+    ScratchFolder folder{"sound-manager"};
     std::unique_ptr<SoundManager> manager = std::make_unique<SoundManager>();
 
 private:
@@ -571,9 +571,9 @@ TEST_F(SoundTest, SoundDefinedWhileSilentLoadsAtItsFirstPlay) {
 }
 
 TEST_F(SoundTest, FailedLoadIsNotRetried) {
-    writeFile(folder.path() / "noise.wav", "RIFF but not really a wave file at all");
-    define("<sound logicalName=\"noise\" fileName=\"" + (folder.path() / "noise.wav").string() +
-           "\"/><sound logicalName=\"gone\" fileName=\"" + (folder.path() / "gone.wav").string() + "\"/>");
+    writeFile(folder.file("noise.wav"), "RIFF but not really a wave file at all");
+    define("<sound logicalName=\"noise\" fileName=\"" + folder.file("noise.wav") +
+           "\"/><sound logicalName=\"gone\" fileName=\"" + folder.file("gone.wav") + "\"/>");
     EXPECT_EQ(kit.loads, 1);  // the unreadable one reached the kit once
     for (const char* name : {"noise", "gone"}) {
         EXPECT_TRUE(manager->findSound(name)->loadFailed()) << name;
@@ -607,12 +607,12 @@ void writeArchive(const fs::path& path, const std::vector<std::pair<std::string,
 
 TEST_F(SoundTest, ArchivePathsComeOnlyFromTheArchive) {
     const std::string tone = soundtest::makeToneWav();
-    writeArchive(folder.path() / "sounds.bin", {{"SND\\A.WAV", tone}, {"SND/B.WAV", tone}, {"M.WAV", tone}});
+    writeArchive(folder.file("sounds.bin"), {{"SND\\A.WAV", tone}, {"SND/B.WAV", tone}, {"M.WAV", tone}});
     // Every path also exists on disk, so a sound that falls back is caught.
     for (const char* file : {"res/snd/a.wav", "res/snd/missing.wav", "menu/missing.wav", "menus/m.wav",
                              "resources/snd/a.wav", "plain.wav"})
-        writeFile(folder.path() / file, tone);
-    ArchiveChain archive(new ResourceArchive((folder.path() / "sounds.bin").string().c_str()));
+        writeFile(folder.file(file), tone);
+    ArchiveChain archive(new ResourceArchive(folder.file("sounds.bin").c_str()));
 
     struct Case {
         const char* path;

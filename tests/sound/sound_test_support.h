@@ -1,17 +1,15 @@
 #pragma once
-// Shared helpers of the sound tests: sample bytes made in memory, temporary
-// folders, and an audio kit that records every call while a real mixer
+// Shared helpers of the sound tests: sample bytes made in memory, file
+// writing, and an audio kit that records every call while a real mixer
 // (without a device) does the channel bookkeeping.
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/audio.h"
+#include "tests/support/scratch_folder.h"
 
 namespace soundtest {
 
@@ -51,34 +49,7 @@ inline std::string makeToneWav(int frames = 2205, int rate = 22050) {
     return makeWav(frames, 1, rate, 16, [](int f, int) { return static_cast<int>(8000 * std::sin(f * 0.3)); });
 }
 
-inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-// The name is random and the folder must be new, so that test programs
-// running at once (or an old run's leftovers) never share one.
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& name) {
-        std::random_device random;
-        do {
-            path_ = std::filesystem::temp_directory_path() /
-                    ("quorvel_sound_" + name + "_" + std::to_string(random()) + std::to_string(random()));
-        } while (!std::filesystem::create_directory(path_));
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::writeFile;
 
 // Opens without a device (init succeeds), records each call as text and lets
 // a real mixer answer.
