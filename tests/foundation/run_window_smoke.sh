@@ -14,5 +14,5 @@ export SDL_AUDIODRIVER=dummy
 rm -rf "$runtime" && mkdir -p "$runtime" && chmod 700 "$runtime"
 export QUORVEL_RUNTIME_DIR="$runtime"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/smoke/x11_leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../support/x11_leaks.supp"
 exec xvfb-run -a -s "-screen 0 1024x768x24" timeout 60 "$program"

@@ -33,7 +33,7 @@ export SDL_AUDIODRIVER=dummy
 export QUORVEL_RUNTIME_DIR="$work/runtime"
 export QUORVEL_SETTINGS_DIR="$work/settings"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/smoke/x11_leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../support/x11_leaks.supp"
 
 cd "$data" || exit 1
 timeout 60 "$program" 2>"$work/stderr.txt" &
