@@ -26,7 +26,8 @@ platform::PcmSample tone(int frames, int channels, int rate, double step) {
     pcm.channels = channels;
     pcm.frequency = rate;
     for (int f = 0; f < frames; ++f)
-        for (int c = 0; c < channels; ++c) pcm.data.push_back(static_cast<int16_t>(6000 * std::sin(f * step + c)));
+        for (int c = 0; c < channels; ++c)
+            pcm.data.push_back(static_cast<int16_t>(6000 * std::sin(f * step + c)));
     return pcm;
 }
 
@@ -36,7 +37,8 @@ double secondsPerSecond(MixBlock mixBlock) {
     double best = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         const Clock::time_point start = Clock::now();
-        for (int done = 0; done < kRate; done += kBlock) mixBlock(std::min(kBlock, kRate - done));
+        for (int done = 0; done < kRate; done += kBlock)
+            mixBlock(std::min(kBlock, kRate - done));
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return best;
@@ -56,8 +58,10 @@ int main() {
         mixer.setSampleLooping(sample, true);
         const int channel = mixer.playSample(sample);
         channels.push_back(channel);
-        if (i % 3 == 0) mixer.setChannelVolume(channel, 40 + i * 6);
-        if (i % 5 == 0) mixer.setChannelFrequency(channel, rates[i % 4] * 3 / 2);
+        if (i % 3 == 0)
+            mixer.setChannelVolume(channel, 40 + i * 6);
+        if (i % 5 == 0)
+            mixer.setChannelFrequency(channel, rates[i % 4] * 3 / 2);
         mixer.setChannelPan(channel, (i * 37) % 256);
     }
     mixer.setEffectsMasterVolume(180);
@@ -65,26 +69,32 @@ int main() {
     std::vector<int16_t> out(kBlock * 2);
     const double ours = secondsPerSecond([&](int frames) { mixer.mix(out.data(), frames); });
     int playing = 0;
-    for (int channel : channels) playing += mixer.isChannelPlaying(channel);
+    for (int channel : channels)
+        playing += mixer.isChannelPlaying(channel);
 
     // SDL's mixer on the same amount of output: 32 buffers already at the
     // output rate, summed with clipping into one.
     std::vector<std::vector<int16_t>> ready(kChannels, std::vector<int16_t>(kBlock * 2));
     for (int i = 0; i < kChannels; ++i)
-        for (int s = 0; s < kBlock * 2; ++s) ready[i][s] = static_cast<int16_t>(6000 * std::sin(s * 0.01 * (i + 1)));
+        for (int s = 0; s < kBlock * 2; ++s)
+            ready[i][s] = static_cast<int16_t>(6000 * std::sin(s * 0.01 * (i + 1)));
     std::vector<int16_t> sdlOut(kBlock * 2);
     const double sdl = secondsPerSecond([&](int frames) {
         std::fill(sdlOut.begin(), sdlOut.end(), 0);
         for (int i = 0; i < kChannels; ++i)
-            SDL_MixAudio(reinterpret_cast<Uint8*>(sdlOut.data()), reinterpret_cast<const Uint8*>(ready[i].data()),
-                         frames * 4, SDL_MIX_MAXVOLUME);
+            SDL_MixAudio(reinterpret_cast<Uint8*>(sdlOut.data()),
+                         reinterpret_cast<const Uint8*>(ready[i].data()), frames * 4,
+                         SDL_MIX_MAXVOLUME);
     });
 
-    std::printf("mixer: %d channels (%d still playing), %d Hz stereo, blocks of %d frames, best of %d\n", kChannels,
-                playing, kRate, kBlock, kRounds);
-    std::printf("  ours:         %8.3f ms per second of output = %.3f%% of real time\n", ours * 1e3, ours * 100);
-    std::printf("  SDL_MixAudio: %8.3f ms per second of output = %.3f%% of real time (no resampling)\n", sdl * 1e3,
-                sdl * 100);
+    std::printf(
+        "mixer: %d channels (%d still playing), %d Hz stereo, blocks of %d frames, best of %d\n",
+        kChannels, playing, kRate, kBlock, kRounds);
+    std::printf("  ours:         %8.3f ms per second of output = %.3f%% of real time\n", ours * 1e3,
+                ours * 100);
+    std::printf(
+        "  SDL_MixAudio: %8.3f ms per second of output = %.3f%% of real time (no resampling)\n",
+        sdl * 1e3, sdl * 100);
     std::printf("  ratio ours / SDL: %.2f\n", ours / sdl);
     std::printf("  goal: under 0.5%% of real time: %s\n", ours * 100 < 0.5 ? "met" : "NOT met");
     return 0;

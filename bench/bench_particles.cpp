@@ -39,7 +39,8 @@ public:
             p.radius = 0.4f;
             p.restitution = 0.8f;
             p.position.set(randomFloat(-25, 25), randomFloat(-25, 25));
-            p.previous.set(p.position.x - randomFloat(-0.3f, 0.3f), p.position.y - randomFloat(-0.3f, 0.3f));
+            p.previous.set(p.position.x - randomFloat(-0.3f, 0.3f),
+                           p.position.y - randomFloat(-0.3f, 0.3f));
         }
     }
     void draw(Canvas&) override {}
@@ -77,8 +78,8 @@ double bestSeconds(Work work) {
 
 // A small soft dot with per-pixel alpha, like a sparkle.
 SDL_Surface* makeDot(int size) {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, size, size, 32, 0x00ff0000, 0x0000ff00,
-                                          0x000000ff, 0xff000000);
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, size, size, 32, 0x00ff0000,
+                                          0x0000ff00, 0x000000ff, 0xff000000);
     const float c = (size - 1) / 2.0f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -106,7 +107,8 @@ int main() {
     SystemPairCollisions strokeHits(balls, stroke);
     constraints.push(&strokeHits);
     constraints.push(&box);
-    const double physics = bestSeconds([&] { stepParticleWorld(systems, constraints, kStep, nullptr); });
+    const double physics =
+        bestSeconds([&] { stepParticleWorld(systems, constraints, kStep, nullptr); });
     std::printf("physics step: %d balls, %d-segment stroke, world box\n", kBalls, kSegments);
     std::printf("  %.1f us per step, %.1f ns per ball\n", physics * 1e6, physics * 1e9 / kBalls);
     delete balls;
@@ -114,7 +116,8 @@ int main() {
 
     // Effects.
     SDL_Surface* dot = makeDot(9);
-    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0);
+    SDL_Surface* screen =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0);
     AlphaSurfaceSprite* image = new AlphaSurfaceSprite();
     image->setSurface(dot);
     image->blend = BlendComposite;
@@ -140,8 +143,8 @@ int main() {
         layer.drawForeground(canvas);
     });
     std::printf("effect layer: %d spouts, %d particles, 9x9 composite image\n", kSpouts, particles);
-    std::printf("  update %.1f us (%.1f ns per particle), draw %.1f us (%.1f ns per particle)\n", update * 1e6,
-                update * 1e9 / particles, draw * 1e6, draw * 1e9 / particles);
+    std::printf("  update %.1f us (%.1f ns per particle), draw %.1f us (%.1f ns per particle)\n",
+                update * 1e6, update * 1e9 / particles, draw * 1e6, draw * 1e9 / particles);
     std::printf("  update + draw %.1f ns per particle\n", (update + draw) * 1e9 / particles);
 
     layer.clear();

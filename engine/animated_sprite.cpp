@@ -12,8 +12,7 @@ namespace {
 
 AnimatedSpriteXMLHandler* library = nullptr;
 
-const char* attributeText(StringMap& attributes, const char* name)
-{
+const char* attributeText(StringMap& attributes, const char* name) {
     const String* value = static_cast<const String*>(attributes.getEntry(name));
     return value ? value->c_str() : nullptr;
 }
@@ -22,21 +21,18 @@ const char* attributeText(StringMap& attributes, const char* name)
 // found by division instead of by subtracting forever.
 const int kMaxWrapSteps = 4096;
 
-} // namespace
+}  // namespace
 
-AnimatedSprite::AnimatedSprite(const char* animationName)
-{
+AnimatedSprite::AnimatedSprite(const char* animationName) {
     name.assign(animationName);
 }
 
-AnimatedSprite::~AnimatedSprite()
-{
+AnimatedSprite::~AnimatedSprite() {
     for (int i = 0; i < frames_.size(); ++i)
         delete frames_.get<AnimationFrame>(i);
 }
 
-void AnimatedSprite::addFrame(AnimationFrame* frame)
-{
+void AnimatedSprite::addFrame(AnimationFrame* frame) {
     if (!frame)
         return;
     frames_.push(frame);
@@ -51,8 +47,7 @@ void AnimatedSprite::addFrame(AnimationFrame* frame)
     totalDuration_ = total;
 }
 
-AnimatedSprite* AnimatedSprite::copy() const
-{
+AnimatedSprite* AnimatedSprite::copy() const {
     AnimatedSprite* out = new AnimatedSprite(name.c_str());
     for (int i = 0; i < frames_.size(); ++i) {
         const AnimationFrame* f = frames_.get<AnimationFrame>(i);
@@ -70,8 +65,7 @@ AnimatedSprite* AnimatedSprite::copy() const
     return out;
 }
 
-void AnimatedSprite::showFrame(int index)
-{
+void AnimatedSprite::showFrame(int index) {
     if (frames_.size() == 0)
         return;
     if (index < 0)
@@ -81,14 +75,12 @@ void AnimatedSprite::showFrame(int index)
     currentFrame_ = index;
 }
 
-void AnimatedSprite::update(float seconds)
-{
+void AnimatedSprite::update(float seconds) {
     Sprite::update(seconds);
     setTime(time_ + seconds);
 }
 
-void AnimatedSprite::setTime(float seconds)
-{
+void AnimatedSprite::setTime(float seconds) {
     time_ = seconds;
     if (randomImage_)
         return;
@@ -119,33 +111,28 @@ void AnimatedSprite::setTime(float seconds)
     }
 }
 
-bool AnimatedSprite::isFinished() const
-{
+bool AnimatedSprite::isFinished() const {
     if (randomImage_)
         return true;
     return !loop_ && time_ >= totalDuration_;
 }
 
-Sprite* AnimatedSprite::currentSprite() const
-{
+Sprite* AnimatedSprite::currentSprite() const {
     const AnimationFrame* f = frames_.get<AnimationFrame>(currentFrame_);
     return f ? f->sprite : nullptr;
 }
 
-int AnimatedSprite::width() const
-{
+int AnimatedSprite::width() const {
     const Sprite* p = currentSprite();
     return p ? p->width() : 0;
 }
 
-int AnimatedSprite::height() const
-{
+int AnimatedSprite::height() const {
     const Sprite* p = currentSprite();
     return p ? p->height() : 0;
 }
 
-void AnimatedSprite::draw(Canvas& canvas)
-{
+void AnimatedSprite::draw(Canvas& canvas) {
     Sprite* p = currentSprite();
     if (!p)
         return;
@@ -166,8 +153,7 @@ void AnimatedSprite::draw(Canvas& canvas)
     addDrawOffset(-x, -y);
 }
 
-void AnimatedSprite::load(BinaryStream& stream)
-{
+void AnimatedSprite::load(BinaryStream& stream) {
     int32_t value = 0;
     uint8_t byte = 0;
     if (stream.readInt(value))
@@ -181,35 +167,30 @@ void AnimatedSprite::load(BinaryStream& stream)
 
 AnimatedSpriteXMLHandler::AnimatedSpriteXMLHandler() : prototypes_(retired_) {}
 
-AnimatedSpriteXMLHandler::~AnimatedSpriteXMLHandler()
-{
+AnimatedSpriteXMLHandler::~AnimatedSpriteXMLHandler() {
     prototypes_.clear();
     for (int i = 0; i < retired_.size(); ++i)
         deletePrototype(retired_.get<AnimatedSprite>(i));
     retired_.clear();
 }
 
-AnimatedSpriteXMLHandler* AnimatedSpriteXMLHandler::instance()
-{
+AnimatedSpriteXMLHandler* AnimatedSpriteXMLHandler::instance() {
     if (!library)
         library = new AnimatedSpriteXMLHandler;
     return library;
 }
 
-void AnimatedSpriteXMLHandler::destroyInstance()
-{
+void AnimatedSpriteXMLHandler::destroyInstance() {
     delete library;
     library = nullptr;
 }
 
-void AnimatedSpriteXMLHandler::PrototypeMap::deleteValue(void* value)
-{
+void AnimatedSpriteXMLHandler::PrototypeMap::deleteValue(void* value) {
     if (value)
         retired_.push(value);
 }
 
-void AnimatedSpriteXMLHandler::deletePrototype(AnimatedSprite* prototype)
-{
+void AnimatedSpriteXMLHandler::deletePrototype(AnimatedSprite* prototype) {
     if (!prototype)
         return;
     for (int i = 0; i < prototype->frameCount(); ++i)
@@ -217,13 +198,11 @@ void AnimatedSpriteXMLHandler::deletePrototype(AnimatedSprite* prototype)
     delete prototype;
 }
 
-void AnimatedSpriteXMLHandler::startDocument()
-{
+void AnimatedSpriteXMLHandler::startDocument() {
     current_ = nullptr;
 }
 
-void AnimatedSpriteXMLHandler::startElement(const String& element, StringMap& attributes)
-{
+void AnimatedSpriteXMLHandler::startElement(const String& element, StringMap& attributes) {
     if (element.equals("animatedSprite")) {
         const char* name = attributeText(attributes, "name");
         if (!name)
@@ -249,13 +228,11 @@ void AnimatedSpriteXMLHandler::startElement(const String& element, StringMap& at
     }
 }
 
-AnimatedSprite* AnimatedSpriteXMLHandler::prototype(const char* name) const
-{
+AnimatedSprite* AnimatedSpriteXMLHandler::prototype(const char* name) const {
     return name ? static_cast<AnimatedSprite*>(prototypes_.getEntry(name)) : nullptr;
 }
 
-AnimatedSprite* AnimatedSpriteXMLHandler::create(const char* name) const
-{
+AnimatedSprite* AnimatedSpriteXMLHandler::create(const char* name) const {
     const AnimatedSprite* p = prototype(name);
     return p ? p->copy() : nullptr;
 }

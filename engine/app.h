@@ -23,122 +23,134 @@ class EffectLayer;
 class PlayfieldBase;
 
 class App {
- public:
-  static constexpr int kMaxDirtyRects = 2048;
-  static constexpr int kScreenWidth = 640;
-  static constexpr int kScreenHeight = 480;
-  // The simulation always advances by this step, whatever the wall time.
-  static constexpr float kStep = 0.033f;
-  // Frames of two passes are at least this far apart.
-  static constexpr uint32_t kPassMilliseconds = 30;
+public:
+    static constexpr int kMaxDirtyRects = 2048;
+    static constexpr int kScreenWidth = 640;
+    static constexpr int kScreenHeight = 480;
+    // The simulation always advances by this step, whatever the wall time.
+    static constexpr float kStep = 0.033f;
+    // Frames of two passes are at least this far apart.
+    static constexpr uint32_t kPassMilliseconds = 30;
 
-  App();
-  App(const App&) = delete;
-  App& operator=(const App&) = delete;
+    App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
-  // Virtual operations, in this order (the game overrides all but log).
-  virtual ~App();
-  virtual void startUp() {}
-  virtual void frame(float dt) { (void)dt; }
-  virtual void shutdown();
-  virtual void addScore(int points) { (void)points; }
-  virtual int score() { return 0; }
-  virtual void addLives(int count) { (void)count; }
-  virtual int lives() { return 0; }
-  virtual bool isTooltipSeen(int index) { (void)index; return false; }
-  virtual void showTooltip(int index) { (void)index; }
-  virtual void log(const char* text) { (void)text; }
-  virtual bool handleEvent(const String& name) { (void)name; return false; }
-  virtual bool handleHoverEvent(const String& action) { (void)action; return false; }
-  virtual bool handleLeaveEvent(const String& action) { (void)action; return false; }
-  virtual void loadAll() {}
-  virtual void loadSurfaces() {}
-  virtual void drawProgress(float fraction) { (void)fraction; }
+    // Virtual operations, in this order (the game overrides all but log).
+    virtual ~App();
+    virtual void startUp() {}
+    virtual void frame(float dt) { (void)dt; }
+    virtual void shutdown();
+    virtual void addScore(int points) { (void)points; }
+    virtual int score() { return 0; }
+    virtual void addLives(int count) { (void)count; }
+    virtual int lives() { return 0; }
+    virtual bool isTooltipSeen(int index) {
+        (void)index;
+        return false;
+    }
+    virtual void showTooltip(int index) { (void)index; }
+    virtual void log(const char* text) { (void)text; }
+    virtual bool handleEvent(const String& name) {
+        (void)name;
+        return false;
+    }
+    virtual bool handleHoverEvent(const String& action) {
+        (void)action;
+        return false;
+    }
+    virtual bool handleLeaveEvent(const String& action) {
+        (void)action;
+        return false;
+    }
+    virtual void loadAll() {}
+    virtual void loadSurfaces() {}
+    virtual void drawProgress(float fraction) { (void)fraction; }
 
-  // The one instance, registered by the game's static initializer.
-  static App* instance();
-  static bool exists();
-  static void setInstance(App* app);
-  // Deletes the instance and clears the pointer (exit handlers may still ask
-  // for it afterwards).
-  static void destroyInstance();
+    // The one instance, registered by the game's static initializer.
+    static App* instance();
+    static bool exists();
+    static void setInstance(App* app);
+    // Deletes the instance and clears the pointer (exit handlers may still ask
+    // for it afterwards).
+    static void destroyInstance();
 
-  SDL_Surface* screen() const { return screen_; }
-  SDL_Surface* backBuffer() const { return backBuffer_; }
-  PlayfieldBase* playfield() const { return playfield_; }
-  // Takes ownership; a play field already held is deleted.
-  void setPlayfield(PlayfieldBase* playfield);
-  EffectLayer* effectLayer() const { return effects; }
-  void flip();
-  bool isButtonHeld(int mask) const { return (heldButtons & mask) != 0; }
+    SDL_Surface* screen() const { return screen_; }
+    SDL_Surface* backBuffer() const { return backBuffer_; }
+    PlayfieldBase* playfield() const { return playfield_; }
+    // Takes ownership; a play field already held is deleted.
+    void setPlayfield(PlayfieldBase* playfield);
+    EffectLayer* effectLayer() const { return effects; }
+    void flip();
+    bool isButtonHeld(int mask) const { return (heldButtons & mask) != 0; }
 
-  // The main loop; returns once quit is set.
-  void run();
+    // The main loop; returns once quit is set.
+    void run();
 
-  // Opens the video mode and the back buffer, and starts the audio kit.
-  void initVideo(int width, int height, bool fullScreen);
-  void setFullScreen(bool on);
-  // Bits per pixel of the full-screen mode chosen for this size, or 0.
-  int chooseDisplayMode(int width, int height);
+    // Opens the video mode and the back buffer, and starts the audio kit.
+    void initVideo(int width, int height, bool fullScreen);
+    void setFullScreen(bool on);
+    // Bits per pixel of the full-screen mode chosen for this size, or 0.
+    int chooseDisplayMode(int width, int height);
 
-  // Dirty list: screen areas to restore from the back buffer.
-  void addDirtyRect(const CornerRect& rect);
-  void markAllDirty();
-  void clearDirty() { dirtyCount_ = 0; }
-  const CornerRect* dirtyRects() const { return dirtyRects_; }
-  unsigned dirtyCount() const { return dirtyCount_; }
+    // Dirty list: screen areas to restore from the back buffer.
+    void addDirtyRect(const CornerRect& rect);
+    void markAllDirty();
+    void clearDirty() { dirtyCount_ = 0; }
+    const CornerRect* dirtyRects() const { return dirtyRects_; }
+    unsigned dirtyCount() const { return dirtyCount_; }
 
-  // Input, as the loop translates SDL's events.
-  void onKeyDown(int key, int modifiers);
-  void onKeyUp(int key, int modifiers);
-  void onMouseDown(int x, int y, int button);
-  void onMouseUp(int x, int y, int button);
-  void onMouseMotion(int x, int y, int relX, int relY);
+    // Input, as the loop translates SDL's events.
+    void onKeyDown(int key, int modifiers);
+    void onKeyUp(int key, int modifiers);
+    void onMouseDown(int x, int y, int button);
+    void onMouseUp(int x, int y, int button);
+    void onMouseMotion(int x, int y, int relX, int relY);
 
-  // One SDL event handed to the matching operation above (focus changes
-  // become "gain focus" and "lose focus", the quit event closes the game
-  // window and sets quit).
-  void translateEvent(const SDL_Event& event);
-  // One pass of the loop: poll, pace, then one step when focused.
-  void runPass();
+    // One SDL event handed to the matching operation above (focus changes
+    // become "gain focus" and "lose focus", the quit event closes the game
+    // window and sets quit).
+    void translateEvent(const SDL_Event& event);
+    // One pass of the loop: poll, pace, then one step when focused.
+    void runPass();
 
-  PtrVector events;  // InputEvent, in arrival order
-  ArchiveChain* archive = nullptr;  // not owned
-  // The desktop's mode before the first switch to full screen; width 0 while
-  // it has not been read.
-  platform::DisplayMode savedDesktopMode;
-  bool quit = false;
-  bool inputEnabled = false;
-  int stepCount = 0;
-  int mouseX = 0, mouseY = 0;
-  int motionX = 0, motionY = 0;
-  int heldButtons = 0;
-  bool fullScreen = false;
-  EffectLayer* effects = nullptr;  // owned
-  ViewTransform view;
-  float clock = 0.0f;
-  bool backdropValid = false;
-  bool dirtyTracking = false;
+    PtrVector events;                 // InputEvent, in arrival order
+    ArchiveChain* archive = nullptr;  // not owned
+    // The desktop's mode before the first switch to full screen; width 0 while
+    // it has not been read.
+    platform::DisplayMode savedDesktopMode;
+    bool quit = false;
+    bool inputEnabled = false;
+    int stepCount = 0;
+    int mouseX = 0, mouseY = 0;
+    int motionX = 0, motionY = 0;
+    int heldButtons = 0;
+    bool fullScreen = false;
+    EffectLayer* effects = nullptr;  // owned
+    ViewTransform view;
+    float clock = 0.0f;
+    bool backdropValid = false;
+    bool dirtyTracking = false;
 
- private:
-  void queueEvent(InputEvent* event);
-  // Key events carry the last pointer position and the held buttons.
-  void queueKeyEvent(int kind, int key, int modifiers);
-  // Button events move the pointer and update the held buttons first.
-  void queueButtonEvent(int kind, int x, int y, int button);
-  // SDL_SetVideoMode that never leaves an 8-bit palettised screen when a
-  // deeper one can be had.
-  SDL_Surface* openVideoMode(int width, int height, int depth, uint32_t flags);
-  void makeBackBuffer();
+private:
+    void queueEvent(InputEvent* event);
+    // Key events carry the last pointer position and the held buttons.
+    void queueKeyEvent(int kind, int key, int modifiers);
+    // Button events move the pointer and update the held buttons first.
+    void queueButtonEvent(int kind, int x, int y, int button);
+    // SDL_SetVideoMode that never leaves an 8-bit palettised screen when a
+    // deeper one can be had.
+    SDL_Surface* openVideoMode(int width, int height, int depth, uint32_t flags);
+    void makeBackBuffer();
 
-  PlayfieldBase* playfield_ = nullptr;  // owned
-  SDL_Surface* screen_ = nullptr;
-  SDL_Surface* backBuffer_ = nullptr;
-  CornerRect dirtyRects_[kMaxDirtyRects];
-  unsigned dirtyCount_ = 0;
-  // Stamp of the last pacing wait; unset until the loop's first pass.
-  uint32_t paceStamp_ = 0;
-  bool paceStarted_ = false;
+    PlayfieldBase* playfield_ = nullptr;  // owned
+    SDL_Surface* screen_ = nullptr;
+    SDL_Surface* backBuffer_ = nullptr;
+    CornerRect dirtyRects_[kMaxDirtyRects];
+    unsigned dirtyCount_ = 0;
+    // Stamp of the last pacing wait; unset until the loop's first pass.
+    uint32_t paceStamp_ = 0;
+    bool paceStarted_ = false;
 };
 
 // The program's main routine, on the main thread: starts the application

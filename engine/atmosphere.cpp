@@ -14,21 +14,28 @@ namespace {
 
 int32_t parseOrientation(const String* text) {
     if (text) {
-        if (text->equals("top")) return OrientTop;
-        if (text->equals("bottom")) return OrientBottom;
-        if (text->equals("left")) return OrientLeft;
-        if (text->equals("right")) return OrientRight;
+        if (text->equals("top"))
+            return OrientTop;
+        if (text->equals("bottom"))
+            return OrientBottom;
+        if (text->equals("left"))
+            return OrientLeft;
+        if (text->equals("right"))
+            return OrientRight;
     }
     return OrientCentred;
 }
 
-IntPoint worldToScreen(const Vec2& world) { return App::instance()->view.worldToScreen(world); }
+IntPoint worldToScreen(const Vec2& world) {
+    return App::instance()->view.worldToScreen(world);
+}
 
 // A new emitter of the named spout at the particle's screen point; null when
 // the spout is not defined.
 SpoutEmitter* trailAt(const char* spoutName, const Vec2& world) {
     SpoutDef* def = SpoutXMLHandler::instance()->find(spoutName);
-    if (!def) return nullptr;
+    if (!def)
+        return nullptr;
     const IntPoint p = worldToScreen(world);
     return def->newEmitter(p.x, p.y);
 }
@@ -37,7 +44,8 @@ SpoutEmitter* trailAt(const char* spoutName, const Vec2& world) {
 void drawTrails(ParticleSystem& system, Canvas& canvas) {
     for (uint32_t i = 0; i < system.count; ++i) {
         Particle& p = system.particles[i];
-        if (p.isFree() || !p.emitter) continue;
+        if (p.isFree() || !p.emitter)
+            continue;
         const IntPoint s = worldToScreen(p.position);
         p.emitter->setOrigin(s.x, s.y);
         p.emitter->draw(canvas);
@@ -51,7 +59,9 @@ void drawTrails(ParticleSystem& system, Canvas& canvas) {
 AtmosphereDef::AtmosphereDef(const char* name_, int32_t orientation_, bool backLayer_)
     : name(name_), orientation(orientation_), backLayer(backLayer_) {}
 
-AtmosphereInstance* AtmosphereDef::newInstance() { return new AtmosphereInstance(this); }
+AtmosphereInstance* AtmosphereDef::newInstance() {
+    return new AtmosphereInstance(this);
+}
 
 // ----------------------------------------------------- AtmosphereXMLHandler
 
@@ -61,15 +71,21 @@ void AtmosphereXMLHandler::startElement(const String& tag, StringMap& attributes
     if (tag.equals("atmosphere")) {
         // An unnamed one could never be found; its children go nowhere.
         current = nullptr;
-        if (!named) return;
+        if (!named)
+            return;
         const String* layer = attribute(attributes, "layer");
-        store(name->text(), new AtmosphereDef(name->text(), parseOrientation(attribute(attributes, "orientation")),
-                                              layer && layer->equals("bottom")));
+        store(
+            name->text(),
+            new AtmosphereDef(name->text(), parseOrientation(attribute(attributes, "orientation")),
+                              layer && layer->equals("bottom")));
     } else if (tag.equals("spout")) {
-        if (!current || !named) return;
-        if (SpoutDef* spout = SpoutXMLHandler::instance()->find(*name)) current->spouts.push(spout);
+        if (!current || !named)
+            return;
+        if (SpoutDef* spout = SpoutXMLHandler::instance()->find(*name))
+            current->spouts.push(spout);
     } else if (tag.equals("soundScript")) {
-        if (!current || !named) return;
+        if (!current || !named)
+            return;
         if (SoundScript* script = SoundManager::instance()->findScript(name->text()))
             current->soundScripts.push(script);
     }
@@ -88,35 +104,36 @@ AtmosphereInstance::AtmosphereInstance(AtmosphereDef* definition_)
         const float cx = BoundsRect::centreX, cy = BoundsRect::centreY;
         const float hw = BoundsRect::halfWidth, hh = BoundsRect::halfHeight;
         switch (definition->orientation) {
-        case OrientLeft:
-            emitter->setOrigin(roundHalfDown(left), roundHalfDown(cy));
-            spout->setSpawnRange(0.0f, hh);
-            break;
-        case OrientRight:
-            emitter->setOrigin(roundHalfDown(right), roundHalfDown(cy));
-            spout->setSpawnRange(0.0f, hh);
-            break;
-        case OrientTop:
-            emitter->setOrigin(roundHalfDown(cx), roundHalfDown(top));
-            spout->setSpawnRange(hw, 0.0f);
-            break;
-        case OrientBottom:
-            emitter->setOrigin(roundHalfDown(cx), roundHalfDown(bottom));
-            spout->setSpawnRange(hw, 0.0f);
-            break;
-        case OrientCentred:
-            emitter->setOrigin(roundHalfDown(cx), roundHalfDown(cy));
-            spout->setSpawnRange(hw, hh);
-            break;
-        default:
-            break;
+            case OrientLeft:
+                emitter->setOrigin(roundHalfDown(left), roundHalfDown(cy));
+                spout->setSpawnRange(0.0f, hh);
+                break;
+            case OrientRight:
+                emitter->setOrigin(roundHalfDown(right), roundHalfDown(cy));
+                spout->setSpawnRange(0.0f, hh);
+                break;
+            case OrientTop:
+                emitter->setOrigin(roundHalfDown(cx), roundHalfDown(top));
+                spout->setSpawnRange(hw, 0.0f);
+                break;
+            case OrientBottom:
+                emitter->setOrigin(roundHalfDown(cx), roundHalfDown(bottom));
+                spout->setSpawnRange(hw, 0.0f);
+                break;
+            case OrientCentred:
+                emitter->setOrigin(roundHalfDown(cx), roundHalfDown(cy));
+                spout->setSpawnRange(hw, hh);
+                break;
+            default:
+                break;
         }
         emitters.push(emitter);
     }
 }
 
 AtmosphereInstance::~AtmosphereInstance() {
-    for (int i = 0; i < emitters.size(); ++i) delete emitters.get<SpoutEmitter>(i);
+    for (int i = 0; i < emitters.size(); ++i)
+        delete emitters.get<SpoutEmitter>(i);
 }
 
 void AtmosphereInstance::update(float dt) {
@@ -126,16 +143,19 @@ void AtmosphereInstance::update(float dt) {
         for (int i = 0; i < definition->soundScripts.size(); ++i)
             sounds->addRunningScript(definition->soundScripts.get<SoundScript>(i)->clone());
     }
-    for (int i = 0; i < emitters.size(); ++i) emitters.get<SpoutEmitter>(i)->update(dt);
+    for (int i = 0; i < emitters.size(); ++i)
+        emitters.get<SpoutEmitter>(i)->update(dt);
 }
 
 void AtmosphereInstance::draw(Canvas& canvas) {
-    for (int i = 0; i < emitters.size(); ++i) emitters.get<SpoutEmitter>(i)->draw(canvas);
+    for (int i = 0; i < emitters.size(); ++i)
+        emitters.get<SpoutEmitter>(i)->draw(canvas);
 }
 
 void AtmosphereInstance::reset() {
     soundStarted = false;
-    for (int i = 0; i < emitters.size(); ++i) emitters.get<SpoutEmitter>(i)->restart();
+    for (int i = 0; i < emitters.size(); ++i)
+        emitters.get<SpoutEmitter>(i)->restart();
 }
 
 // -------------------------------------------------------- ContinuousSparkle
@@ -158,17 +178,22 @@ void ContinuousSparkle::collide() {
 void ContinuousSparkle::update(float dt) {
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];
-        if (p.isFree()) continue;
-        if (p.sprite) p.sprite->update(dt);
-        if (p.emitter) p.emitter->update(dt);
+        if (p.isFree())
+            continue;
+        if (p.sprite)
+            p.sprite->update(dt);
+        if (p.emitter)
+            p.emitter->update(dt);
     }
 }
 
 void ContinuousSparkle::draw(Canvas& canvas) {
-    if (!enabled) return;
+    if (!enabled)
+        return;
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];
-        if (p.isFree() || !p.sprite) continue;
+        if (p.isFree() || !p.sprite)
+            continue;
         const IntPoint s = worldToScreen(p.position);
         p.sprite->x = s.x;
         p.sprite->y = s.y;
@@ -187,7 +212,8 @@ Mortar::Mortar(int particleCount) : fuseClock(0.0f), burst(false) {
         particles[i].radius = 1.0f;
         particles[i].state = Particle::StateFree;
     }
-    if (count == 0) return;
+    if (count == 0)
+        return;
     Particle& shell = particles[0];
     shell.state = Particle::StateLive;
     const float x = randomFloat(-5.0f, 5.0f);
@@ -200,14 +226,16 @@ Mortar::Mortar(int particleCount) : fuseClock(0.0f), burst(false) {
 
 void Mortar::update(float dt) {
     fuseClock += dt;
-    if (fuseClock > fuseTime && !burst) explode();
+    if (fuseClock > fuseTime && !burst)
+        explode();
     beginStep();
     applyForces(dt);
     integrate(dt);
     collide();
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];
-        if (p.isFree() || !p.emitter) continue;
+        if (p.isFree() || !p.emitter)
+            continue;
         p.emitter->update(dt);
         if (p.emitter->isFinished()) {
             delete p.emitter;
@@ -219,7 +247,8 @@ void Mortar::update(float dt) {
 
 void Mortar::explode() {
     burst = true;
-    if (count == 0) return;
+    if (count == 0)
+        return;
     Particle& shell = particles[0];
     if (SpoutEmitter* flash = trailAt("bombFlash", shell.position))
         App::instance()->effectLayer()->addEmitter(flash);
@@ -245,12 +274,14 @@ void Mortar::explode() {
 
 bool Mortar::isFinished() const {
     for (uint32_t i = 0; i < count; ++i)
-        if (!particles[i].isFree()) return false;
+        if (!particles[i].isFree())
+            return false;
     return true;
 }
 
 void Mortar::collide() {}
 
 void Mortar::draw(Canvas& canvas) {
-    if (enabled) drawTrails(*this, canvas);
+    if (enabled)
+        drawTrails(*this, canvas);
 }

@@ -4,10 +4,10 @@
 
 #include "engine/particle_system.h"
 #include "engine/ptr_vector.h"
+#include "engine/spout.h"
 #include "engine/string.h"
 #include "engine/string_map.h"
 #include "engine/vec2.h"
-#include "engine/spout.h"
 
 class AtmosphereInstance;
 class Canvas;

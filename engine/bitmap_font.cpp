@@ -15,8 +15,8 @@ namespace {
 const int GlyphHeight = 20;
 const int CellSize = 20;
 const int GridColumns = 32;
-const int CellsPerRow = 94;          // one GB2312 row
-const int FullWidthRowStart = 188;   // row 0xA3: full-width forms of ASCII
+const int CellsPerRow = 94;         // one GB2312 row
+const int FullWidthRowStart = 188;  // row 0xA3: full-width forms of ASCII
 const int FullWidthAdvance = 16;
 const int GlyphO = 'o' - 33;
 
@@ -54,7 +54,8 @@ void BitmapFont::scanGlyphs() {
         for (int row = 0; row < height; ++row) {
             Uint8 r, g, b, a;
             SDL_GetRGBA(getPixel(surface, column, row), surface->format, &r, &g, &b, &a);
-            if (a != 0) return true;
+            if (a != 0)
+                return true;
         }
         return false;
     };
@@ -62,10 +63,13 @@ void BitmapFont::scanGlyphs() {
     int g = 0;
     while (c < width && g < 128) {
         int s = c;
-        while (s < width && !columnVisible(s)) ++s;
-        if (s >= width) break;
+        while (s < width && !columnVisible(s))
+            ++s;
+        if (s >= width)
+            break;
         int e = s;
-        while (e < width && columnVisible(e)) ++e;
+        while (e < width && columnVisible(e))
+            ++e;
         glyphStart[g] = s;
         glyphEnd[g] = e;
         ++g;
@@ -84,11 +88,14 @@ void BitmapFont::drawCentred(const char* text, Canvas& canvas, int x, int y) {
 int BitmapFont::textWidth(const char* text) const {
     int n = 0;
     if (text)
-        while (text[n]) ++n;
+        while (text[n])
+            ++n;
     return 10 * n;
 }
 
-int BitmapFont::height() const { return surface ? GlyphHeight : -1; }
+int BitmapFont::height() const {
+    return surface ? GlyphHeight : -1;
+}
 
 void BitmapFont::drawGlyph(int sx, int sy, int w, SDL_Surface* target, int x, int y) {
     if (App::exists()) {
@@ -116,7 +123,8 @@ void BitmapFont::drawGlyph(int sx, int sy, int w, SDL_Surface* target, int x, in
 }
 
 void BitmapFont::drawString(const char* text, SDL_Surface* target, int x, int y) {
-    if (!text || !surface || !target) return;
+    if (!text || !surface || !target)
+        return;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     if (!doubleByte) {
         const int oWidth = glyphEnd[GlyphO] - glyphStart[GlyphO];
@@ -125,7 +133,8 @@ void BitmapFont::drawString(const char* text, SDL_Surface* target, int x, int y)
             // Range first: bytes above 160 have no table entry at all.
             const bool inTable = i >= 0 && i < 128;
             const int w = inTable ? glyphEnd[i] - glyphStart[i] : 0;
-            if (*p >= 33 && *p <= 127 && w > 0) drawGlyph(glyphStart[i], 0, w, target, x, y);
+            if (*p >= 33 && *p <= 127 && w > 0)
+                drawGlyph(glyphStart[i], 0, w, target, x, y);
             x += (inTable && w > 0) ? w : oWidth;
         }
         return;
@@ -135,7 +144,8 @@ void BitmapFont::drawString(const char* text, SDL_Surface* target, int x, int y)
         int advance;
         if (*p > 0xA0) {
             const unsigned char trail = p[1];
-            if (!trail) break;  // a lead byte with nothing after it ends the text
+            if (!trail)
+                break;  // a lead byte with nothing after it ends the text
             const int lead = static_cast<signed char>(static_cast<unsigned char>(*p - 0xA1));
             const int second = static_cast<signed char>(static_cast<unsigned char>(trail - 0xA1));
             cell = CellsPerRow * lead + second;
@@ -145,14 +155,15 @@ void BitmapFont::drawString(const char* text, SDL_Surface* target, int x, int y)
             cell = FullWidthRowStart + (*p - 33);
             advance = FullWidthAdvance;
         }
-        drawGlyph(CellSize * (cell % GridColumns), CellSize * (cell / GridColumns), CellSize, target,
-                  x, y);
+        drawGlyph(CellSize * (cell % GridColumns), CellSize * (cell / GridColumns), CellSize,
+                  target, x, y);
         x += advance;
     }
 }
 
 FontTable* FontTable::instance() {
-    if (!fontTable) fontTable = new FontTable();
+    if (!fontTable)
+        fontTable = new FontTable();
     return fontTable;
 }
 
@@ -169,7 +180,10 @@ FontTable::FontTable() {
 }
 
 FontTable::~FontTable() {
-    for (int i = 0; i < FontCount; ++i) delete fonts[i];
+    for (int i = 0; i < FontCount; ++i)
+        delete fonts[i];
 }
 
-BitmapFont* FontTable::font(int index) { return fonts[index]; }
+BitmapFont* FontTable::font(int index) {
+    return fonts[index];
+}

@@ -58,14 +58,18 @@ struct BlendBlit {
 // position wraps around the image) and the destination position against the
 // destination's bounds. The destination rectangle's size is set to the area
 // drawn. False when nothing is left to draw.
-bool setupBlendBlit(BlendBlit& blit, SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+bool setupBlendBlit(BlendBlit& blit, SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst,
+                    SDL_Rect* dstRect);
 
 // Blend blitters with a global opacity 0..255. Composite needs 32-bit
 // surfaces on both sides; additive and subtractive take 2 to 4 bytes per
 // pixel. Formats they cannot handle draw nothing.
-void blitComposite(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect, int opacity);
-void blitAdditive(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect, int opacity);
-void blitSubtractive(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect, int opacity);
+void blitComposite(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect,
+                   int opacity);
+void blitAdditive(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect,
+                  int opacity);
+void blitSubtractive(SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect,
+                     int opacity);
 
 // Holds a surface locked for direct pixel access while SDL requires it.
 class SurfaceLock {

@@ -33,9 +33,11 @@ int wrapStart(int start, int size) {
 
 }  // namespace
 
-Button::Button(Menu* parent, Sprite* offImage, Sprite* onImage, Sprite* downImage,
-               Sprite* dimImage, int px, int py, const char* actionText)
-    : Widget(parent, px, py), images{offImage, onImage, downImage}, dimImage(dimImage),
+Button::Button(Menu* parent, Sprite* offImage, Sprite* onImage, Sprite* downImage, Sprite* dimImage,
+               int px, int py, const char* actionText)
+    : Widget(parent, px, py),
+      images{offImage, onImage, downImage},
+      dimImage(dimImage),
       action(actionText) {
     int w, h;
     spriteSize(currentSprite(), w, h);
@@ -57,7 +59,9 @@ Button::~Button() {
     delete label;
 }
 
-bool Button::hasAction() const { return action.length() > 0; }
+bool Button::hasAction() const {
+    return action.length() > 0;
+}
 
 Sprite* Button::currentSprite() {
     if (disabled && dimImage) {
@@ -148,9 +152,13 @@ bool Button::onPress() {
     return hasAction();
 }
 
-bool Button::activate() { return !disabled && sendAction(action); }
+bool Button::activate() {
+    return !disabled && sendAction(action);
+}
 
-bool Button::contains(int px, int py) { return containsWithAction(action, px, py); }
+bool Button::contains(int px, int py) {
+    return containsWithAction(action, px, py);
+}
 
 void Button::draw(Canvas& canvas) {
     if (!isVisible()) {

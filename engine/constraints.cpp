@@ -7,10 +7,14 @@ namespace {
 // True when the mode is already satisfied and the constraint must not act.
 bool distanceSatisfied(DistanceMode mode, float d2, float target) {
     switch (mode) {
-    case AtLeast: return d2 > target;
-    case AtMost: return d2 < target;
-    case Exactly: return d2 == target;
-    default: return false;  // an unknown mode always acts
+        case AtLeast:
+            return d2 > target;
+        case AtMost:
+            return d2 < target;
+        case Exactly:
+            return d2 == target;
+        default:
+            return false;  // an unknown mode always acts
     }
 }
 
@@ -28,13 +32,15 @@ WorldBoundsConstraint::WorldBoundsConstraint(ParticleSystem* system_, float half
     : system(system_), halfWidth(halfWidth_), halfHeight(halfHeight_) {}
 
 bool WorldBoundsConstraint::apply() {
-    if (!enabled) return false;
+    if (!enabled)
+        return false;
     const float hw = halfWidth;
     const float hh = halfHeight;
     bool clamped = false;
     for (uint32_t i = 0; i < system->count; ++i) {
         Particle& p = system->particles[i];
-        if (p.isFree()) continue;
+        if (p.isFree())
+            continue;
         const float r = p.radius;
         int k = 0;
         if (p.position.x < r - hw) {
@@ -60,10 +66,14 @@ bool WorldBoundsConstraint::apply() {
         // velocity back in.
         const float minX = r - hw - 0.05f, maxX = hw - r + 0.05f;
         const float minY = r - hh - 0.05f, maxY = hh - r + 0.05f;
-        if (p.previous.x < minX) p.previous.x = minX;
-        if (p.previous.x > maxX) p.previous.x = maxX;
-        if (p.previous.y < minY) p.previous.y = minY;
-        if (p.previous.y > maxY) p.previous.y = maxY;
+        if (p.previous.x < minX)
+            p.previous.x = minX;
+        if (p.previous.x > maxX)
+            p.previous.x = maxX;
+        if (p.previous.y < minY)
+            p.previous.y = minY;
+        if (p.previous.y > maxY)
+            p.previous.y = maxY;
     }
     return clamped;
 }
@@ -77,13 +87,16 @@ SystemPairCollisions::SystemPairCollisions(ParticleSystem* a, ParticleSystem* b)
     : systemA(a), systemB(b) {}
 
 bool SystemPairCollisions::apply() {
-    if (!enabled || systemA->collisionPause > 0 || systemB->collisionPause > 0) return false;
+    if (!enabled || systemA->collisionPause > 0 || systemB->collisionPause > 0)
+        return false;
     for (uint32_t i = 0; i < systemA->count; ++i) {
         Particle& a = systemA->particles[i];
-        if (a.isFree()) continue;
+        if (a.isFree())
+            continue;
         for (uint32_t j = 0; j < systemB->count; ++j) {
             Particle& b = systemB->particles[j];
-            if (b.isFree()) continue;
+            if (b.isFree())
+                continue;
             if (separate(a, b)) {
                 a.contactFlags |= systemB->collisionMask | ContactOther;
                 b.contactFlags |= systemA->collisionMask | ContactOther;
@@ -96,14 +109,17 @@ bool SystemPairCollisions::apply() {
 ParticleCollisions::ParticleCollisions(ParticleSystem* system_) : system(system_) {}
 
 bool ParticleCollisions::apply() {
-    if (!enabled) return false;
+    if (!enabled)
+        return false;
     bool touched = false;
     for (uint32_t i = 0; i < system->count; ++i) {
         Particle& a = system->particles[i];
-        if (a.isFree()) continue;
+        if (a.isFree())
+            continue;
         for (uint32_t j = i + 1; j < system->count; ++j) {
             Particle& b = system->particles[j];
-            if (b.isFree()) continue;
+            if (b.isFree())
+                continue;
             if (separate(a, b)) {
                 a.contactFlags |= system->collisionMask | ContactOwnSystem;
                 b.contactFlags |= system->collisionMask | ContactOwnSystem;
@@ -119,11 +135,13 @@ PointDistanceConstraint::PointDistanceConstraint(Particle* particle_, float x, f
     : particle(particle_), pointX(x), pointY(y), squaredDistance(squaredDistance_), mode(mode_) {}
 
 bool PointDistanceConstraint::apply() {
-    if (!enabled) return false;
+    if (!enabled)
+        return false;
     Vec2 d(pointX - particle->position.x, pointY - particle->position.y);
     const float d2 = d.dot(d);
     const float target = squaredDistance;
-    if (distanceSatisfied(mode, d2, target)) return false;
+    if (distanceSatisfied(mode, d2, target))
+        return false;
     // Relaxation by the ratio of squared distances: no square root.
     const float s = d2 + target;
     const float f = s != 0.0f ? target / s : 0.0f;
@@ -139,15 +157,18 @@ ParticleDistanceConstraint::ParticleDistanceConstraint(Particle* a, Particle* b,
     : particleA(a), particleB(b), squaredDistance(squaredDistance_), mode(mode_) {}
 
 bool ParticleDistanceConstraint::apply() {
-    if (!enabled) return false;
+    if (!enabled)
+        return false;
     Particle& a = *particleA;
     Particle& b = *particleB;
     Vec2 d(b.position.x - a.position.x, b.position.y - a.position.y);
     const float d2 = d.dot(d);
     const float target = squaredDistance;
-    if (distanceSatisfied(mode, d2, target)) return false;
+    if (distanceSatisfied(mode, d2, target))
+        return false;
     // Two particles on the same spot still need a direction to separate along.
-    if (d2 == 0.0f) d.set(0.0001f, 0.0f);
+    if (d2 == 0.0f)
+        d.set(0.0001f, 0.0f);
     const float s = d2 + target;
     const float h = s != 0.0f ? target / s - 0.5f : -0.5f;
     const float ka = h * (a.weight * a.restitution);

@@ -3,12 +3,12 @@
 // exclusive. The dirty list and the sprites' draw rectangles use this form.
 
 struct CornerRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
 
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  bool isEmpty() const { return left >= right || top >= bottom; }
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool isEmpty() const { return left >= right || top >= bottom; }
 };

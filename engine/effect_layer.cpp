@@ -22,7 +22,8 @@ void updateAndPrune(PtrVector& items, float dt) {
 
 template <typename T>
 void deleteAll(PtrVector& items) {
-    for (int i = 0; i < items.size(); ++i) delete items.get<T>(i);
+    for (int i = 0; i < items.size(); ++i)
+        delete items.get<T>(i);
     items.clear();
 }
 
@@ -30,30 +31,42 @@ void deleteAll(PtrVector& items) {
 
 EffectLayer::EffectLayer() {}
 
-EffectLayer::~EffectLayer() { clear(); }
+EffectLayer::~EffectLayer() {
+    clear();
+}
 
-void EffectLayer::addEffect(PopupBase* effect) { effects.push(effect); }
+void EffectLayer::addEffect(PopupBase* effect) {
+    effects.push(effect);
+}
 
-void EffectLayer::addEmitter(SpoutEmitter* emitter) { emitters.push(emitter); }
+void EffectLayer::addEmitter(SpoutEmitter* emitter) {
+    emitters.push(emitter);
+}
 
 void EffectLayer::update(float dt) {
     updateAndPrune<PopupBase>(effects, dt);
     updateAndPrune<SpoutEmitter>(emitters, dt);
 }
 
-void EffectLayer::drawBackground(Canvas& canvas) { drawPass(canvas, false); }
+void EffectLayer::drawBackground(Canvas& canvas) {
+    drawPass(canvas, false);
+}
 
-void EffectLayer::drawForeground(Canvas& canvas) { drawPass(canvas, true); }
+void EffectLayer::drawForeground(Canvas& canvas) {
+    drawPass(canvas, true);
+}
 
 // Emitters first, then effects, each in list order.
 void EffectLayer::drawPass(Canvas& canvas, bool front) {
     for (int i = 0; i < emitters.size(); ++i) {
         SpoutEmitter* e = emitters.get<SpoutEmitter>(i);
-        if (e->front == front) e->draw(canvas);
+        if (e->front == front)
+            e->draw(canvas);
     }
     for (int i = 0; i < effects.size(); ++i) {
         PopupBase* p = effects.get<PopupBase>(i);
-        if (p->isFront() == front) p->draw(canvas);
+        if (p->isFront() == front)
+            p->draw(canvas);
     }
 }
 
@@ -62,10 +75,18 @@ void EffectLayer::clear() {
     deleteAll<SpoutEmitter>(emitters);
 }
 
-int EffectLayer::effectCount() const { return effects.size(); }
+int EffectLayer::effectCount() const {
+    return effects.size();
+}
 
-int EffectLayer::emitterCount() const { return emitters.size(); }
+int EffectLayer::emitterCount() const {
+    return emitters.size();
+}
 
-PopupBase* EffectLayer::effect(int index) const { return effects.get<PopupBase>(index); }
+PopupBase* EffectLayer::effect(int index) const {
+    return effects.get<PopupBase>(index);
+}
 
-SpoutEmitter* EffectLayer::emitter(int index) const { return emitters.get<SpoutEmitter>(index); }
+SpoutEmitter* EffectLayer::emitter(int index) const {
+    return emitters.get<SpoutEmitter>(index);
+}

@@ -23,8 +23,10 @@ size_t archivePrefixLength(const char* path) {
     for (const char* prefix : kPrefixes) {
         size_t length = std::strlen(prefix);
         size_t i = 0;
-        while (i < length && path[i] && (path[i] | 0x20) == prefix[i]) ++i;
-        if (i == length && (path[i] == '\\' || path[i] == '/')) return length + 1;
+        while (i < length && path[i] && (path[i] | 0x20) == prefix[i])
+            ++i;
+        if (i == length && (path[i] == '\\' || path[i] == '/'))
+            return length + 1;
     }
     return 0;
 }
@@ -34,14 +36,16 @@ size_t archivePrefixLength(const char* path) {
 std::string nativePath(const char* path) {
     std::string native = path ? path : "";
     for (char& c : native) {
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     }
     return native;
 }
 
 bool readWholeFile(const char* path, std::string* out) {
     std::ifstream file(nativePath(path), std::ios::binary);
-    if (!file.is_open()) return false;
+    if (!file.is_open())
+        return false;
     // Read to the end rather than trusting a size: a folder or a file that
     // changes underneath has none worth believing.
     out->clear();
@@ -58,7 +62,8 @@ SDL_Surface* loadImage(const char* path) {
 }
 
 SDL_Surface* loadImageFrom(ArchiveChain* archive, const char* path) {
-    if (!path) return nullptr;
+    if (!path)
+        return nullptr;
     size_t prefix = archivePrefixLength(path);
     if (archive && prefix > 0) {
         if (ArchiveEntry* copy = archive->openCopy(path + prefix)) {
@@ -69,13 +74,16 @@ SDL_Surface* loadImageFrom(ArchiveChain* archive, const char* path) {
     }
     // Not an archive path, or the archive lacks it: the disk, by the whole path.
     std::string bytes;
-    if (!readWholeFile(path, &bytes)) return nullptr;
+    if (!readWholeFile(path, &bytes))
+        return nullptr;
     return decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 SDL_Surface* decodeImage(const unsigned char* data, size_t size) {
-    if (!data || size < 7) return nullptr;
-    if (std::memcmp(data, "GIF89a", 6) == 0 || std::memcmp(data, "GIF87a", 6) == 0) return nullptr;
+    if (!data || size < 7)
+        return nullptr;
+    if (std::memcmp(data, "GIF89a", 6) == 0 || std::memcmp(data, "GIF87a", 6) == 0)
+        return nullptr;
     SDL_Surface* surface = nullptr;
     int width = 0;
     int height = 0;
@@ -110,31 +118,39 @@ BufferedReader::BufferedReader(const String& fileName) {
 
 BufferedReader::~BufferedReader() = default;
 
-bool BufferedReader::isOpen() const { return file_.is_open(); }
+bool BufferedReader::isOpen() const {
+    return file_.is_open();
+}
 
 bool BufferedReader::refill() {
-    if (!file_.is_open()) return false;
+    if (!file_.is_open())
+        return false;
     file_.read(buffer_, sizeof buffer_);
     std::streamsize got = file_.gcount();
-    if (got <= 0) return false;
+    if (got <= 0)
+        return false;
     count_ = static_cast<int>(got);
     position_ = 0;
     return true;
 }
 
 bool BufferedReader::readChar(char* out) {
-    if (position_ >= count_ && !refill()) return false;
+    if (position_ >= count_ && !refill())
+        return false;
     *out = buffer_[position_++];
     return true;
 }
 
 void showError(const char* text) {
     // The box must be seen, so the game leaves full screen first.
-    if (App* app = App::instance()) app->setFullScreen(false);
+    if (App* app = App::instance())
+        app->setFullScreen(false);
     platform::showMessageBox(text ? text : "", "Error");
 }
 
-void showErrorString(const String& text) { showError(text.c_str()); }
+void showErrorString(const String& text) {
+    showError(text.c_str());
+}
 
 void showLastSystemError() {
     int code = errno;
@@ -142,4 +158,6 @@ void showLastSystemError() {
     showError(text && *text ? text : "Unable to format error message");
 }
 
-void openWebPage(const char* address) { platform::openPage(address); }
+void openWebPage(const char* address) {
+    platform::openPage(address);
+}

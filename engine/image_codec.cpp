@@ -12,8 +12,8 @@
 #include <vector>
 
 extern "C" {
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 }
 
 namespace {
@@ -29,7 +29,8 @@ const Uint32 kAlphaMask = 0xFF000000;
 const int kLargestSide = 16383;
 
 SDL_Surface* makeSurface(int width, int height, bool withAlpha) {
-    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
+        return nullptr;
     return SDL_CreateRGBSurface(0, width, height, withAlpha ? 32 : 24, kRedMask, kGreenMask,
                                 kBlueMask, withAlpha ? kAlphaMask : 0);
 }
@@ -44,7 +45,8 @@ struct PngBlock {
 
 void readFromBlock(png_structp png, png_bytep out, png_size_t count) {
     PngBlock* block = static_cast<PngBlock*>(png_get_io_ptr(png));
-    if (count > block->size - block->position) png_error(png, "Read past the end of the image data");
+    if (count > block->size - block->position)
+        png_error(png, "Read past the end of the image data");
     std::memcpy(out, block->data + block->position, count);
     block->position += count;
 }
@@ -81,7 +83,8 @@ boolean fillInputBuffer(j_decompress_ptr decompressor) {
     auto* source = reinterpret_cast<JpegMemorySource*>(decompressor->src);
     size_t left = source->size - source->position;
     if (left == 0) {
-        if (source->startOfFile) ERREXIT(decompressor, JERR_INPUT_EMPTY);
+        if (source->startOfFile)
+            ERREXIT(decompressor, JERR_INPUT_EMPTY);
         WARNMS(decompressor, JWRN_JPEG_EOF);
         source->manager.next_input_byte = kEndOfImage;
         source->manager.bytes_in_buffer = 2;
@@ -96,7 +99,8 @@ boolean fillInputBuffer(j_decompress_ptr decompressor) {
 }
 
 void skipInputData(j_decompress_ptr decompressor, long count) {
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     jpeg_source_mgr* source = decompressor->src;
     while (count > static_cast<long>(source->bytes_in_buffer)) {
         count -= static_cast<long>(source->bytes_in_buffer);
@@ -113,8 +117,9 @@ void termSource(j_decompress_ptr) {}
 // Installs the memory source; its record lives in libjpeg's permanent pool.
 void jpegMemorySource(j_decompress_ptr decompressor, const unsigned char* data, size_t size) {
     if (!decompressor->src) {
-        decompressor->src = static_cast<jpeg_source_mgr*>((*decompressor->mem->alloc_small)(
-            reinterpret_cast<j_common_ptr>(decompressor), JPOOL_PERMANENT, sizeof(JpegMemorySource)));
+        decompressor->src = static_cast<jpeg_source_mgr*>(
+            (*decompressor->mem->alloc_small)(reinterpret_cast<j_common_ptr>(decompressor),
+                                              JPOOL_PERMANENT, sizeof(JpegMemorySource)));
     }
     auto* source = reinterpret_cast<JpegMemorySource*>(decompressor->src);
     source->manager.init_source = initSource;
@@ -139,10 +144,11 @@ bool isPNG(const unsigned char* data) {
     return data && png_sig_cmp(const_cast<png_bytep>(data), 0, 4) == 0;
 }
 
-bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width,
-             int* height, bool* hasAlpha) {
+bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width, int* height,
+             bool* hasAlpha) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
+    if (!png)
+        return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -151,7 +157,8 @@ bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int*
     PngBlock block{data, data ? size : 0, 0};
     SDL_Surface* volatile made = nullptr;
     if (setjmp(png_jmpbuf(png))) {
-        if (made) SDL_FreeSurface(made);
+        if (made)
+            SDL_FreeSurface(made);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -215,15 +222,16 @@ bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int
     }
     // Gray and CMYK pictures are turned into colour so that every row holds
     // three bytes a pixel; libjpeg converts gray itself, CMYK is done here.
-    bool cmyk = decompressor.jpeg_color_space == JCS_CMYK ||
-                decompressor.jpeg_color_space == JCS_YCCK;
+    bool cmyk =
+        decompressor.jpeg_color_space == JCS_CMYK || decompressor.jpeg_color_space == JCS_YCCK;
     decompressor.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&decompressor);
     int components = decompressor.output_components;
-    if (components != (cmyk ? 4 : 3)) ERREXIT(&decompressor, JERR_CONVERSION_NOTIMPL);
-    JSAMPARRAY buffer = (*decompressor.mem->alloc_sarray)(
-        reinterpret_cast<j_common_ptr>(&decompressor), JPOOL_IMAGE,
-        decompressor.output_width * components, 1);
+    if (components != (cmyk ? 4 : 3))
+        ERREXIT(&decompressor, JERR_CONVERSION_NOTIMPL);
+    JSAMPARRAY buffer =
+        (*decompressor.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decompressor),
+                                          JPOOL_IMAGE, decompressor.output_width * components, 1);
 
     int w = static_cast<int>(decompressor.output_width);
     int h = static_cast<int>(decompressor.output_height);
@@ -239,7 +247,8 @@ bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int
     bool inverted = decompressor.saw_Adobe_marker;
     while (decompressor.output_scanline < decompressor.output_height) {
         int y = static_cast<int>(decompressor.output_scanline);
-        if (jpeg_read_scanlines(&decompressor, buffer, 1) != 1) break;
+        if (jpeg_read_scanlines(&decompressor, buffer, 1) != 1)
+            break;
         const JSAMPLE* in = buffer[0];
         unsigned char* row = static_cast<unsigned char*>(out->pixels) + y * out->pitch;
         for (int x = 0; x < w; ++x, in += components) {
@@ -267,15 +276,15 @@ namespace {
 // alpha mask, a fourth byte written as it is).
 bool hasWritableLayout(const SDL_Surface* surface) {
     const SDL_PixelFormat* format = surface->format;
-    return format->BitsPerPixel == 32 && format->Rmask == kRedMask &&
-           format->Gmask == kGreenMask && format->Bmask == kBlueMask &&
-           (format->Amask == kAlphaMask || format->Amask == 0);
+    return format->BitsPerPixel == 32 && format->Rmask == kRedMask && format->Gmask == kGreenMask &&
+           format->Bmask == kBlueMask && (format->Amask == kAlphaMask || format->Amask == 0);
 }
 
 // Codes the surface's rows as an RGBA PNG into memory.
 bool encodePng(SDL_Surface* surface, std::vector<unsigned char>* bytes) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
+    if (!png)
+        return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -290,9 +299,9 @@ bool encodePng(SDL_Surface* surface, std::vector<unsigned char>* bytes) {
         return false;
     }
     png_set_write_fn(png, bytes, writeToVector, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(surface->w), static_cast<png_uint_32>(surface->h), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(surface->w),
+                 static_cast<png_uint_32>(surface->h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_set_bgr(png);
     png_write_image(png, rows.data());
@@ -304,19 +313,24 @@ bool encodePng(SDL_Surface* surface, std::vector<unsigned char>* bytes) {
 }  // namespace
 
 bool writePNG(const char* fileName, SDL_Surface* surface) {
-    if (!fileName || !surface || !surface->pixels) return false;
+    if (!fileName || !surface || !surface->pixels)
+        return false;
     SDL_Surface* converted = nullptr;
     if (!hasWritableLayout(surface)) {
         // Other layouts are converted first; their alpha, if any, is kept.
         SDL_Surface* pattern = makeSurface(1, 1, true);
-        if (!pattern) return false;
+        if (!pattern)
+            return false;
         converted = SDL_ConvertSurface(surface, pattern->format, SDL_SWSURFACE);
         SDL_FreeSurface(pattern);
-        if (!converted) return false;
+        if (!converted)
+            return false;
     }
     std::vector<unsigned char> bytes;
     bool encoded = encodePng(converted ? converted : surface, &bytes);
-    if (converted) SDL_FreeSurface(converted);
+    if (converted)
+        SDL_FreeSurface(converted);
     // The old file is replaced only by a complete new one.
-    return encoded && platform::replaceFileAtomically(nativePath(fileName), bytes.data(), bytes.size());
+    return encoded &&
+           platform::replaceFileAtomically(nativePath(fileName), bytes.data(), bytes.size());
 }

@@ -13,15 +13,15 @@ bool isPNG(const unsigned char* data);
 // the image has an alpha channel after expansion, else a 24-bit one (blue,
 // green, red; gray is repeated, a gray image's alpha is dropped). False for
 // a block libpng rejects, including a truncated one.
-bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface,
-             int* width, int* height, bool* hasAlpha);
+bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width, int* height,
+             bool* hasAlpha);
 
 // Decodes a JPEG block into a 24-bit surface (blue, green, red); gray and
 // CMYK images are converted to colour. A block that ends early still gives
 // its picture (the end marker is supplied). False when libjpeg fails; the
 // surface, when it was already made, then holds the rows decoded so far.
-bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface,
-              int* width, int* height);
+bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width,
+              int* height);
 
 // Writes a 32-bit surface whose pixel bytes are blue, green, red, alpha as
 // an RGBA PNG file; the old file is replaced only by a complete new one.

@@ -3,13 +3,13 @@
 #include "engine/string.h"
 
 class IntText {
- public:
-  explicit IntText(int value) : value_(value) {}
-  void toText(String& out) const;
-  void toGroupedText(String& out) const;
+public:
+    explicit IntText(int value) : value_(value) {}
+    void toText(String& out) const;
+    void toGroupedText(String& out) const;
 
- private:
-  int value_;
+private:
+    int value_;
 };
 
 // The "%d" value at the start of the text; 0 when there is none.

@@ -15,11 +15,17 @@ namespace {
 const char* const kBackgroundAction = "placeholder text";
 const int kSmallButtonFont = 3;  // "fontDark"
 
-bool hasName(const char* name) { return name && name[0] != 0; }
+bool hasName(const char* name) {
+    return name && name[0] != 0;
+}
 
-Sprite* makeAlphaSprite(const char* name) { return new AlphaSurfaceSprite(name); }
+Sprite* makeAlphaSprite(const char* name) {
+    return new AlphaSurfaceSprite(name);
+}
 
-Sprite* makePlainSprite(const char* name) { return new SurfaceSprite(name); }
+Sprite* makePlainSprite(const char* name) {
+    return new SurfaceSprite(name);
+}
 
 bool isKeyEvent(const InputEvent& event) {
     return event.kind == InputEvent::kKeyDown || event.kind == InputEvent::kKeyUp;
@@ -28,7 +34,10 @@ bool isKeyEvent(const InputEvent& event) {
 }  // namespace
 
 Menu::Menu(const char* menuName, Menu* parent, int px, int py)
-    : Widget(parent, px, py), hiddenPosition(px, py), shownPosition(px, py), name(menuName),
+    : Widget(parent, px, py),
+      hiddenPosition(px, py),
+      shownPosition(px, py),
+      name(menuName),
       currentPosition(px, py) {}
 
 Menu::~Menu() {
@@ -37,7 +46,9 @@ Menu::~Menu() {
     }
 }
 
-void Menu::addChild(Widget* widget) { children.push(widget); }
+void Menu::addChild(Widget* widget) {
+    children.push(widget);
+}
 
 int Menu::absoluteX() const {
     int sum = 0;
@@ -65,48 +76,47 @@ void Menu::resetChildren() {
 
 void Menu::setState(int newState) {
     switch (newState) {
-    case Shown: {
-        currentPosition = shownPosition;
-        resetChildren();
-        state = newState;
-        stateClock = 0.0f;
-        App* app = App::instance();
-        updateHover(app->mouseX, app->mouseY);
-        return;
-    }
-    case Hidden:
-        if (state != Hidden && announcesModal()) {
-            App::instance()->handleEvent(String("modal menu inactive"));
-        }
-        resetChildren();
-        break;
-    case SlidingIn:
-        if (state == Shown || state == SlidingIn) {
+        case Shown: {
+            currentPosition = shownPosition;
+            resetChildren();
+            state = newState;
+            stateClock = 0.0f;
+            App* app = App::instance();
+            updateHover(app->mouseX, app->mouseY);
             return;
         }
-        if (announcesModal()) {
-            App::instance()->handleEvent(String("modal menu enters"));
-        }
-        currentPosition = hiddenPosition;
-        resetChildren();
-        pressed = nullptr;
-        break;
-    case SlidingOut:
-        if (state != Shown || slideOutTime == 0.0f) {
-            setState(Hidden);
-            return;
-        }
-        resetChildren();
-        break;
-    default:
-        break;
+        case Hidden:
+            if (state != Hidden && announcesModal()) {
+                App::instance()->handleEvent(String("modal menu inactive"));
+            }
+            resetChildren();
+            break;
+        case SlidingIn:
+            if (state == Shown || state == SlidingIn) {
+                return;
+            }
+            if (announcesModal()) {
+                App::instance()->handleEvent(String("modal menu enters"));
+            }
+            currentPosition = hiddenPosition;
+            resetChildren();
+            pressed = nullptr;
+            break;
+        case SlidingOut:
+            if (state != Shown || slideOutTime == 0.0f) {
+                setState(Hidden);
+                return;
+            }
+            resetChildren();
+            break;
+        default:
+            break;
     }
     state = newState;
     stateClock = 0.0f;
 }
 
-void Menu::advanceSlide(float duration, const IntPoint& from, const IntPoint& to,
-                        int endState) {
+void Menu::advanceSlide(float duration, const IntPoint& from, const IntPoint& to, int endState) {
     if (duration == 0.0f || stateClock > duration) {
         setState(endState);
         return;
@@ -121,19 +131,19 @@ void Menu::advanceSlide(float duration, const IntPoint& from, const IntPoint& to
 void Menu::update(float dt) {
     stateClock += dt;
     switch (state) {
-    case Shown:
-        for (int i = 0; i < children.size(); ++i) {
-            child(i)->update(dt);
-        }
-        break;
-    case SlidingIn:
-        advanceSlide(slideInTime, hiddenPosition, shownPosition, Shown);
-        break;
-    case SlidingOut:
-        advanceSlide(slideOutTime, shownPosition, hiddenPosition, Hidden);
-        break;
-    default:
-        break;
+        case Shown:
+            for (int i = 0; i < children.size(); ++i) {
+                child(i)->update(dt);
+            }
+            break;
+        case SlidingIn:
+            advanceSlide(slideInTime, hiddenPosition, shownPosition, Shown);
+            break;
+        case SlidingOut:
+            advanceSlide(slideOutTime, shownPosition, hiddenPosition, Hidden);
+            break;
+        default:
+            break;
     }
 }
 
@@ -186,41 +196,41 @@ bool Menu::handleEvent(const InputEvent& event) {
         }
     }
     switch (event.kind) {
-    case InputEvent::kMouseMotion:
-        updateHover(event.x, event.y);
-        return blocking;
-    case InputEvent::kMouseDown: {
-        if (event.button != InputEvent::kButtonLeft) {
+        case InputEvent::kMouseMotion:
+            updateHover(event.x, event.y);
             return blocking;
+        case InputEvent::kMouseDown: {
+            if (event.button != InputEvent::kButtonLeft) {
+                return blocking;
+            }
+            Widget* target = topChildAt(event.x, event.y);
+            if (!target) {
+                return blocking;
+            }
+            pressed = target;
+            return target->onPress();
         }
-        Widget* target = topChildAt(event.x, event.y);
-        if (!target) {
-            return blocking;
-        }
-        pressed = target;
-        return target->onPress();
-    }
-    case InputEvent::kMouseUp: {
-        Widget* target = topChildAt(event.x, event.y);
-        if (!target) {
+        case InputEvent::kMouseUp: {
+            Widget* target = topChildAt(event.x, event.y);
+            if (!target) {
+                pressed = nullptr;
+                return blocking;
+            }
+            if (target != pressed) {
+                pressed = nullptr;
+                return false;
+            }
+            target->onEnter();
+            // The action's handler runs here, synchronously, and may change this menu.
+            const bool activated = target->activate();
+            if (activated) {
+                SoundManager::instance()->playSound("menuClicked", 0);
+            }
             pressed = nullptr;
+            return activated;
+        }
+        default:
             return blocking;
-        }
-        if (target != pressed) {
-            pressed = nullptr;
-            return false;
-        }
-        target->onEnter();
-        // The action's handler runs here, synchronously, and may change this menu.
-        const bool activated = target->activate();
-        if (activated) {
-            SoundManager::instance()->playSound("menuClicked", 0);
-        }
-        pressed = nullptr;
-        return activated;
-    }
-    default:
-        return blocking;
     }
 }
 
@@ -260,15 +270,12 @@ Button* Menu::addImageButton(SpriteMaker make, int px, int py, const char* offNa
 
 Button* Menu::addButton(int px, int py, const char* offName, const char* onName,
                         const char* downName, const char* dimName, const char* actionText) {
-    return addImageButton(makeAlphaSprite, px, py, offName, onName, downName, dimName,
-                          actionText);
+    return addImageButton(makeAlphaSprite, px, py, offName, onName, downName, dimName, actionText);
 }
 
 Button* Menu::addPlainButton(int px, int py, const char* offName, const char* onName,
-                             const char* downName, const char* dimName,
-                             const char* actionText) {
-    return addImageButton(makePlainSprite, px, py, offName, onName, downName, dimName,
-                          actionText);
+                             const char* downName, const char* dimName, const char* actionText) {
+    return addImageButton(makePlainSprite, px, py, offName, onName, downName, dimName, actionText);
 }
 
 Button* Menu::addSmallButton(int px, int py, const char* caption, const char* actionText) {

@@ -30,8 +30,8 @@ public:
 
     // A button of alpha images; without a down name the down image is another
     // sprite of the on image; empty or null names mean no image.
-    Button* addButton(int x, int y, const char* offName, const char* onName,
-                      const char* downName, const char* dimName, const char* actionText);
+    Button* addButton(int x, int y, const char* offName, const char* onName, const char* downName,
+                      const char* dimName, const char* actionText);
     // The same from plain (opaque or colour-keyed) images.
     Button* addPlainButton(int x, int y, const char* offName, const char* onName,
                            const char* downName, const char* dimName, const char* actionText);
@@ -69,9 +69,8 @@ public:
 
 private:
     typedef Sprite* (*SpriteMaker)(const char* name);
-    Button* addImageButton(SpriteMaker make, int x, int y, const char* offName,
-                           const char* onName, const char* downName, const char* dimName,
-                           const char* actionText);
+    Button* addImageButton(SpriteMaker make, int x, int y, const char* offName, const char* onName,
+                           const char* downName, const char* dimName, const char* actionText);
     // Lays every child out and takes its hover away.
     void resetChildren();
     // The last child (topmost) that contains the point, or null.

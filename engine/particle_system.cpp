@@ -66,7 +66,9 @@ ParticleSystem::ParticleSystem()
       limitSpeed(false),
       speed(0.0f) {}
 
-ParticleSystem::~ParticleSystem() { delete[] particles; }
+ParticleSystem::~ParticleSystem() {
+    delete[] particles;
+}
 
 void ParticleSystem::allocateParticles(uint32_t n) {
     delete[] particles;
@@ -75,14 +77,18 @@ void ParticleSystem::allocateParticles(uint32_t n) {
 }
 
 void ParticleSystem::beginStep() {
-    if (!enabled) return;
-    if (collisionPause > 0) --collisionPause;
+    if (!enabled)
+        return;
+    if (collisionPause > 0)
+        --collisionPause;
     // Free records too: their flags must not leak into the step that revives them.
-    for (uint32_t i = 0; i < count; ++i) particles[i].contactFlags = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        particles[i].contactFlags = 0;
 }
 
 void ParticleSystem::applyForces(float dt) {
-    if (!enabled || !gravityOn) return;
+    if (!enabled || !gravityOn)
+        return;
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];
         if (p.pinned)
@@ -93,11 +99,13 @@ void ParticleSystem::applyForces(float dt) {
 }
 
 void ParticleSystem::integrate(float /*dt*/) {
-    if (!enabled) return;
+    if (!enabled)
+        return;
     const float speedSquared = speed * speed;
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];
-        if (p.isFree()) continue;
+        if (p.isFree())
+            continue;
         if (p.pinned) {
             // The stroke moves its pinned points by hand; they carry no velocity.
             p.previous = p.position;
@@ -131,22 +139,27 @@ void ParticleSystem::splitParticle(int index, int n) {
         killParticle(index);
         return;
     }
-    for (int i = 1; i < n; ++i) cloneParticle(index);
+    for (int i = 1; i < n; ++i)
+        cloneParticle(index);
 }
 
 void ParticleSystem::killParticle(int index) {
     Particle& p = particles[index];
-    if (!p.indestructible) p.state = Particle::StateFree;
+    if (!p.indestructible)
+        p.state = Particle::StateFree;
 }
 
 void ParticleSystem::killAll() {
-    for (uint32_t i = 0; i < count; ++i) particles[i].state = Particle::StateFree;
+    for (uint32_t i = 0; i < count; ++i)
+        particles[i].state = Particle::StateFree;
 }
 
 void ParticleSystem::cloneParticle(int index) {
     uint32_t slot = 0;
-    while (slot < count && !particles[slot].isFree()) ++slot;
-    if (slot == count) return;
+    while (slot < count && !particles[slot].isFree())
+        ++slot;
+    if (slot == count)
+        return;
     const Particle& source = particles[index];
     Particle& copy = particles[slot];
     if (&copy == &source) {
@@ -214,20 +227,26 @@ Vec2 reflectAcross(const Vec2& v, const Vec2& c) {
 }  // namespace
 
 void ParticleSystem::resolveBounces() {
-    if (!enabled || bounceMask == 0 || count == 0) return;
+    if (!enabled || bounceMask == 0 || count == 0)
+        return;
     bool audible = false;
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];
-        if (p.isFree() || p.noBounce) continue;
-        if (p.position.equals(p.integrated) || p.integrated.equals(p.previous)) continue;
-        if ((p.contactFlags & bounceMask) == 0) continue;
+        if (p.isFree() || p.noBounce)
+            continue;
+        if (p.position.equals(p.integrated) || p.integrated.equals(p.previous))
+            continue;
+        if ((p.contactFlags & bounceMask) == 0)
+            continue;
         Vec2 c(p.position.x - p.integrated.x, p.position.y - p.integrated.y);
         Vec2 v(p.integrated.x - p.previous.x, p.integrated.y - p.previous.y);
-        if (c.dot(v) >= 0.0f) continue;
+        if (c.dot(v) >= 0.0f)
+            continue;
         Vec2 w = reflectAcross(v, c);
         w.scale(p.restitution);
         p.previous.set(p.position.x - w.x, p.position.y - w.y);
-        if (p.stuckSteps == 0) audible = true;
+        if (p.stuckSteps == 0)
+            audible = true;
     }
     if (audible && contactSound.length() > 0)
         SoundManager::instance()->playSound(contactSound.text(), 0);
@@ -235,7 +254,8 @@ void ParticleSystem::resolveBounces() {
 
 void stepParticleWorld(PtrVector& systems, PtrVector& constraints, float dt,
                        const std::function<void()>& stuckBallPass) {
-    if (dt > 0.033f) dt = 0.033f;
+    if (dt > 0.033f)
+        dt = 0.033f;
     for (int i = 0; i < systems.size();) {
         ParticleSystem* system = systems.get<ParticleSystem>(i);
         if (system->dead) {
@@ -252,14 +272,19 @@ void stepParticleWorld(PtrVector& systems, PtrVector& constraints, float dt,
     }
     for (int i = 0; i < systems.size(); ++i) {
         ParticleSystem* system = systems.get<ParticleSystem>(i);
-        if (!system->enabled) continue;
-        for (uint32_t k = 0; k < system->count; ++k) system->particles[k].contactObject = nullptr;
+        if (!system->enabled)
+            continue;
+        for (uint32_t k = 0; k < system->count; ++k)
+            system->particles[k].contactObject = nullptr;
         system->collide();
     }
-    for (int i = 0; i < constraints.size(); ++i) constraints.get<Constraint>(i)->apply();
-    if (stuckBallPass) stuckBallPass();
+    for (int i = 0; i < constraints.size(); ++i)
+        constraints.get<Constraint>(i)->apply();
+    if (stuckBallPass)
+        stuckBallPass();
     for (int i = 0; i < systems.size(); ++i) {
         ParticleSystem* system = systems.get<ParticleSystem>(i);
-        if (system->enabled) system->resolveBounces();
+        if (system->enabled)
+            system->resolveBounces();
     }
 }

@@ -32,8 +32,8 @@ struct Particle {
     static constexpr int32_t StateLive = 0;
     static constexpr int32_t StateFree = 2;
 
-    Sprite* sprite;          // owned
-    SpoutEmitter* emitter;   // owned
+    Sprite* sprite;         // owned
+    SpoutEmitter* emitter;  // owned
     Vec2 position;
     Vec2 previous;
     Vec2 integrated;

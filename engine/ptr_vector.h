@@ -2,32 +2,32 @@
 // A growable array of untyped item pointers. It never deletes its items.
 
 class PtrVector {
- public:
-  PtrVector() = default;
-  explicit PtrVector(int capacity);
-  PtrVector(const PtrVector&) = delete;
-  PtrVector& operator=(const PtrVector&) = delete;
-  virtual ~PtrVector();
+public:
+    PtrVector() = default;
+    explicit PtrVector(int capacity);
+    PtrVector(const PtrVector&) = delete;
+    PtrVector& operator=(const PtrVector&) = delete;
+    virtual ~PtrVector();
 
-  int push(void* item);
-  void* at(int index) const;
-  void* back() const;
-  int size() const { return count_; }
-  int capacity() const { return capacity_; }
-  void* removeAt(int index);
-  void* removeSwap(int index);
-  void clear() { count_ = 0; }
-  void release();
-  void reserve(int n);
+    int push(void* item);
+    void* at(int index) const;
+    void* back() const;
+    int size() const { return count_; }
+    int capacity() const { return capacity_; }
+    void* removeAt(int index);
+    void* removeSwap(int index);
+    void clear() { count_ = 0; }
+    void release();
+    void reserve(int n);
 
-  // Typed access for callers that know what they stored.
-  template <typename T>
-  T* get(int index) const {
-    return static_cast<T*>(at(index));
-  }
+    // Typed access for callers that know what they stored.
+    template <typename T>
+    T* get(int index) const {
+        return static_cast<T*>(at(index));
+    }
 
- private:
-  void** items_ = nullptr;
-  int capacity_ = 0;
-  int count_ = 0;
+private:
+    void** items_ = nullptr;
+    int capacity_ = 0;
+    int count_ = 0;
 };

@@ -14,7 +14,9 @@ const size_t kValueBuffer = 1023;
 
 RegistrySettings::RegistrySettings() : cache_(new Cache) {}
 
-RegistrySettings::~RegistrySettings() { close(); }
+RegistrySettings::~RegistrySettings() {
+    close();
+}
 
 void RegistrySettings::open(const char* applicationName) {
     close();
@@ -24,24 +26,30 @@ void RegistrySettings::open(const char* applicationName) {
 }
 
 String* RegistrySettings::getString(const char* name) {
-    if (!name) return nullptr;
-    if (String* cached = cache_->find(name)) return cached;
-    if (!key_) return nullptr;
+    if (!name)
+        return nullptr;
+    if (String* cached = cache_->find(name))
+        return cached;
+    if (!key_)
+        return nullptr;
     char buffer[kValueBuffer];
     size_t count = sizeof buffer;
-    if (!key_->queryValue(name, buffer, &count)) return nullptr;
+    if (!key_->queryValue(name, buffer, &count))
+        return nullptr;
     // The text ends at the returned count, whatever the value held.
     String* value = new String;
     value->assignBytes(buffer, count > 0 && buffer[count - 1] == '\0' ? static_cast<int>(count) - 1
-                                                                     : static_cast<int>(count));
+                                                                      : static_cast<int>(count));
     cache_->put(name, value);
     return value;
 }
 
 void RegistrySettings::setString(const char* name, String* value) {
-    if (!name || !value) return;
+    if (!name || !value)
+        return;
     cache_->put(name, value);
-    if (key_) key_->setText(name, value->c_str(), static_cast<size_t>(value->length()));
+    if (key_)
+        key_->setText(name, value->c_str(), static_cast<size_t>(value->length()));
 }
 
 void RegistrySettings::close(const char*) {

@@ -6,7 +6,9 @@
 #include <memory>
 
 class String;
-namespace platform { class SettingsStore; }
+namespace platform {
+class SettingsStore;
+}
 
 class RegistrySettings {
 public:

@@ -10,21 +10,18 @@ namespace {
 ScreenFader* fader = nullptr;
 }
 
-ScreenFader* ScreenFader::instance()
-{
+ScreenFader* ScreenFader::instance() {
     if (!fader)
         fader = new ScreenFader;
     return fader;
 }
 
-void ScreenFader::destroyInstance()
-{
+void ScreenFader::destroyInstance() {
     delete fader;
     fader = nullptr;
 }
 
-ScreenFader::ScreenFader()
-{
+ScreenFader::ScreenFader() {
     SDL_Surface* screen = displaySurface();
     overlay_ = screen ? SDL_DisplayFormat(screen) : nullptr;
     if (overlay_) {
@@ -33,21 +30,18 @@ ScreenFader::ScreenFader()
     }
 }
 
-ScreenFader::~ScreenFader()
-{
+ScreenFader::~ScreenFader() {
     if (overlay_)
         SDL_FreeSurface(overlay_);
 }
 
-void ScreenFader::setAlpha(int value)
-{
+void ScreenFader::setAlpha(int value) {
     alpha_ = static_cast<Uint8>(value);
     if (overlay_)
         SDL_SetAlpha(overlay_, SDL_SRCALPHA, alpha_);
 }
 
-void ScreenFader::update(float seconds)
-{
+void ScreenFader::update(float seconds) {
     int next = alpha_ + static_cast<int>(std::trunc(static_cast<float>(rate_) * seconds));
     next = next < 0 ? 0 : next > 255 ? 255 : next;
     alpha_ = static_cast<Uint8>(next);
@@ -55,8 +49,7 @@ void ScreenFader::update(float seconds)
         SDL_SetAlpha(overlay_, SDL_SRCALPHA, alpha_);
 }
 
-void ScreenFader::draw(Canvas& canvas)
-{
+void ScreenFader::draw(Canvas& canvas) {
     if (alpha_ == 0 || !overlay_)
         return;
     AlphaSurfaceSprite sprite;

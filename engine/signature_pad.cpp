@@ -29,8 +29,7 @@ SDL_Surface* makeAlphaSurface(int w, int h) {
         bmask = screen->format->Bmask;
     }
     const Uint32 amask = ~(rmask | gmask | bmask);
-    SDL_Surface* first =
-        SDL_CreateRGBSurface(SDL_SRCALPHA, w, h, 32, rmask, gmask, bmask, amask);
+    SDL_Surface* first = SDL_CreateRGBSurface(SDL_SRCALPHA, w, h, 32, rmask, gmask, bmask, amask);
     if (!first) {
         return nullptr;
     }
@@ -85,22 +84,22 @@ bool SignaturePad::handleEvent(const InputEvent& event) {
     const int px = event.x - menuX() - bounds.x;
     const int py = event.y - menuY() - bounds.y;
     switch (event.kind) {
-    case InputEvent::kMouseMotion:
-        if (!hovered) {
-            // A new stroke begins where the pointer entered.
-            Widget::onEnter();
-            lastPoint.x = px;
-            lastPoint.y = py;
-        }
-        if (event.buttonHeld(InputEvent::kButtonLeft)) {
-            stroke(px, py);
-        }
-        return true;
-    case InputEvent::kMouseDown:
-        stamp(px, py);
-        return true;
-    default:
-        return false;
+        case InputEvent::kMouseMotion:
+            if (!hovered) {
+                // A new stroke begins where the pointer entered.
+                Widget::onEnter();
+                lastPoint.x = px;
+                lastPoint.y = py;
+            }
+            if (event.buttonHeld(InputEvent::kButtonLeft)) {
+                stroke(px, py);
+            }
+            return true;
+        case InputEvent::kMouseDown:
+            stamp(px, py);
+            return true;
+        default:
+            return false;
     }
 }
 

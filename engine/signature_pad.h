@@ -23,6 +23,6 @@ public:
     void stroke(int px, int py);
 
     SDL_Surface* canvas;  // owned; 32 bits with per-pixel alpha
-    IntPoint lastPoint;  // pad coordinates
+    IntPoint lastPoint;   // pad coordinates
     int lastBrush = 0;
 };

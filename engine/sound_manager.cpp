@@ -28,10 +28,13 @@ std::atomic<bool> audioStarted{false};
 std::atomic<int> musicVolumeHeld{kInitialVolume};
 std::atomic<int> effectsVolumeHeld{kInitialVolume};
 
-int clampVolume(int volume) { return std::clamp(volume, 0, 255); }
+int clampVolume(int volume) {
+    return std::clamp(volume, 0, 255);
+}
 
 bool initAudioKit() {
-    if (soundAvailable) return true;
+    if (soundAvailable)
+        return true;
     soundAvailable = platform::audioKit().init(kOutputRate, kChannels);
     return soundAvailable;
 }
@@ -40,8 +43,10 @@ bool initAudioKit() {
 bool hasPrefixIgnoringCase(const char* text, const char* prefix) {
     for (; *prefix; ++text, ++prefix) {
         char a = *text, b = *prefix;
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (a != b) return false;
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (a != b)
+            return false;
     }
     return true;
 }
@@ -49,8 +54,10 @@ bool hasPrefixIgnoringCase(const char* text, const char* prefix) {
 // The part of a sound path that names an archive entry, or null when the
 // path is read from the disk.
 const char* archiveNameOf(const char* path) {
-    if (hasPrefixIgnoringCase(path, "res\\") || hasPrefixIgnoringCase(path, "res/")) return path + 4;
-    if (hasPrefixIgnoringCase(path, "menu\\") || hasPrefixIgnoringCase(path, "menu/")) return path + 5;
+    if (hasPrefixIgnoringCase(path, "res\\") || hasPrefixIgnoringCase(path, "res/"))
+        return path + 4;
+    if (hasPrefixIgnoringCase(path, "menu\\") || hasPrefixIgnoringCase(path, "menu/"))
+        return path + 5;
     return nullptr;
 }
 
@@ -68,7 +75,8 @@ const char* attributeText(StringMap& attributes, const char* name) {
 template <typename T>
 T scannedAttribute(StringMap& attributes, const char* name, const char* format, T fallback) {
     T value = fallback;
-    if (const String* text = attribute(attributes, name)) std::sscanf(text->c_str(), format, &value);
+    if (const String* text = attribute(attributes, name))
+        std::sscanf(text->c_str(), format, &value);
     return value;
 }
 
@@ -84,7 +92,8 @@ int intAttribute(StringMap& attributes, const char* name, int fallback) {
 // the value); returns what was stored, or null.
 template <typename T>
 T* storeNamed(TypedMap<T>& map, const char* name, T* value) {
-    if (map.put(name, value)) return value;
+    if (map.put(name, value))
+        return value;
     delete value;
     return nullptr;
 }
@@ -105,7 +114,8 @@ ArchiveChain* soundArchive() {
 Sound::Sound() = default;
 
 Sound::~Sound() {
-    if (sample_ && soundAvailable) platform::audioKit().freeSample(sample_);
+    if (sample_ && soundAvailable)
+        platform::audioKit().freeSample(sample_);
 }
 
 bool Sound::load(const char* fileName, int /*kind: always a sample in memory*/) {
@@ -113,9 +123,12 @@ bool Sound::load(const char* fileName, int /*kind: always a sample in memory*/) 
 }
 
 bool Sound::loadFrom(ArchiveChain* archive, const char* fileName) {
-    if (!fileName) fileName = "";
-    if (fileName != fileName_.text() && !fileName_.equals(fileName)) fileName_.assign(fileName);
-    if (!soundAvailable) return false;
+    if (!fileName)
+        fileName = "";
+    if (fileName != fileName_.text() && !fileName_.equals(fileName))
+        fileName_.assign(fileName);
+    if (!soundAvailable)
+        return false;
 
     platform::AudioKit& kit = platform::audioKit();
     if (sample_) {
@@ -131,27 +144,34 @@ bool Sound::loadFrom(ArchiveChain* archive, const char* fileName) {
         }
     } else {
         std::string bytes;
-        if (readWholeFile(path, &bytes)) sample_ = kit.loadSample(bytes.data(), bytes.size());
+        if (readWholeFile(path, &bytes))
+            sample_ = kit.loadSample(bytes.data(), bytes.size());
     }
-    if (sample_) baseFrequency_ = kit.sampleDefaultFrequency(sample_);
+    if (sample_)
+        baseFrequency_ = kit.sampleDefaultFrequency(sample_);
     loadFailed_ = sample_ == 0;
     return sample_ != 0;
 }
 
 bool Sound::loadIfNeeded() {
-    if (!sample_ && fileName_.length() > 0 && !loadFailed_) load(fileName_.text(), 0);
+    if (!sample_ && fileName_.length() > 0 && !loadFailed_)
+        load(fileName_.text(), 0);
     return sample_ != 0;
 }
 
 void Sound::applyVolumeAndPitch() {
-    if (channel_ == platform::kNoChannel) return;
+    if (channel_ == platform::kNoChannel)
+        return;
     platform::AudioKit& kit = platform::audioKit();
-    if (volume_ != -1) kit.setChannelVolume(channel_, volume_);
-    if (pitch_ != 1.0f) kit.setChannelFrequency(channel_, static_cast<int>(baseFrequency_ * pitch_));
+    if (volume_ != -1)
+        kit.setChannelVolume(channel_, volume_);
+    if (pitch_ != 1.0f)
+        kit.setChannelFrequency(channel_, static_cast<int>(baseFrequency_ * pitch_));
 }
 
 void Sound::play() {
-    if (!soundAvailable || !loadIfNeeded()) return;
+    if (!soundAvailable || !loadIfNeeded())
+        return;
     stop();
     platform::AudioKit& kit = platform::audioKit();
     kit.setSampleLooping(sample_, false);
@@ -160,7 +180,8 @@ void Sound::play() {
 }
 
 void Sound::playLooped() {
-    if (!loadIfNeeded() || !soundAvailable) return;
+    if (!loadIfNeeded() || !soundAvailable)
+        return;
     platform::AudioKit& kit = platform::audioKit();
     kit.setSampleLooping(sample_, true);
     if (channel_ != platform::kNoChannel && kit.isChannelPaused(channel_)) {
@@ -175,37 +196,43 @@ void Sound::playLooped() {
 }
 
 void Sound::stop() {
-    if (!soundAvailable || channel_ == platform::kNoChannel) return;
+    if (!soundAvailable || channel_ == platform::kNoChannel)
+        return;
     platform::audioKit().stopChannel(channel_);
     channel_ = platform::kNoChannel;
 }
 
 void Sound::pause() {
-    if (!soundAvailable || channel_ == platform::kNoChannel) return;
+    if (!soundAvailable || channel_ == platform::kNoChannel)
+        return;
     platform::audioKit().setChannelPaused(channel_, true);
 }
 
 void Sound::setVolume(int volume) {
     volume_ = clampVolume(volume);
-    if (!soundAvailable || channel_ == platform::kNoChannel) return;
+    if (!soundAvailable || channel_ == platform::kNoChannel)
+        return;
     platform::audioKit().setChannelVolume(channel_, volume_);
 }
 
 void Sound::setPitch(float pitch) {
     pitch_ = pitch;
-    if (!soundAvailable || channel_ == platform::kNoChannel) return;
+    if (!soundAvailable || channel_ == platform::kNoChannel)
+        return;
     platform::audioKit().setChannelFrequency(channel_, static_cast<int>(baseFrequency_ * pitch_));
 }
 
 bool Sound::isPlaying() {
-    if (!soundAvailable || channel_ == platform::kNoChannel) return false;
+    if (!soundAvailable || channel_ == platform::kNoChannel)
+        return false;
     return platform::audioKit().isChannelPlaying(channel_);
 }
 
 // ---------------------------------------------------------------- SoundScript
 
 SoundScript::~SoundScript() {
-    for (int i = 0; i < events.size(); ++i) delete events.get<SoundEvent>(i);
+    for (int i = 0; i < events.size(); ++i)
+        delete events.get<SoundEvent>(i);
 }
 
 SoundScript* SoundScript::clone() const {
@@ -214,24 +241,31 @@ SoundScript* SoundScript::clone() const {
     copy->nextEvent = nextEvent;
     copy->loop = loop;
     copy->events.reserve(events.size());
-    for (int i = 0; i < events.size(); ++i) copy->addEvent(new SoundEvent(*events.get<SoundEvent>(i)));
+    for (int i = 0; i < events.size(); ++i)
+        copy->addEvent(new SoundEvent(*events.get<SoundEvent>(i)));
     return copy;
 }
 
-void SoundScript::addEvent(SoundEvent* event) { events.push(event); }
+void SoundScript::addEvent(SoundEvent* event) {
+    events.push(event);
+}
 
-bool SoundScript::isFinished() const { return !loop && nextEvent >= events.size(); }
+bool SoundScript::isFinished() const {
+    return !loop && nextEvent >= events.size();
+}
 
 void SoundScript::update(float dt, SoundManager& manager) {
     const int count = events.size();
-    if (count == 0 || (!loop && nextEvent >= count)) return;
+    if (count == 0 || (!loop && nextEvent >= count))
+        return;
     time += dt;
     for (;;) {
         while (nextEvent < count && events.get<SoundEvent>(nextEvent)->startTime < time) {
             manager.fireEvent(*events.get<SoundEvent>(nextEvent));
             ++nextEvent;
         }
-        if (nextEvent < count || !loop) return;
+        if (nextEvent < count || !loop)
+            return;
         const float lastStart = events.get<SoundEvent>(count - 1)->startTime;
         nextEvent = 0;
         if (lastStart == 0.0f) {
@@ -256,10 +290,12 @@ bool SoundScript::reaches(const SoundScript* other) const {
     while (!pending.empty()) {
         const SoundScript* script = pending.back();
         pending.pop_back();
-        if (script == other) return true;
+        if (script == other)
+            return true;
         for (int i = 0; i < script->events.size(); ++i) {
             const SoundScript* nested = script->events.get<SoundEvent>(i)->script;
-            if (!nested || !seen.insert(nested).second) continue;
+            if (!nested || !seen.insert(nested).second)
+                continue;
             pending.push_back(nested);
         }
     }
@@ -269,13 +305,17 @@ bool SoundScript::reaches(const SoundScript* other) const {
 // ---------------------------------------------------------------- StringList
 
 StringList::~StringList() {
-    for (int i = 0; i < size(); ++i) delete get<String>(i);
+    for (int i = 0; i < size(); ++i)
+        delete get<String>(i);
 }
 
-void StringList::add(const char* name) { push(new String(name)); }
+void StringList::add(const char* name) {
+    push(new String(name));
+}
 
 void StringList::playRandom() {
-    if (size() == 0) return;
+    if (size() == 0)
+        return;
     const String* name = nameAt(randomInt(0, size() - 1));
     SoundManager::instance()->playSound(name->c_str(), 0);
 }
@@ -289,19 +329,25 @@ SoundManager* SoundManager::instance() {
 }
 
 void SoundManager::startAudio() {
-    if (audioStarted.exchange(true)) return;
+    if (audioStarted.exchange(true))
+        return;
     initAudioKit();
 }
 
 void SoundManager::stopAudio() {
-    if (!soundAvailable) return;
+    if (!soundAvailable)
+        return;
     platform::audioKit().close();
     soundAvailable = false;
 }
 
-bool SoundManager::isAudioAvailable() { return soundAvailable; }
+bool SoundManager::isAudioAvailable() {
+    return soundAvailable;
+}
 
-void SoundManager::forgetAudioStart() { audioStarted = false; }
+void SoundManager::forgetAudioStart() {
+    audioStarted = false;
+}
 
 SoundManager::SoundManager() = default;
 
@@ -313,15 +359,19 @@ SoundManager::~SoundManager() {
     scripts_.clearAll();
 }
 
-SoundManager::ScriptMap::~ScriptMap() { clearAll(); }
+SoundManager::ScriptMap::~ScriptMap() {
+    clearAll();
+}
 
 void SoundManager::ScriptMap::deleteValue(void* value) {
-    if (value) retired_.push(value);
+    if (value)
+        retired_.push(value);
 }
 
 void SoundManager::ScriptMap::clearAll() {
     clear();
-    for (int i = 0; i < retired_.size(); ++i) delete retired_.get<SoundScript>(i);
+    for (int i = 0; i < retired_.size(); ++i)
+        delete retired_.get<SoundScript>(i);
     retired_.clear();
 }
 
@@ -339,7 +389,8 @@ void SoundManager::startElement(const String& name, StringMap& attributes) {
         groupBeingBuilt_ = storeNamed(groups_, attributeText(attributes, "name"), new StringList);
     } else if (textEquals(element, "soundElement")) {
         const char* soundName = attributeText(attributes, "name");
-        if (groupBeingBuilt_ && soundName) groupBeingBuilt_->add(soundName);
+        if (groupBeingBuilt_ && soundName)
+            groupBeingBuilt_->add(soundName);
     } else if (textEquals(element, "soundScript")) {
         const String* loop = attribute(attributes, "loop");
         SoundScript* script = new SoundScript;
@@ -352,26 +403,31 @@ void SoundManager::startElement(const String& name, StringMap& attributes) {
 
 void SoundManager::defineSound(StringMap& attributes) {
     const char* logicalName = attributeText(attributes, "logicalName");
-    if (!logicalName) return;  // it could never be found
+    if (!logicalName)
+        return;  // it could never be found
     Sound* sound = new Sound;
     const char* fileName = attributeText(attributes, "fileName");
     sound->load(fileName ? fileName : "", 0);
-    if (attribute(attributes, "pitch")) sound->setPitch(floatAttribute(attributes, "pitch", 1.0f));
+    if (attribute(attributes, "pitch"))
+        sound->setPitch(floatAttribute(attributes, "pitch", 1.0f));
     // The replaced Sound is deleted: the music must not go on pointing at it.
-    if (currentMusic_ && currentMusic_ == sounds_.find(logicalName)) currentMusic_ = nullptr;
+    if (currentMusic_ && currentMusic_ == sounds_.find(logicalName))
+        currentMusic_ = nullptr;
     storeNamed(sounds_, logicalName, sound);
 }
 
 void SoundManager::defineEvent(StringMap& attributes) {
     SoundScript* script = scriptBeingBuilt_;
-    if (!script) return;
+    if (!script)
+        return;
     SoundEvent* event = new SoundEvent;
     const SoundEvent* previous = static_cast<const SoundEvent*>(script->events.back());
     event->startTime = previous ? previous->startTime : 0.0f;
     event->startTime += floatAttribute(attributes, "delay", 0.0f);
     if (const char* lengthOf = attributeText(attributes, "delayLengthOf"))
         event->startTime += soundLength(findSound(lengthOf));
-    if (const char* soundName = attributeText(attributes, "name")) event->soundName.assign(soundName);
+    if (const char* soundName = attributeText(attributes, "name"))
+        event->soundName.assign(soundName);
     if (const char* nestedName = attributeText(attributes, "script")) {
         SoundScript* nested = findScript(nestedName);
         if (nested && nested->reaches(script)) {
@@ -392,19 +448,26 @@ void SoundManager::defineEvent(StringMap& attributes) {
     script->addEvent(event);
 }
 
-Sound* SoundManager::findSound(const char* name) const { return name ? sounds_.find(name) : nullptr; }
+Sound* SoundManager::findSound(const char* name) const {
+    return name ? sounds_.find(name) : nullptr;
+}
 
-StringList* SoundManager::findGroup(const char* name) const { return name ? groups_.find(name) : nullptr; }
+StringList* SoundManager::findGroup(const char* name) const {
+    return name ? groups_.find(name) : nullptr;
+}
 
 SoundScript* SoundManager::findScript(const char* name) const {
     return name ? scripts_.find(name) : nullptr;
 }
 
 void SoundManager::playSound(const char* name, int loop) {
-    if (playObserver_) playObserver_(name, loop);
-    if (soundOff_) return;
+    if (playObserver_)
+        playObserver_(name, loop);
+    if (soundOff_)
+        return;
     Sound* sound = findSound(name);
-    if (!sound) return;
+    if (!sound)
+        return;
     if (loop == -1)
         sound->playLooped();
     else
@@ -412,11 +475,13 @@ void SoundManager::playSound(const char* name, int loop) {
 }
 
 void SoundManager::runScript(const char* name) {
-    if (SoundScript* script = findScript(name)) addRunningScript(script->clone());
+    if (SoundScript* script = findScript(name))
+        addRunningScript(script->clone());
 }
 
 void SoundManager::addRunningScript(SoundScript* script) {
-    if (script) runningScripts_.push(script);
+    if (script)
+        runningScripts_.push(script);
 }
 
 void SoundManager::updateScripts(float dt) {
@@ -435,68 +500,91 @@ void SoundManager::updateScripts(float dt) {
 }
 
 void SoundManager::stopAll() {
-    for (int i = 0; i < runningScripts_.size(); ++i) delete runningScripts_.get<SoundScript>(i);
+    for (int i = 0; i < runningScripts_.size(); ++i)
+        delete runningScripts_.get<SoundScript>(i);
     runningScripts_.clear();
 }
 
-float SoundManager::soundLength(const Sound* /*every sound counts the same*/) const { return kSoundLength; }
+float SoundManager::soundLength(const Sound* /*every sound counts the same*/) const {
+    return kSoundLength;
+}
 
 void SoundManager::fireEvent(const SoundEvent& event) {
-    if (event.script) addRunningScript(event.script->clone());
-    if (event.soundName.length() == 0 || soundOff_) return;
+    if (event.script)
+        addRunningScript(event.script->clone());
+    if (event.soundName.length() == 0 || soundOff_)
+        return;
     Sound* sound = findSound(event.soundName.c_str());
-    if (!sound) return;
+    if (!sound)
+        return;
     if (!event.fadeIn) {
         if (event.repeats == -1)
             sound->playLooped();
         else
             sound->play();
     }
-    if (event.volume != kUnchangedEventVolume) sound->setVolume(event.volume);
+    if (event.volume != kUnchangedEventVolume)
+        sound->setVolume(event.volume);
 }
 
 void SoundManager::playMusic(const char* name, bool /*loop: music always loops*/) {
-    if (!name) name = "";
+    if (!name)
+        name = "";
     currentMusicName_.assign(name);
-    if (musicOff_) return;
+    if (musicOff_)
+        return;
     Sound* music = findSound(currentMusicName_.c_str());
-    if (currentMusic_ && currentMusic_ != music) currentMusic_->stop();
+    if (currentMusic_ && currentMusic_ != music)
+        currentMusic_->stop();
     currentMusic_ = music;
-    if (!music) return;
+    if (!music)
+        return;
     music->setVolume(musicVolumeHeld);
     music->playLooped();
 }
 
 void SoundManager::stopMusic() {
-    if (currentMusic_) currentMusic_->stop();
+    if (currentMusic_)
+        currentMusic_->stop();
     currentMusicName_.setLength(0);
 }
 
 void SoundManager::pauseMusic() {
-    if (currentMusic_) currentMusic_->pause();
+    if (currentMusic_)
+        currentMusic_->pause();
 }
 
 void SoundManager::resumeMusic() {
-    if (currentMusicName_.length() > 0) playMusic(currentMusicName_.text());
+    if (currentMusicName_.length() > 0)
+        playMusic(currentMusicName_.text());
 }
 
-bool SoundManager::isMusicPlaying() const { return currentMusic_ && currentMusic_->isPlaying(); }
+bool SoundManager::isMusicPlaying() const {
+    return currentMusic_ && currentMusic_->isPlaying();
+}
 
 // ---------------------------------------------------------------- volumes
 
 void setSoundVolume(int volume) {
     volume = clampVolume(volume);
-    if (soundAvailable) platform::audioKit().setEffectsMasterVolume(volume);
+    if (soundAvailable)
+        platform::audioKit().setEffectsMasterVolume(volume);
     effectsVolumeHeld = volume;
 }
 
 void setMusicVolume(int volume) {
     volume = clampVolume(volume);
-    if (volume == musicVolumeHeld) return;
+    if (volume == musicVolumeHeld)
+        return;
     musicVolumeHeld = volume;
-    if (Sound* music = SoundManager::instance()->currentMusicSound()) music->setVolume(volume);
+    if (Sound* music = SoundManager::instance()->currentMusicSound())
+        music->setVolume(volume);
 }
 
-int soundVolume() { return effectsVolumeHeld; }
+int soundVolume() {
+    return effectsVolumeHeld;
+}
 
-int musicVolume() { return musicVolumeHeld; }
+int musicVolume() {
+    return musicVolumeHeld;
+}

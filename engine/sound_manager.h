@@ -60,12 +60,12 @@ class SoundScript;
 
 // One timed step of a sound script: a sound to start and/or a nested script.
 struct SoundEvent {
-    float startTime = 0.0f;      // seconds from the script's start
-    String soundName;            // may be empty
+    float startTime = 0.0f;         // seconds from the script's start
+    String soundName;               // may be empty
     SoundScript* script = nullptr;  // a definition, not owned; may be null
     bool fadeIn = false;
-    int repeats = 0;             // -1 loops
-    int volume = 128;            // 128 leaves the sound's volume as it is
+    int repeats = 0;   // -1 loops
+    int volume = 128;  // 128 leaves the sound's volume as it is
 };
 
 // A timed sequence of sound events, possibly looping. Definitions are read

@@ -82,7 +82,8 @@ template <typename Handler, typename Def>
 class DefinitionLibrary : public XMLHandler {
 public:
     static Handler* instance() {
-        if (!library) library = new Handler();
+        if (!library)
+            library = new Handler();
         return library;
     }
     static void destroyInstance() {
@@ -91,7 +92,9 @@ public:
     }
 
     // Null for a name the library does not hold.
-    Def* find(const String& name) const { return name.text() ? definitions.find(name.text()) : nullptr; }
+    Def* find(const String& name) const {
+        return name.text() ? definitions.find(name.text()) : nullptr;
+    }
 
     void startDocument() override { current = nullptr; }
 

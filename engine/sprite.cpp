@@ -17,8 +17,7 @@
 namespace {
 
 // Reduces v into 0..size-1 (size > 0).
-int wrapInto(int v, int size)
-{
+int wrapInto(int v, int size) {
     const int r = v % size;
     return r < 0 ? r + size : r;
 }
@@ -26,8 +25,7 @@ int wrapInto(int v, int size)
 // A new surface of the given size in the image's format whose pixel (x, y)
 // is the image's pixel at source(x, y); the colour key goes with it.
 template <typename SourceOf>
-SDL_Surface* remapped(SDL_Surface* image, int width, int height, SourceOf source)
-{
+SDL_Surface* remapped(SDL_Surface* image, int width, int height, SourceOf source) {
     SDL_Surface* out = createSurfaceLike(image, width, height);
     if (!out)
         return nullptr;
@@ -44,8 +42,7 @@ SDL_Surface* remapped(SDL_Surface* image, int width, int height, SourceOf source
     return out;
 }
 
-SDL_Surface* mirroredTopBottom(SDL_Surface* image)
-{
+SDL_Surface* mirroredTopBottom(SDL_Surface* image) {
     const int h = image->h;
     return remapped(image, image->w, h, [h](int x, int y, int& sx, int& sy) {
         sx = x;
@@ -53,29 +50,25 @@ SDL_Surface* mirroredTopBottom(SDL_Surface* image)
     });
 }
 
-void markDirty(const CornerRect& r)
-{
+void markDirty(const CornerRect& r) {
     if (App::exists())
         App::instance()->addDirtyRect(r);
 }
 
-const String* attribute(StringMap& attributes, const char* name)
-{
+const String* attribute(StringMap& attributes, const char* name) {
     return static_cast<const String*>(attributes.getEntry(name));
 }
 
-const char* attributeText(StringMap& attributes, const char* name)
-{
+const char* attributeText(StringMap& attributes, const char* name) {
     const String* value = attribute(attributes, name);
     return value ? value->c_str() : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // ---- SpriteTransformCache
 
-SpriteTransformCache::~SpriteTransformCache()
-{
+SpriteTransformCache::~SpriteTransformCache() {
     for (SDL_Surface*& s : slots_) {
         if (s)
             SDL_FreeSurface(s);
@@ -83,51 +76,50 @@ SpriteTransformCache::~SpriteTransformCache()
     }
 }
 
-SDL_Surface* SpriteTransformCache::get(Slot slot, SDL_Surface* image)
-{
+SDL_Surface* SpriteTransformCache::get(Slot slot, SDL_Surface* image) {
     if (slots_[slot] || !image)
         return slots_[slot];
     const int w = image->w, h = image->h;
     SDL_Surface* made = nullptr;
     switch (slot) {
-    case mirrorH:
-        made = remapped(image, w, h, [w](int x, int y, int& sx, int& sy) {
-            sx = w - 1 - x;
-            sy = y;
-        });
-        break;
-    case mirrorV:
-        made = mirroredTopBottom(image);
-        break;
-    case halfTurn:
-        made = remapped(image, w, h, [w, h](int x, int y, int& sx, int& sy) {
-            sx = w - 1 - x;
-            sy = h - 1 - y;
-        });
-        break;
-    case turnCW:
-        // Image (ix, iy) lands on (h - 1 - iy, ix).
-        made = remapped(image, h, w, [h](int x, int y, int& sx, int& sy) {
-            sx = y;
-            sy = h - 1 - x;
-        });
-        break;
-    case turnCCW:
-        // Image (ix, iy) lands on (iy, w - 1 - ix).
-        made = remapped(image, h, w, [w](int x, int y, int& sx, int& sy) {
-            sx = w - 1 - y;
-            sy = x;
-        });
-        break;
-    case turnCWMirrorV:
-    case turnCCWMirrorV: {
-        SDL_Surface* turned = get(slot == turnCWMirrorV ? turnCW : turnCCW, image);
-        if (turned)
-            made = mirroredTopBottom(turned);
-        break;
-    }
-    default:
-        return nullptr;
+        case mirrorH:
+            made = remapped(image, w, h, [w](int x, int y, int& sx, int& sy) {
+                sx = w - 1 - x;
+                sy = y;
+            });
+            break;
+        case mirrorV:
+            made = mirroredTopBottom(image);
+            break;
+        case halfTurn:
+            made = remapped(image, w, h, [w, h](int x, int y, int& sx, int& sy) {
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+            });
+            break;
+        case turnCW:
+            // Image (ix, iy) lands on (h - 1 - iy, ix).
+            made = remapped(image, h, w, [h](int x, int y, int& sx, int& sy) {
+                sx = y;
+                sy = h - 1 - x;
+            });
+            break;
+        case turnCCW:
+            // Image (ix, iy) lands on (iy, w - 1 - ix).
+            made = remapped(image, h, w, [w](int x, int y, int& sx, int& sy) {
+                sx = w - 1 - y;
+                sy = x;
+            });
+            break;
+        case turnCWMirrorV:
+        case turnCCWMirrorV: {
+            SDL_Surface* turned = get(slot == turnCWMirrorV ? turnCW : turnCCW, image);
+            if (turned)
+                made = mirroredTopBottom(turned);
+            break;
+        }
+        default:
+            return nullptr;
     }
     slots_[slot] = made;
     return made;
@@ -137,36 +129,31 @@ SDL_Surface* SpriteTransformCache::get(Slot slot, SDL_Surface* image)
 
 Sprite::Sprite() = default;
 
-Sprite::~Sprite()
-{
+Sprite::~Sprite() {
     deleteChildren();
     delete sourceRectangle_;
     delete transformCache_;
 }
 
-void Sprite::attributeText(String& out) const
-{
+void Sprite::attributeText(String& out) const {
     out.setLength(0);
 }
 
-void Sprite::draw(Canvas& canvas)
-{
+void Sprite::draw(Canvas& canvas) {
     if (!visible)
         return;
     for (int i = 0; i < children_.size(); ++i)
         children_.get<Sprite>(i)->draw(canvas);
 }
 
-void Sprite::update(float seconds)
-{
+void Sprite::update(float seconds) {
     for (int i = 0; i < children_.size(); ++i)
         children_.get<Sprite>(i)->update(seconds);
 }
 
 void Sprite::setTime(float) {}
 
-void Sprite::load(BinaryStream& stream)
-{
+void Sprite::load(BinaryStream& stream) {
     int32_t left = 0, right = 0, top = 0, bottom = 0, value = 0;
     uint8_t byte = 0;
     if (stream.readInt(value))
@@ -186,8 +173,7 @@ void Sprite::load(BinaryStream& stream)
         angle = value;
 }
 
-void Sprite::setSourceRect(int left, int right, int top, int bottom)
-{
+void Sprite::setSourceRect(int left, int right, int top, int bottom) {
     if (!sourceRectangle_)
         sourceRectangle_ = new CornerRect;
     // An image of size 0 cannot move the rectangle into it.
@@ -209,8 +195,7 @@ void Sprite::setSourceRect(int left, int right, int top, int bottom)
     sourceRectangle_->bottom = bottom;
 }
 
-CornerRect Sprite::sourceRect() const
-{
+CornerRect Sprite::sourceRect() const {
     if (sourceRectangle_)
         return *sourceRectangle_;
     CornerRect r;
@@ -219,40 +204,34 @@ CornerRect Sprite::sourceRect() const
     return r;
 }
 
-void Sprite::clearSourceRect()
-{
+void Sprite::clearSourceRect() {
     delete sourceRectangle_;
     sourceRectangle_ = nullptr;
 }
 
-void Sprite::setAngle(int degrees)
-{
+void Sprite::setAngle(int degrees) {
     int a = degrees % 360;
     if (a < 0)
         a += 360;
     angle = a;
 }
 
-void Sprite::setAngleFromText(const char* text)
-{
+void Sprite::setAngleFromText(const char* text) {
     setAngle(text ? parseInt(text) : 0);
 }
 
-void Sprite::addChild(Sprite* sprite)
-{
+void Sprite::addChild(Sprite* sprite) {
     if (sprite)
         children_.push(sprite);
 }
 
-void Sprite::deleteChildren()
-{
+void Sprite::deleteChildren() {
     for (int i = 0; i < children_.size(); ++i)
         delete children_.get<Sprite>(i);
     children_.clear();
 }
 
-bool Sprite::contains(int px, int py) const
-{
+bool Sprite::contains(int px, int py) const {
     const CornerRect r = sourceRect();
     int left = x + r.left, right = x + r.right;
     int top = y + r.top, bottom = y + r.bottom;
@@ -267,16 +246,15 @@ bool Sprite::contains(int px, int py) const
     return left <= px && px <= right && top <= py && py <= bottom;
 }
 
-SDL_Surface* Sprite::transformedSurface(SDL_Surface* image) const
-{
+SDL_Surface* Sprite::transformedSurface(SDL_Surface* image) const {
     if (!image || (flip == 0 && angle == 0))
         return image;
     using C = SpriteTransformCache;
     // Turned clockwise by the angle first, then mirrored in the screen's frame.
     static const int kSlots[4][4] = {
-        {-1, C::mirrorH, C::mirrorV, C::halfTurn},         // not turned
+        {-1, C::mirrorH, C::mirrorV, C::halfTurn},                     // not turned
         {C::turnCW, C::turnCCWMirrorV, C::turnCWMirrorV, C::turnCCW},  // 90
-        {C::halfTurn, C::mirrorV, C::mirrorH, -1},          // 180
+        {C::halfTurn, C::mirrorV, C::mirrorH, -1},                     // 180
         {C::turnCCW, C::turnCWMirrorV, C::turnCCWMirrorV, C::turnCW},  // 270
     };
     const int row = angle == 90 ? 1 : angle == 180 ? 2 : angle == 270 ? 3 : 0;
@@ -288,8 +266,7 @@ SDL_Surface* Sprite::transformedSurface(SDL_Surface* image) const
     return transformCache_->get(static_cast<C::Slot>(slot), image);
 }
 
-bool Sprite::computeDrawRects(CornerRect& src, CornerRect& dst, SDL_Surface* target) const
-{
+bool Sprite::computeDrawRects(CornerRect& src, CornerRect& dst, SDL_Surface* target) const {
     SDL_Rect clip;
     SDL_GetClipRect(target, &clip);
     int w = width(), h = height();
@@ -341,13 +318,13 @@ bool Sprite::computeDrawRects(CornerRect& src, CornerRect& dst, SDL_Surface* tar
 }
 
 template <typename BlitTile>
-void Sprite::drawTiled(SDL_Surface* image, SDL_Surface* target, BlitTile blitTile)
-{
+void Sprite::drawTiled(SDL_Surface* image, SDL_Surface* target, BlitTile blitTile) {
     if (!visible)
         return;
     addDrawOffset(x, y);
     CornerRect src, dst;
-    if (computeDrawRects(src, dst, target) && !src.isEmpty() && image && image->w > 0 && image->h > 0) {
+    if (computeDrawRects(src, dst, target) && !src.isEmpty() && image && image->w > 0 &&
+        image->h > 0) {
         markDirty(dst);
         const int iw = image->w, ih = image->h;
         const int totalW = dst.right - dst.left;
@@ -360,9 +337,10 @@ void Sprite::drawTiled(SDL_Surface* image, SDL_Surface* target, BlitTile blitTil
             for (int j = 0; j < totalH;) {
                 const int sy = wrapInto(src.top + j, ih);
                 const int ch = std::min(ih - sy, totalH - j);
-                SDL_Rect s = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(cw),
-                              static_cast<Uint16>(ch)};
-                SDL_Rect d = {static_cast<Sint16>(dst.left + i), static_cast<Sint16>(dst.top + j), 0, 0};
+                SDL_Rect s = {static_cast<Sint16>(sx), static_cast<Sint16>(sy),
+                              static_cast<Uint16>(cw), static_cast<Uint16>(ch)};
+                SDL_Rect d = {static_cast<Sint16>(dst.left + i), static_cast<Sint16>(dst.top + j),
+                              0, 0};
                 blitTile(image, &s, target, &d);
                 j += ch;
             }
@@ -373,14 +351,12 @@ void Sprite::drawTiled(SDL_Surface* image, SDL_Surface* target, BlitTile blitTil
     addDrawOffset(-x, -y);
 }
 
-void Sprite::drawChildrenOnto(SDL_Surface* target)
-{
+void Sprite::drawChildrenOnto(SDL_Surface* target) {
     Canvas canvas(target);
     Sprite::draw(canvas);
 }
 
-void Sprite::copyBaseTo(Sprite& other) const
-{
+void Sprite::copyBaseTo(Sprite& other) const {
     other.name = name;
     other.x = x;
     other.y = y;
@@ -397,8 +373,8 @@ void Sprite::copyBaseTo(Sprite& other) const
     }
 }
 
-SDL_Surface* Sprite::adoptNamedImage(const char* logicalName, SDL_Surface* image, const char* failure)
-{
+SDL_Surface* Sprite::adoptNamedImage(const char* logicalName, SDL_Surface* image,
+                                     const char* failure) {
     if (!image && failure) {
         String text(failure);
         text.append(logicalName);
@@ -412,94 +388,80 @@ SDL_Surface* Sprite::adoptNamedImage(const char* logicalName, SDL_Surface* image
     return image;
 }
 
-int Sprite::imageWidth(SDL_Surface* image) const
-{
+int Sprite::imageWidth(SDL_Surface* image) const {
     const SDL_Surface* drawn = transformedSurface(image);
     return drawn ? drawn->w : 0;
 }
 
-int Sprite::imageHeight(SDL_Surface* image) const
-{
+int Sprite::imageHeight(SDL_Surface* image) const {
     const SDL_Surface* drawn = transformedSurface(image);
     return drawn ? drawn->h : 0;
 }
 
 // ---- SurfaceSprite
 
-SurfaceSprite::SurfaceSprite(const char* logicalName)
-{
+SurfaceSprite::SurfaceSprite(const char* logicalName) {
     setSurfaceName(logicalName);
 }
 
-void SurfaceSprite::setSurfaceName(const char* logicalName)
-{
+void SurfaceSprite::setSurfaceName(const char* logicalName) {
     surface = adoptNamedImage(logicalName, SurfaceManager::instance()->getSurface(logicalName),
                               "Failed to get surface: ");
 }
 
-SDL_Surface* SurfaceSprite::currentImage() const
-{
+SDL_Surface* SurfaceSprite::currentImage() const {
     return transformedSurface(surface);
 }
 
-void SurfaceSprite::draw(Canvas& canvas)
-{
+void SurfaceSprite::draw(Canvas& canvas) {
     canvas.drawSurfaceSprite(*this);
 }
 
-void SurfaceSprite::setAlpha(int value)
-{
+void SurfaceSprite::setAlpha(int value) {
     if (SDL_Surface* image = currentImage())
         SDL_SetAlpha(image, SDL_SRCALPHA, static_cast<Uint8>(value));
 }
 
-int SurfaceSprite::width() const
-{
+int SurfaceSprite::width() const {
     return imageWidth(surface);
 }
 
-int SurfaceSprite::height() const
-{
+int SurfaceSprite::height() const {
     return imageHeight(surface);
 }
 
-Sprite* SurfaceSprite::clone() const
-{
+Sprite* SurfaceSprite::clone() const {
     SurfaceSprite* copy = new SurfaceSprite;
     copyBaseTo(*copy);
     copy->surface = surface;
     return copy;
 }
 
-void SurfaceSprite::drawOnto(SDL_Surface* target)
-{
+void SurfaceSprite::drawOnto(SDL_Surface* target) {
     if (!visible || !target)
         return;
-    drawTiled(currentImage(), target, [](SDL_Surface* image, SDL_Rect* s, SDL_Surface* t, SDL_Rect* d) {
-        SDL_UpperBlit(image, s, t, d);
-    });
+    drawTiled(currentImage(), target,
+              [](SDL_Surface* image, SDL_Rect* s, SDL_Surface* t, SDL_Rect* d) {
+                  SDL_UpperBlit(image, s, t, d);
+              });
 }
 
 // ---- AlphaSurfaceSprite
 
-AlphaSurfaceSprite::AlphaSurfaceSprite(const char* logicalName)
-{
+AlphaSurfaceSprite::AlphaSurfaceSprite(const char* logicalName) {
     setSurfaceName(logicalName);
 }
 
-void AlphaSurfaceSprite::setSurfaceName(const char* logicalName)
-{
+void AlphaSurfaceSprite::setSurfaceName(const char* logicalName) {
     surface = adoptNamedImage(logicalName, SurfaceManager::instance()->getAlphaSurface(logicalName),
                               "Failed to get alphaSurface: ");
 }
 
-void AlphaSurfaceSprite::setSurface(SDL_Surface* image)
-{
+void AlphaSurfaceSprite::setSurface(SDL_Surface* image) {
     surface = adoptNamedImage("", image, nullptr);
 }
 
-void AlphaSurfaceSprite::setBlend(const char* text)
-{
+void AlphaSurfaceSprite::setBlend(const char* text) {
     blend = BlendDefault;
     if (!text)
         return;
@@ -513,31 +475,29 @@ void AlphaSurfaceSprite::setBlend(const char* text)
         blend = BlendSubtractive;
 }
 
-SDL_Surface* AlphaSurfaceSprite::currentImage() const
-{
+SDL_Surface* AlphaSurfaceSprite::currentImage() const {
     return transformedSurface(surface);
 }
 
-void AlphaSurfaceSprite::attributeText(String& out) const
-{
+void AlphaSurfaceSprite::attributeText(String& out) const {
     out.setLength(0);
     if (blend != BlendDefault) {
         out.append("blend=\"");
         switch (blend) {
-        case BlendComposite:
-            out.append("composite");
-            break;
-        case BlendNoComposite:
-            out.append("no composite");
-            break;
-        case BlendAdditive:
-            out.append("additive");
-            break;
-        case BlendSubtractive:
-            out.append("subtractive");
-            break;
-        default:
-            break;
+            case BlendComposite:
+                out.append("composite");
+                break;
+            case BlendNoComposite:
+                out.append("no composite");
+                break;
+            case BlendAdditive:
+                out.append("additive");
+                break;
+            case BlendSubtractive:
+                out.append("subtractive");
+                break;
+            default:
+                break;
         }
         out.append("\" ");
     }
@@ -550,23 +510,19 @@ void AlphaSurfaceSprite::attributeText(String& out) const
     }
 }
 
-void AlphaSurfaceSprite::draw(Canvas& canvas)
-{
+void AlphaSurfaceSprite::draw(Canvas& canvas) {
     canvas.drawAlphaSurfaceSprite(*this);
 }
 
-int AlphaSurfaceSprite::width() const
-{
+int AlphaSurfaceSprite::width() const {
     return imageWidth(surface);
 }
 
-int AlphaSurfaceSprite::height() const
-{
+int AlphaSurfaceSprite::height() const {
     return imageHeight(surface);
 }
 
-Sprite* AlphaSurfaceSprite::clone() const
-{
+Sprite* AlphaSurfaceSprite::clone() const {
     AlphaSurfaceSprite* copy = new AlphaSurfaceSprite;
     copyBaseTo(*copy);
     copy->surface = surface;
@@ -575,8 +531,7 @@ Sprite* AlphaSurfaceSprite::clone() const
     return copy;
 }
 
-void AlphaSurfaceSprite::load(BinaryStream& stream)
-{
+void AlphaSurfaceSprite::load(BinaryStream& stream) {
     int32_t value = 0;
     if (stream.readInt(value))
         blend = value;
@@ -585,40 +540,39 @@ void AlphaSurfaceSprite::load(BinaryStream& stream)
     Sprite::load(stream);
 }
 
-void AlphaSurfaceSprite::drawOnto(SDL_Surface* target)
-{
+void AlphaSurfaceSprite::drawOnto(SDL_Surface* target) {
     if (!visible || !target)
         return;
     const int mode = blend;
     const int o = opacity;
-    drawTiled(currentImage(), target, [mode, o](SDL_Surface* image, SDL_Rect* s, SDL_Surface* t, SDL_Rect* d) {
-        switch (mode) {
-        case BlendComposite:
-            blitComposite(image, s, t, d, o);
-            break;
-        case BlendNoComposite:
-            SDL_UpperBlit(image, s, t, d);
-            break;
-        case BlendAdditive:
-            blitAdditive(image, s, t, d, o);
-            break;
-        case BlendSubtractive:
-            blitSubtractive(image, s, t, d, o);
-            break;
-        default:
-            if (t->flags & SDL_SRCALPHA)
-                blitComposite(image, s, t, d, o);
-            else
-                SDL_UpperBlit(image, s, t, d);
-            break;
-        }
-    });
+    drawTiled(currentImage(), target,
+              [mode, o](SDL_Surface* image, SDL_Rect* s, SDL_Surface* t, SDL_Rect* d) {
+                  switch (mode) {
+                      case BlendComposite:
+                          blitComposite(image, s, t, d, o);
+                          break;
+                      case BlendNoComposite:
+                          SDL_UpperBlit(image, s, t, d);
+                          break;
+                      case BlendAdditive:
+                          blitAdditive(image, s, t, d, o);
+                          break;
+                      case BlendSubtractive:
+                          blitSubtractive(image, s, t, d, o);
+                          break;
+                      default:
+                          if (t->flags & SDL_SRCALPHA)
+                              blitComposite(image, s, t, d, o);
+                          else
+                              SDL_UpperBlit(image, s, t, d);
+                          break;
+                  }
+              });
 }
 
 // ---- Drawables from configuration attributes
 
-int parseFlip(const char* text)
-{
+int parseFlip(const char* text) {
     int bits = 0;
     for (const char* p = text; p && *p; ++p) {
         if (*p == 'H' || *p == 'h')
@@ -629,8 +583,7 @@ int parseFlip(const char* text)
     return bits;
 }
 
-Sprite* createDrawable(StringMap& attributes, bool required)
-{
+Sprite* createDrawable(StringMap& attributes, bool required) {
     Sprite* sprite = nullptr;
     if (const char* name = attributeText(attributes, "surface")) {
         sprite = new SurfaceSprite(name);

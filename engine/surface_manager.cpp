@@ -14,19 +14,16 @@ namespace {
 SurfaceManager* manager = nullptr;
 CompositeSurfaceXMLHandler* compositeHandler = nullptr;
 
-const String* attribute(StringMap& attributes, const char* name)
-{
+const String* attribute(StringMap& attributes, const char* name) {
     return static_cast<const String*>(attributes.getEntry(name));
 }
 
-const char* attributeText(StringMap& attributes, const char* name)
-{
+const char* attributeText(StringMap& attributes, const char* name) {
     const String* value = attribute(attributes, name);
     return value ? value->c_str() : nullptr;
 }
 
-void showFailure(const char* prefix, const char* what)
-{
+void showFailure(const char* prefix, const char* what) {
     String text(prefix);
     text.append(what);
     showErrorString(text);
@@ -35,8 +32,7 @@ void showFailure(const char* prefix, const char* what)
 typedef SDL_Surface* (*Converter)(SDL_Surface*);
 
 SDL_Surface* loadConverted(SurfaceMap& table, const char* name, const char* path, Converter convert,
-                           const char* failure)
-{
+                           const char* failure) {
     SDL_Surface* converted = nullptr;
     if (SDL_Surface* decoded = loadImage(path)) {
         converted = convert(decoded);
@@ -57,8 +53,7 @@ struct SurfaceTable {
     bool keyed;
 };
 
-void readSurfaceElement(StringMap& attributes, const SurfaceTable& table)
-{
+void readSurfaceElement(StringMap& attributes, const SurfaceTable& table) {
     SurfaceManager* m = SurfaceManager::instance();
     const char* name = attributeText(attributes, "logicalName");
     const char* path = attributeText(attributes, "fileName");
@@ -90,7 +85,8 @@ void readSurfaceElement(StringMap& attributes, const SurfaceTable& table)
             else if (!textEquals(colorKey, "true"))
                 set = std::sscanf(colorKey, "%d,%d,%d", &r, &g, &b) == 3;
             if (set) {
-                key = SDL_MapRGB(image->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b));
+                key = SDL_MapRGB(image->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
+                                 static_cast<Uint8>(b));
                 SDL_SetColorKey(image, SDL_SRCCOLORKEY, key);
             }
         }
@@ -112,71 +108,63 @@ void readSurfaceElement(StringMap& attributes, const SurfaceTable& table)
     }
 }
 
-} // namespace
+}  // namespace
 
-void SurfaceMap::deleteValue(void* value)
-{
+void SurfaceMap::deleteValue(void* value) {
     if (value)
         SDL_FreeSurface(static_cast<SDL_Surface*>(value));
 }
 
 // ---- SurfaceManager
 
-SurfaceManager* SurfaceManager::instance()
-{
+SurfaceManager* SurfaceManager::instance() {
     if (!manager)
         manager = new SurfaceManager;
     return manager;
 }
 
-void SurfaceManager::destroyInstance()
-{
+void SurfaceManager::destroyInstance() {
     delete manager;
     manager = nullptr;
 }
 
-SDL_Surface* SurfaceManager::loadSurface(const char* name, const char* path)
-{
+SDL_Surface* SurfaceManager::loadSurface(const char* name, const char* path) {
     return loadConverted(surfaces_, name, path, SDL_DisplayFormat, "Failed to load surface: ");
 }
 
-SDL_Surface* SurfaceManager::loadAlphaSurface(const char* name, const char* path)
-{
-    return loadConverted(alphaSurfaces_, name, path, SDL_DisplayFormatAlpha, "Failed to load alphaSurface: ");
+SDL_Surface* SurfaceManager::loadAlphaSurface(const char* name, const char* path) {
+    return loadConverted(alphaSurfaces_, name, path, SDL_DisplayFormatAlpha,
+                         "Failed to load alphaSurface: ");
 }
 
-SDL_Surface* SurfaceManager::getSurface(const char* name) const
-{
+SDL_Surface* SurfaceManager::getSurface(const char* name) const {
     return static_cast<SDL_Surface*>(surfaces_.get(name));
 }
 
-SDL_Surface* SurfaceManager::getAlphaSurface(const char* name) const
-{
+SDL_Surface* SurfaceManager::getAlphaSurface(const char* name) const {
     return static_cast<SDL_Surface*>(alphaSurfaces_.get(name));
 }
 
-void SurfaceManager::addSurface(const char* name, SDL_Surface* surface)
-{
+void SurfaceManager::addSurface(const char* name, SDL_Surface* surface) {
     surfaces_.set(name, surface);
 }
 
-void SurfaceManager::addAlphaSurface(const char* name, SDL_Surface* surface)
-{
+void SurfaceManager::addAlphaSurface(const char* name, SDL_Surface* surface) {
     alphaSurfaces_.set(name, surface);
 }
 
-void SurfaceManager::clear()
-{
+void SurfaceManager::clear() {
     surfaces_.clear();
     alphaSurfaces_.clear();
 }
 
 // ---- SurfaceXMLHandler
 
-void SurfaceXMLHandler::startElement(const String& name, StringMap& attributes)
-{
-    static const SurfaceTable opaque = {&SurfaceManager::loadSurface, &SurfaceManager::addSurface, true};
-    static const SurfaceTable withAlpha = {&SurfaceManager::loadAlphaSurface, &SurfaceManager::addAlphaSurface, false};
+void SurfaceXMLHandler::startElement(const String& name, StringMap& attributes) {
+    static const SurfaceTable opaque = {&SurfaceManager::loadSurface, &SurfaceManager::addSurface,
+                                        true};
+    static const SurfaceTable withAlpha = {&SurfaceManager::loadAlphaSurface,
+                                           &SurfaceManager::addAlphaSurface, false};
     if (name.equals("surface"))
         readSurfaceElement(attributes, opaque);
     else if (name.equals("alphaSurface"))
@@ -185,34 +173,29 @@ void SurfaceXMLHandler::startElement(const String& name, StringMap& attributes)
 
 // ---- CompositeSurfaceXMLHandler
 
-CompositeSurfaceXMLHandler* CompositeSurfaceXMLHandler::instance()
-{
+CompositeSurfaceXMLHandler* CompositeSurfaceXMLHandler::instance() {
     if (!compositeHandler)
         compositeHandler = new CompositeSurfaceXMLHandler;
     return compositeHandler;
 }
 
-void CompositeSurfaceXMLHandler::destroyInstance()
-{
+void CompositeSurfaceXMLHandler::destroyInstance() {
     delete compositeHandler;
     compositeHandler = nullptr;
 }
 
-void CompositeSurfaceXMLHandler::startDocument()
-{
+void CompositeSurfaceXMLHandler::startDocument() {
     target_ = nullptr;
 }
 
-void CompositeSurfaceXMLHandler::startElement(const String& name, StringMap& attributes)
-{
+void CompositeSurfaceXMLHandler::startElement(const String& name, StringMap& attributes) {
     if (name.equals("compositeSurface"))
         startComposite(attributes);
     else if (name.equals("layer"))
         drawLayer(attributes);
 }
 
-void CompositeSurfaceXMLHandler::startComposite(StringMap& attributes)
-{
+void CompositeSurfaceXMLHandler::startComposite(StringMap& attributes) {
     target_ = nullptr;
     const char* name = attributeText(attributes, "name");
     const String* size = attribute(attributes, "size");
@@ -229,7 +212,8 @@ void CompositeSurfaceXMLHandler::startComposite(StringMap& attributes)
     SDL_Surface* blank = nullptr;
     if (extent.x >= 0 && extent.y >= 0)
         blank = SDL_CreateRGBSurface(withAlpha ? SDL_SRCALPHA : SDL_SWSURFACE, extent.x, extent.y,
-                                     withAlpha ? 32 : 24, f->Rmask, f->Gmask, f->Bmask, withAlpha ? f->Amask : 0);
+                                     withAlpha ? 32 : 24, f->Rmask, f->Gmask, f->Bmask,
+                                     withAlpha ? f->Amask : 0);
     SDL_Surface* made = nullptr;
     if (blank) {
         made = withAlpha ? SDL_DisplayFormatAlpha(blank) : SDL_DisplayFormat(blank);
@@ -249,8 +233,7 @@ void CompositeSurfaceXMLHandler::startComposite(StringMap& attributes)
     target_ = made;
 }
 
-void CompositeSurfaceXMLHandler::drawLayer(StringMap& attributes)
-{
+void CompositeSurfaceXMLHandler::drawLayer(StringMap& attributes) {
     if (!target_)
         return;
     Sprite* layer = createDrawable(attributes, true);

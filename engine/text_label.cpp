@@ -11,7 +11,8 @@ TextLabel::TextLabel(const char* text_)
       font(text_ ? FontTable::instance()->font(0) : nullptr) {}
 
 TextLabel::~TextLabel() {
-    if (ownsText) delete[] text;
+    if (ownsText)
+        delete[] text;
 }
 
 void TextLabel::setText(const char* text_, int fontIndex) {
@@ -19,20 +20,26 @@ void TextLabel::setText(const char* text_, int fontIndex) {
     font = FontTable::instance()->font(fontIndex);
 }
 
-void TextLabel::setFont(int fontIndex) { font = FontTable::instance()->font(fontIndex); }
+void TextLabel::setFont(int fontIndex) {
+    font = FontTable::instance()->font(fontIndex);
+}
 
 void TextLabel::setFontAlpha(int alpha) {
-    if (font) font->alpha = alpha;
+    if (font)
+        font->alpha = alpha;
 }
 
 int TextLabel::width() const {
     return text && font && font->doubleByte ? font->textWidth(text) : 0;
 }
 
-int TextLabel::height() const { return font ? font->height() : 0; }
+int TextLabel::height() const {
+    return font ? font->height() : 0;
+}
 
 void TextLabel::draw(Canvas& canvas) {
-    if (!visible || !text || !font) return;
+    if (!visible || !text || !font)
+        return;
     const int h = font->height();
     const int w = font->doubleByte ? font->textWidth(text) : 0;
     font->draw(text, canvas, x - w / 2, y - h / 2);

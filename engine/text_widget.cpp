@@ -21,8 +21,7 @@ bool isTypedKey(int key) {
 
 TextWidget::TextWidget(Menu* parent, const char* initialText, int px, int py,
                        const char* actionText)
-    : Widget(parent, px, py), text(initialText), action(actionText),
-      label(new TextLabel(nullptr)) {
+    : Widget(parent, px, py), text(initialText), action(actionText), label(new TextLabel(nullptr)) {
     showText(kDoubleByteFont);
     layout();
     // Measured once: later text changes do not resize the hit rectangle.
@@ -34,11 +33,17 @@ TextWidget::TextWidget(Menu* parent, const char* initialText, int px, int py,
     bounds.h = h;
 }
 
-TextWidget::~TextWidget() { delete label; }
+TextWidget::~TextWidget() {
+    delete label;
+}
 
-bool TextWidget::hasAction() const { return action.length() > 0; }
+bool TextWidget::hasAction() const {
+    return action.length() > 0;
+}
 
-void TextWidget::showText(int font) { label->setText(text.c_str(), font); }
+void TextWidget::showText(int font) {
+    label->setText(text.c_str(), font);
+}
 
 void TextWidget::setText(const char* newText, int font) {
     if (newText != text.text()) {
@@ -47,7 +52,9 @@ void TextWidget::setText(const char* newText, int font) {
     showText(font);
 }
 
-void TextWidget::setEditable(bool on) { editable = on; }
+void TextWidget::setEditable(bool on) {
+    editable = on;
+}
 
 void TextWidget::draw(Canvas& canvas) {
     if (!isVisible()) {
@@ -91,9 +98,13 @@ bool TextWidget::onPress() {
 }
 
 // Text widgets activate whether disabled or not.
-bool TextWidget::activate() { return sendAction(action); }
+bool TextWidget::activate() {
+    return sendAction(action);
+}
 
-bool TextWidget::contains(int px, int py) { return containsWithAction(action, px, py); }
+bool TextWidget::contains(int px, int py) {
+    return containsWithAction(action, px, py);
+}
 
 void TextWidget::update(float) {}
 

@@ -3,16 +3,16 @@
 #include "engine/string.h"
 
 class Tokenizer {
- public:
-  Tokenizer(const char* text, char delimiter);
-  Tokenizer(const String& text, char delimiter);
+public:
+    Tokenizer(const char* text, char delimiter);
+    Tokenizer(const String& text, char delimiter);
 
-  bool hasMoreTokens() const;
-  // A new heap text (free with delete[]); the empty text at the end.
-  char* nextToken();
+    bool hasMoreTokens() const;
+    // A new heap text (free with delete[]); the empty text at the end.
+    char* nextToken();
 
- private:
-  String text_;
-  char delimiter_;
-  int position_ = 0;
+private:
+    String text_;
+    char delimiter_;
+    int position_ = 0;
 };

@@ -7,22 +7,28 @@
 
 ViewTransform::ViewTransform() = default;
 
-void ViewTransform::setSize(float& size, float value)
-{
+void ViewTransform::setSize(float& size, float value) {
     size = value;
     recompute();
 }
 
-void ViewTransform::setWorldHalfWidth(float value) { setSize(worldHalfWidth, value); }
+void ViewTransform::setWorldHalfWidth(float value) {
+    setSize(worldHalfWidth, value);
+}
 
-void ViewTransform::setWorldHalfHeight(float value) { setSize(worldHalfHeight, value); }
+void ViewTransform::setWorldHalfHeight(float value) {
+    setSize(worldHalfHeight, value);
+}
 
-void ViewTransform::setScreenHalfWidth(float value) { setSize(screenHalfWidth, value); }
+void ViewTransform::setScreenHalfWidth(float value) {
+    setSize(screenHalfWidth, value);
+}
 
-void ViewTransform::setScreenHalfHeight(float value) { setSize(screenHalfHeight, value); }
+void ViewTransform::setScreenHalfHeight(float value) {
+    setSize(screenHalfHeight, value);
+}
 
-void ViewTransform::recompute()
-{
+void ViewTransform::recompute() {
     if (screenHalfWidth != 0.0f)
         worldPerPixelX = worldHalfWidth / screenHalfWidth;
     if (screenHalfHeight != 0.0f)
@@ -33,8 +39,7 @@ void ViewTransform::recompute()
         pixelsPerWorldY = screenHalfHeight / worldHalfHeight;
 }
 
-IntPoint ViewTransform::worldToScreen(const Vec2& world) const
-{
+IntPoint ViewTransform::worldToScreen(const Vec2& world) const {
     // Both products are held as 32-bit floats before rounding, so that a
     // value such as 8.5 rounds the same way on every machine.
     const float vx = (world.x - originX) * pixelsPerWorldX;
@@ -45,8 +50,7 @@ IntPoint ViewTransform::worldToScreen(const Vec2& world) const
     return p;
 }
 
-Vec2 ViewTransform::screenToWorld(const IntPoint& screen) const
-{
+Vec2 ViewTransform::screenToWorld(const IntPoint& screen) const {
     const int dx = screen.x - shakeOffsetX - centreX;
     const int dy = centreY + shakeOffsetY - screen.y;
     Vec2 w;
@@ -55,9 +59,8 @@ Vec2 ViewTransform::screenToWorld(const IntPoint& screen) const
     return w;
 }
 
-void ViewTransform::startShake(float amplitudeX, float amplitudeY, float frequencyX, float frequencyY,
-                               float duration)
-{
+void ViewTransform::startShake(float amplitudeX, float amplitudeY, float frequencyX,
+                               float frequencyY, float duration) {
     shakeDuration = duration;
     shakeTime = 0.0f;
     shakeAmplitudeX = amplitudeX;
@@ -73,15 +76,16 @@ void ViewTransform::startShake(float amplitudeX, float amplitudeY, float frequen
     }
 }
 
-void ViewTransform::updateShake(float seconds)
-{
+void ViewTransform::updateShake(float seconds) {
     shakeTime += seconds;
     if (shakeTime < shakeDuration) {
         // The offset uses the amplitude as it was before this step's decay.
         const float phaseX = shakeTime * shakeFrequencyX;
         const float phaseY = shakeTime * shakeFrequencyY;
-        shakeOffsetX = static_cast<int>(std::trunc(std::cos(static_cast<double>(phaseX)) * shakeAmplitudeX));
-        shakeOffsetY = static_cast<int>(std::trunc(std::cos(static_cast<double>(phaseY)) * shakeAmplitudeY));
+        shakeOffsetX =
+            static_cast<int>(std::trunc(std::cos(static_cast<double>(phaseX)) * shakeAmplitudeX));
+        shakeOffsetY =
+            static_cast<int>(std::trunc(std::cos(static_cast<double>(phaseY)) * shakeAmplitudeY));
         shakeAmplitudeX = std::max(0.0f, shakeAmplitudeX - seconds * shakeDecayX);
         shakeAmplitudeY = std::max(0.0f, shakeAmplitudeY - seconds * shakeDecayY);
     } else {
@@ -90,7 +94,6 @@ void ViewTransform::updateShake(float seconds)
     }
 }
 
-bool ViewTransform::isShaking() const
-{
+bool ViewTransform::isShaking() const {
     return shakeTime < shakeDuration && (shakeAmplitudeX != 0.0f || shakeAmplitudeY != 0.0f);
 }

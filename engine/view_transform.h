@@ -20,7 +20,8 @@ public:
     IntPoint worldToScreen(const Vec2& world) const;
     Vec2 screenToWorld(const IntPoint& screen) const;
 
-    void startShake(float amplitudeX, float amplitudeY, float frequencyX, float frequencyY, float duration);
+    void startShake(float amplitudeX, float amplitudeY, float frequencyX, float frequencyY,
+                    float duration);
     void updateShake(float seconds);
     bool isShaking() const;
 

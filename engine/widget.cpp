@@ -13,17 +13,29 @@ Widget::Widget(Menu* parent, int px, int py)
 
 Widget::~Widget() = default;
 
-void Widget::onEnter() { hovered = true; }
+void Widget::onEnter() {
+    hovered = true;
+}
 
-void Widget::onLeave() { hovered = false; }
+void Widget::onLeave() {
+    hovered = false;
+}
 
-bool Widget::onPress() { return false; }
+bool Widget::onPress() {
+    return false;
+}
 
-bool Widget::activate() { return false; }
+bool Widget::activate() {
+    return false;
+}
 
-int Widget::menuX() const { return menu ? menu->absoluteX() : 0; }
+int Widget::menuX() const {
+    return menu ? menu->absoluteX() : 0;
+}
 
-int Widget::menuY() const { return menu ? menu->absoluteY() : 0; }
+int Widget::menuY() const {
+    return menu ? menu->absoluteY() : 0;
+}
 
 bool Widget::contains(int px, int py) {
     if (!isVisible()) {
@@ -53,15 +65,25 @@ void Widget::update(float dt) {
 
 void Widget::layout() {}
 
-void Widget::setVisible(bool on) { visible = on; }
+void Widget::setVisible(bool on) {
+    visible = on;
+}
 
-bool Widget::isVisible() { return visible; }
+bool Widget::isVisible() {
+    return visible;
+}
 
-void Widget::setDisabled(bool on) { disabled = on; }
+void Widget::setDisabled(bool on) {
+    disabled = on;
+}
 
-bool Widget::isDisabled() { return disabled; }
+bool Widget::isDisabled() {
+    return disabled;
+}
 
-bool Widget::handleEvent(const InputEvent&) { return false; }
+bool Widget::handleEvent(const InputEvent&) {
+    return false;
+}
 
 void Widget::moveBy(int dx, int dy) {
     x += dx;
@@ -75,7 +97,9 @@ void Widget::setPosition(int px, int py) {
     layout();
 }
 
-bool Widget::atTarget() const { return x == targetX && y == targetY; }
+bool Widget::atTarget() const {
+    return x == targetX && y == targetY;
+}
 
 bool Widget::containsWithAction(const String& action, int px, int py) {
     return action.length() > 0 && Widget::contains(px, py);

@@ -16,9 +16,7 @@ struct Rect {
     int32_t w = 0;
     int32_t h = 0;
 
-    bool contains(int px, int py) const {
-        return px >= x && px <= x + w && py >= y && py <= y + h;
-    }
+    bool contains(int px, int py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
 };
 
 class Widget {

@@ -65,7 +65,8 @@ private:
 };
 
 bool XmlParser::emptyTagEnd() {
-    if (elementName_.length() == 0) elementName_.assignString(buffer_);
+    if (elementName_.length() == 0)
+        elementName_.assignString(buffer_);
     startElement();
     handler_->endElement(elementName_);
     if (depth_ == 0) {
@@ -81,129 +82,130 @@ bool XmlParser::emptyTagEnd() {
 
 bool XmlParser::feed(char c) {
     switch (state_) {
-    case XmlState::BeforeRoot:
-        if (c == '<') state_ = XmlState::TagOpen;
-        break;
-    case XmlState::Text:
-        if (c == '<') {
-            if (buffer_.length() > 0) {
-                handler_->characters(buffer_);
-                buffer_.setLength(0);
+        case XmlState::BeforeRoot:
+            if (c == '<')
+                state_ = XmlState::TagOpen;
+            break;
+        case XmlState::Text:
+            if (c == '<') {
+                if (buffer_.length() > 0) {
+                    handler_->characters(buffer_);
+                    buffer_.setLength(0);
+                }
+                state_ = XmlState::TagOpen;
+            } else {
+                buffer_.appendChar(c);
             }
-            state_ = XmlState::TagOpen;
-        } else {
-            buffer_.appendChar(c);
-        }
-        break;
-    case XmlState::TagOpen:
-        if (c == '/') {
-            state_ = XmlState::EndTag;
-        } else {
-            elementName_.setLength(0);
-            attributes_.clear();
-            restart(c);
-            state_ = XmlState::StartTagName;
-        }
-        break;
-    case XmlState::StartTagName:
-        if (c == '>') {
-            takeBuffer(&elementName_);
-            ++depth_;
-            startElement();
-            elementName_.setLength(0);
-            state_ = XmlState::Text;
-        } else if (c == '/') {
-            state_ = XmlState::EmptyTagEnd;
-        } else if (c == '-' && buffer_.equals("!-")) {
-            state_ = XmlState::Comment;
-        } else if (isSpace(c)) {
-            takeBuffer(&elementName_);
-            state_ = XmlState::InTag;
-        } else {
-            buffer_.appendChar(c);
-        }
-        break;
-    case XmlState::InTag:
-        if (c == '>') {
-            ++depth_;
-            startElement();
-            elementName_.setLength(0);
-            state_ = XmlState::Text;
-        } else if (c == '/') {
-            state_ = XmlState::EmptyTagEnd;
-        } else if (!isSpace(c)) {
-            restart(c);
-            state_ = XmlState::AttributeName;
-        }
-        break;
-    case XmlState::AttributeName:
-        if (isSpace(c)) {
-            takeBuffer(&attributeName_);
-            state_ = XmlState::BeforeEquals;
-        } else if (c == '=') {
-            takeBuffer(&attributeName_);
-            state_ = XmlState::BeforeValue;
-        } else {
-            buffer_.appendChar(c);
-        }
-        break;
-    case XmlState::BeforeEquals:
-        if (c == '=') {
-            state_ = XmlState::BeforeValue;
-        } else if (!isSpace(c)) {
-            error("Error in attribute processing.");
-        }
-        break;
-    case XmlState::BeforeValue:
-        if (c == '"' || c == '\'') {
-            quote_ = c;
-            state_ = XmlState::Value;
-        } else if (!isSpace(c)) {
-            error("Error in attribute processing");
-        }
-        break;
-    case XmlState::Value:
-        if (c == quote_) {
-            attributes_.put(attributeName_.c_str(), new String(buffer_.c_str()));
-            buffer_.setLength(0);
-            state_ = XmlState::InTag;
-        } else if (c == ' ' || c == '\n') {
-            buffer_.appendChar(' ');
-        } else {
-            buffer_.appendChar(c);
-        }
-        break;
-    case XmlState::EmptyTagEnd:
-        if (c != '>') {
-            // Before any blank the name is still in the buffer.
-            String message("Expected > for tag: <");
-            message.appendString(elementName_.length() > 0 ? elementName_ : buffer_);
-            message.append("/>");
-            reportXMLError(message, line, column);
-        }
-        return emptyTagEnd();
-    case XmlState::EndTag:
-        if (c == '>') {
-            String name;
-            takeBuffer(&name);
-            --depth_;
-            state_ = depth_ == 0 ? XmlState::Done : XmlState::Text;
-            handler_->endElement(name);
-        } else {
-            buffer_.appendChar(c);
-        }
-        break;
-    case XmlState::Comment:
-        if (c == '>' && buffer_.endsWith("--")) {
-            buffer_.setLength(0);
-            state_ = XmlState::Text;
-        } else {
-            buffer_.appendChar(c);
-        }
-        break;
-    case XmlState::Done:
-        handler_->endDocument();
-        return false;
+            break;
+        case XmlState::TagOpen:
+            if (c == '/') {
+                state_ = XmlState::EndTag;
+            } else {
+                elementName_.setLength(0);
+                attributes_.clear();
+                restart(c);
+                state_ = XmlState::StartTagName;
+            }
+            break;
+        case XmlState::StartTagName:
+            if (c == '>') {
+                takeBuffer(&elementName_);
+                ++depth_;
+                startElement();
+                elementName_.setLength(0);
+                state_ = XmlState::Text;
+            } else if (c == '/') {
+                state_ = XmlState::EmptyTagEnd;
+            } else if (c == '-' && buffer_.equals("!-")) {
+                state_ = XmlState::Comment;
+            } else if (isSpace(c)) {
+                takeBuffer(&elementName_);
+                state_ = XmlState::InTag;
+            } else {
+                buffer_.appendChar(c);
+            }
+            break;
+        case XmlState::InTag:
+            if (c == '>') {
+                ++depth_;
+                startElement();
+                elementName_.setLength(0);
+                state_ = XmlState::Text;
+            } else if (c == '/') {
+                state_ = XmlState::EmptyTagEnd;
+            } else if (!isSpace(c)) {
+                restart(c);
+                state_ = XmlState::AttributeName;
+            }
+            break;
+        case XmlState::AttributeName:
+            if (isSpace(c)) {
+                takeBuffer(&attributeName_);
+                state_ = XmlState::BeforeEquals;
+            } else if (c == '=') {
+                takeBuffer(&attributeName_);
+                state_ = XmlState::BeforeValue;
+            } else {
+                buffer_.appendChar(c);
+            }
+            break;
+        case XmlState::BeforeEquals:
+            if (c == '=') {
+                state_ = XmlState::BeforeValue;
+            } else if (!isSpace(c)) {
+                error("Error in attribute processing.");
+            }
+            break;
+        case XmlState::BeforeValue:
+            if (c == '"' || c == '\'') {
+                quote_ = c;
+                state_ = XmlState::Value;
+            } else if (!isSpace(c)) {
+                error("Error in attribute processing");
+            }
+            break;
+        case XmlState::Value:
+            if (c == quote_) {
+                attributes_.put(attributeName_.c_str(), new String(buffer_.c_str()));
+                buffer_.setLength(0);
+                state_ = XmlState::InTag;
+            } else if (c == ' ' || c == '\n') {
+                buffer_.appendChar(' ');
+            } else {
+                buffer_.appendChar(c);
+            }
+            break;
+        case XmlState::EmptyTagEnd:
+            if (c != '>') {
+                // Before any blank the name is still in the buffer.
+                String message("Expected > for tag: <");
+                message.appendString(elementName_.length() > 0 ? elementName_ : buffer_);
+                message.append("/>");
+                reportXMLError(message, line, column);
+            }
+            return emptyTagEnd();
+        case XmlState::EndTag:
+            if (c == '>') {
+                String name;
+                takeBuffer(&name);
+                --depth_;
+                state_ = depth_ == 0 ? XmlState::Done : XmlState::Text;
+                handler_->endElement(name);
+            } else {
+                buffer_.appendChar(c);
+            }
+            break;
+        case XmlState::Comment:
+            if (c == '>' && buffer_.endsWith("--")) {
+                buffer_.setLength(0);
+                state_ = XmlState::Text;
+            } else {
+                buffer_.appendChar(c);
+            }
+            break;
+        case XmlState::Done:
+            handler_->endDocument();
+            return false;
     }
     return true;
 }
@@ -217,7 +219,9 @@ void XMLHandler::startDocument() {}
 void XMLHandler::endDocument() {}
 void XMLHandler::characters(const String&) {}
 
-void XMLHandler::parseFile(const String& fileName) { parseXMLFile(this, fileName); }
+void XMLHandler::parseFile(const String& fileName) {
+    parseXMLFile(this, fileName);
+}
 
 void parseXMLFile(XMLHandler* handler, const String& fileName) {
     currentFileName.assignString(fileName);
@@ -249,7 +253,8 @@ void parseXMLFile(XMLHandler* handler, const String& fileName) {
         } else {
             ++parser.column;
         }
-        if (!parser.feed(c)) return;
+        if (!parser.feed(c))
+            return;
     }
     if (parser.state() == XmlState::Done) {
         handler->endDocument();

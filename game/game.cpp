@@ -34,7 +34,7 @@ Game* gameInstance = nullptr;
 // it from the start; opening the window, the sounds and the settings waits
 // for the application thread's start-up.
 struct GameRegistration {
-  GameRegistration() { Game::instance(); }
+    GameRegistration() { Game::instance(); }
 } registration;
 
 const char* const kCursorNames[Game::kCursorCount] = {"arrow",  "quill0", "quill1",
@@ -47,324 +47,347 @@ constexpr int kBarRows = 10;
 
 // A setting's "%d" value; the fallback when it is absent or not a number.
 int readIntSetting(RegistrySettings& settings, const char* name, int fallback) {
-  int value = fallback;
-  if (const String* text = settings.getString(name)) std::sscanf(text->c_str(), "%d", &value);
-  return value;
+    int value = fallback;
+    if (const String* text = settings.getString(name))
+        std::sscanf(text->c_str(), "%d", &value);
+    return value;
 }
 
 void writeIntSetting(RegistrySettings& settings, const char* name, int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  settings.setString(name, new String(text));
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    settings.setString(name, new String(text));
 }
 
 void fillBox(SDL_Surface* target, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
-  SDL_Rect box;
-  box.x = static_cast<Sint16>(x);
-  box.y = static_cast<Sint16>(y);
-  box.w = static_cast<Uint16>(w);
-  box.h = static_cast<Uint16>(h);
-  SDL_FillRect(target, &box, SDL_MapRGB(target->format, r, g, b));
+    SDL_Rect box;
+    box.x = static_cast<Sint16>(x);
+    box.y = static_cast<Sint16>(y);
+    box.w = static_cast<Uint16>(w);
+    box.h = static_cast<Uint16>(h);
+    SDL_FillRect(target, &box, SDL_MapRGB(target->format, r, g, b));
 }
 
-void parseConfig(XMLHandler* handler, const char* fileName) { parseXMLFile(handler, String(fileName)); }
+void parseConfig(XMLHandler* handler, const char* fileName) {
+    parseXMLFile(handler, String(fileName));
+}
 
 AlphaSurfaceSprite* makeIcon(const char* name, bool centred) {
-  AlphaSurfaceSprite* sprite = new AlphaSurfaceSprite(name);
-  sprite->centred = centred;
-  return sprite;
+    AlphaSurfaceSprite* sprite = new AlphaSurfaceSprite(name);
+    sprite->centred = centred;
+    return sprite;
 }
 
 }  // namespace
 
 void drawProgressBar(SDL_Surface* target, float fraction) {
-  if (!target) return;
-  fillBox(target, kBarX, kBarY, kBarWidth, kBarRows, 160, 0, 0);
-  const int filled = static_cast<int>(kBarWidth * fraction);
-  // A negative width would wrap around in SDL's unsigned rectangle.
-  if (filled <= 0) return;
-  for (int i = 0; i < kBarRows; ++i)
-    fillBox(target, kBarX, kBarY + i, filled, 1, static_cast<Uint8>(255 - 10 * i),
-            static_cast<Uint8>(200 - 10 * i), 0);
+    if (!target)
+        return;
+    fillBox(target, kBarX, kBarY, kBarWidth, kBarRows, 160, 0, 0);
+    const int filled = static_cast<int>(kBarWidth * fraction);
+    // A negative width would wrap around in SDL's unsigned rectangle.
+    if (filled <= 0)
+        return;
+    for (int i = 0; i < kBarRows; ++i)
+        fillBox(target, kBarX, kBarY + i, filled, 1, static_cast<Uint8>(255 - 10 * i),
+                static_cast<Uint8>(200 - 10 * i), 0);
 }
 
 void loaderThread() {
-  App* app = App::instance();
-  app->loadSurfaces();
-  app->drawProgress(0.1f);
-  app->loadAll();
-  loadingInProgress = false;
+    App* app = App::instance();
+    app->loadSurfaces();
+    app->drawProgress(0.1f);
+    app->loadAll();
+    loadingInProgress = false;
 }
 
 // ---- the object ----
 
 Game* Game::instance() {
-  if (!gameInstance) {
-    gameInstance = new Game;
-    App::setInstance(gameInstance);
-  }
-  return gameInstance;
+    if (!gameInstance) {
+        gameInstance = new Game;
+        App::setInstance(gameInstance);
+    }
+    return gameInstance;
 }
 
-Game::Game() { seedRandom(SDL_GetTicks()); }
+Game::Game() {
+    seedRandom(SDL_GetTicks());
+}
 
 Game::~Game() {
-  if (gameInstance == this) gameInstance = nullptr;
-  deleteLoadedObjects();
-  settings.close();
-  if (archive == ownedArchive_) archive = nullptr;
-  delete ownedArchive_;
+    if (gameInstance == this)
+        gameInstance = nullptr;
+    deleteLoadedObjects();
+    settings.close();
+    if (archive == ownedArchive_)
+        archive = nullptr;
+    delete ownedArchive_;
 }
 
 void Game::deleteLoadedObjects() {
-  delete menuAtmosphere;
-  menuAtmosphere = nullptr;
-  delete mouseSparkle;
-  mouseSparkle = nullptr;
-  delete lifeIcon;
-  lifeIcon = nullptr;
-  delete lifePlusIcon;
-  lifePlusIcon = nullptr;
-  for (AlphaSurfaceSprite*& cursor : cursors) {
-    delete cursor;
-    cursor = nullptr;
-  }
+    delete menuAtmosphere;
+    menuAtmosphere = nullptr;
+    delete mouseSparkle;
+    mouseSparkle = nullptr;
+    delete lifeIcon;
+    lifeIcon = nullptr;
+    delete lifePlusIcon;
+    lifePlusIcon = nullptr;
+    for (AlphaSurfaceSprite*& cursor : cursors) {
+        delete cursor;
+        cursor = nullptr;
+    }
 }
 
 // ---- start-up ----
 
 void Game::startUp() {
-  if (archive == ownedArchive_) archive = nullptr;
-  delete ownedArchive_;
-  ownedArchive_ = new ArchiveChain("Quorvel.bin");
-  archive = ownedArchive_;
-  settings.open("Quorvel");
-  platform::setEnvironment("SDL_VIDEO_CENTERED", "1");
-  platform::setEnvironment("SDL_SINGLEDISPLAY", "1");
-  initVideo(kScreenWidth, kScreenHeight, false);
+    if (archive == ownedArchive_)
+        archive = nullptr;
+    delete ownedArchive_;
+    ownedArchive_ = new ArchiveChain("Quorvel.bin");
+    archive = ownedArchive_;
+    settings.open("Quorvel");
+    platform::setEnvironment("SDL_VIDEO_CENTERED", "1");
+    platform::setEnvironment("SDL_SINGLEDISPLAY", "1");
+    initVideo(kScreenWidth, kScreenHeight, false);
 
-  if (SDL_Surface* icon = loadImage("res/icon.png")) {
-    SDL_WM_SetIcon(icon, nullptr);
-    SDL_FreeSurface(icon);
-  }
-  SDL_WM_SetCaption("Quorvel", "Quorvel");
-  gameWindow = findGameWindow();
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (SDL_Surface* icon = loadImage("res/icon.png")) {
+        SDL_WM_SetIcon(icon, nullptr);
+        SDL_FreeSurface(icon);
+    }
+    SDL_WM_SetCaption("Quorvel", "Quorvel");
+    gameWindow = findGameWindow();
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 
-  showLoadingScreen();
-  drawProgress(0.01f);
+    showLoadingScreen();
+    drawProgress(0.01f);
 
-  // From here until the loader ends, only the loader thread calls SDL; this
-  // thread keeps the game window's messages moving.
-  loadingInProgress = true;
-  platform::Thread loader;
-  // Without a second thread the loading still has to happen: here, at once.
-  if (!loader.start(loaderThread)) loaderThread();
-  while (loadingInProgress) {
-    platform::pumpMessages();
-    std::this_thread::yield();
-  }
-  loader.join();
+    // From here until the loader ends, only the loader thread calls SDL; this
+    // thread keeps the game window's messages moving.
+    loadingInProgress = true;
+    platform::Thread loader;
+    // Without a second thread the loading still has to happen: here, at once.
+    if (!loader.start(loaderThread))
+        loaderThread();
+    while (loadingInProgress) {
+        platform::pumpMessages();
+        std::this_thread::yield();
+    }
+    loader.join();
 
-  SDL_ShowCursor(SDL_DISABLE);
-  drawProgress(1.0f);
-  inputEnabled = true;
+    SDL_ShowCursor(SDL_DISABLE);
+    drawProgress(1.0f);
+    inputEnabled = true;
 }
 
 void Game::showLoadingScreen() {
-  SDL_Surface* target = screen();
-  if (!target) return;
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 128, 200, 255));
-  SDL_Surface* picture = loadImage("config/loading.jpg");
-  if (picture) {
-    SDL_Rect at;
-    at.x = static_cast<Sint16>(kScreenWidth / 2 - picture->w / 2);
-    at.y = static_cast<Sint16>(kScreenHeight / 2 - picture->h / 2);
-    SDL_BlitSurface(picture, nullptr, target, &at);
-  }
-  flip();
-  if (picture) SDL_FreeSurface(picture);
+    SDL_Surface* target = screen();
+    if (!target)
+        return;
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 128, 200, 255));
+    SDL_Surface* picture = loadImage("config/loading.jpg");
+    if (picture) {
+        SDL_Rect at;
+        at.x = static_cast<Sint16>(kScreenWidth / 2 - picture->w / 2);
+        at.y = static_cast<Sint16>(kScreenHeight / 2 - picture->h / 2);
+        SDL_BlitSurface(picture, nullptr, target, &at);
+    }
+    flip();
+    if (picture)
+        SDL_FreeSurface(picture);
 }
 
 void Game::drawProgress(float fraction) {
-  drawProgressBar(screen(), fraction);
-  flip();
+    drawProgressBar(screen(), fraction);
+    flip();
 }
 
 // ---- loading (loader thread) ----
 
 void Game::loadSurfaces() {
-  freeCursors();
-  SurfaceXMLHandler surfaces;
-  parseConfig(&surfaces, "config/surfaces.xml");
-  ScreenFader::instance();
-  // The pointer position is the sprite's top-left corner.
-  for (int i = 0; i < kCursorCount; ++i) cursors[i] = makeIcon(kCursorNames[i], false);
+    freeCursors();
+    SurfaceXMLHandler surfaces;
+    parseConfig(&surfaces, "config/surfaces.xml");
+    ScreenFader::instance();
+    // The pointer position is the sprite's top-left corner.
+    for (int i = 0; i < kCursorCount; ++i)
+        cursors[i] = makeIcon(kCursorNames[i], false);
 }
 
 void Game::loadVolumes() {
-  setMusicVolume(readIntSetting(settings, "musicVolume", 64));
-  setSoundVolume(readIntSetting(settings, "soundVolume", 64));
+    setMusicVolume(readIntSetting(settings, "musicVolume", 64));
+    setSoundVolume(readIntSetting(settings, "soundVolume", 64));
 }
 
 void Game::loadAll() {
-  loadVolumes();
+    loadVolumes();
 
-  drawProgress(0.12f);
-  SoundManager* sounds = SoundManager::instance();
-  sounds->loadDefinitions("config/sounds.xml");
-  sounds->playMusic("musicMenu", true);
+    drawProgress(0.12f);
+    SoundManager* sounds = SoundManager::instance();
+    sounds->loadDefinitions("config/sounds.xml");
+    sounds->playMusic("musicMenu", true);
 
-  drawProgress(0.15f);
-  parseConfig(CompositeSurfaceXMLHandler::instance(), "config/compositeSurfaces.xml");
-  drawProgress(0.2f);
-  parseConfig(AnimatedSpriteXMLHandler::instance(), "config/animatedSprites.xml");
-  drawProgress(0.28f);
-  parseConfig(SpoutXMLHandler::instance(), "config/spouts.xml");
-  drawProgress(0.36f);
-  parseConfig(AtmosphereXMLHandler::instance(), "config/atmospheres.xml");
+    drawProgress(0.15f);
+    parseConfig(CompositeSurfaceXMLHandler::instance(), "config/compositeSurfaces.xml");
+    drawProgress(0.2f);
+    parseConfig(AnimatedSpriteXMLHandler::instance(), "config/animatedSprites.xml");
+    drawProgress(0.28f);
+    parseConfig(SpoutXMLHandler::instance(), "config/spouts.xml");
+    drawProgress(0.36f);
+    parseConfig(AtmosphereXMLHandler::instance(), "config/atmospheres.xml");
 
-  delete menuAtmosphere;
-  menuAtmosphere = nullptr;
-  if (AtmosphereDef* night = AtmosphereXMLHandler::instance()->find(String("starryNight")))
-    menuAtmosphere = night->newInstance();
+    delete menuAtmosphere;
+    menuAtmosphere = nullptr;
+    if (AtmosphereDef* night = AtmosphereXMLHandler::instance()->find(String("starryNight")))
+        menuAtmosphere = night->newInstance();
 
-  drawProgress(0.65f);
-  view.centreX = 408;
-  view.centreY = 242;
-  view.setScreenHalfWidth(240.0f);
-  view.setScreenHalfHeight(240.0f);
-  view.setWorldHalfWidth(30.0f);
-  view.setWorldHalfHeight(30.0f);
+    drawProgress(0.65f);
+    view.centreX = 408;
+    view.centreY = 242;
+    view.setScreenHalfWidth(240.0f);
+    view.setScreenHalfHeight(240.0f);
+    view.setWorldHalfWidth(30.0f);
+    view.setWorldHalfHeight(30.0f);
 
-  drawProgress(0.8f);
-  delete mouseSparkle;
-  mouseSparkle = new ContinuousSparkle;
-  delete lifeIcon;
-  lifeIcon = makeIcon("life", true);
-  delete lifePlusIcon;
-  lifePlusIcon = makeIcon("lifePlus", true);
+    drawProgress(0.8f);
+    delete mouseSparkle;
+    mouseSparkle = new ContinuousSparkle;
+    delete lifeIcon;
+    lifeIcon = makeIcon("life", true);
+    delete lifePlusIcon;
+    lifePlusIcon = makeIcon("lifePlus", true);
 }
 
 // ---- the step ----
 
 void Game::frame(float dt) {
-  update(dt);
-  draw();
+    update(dt);
+    draw();
 }
 
 void Game::updateSparkle(float dt) {
-  if (!mouseSparkle) return;
-  mouseSparkle->centre = view.screenToWorld(IntPoint(mouseX, mouseY));
-  mouseSparkle->beginStep();
-  mouseSparkle->applyForces(dt);
-  mouseSparkle->integrate(dt);
-  for (int pass = 0; pass < 4; ++pass) mouseSparkle->collide();
-  mouseSparkle->update(dt);
+    if (!mouseSparkle)
+        return;
+    mouseSparkle->centre = view.screenToWorld(IntPoint(mouseX, mouseY));
+    mouseSparkle->beginStep();
+    mouseSparkle->applyForces(dt);
+    mouseSparkle->integrate(dt);
+    for (int pass = 0; pass < 4; ++pass)
+        mouseSparkle->collide();
+    mouseSparkle->update(dt);
 }
 
 void Game::update(float dt) {
-  // Until the screens exist, the step is the main menu's backdrop: the
-  // sparkle at the pointer and the night sky behind.
-  updateSparkle(dt);
-  if (menuAtmosphere) menuAtmosphere->update(dt);
-  SoundManager::instance()->updateScripts(dt);
-  view.updateShake(dt);
-  effects->update(dt);
-  ScreenFader::instance()->update(dt);
-  // The quill is the pointer only in play; everywhere else the arrow.
-  cursorIndex = kArrowCursor;
-  // No menu or play field takes input yet.
-  for (int i = 0; i < events.size(); ++i) delete events.get<InputEvent>(i);
-  events.clear();
+    // Until the screens exist, the step is the main menu's backdrop: the
+    // sparkle at the pointer and the night sky behind.
+    updateSparkle(dt);
+    if (menuAtmosphere)
+        menuAtmosphere->update(dt);
+    SoundManager::instance()->updateScripts(dt);
+    view.updateShake(dt);
+    effects->update(dt);
+    ScreenFader::instance()->update(dt);
+    // The quill is the pointer only in play; everywhere else the arrow.
+    cursorIndex = kArrowCursor;
+    // No menu or play field takes input yet.
+    for (int i = 0; i < events.size(); ++i)
+        delete events.get<InputEvent>(i);
+    events.clear();
 }
 
 void Game::restoreDirtyRects() {
-  if (backdropValid && backBuffer()) {
-    for (unsigned i = 0; i < dirtyCount(); ++i) {
-      const CornerRect& r = dirtyRects()[i];
-      SDL_Rect area;
-      area.x = static_cast<Sint16>(r.left);
-      area.y = static_cast<Sint16>(r.top);
-      area.w = static_cast<Uint16>(r.right - r.left);
-      area.h = static_cast<Uint16>(r.bottom - r.top);
-      SDL_Rect target = area;
-      SDL_BlitSurface(backBuffer(), &area, screen(), &target);
+    if (backdropValid && backBuffer()) {
+        for (unsigned i = 0; i < dirtyCount(); ++i) {
+            const CornerRect& r = dirtyRects()[i];
+            SDL_Rect area;
+            area.x = static_cast<Sint16>(r.left);
+            area.y = static_cast<Sint16>(r.top);
+            area.w = static_cast<Uint16>(r.right - r.left);
+            area.h = static_cast<Uint16>(r.bottom - r.top);
+            SDL_Rect target = area;
+            SDL_BlitSurface(backBuffer(), &area, screen(), &target);
+        }
     }
-  }
-  clearDirty();
+    clearDirty();
 }
 
 void Game::cacheBackdrop(Canvas& canvas) {
-  dirtyTracking = false;
-  SurfaceSprite background("background");
-  background.centred = false;
-  background.draw(canvas);
-  if (backBuffer()) {
-    SurfaceSprite cache;
-    cache.surface = backBuffer();
-    canvas.copyInto(cache);
-  }
-  backdropValid = true;
+    dirtyTracking = false;
+    SurfaceSprite background("background");
+    background.centred = false;
+    background.draw(canvas);
+    if (backBuffer()) {
+        SurfaceSprite cache;
+        cache.surface = backBuffer();
+        canvas.copyInto(cache);
+    }
+    backdropValid = true;
 }
 
 void Game::drawScene(Canvas& canvas) {
-  SDL_SetClipRect(canvas.surface(), nullptr);
-  if (!backdropValid) cacheBackdrop(canvas);
-  dirtyTracking = backdropValid;
-  effects->drawBackground(canvas);
-  if (menuAtmosphere) menuAtmosphere->draw(canvas);
-  effects->drawForeground(canvas);
+    SDL_SetClipRect(canvas.surface(), nullptr);
+    if (!backdropValid)
+        cacheBackdrop(canvas);
+    dirtyTracking = backdropValid;
+    effects->drawBackground(canvas);
+    if (menuAtmosphere)
+        menuAtmosphere->draw(canvas);
+    effects->drawForeground(canvas);
 }
 
 void Game::drawPointer(Canvas& canvas) {
-  AlphaSurfaceSprite* pointer = cursors[cursorIndex];
-  if (!pointer) return;
-  pointer->x = mouseX;
-  // The quills stand on the pointer with their bottom-left corner.
-  pointer->y = cursorIndex == kArrowCursor ? mouseY : mouseY - pointer->height();
-  pointer->draw(canvas);
+    AlphaSurfaceSprite* pointer = cursors[cursorIndex];
+    if (!pointer)
+        return;
+    pointer->x = mouseX;
+    // The quills stand on the pointer with their bottom-left corner.
+    pointer->y = cursorIndex == kArrowCursor ? mouseY : mouseY - pointer->height();
+    pointer->draw(canvas);
 }
 
 void Game::draw() {
-  if (!screen()) return;
-  Canvas canvas(screen());
-  restoreDirtyRects();
-  drawScene(canvas);
-  drawPointer(canvas);
-  if (mouseSparkle) mouseSparkle->draw(canvas);
-  ScreenFader::instance()->draw(canvas);
-  flip();
+    if (!screen())
+        return;
+    Canvas canvas(screen());
+    restoreDirtyRects();
+    drawScene(canvas);
+    drawPointer(canvas);
+    if (mouseSparkle)
+        mouseSparkle->draw(canvas);
+    ScreenFader::instance()->draw(canvas);
+    flip();
 }
 
 // ---- shut-down ----
 
 void Game::saveSettings() {
-  writeIntSetting(settings, "musicVolume", musicVolume());
-  writeIntSetting(settings, "soundVolume", soundVolume());
-  settings.setString("fullScreen", new String(fullScreen ? "1" : "0"));
+    writeIntSetting(settings, "musicVolume", musicVolume());
+    writeIntSetting(settings, "soundVolume", soundVolume());
+    settings.setString("fullScreen", new String(fullScreen ? "1" : "0"));
 }
 
 void Game::freeCursors() {
-  SurfaceManager::instance()->clear();
-  ScreenFader::destroyInstance();
-  for (AlphaSurfaceSprite*& cursor : cursors) {
-    delete cursor;
-    cursor = nullptr;
-  }
+    SurfaceManager::instance()->clear();
+    ScreenFader::destroyInstance();
+    for (AlphaSurfaceSprite*& cursor : cursors) {
+        delete cursor;
+        cursor = nullptr;
+    }
 }
 
 void Game::shutdown() {
-  saveSettings();
-  settings.close();
-  deleteLoadedObjects();
-  freeCursors();
-  ScreenFader::destroyInstance();
-  FontTable::destroyInstance();
-  AtmosphereXMLHandler::destroyInstance();
-  SpoutXMLHandler::destroyInstance();
-  AnimatedSpriteXMLHandler::destroyInstance();
-  CompositeSurfaceXMLHandler::destroyInstance();
-  SurfaceManager::destroyInstance();
-  App::shutdown();
+    saveSettings();
+    settings.close();
+    deleteLoadedObjects();
+    freeCursors();
+    ScreenFader::destroyInstance();
+    FontTable::destroyInstance();
+    AtmosphereXMLHandler::destroyInstance();
+    SpoutXMLHandler::destroyInstance();
+    AnimatedSpriteXMLHandler::destroyInstance();
+    CompositeSurfaceXMLHandler::destroyInstance();
+    SurfaceManager::destroyInstance();
+    App::shutdown();
 }

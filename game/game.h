@@ -27,54 +27,54 @@ void loaderThread();
 void drawProgressBar(SDL_Surface* target, float fraction);
 
 class Game : public App {
- public:
-  static constexpr int kCursorCount = 6;
-  static constexpr int kArrowCursor = 0;
+public:
+    static constexpr int kCursorCount = 6;
+    static constexpr int kArrowCursor = 0;
 
-  // The one Game, made (and registered as the App) on first use.
-  static Game* instance();
+    // The one Game, made (and registered as the App) on first use.
+    static Game* instance();
 
-  Game();
-  ~Game() override;
+    Game();
+    ~Game() override;
 
-  void startUp() override;
-  void frame(float dt) override;
-  void shutdown() override;
-  void loadAll() override;
-  void loadSurfaces() override;
-  void drawProgress(float fraction) override;
+    void startUp() override;
+    void frame(float dt) override;
+    void shutdown() override;
+    void loadAll() override;
+    void loadSurfaces() override;
+    void drawProgress(float fraction) override;
 
-  // Fills the window light blue, draws "config/loading.jpg" centred, flips.
-  void showLoadingScreen();
-  // The saved volumes (64 when absent or unreadable) handed to the sounds.
-  void loadVolumes();
-  // Writes the values this run keeps: the two volumes and the window mode.
-  void saveSettings();
-  // Empties the image tables, destroys the fader and deletes the cursors.
-  void freeCursors();
+    // Fills the window light blue, draws "config/loading.jpg" centred, flips.
+    void showLoadingScreen();
+    // The saved volumes (64 when absent or unreadable) handed to the sounds.
+    void loadVolumes();
+    // Writes the values this run keeps: the two volumes and the window mode.
+    void saveSettings();
+    // Empties the image tables, destroys the fader and deletes the cursors.
+    void freeCursors();
 
-  // The step's logic and picture.
-  void update(float dt);
-  void draw();
-  void drawScene(Canvas& canvas);
+    // The step's logic and picture.
+    void update(float dt);
+    void draw();
+    void drawScene(Canvas& canvas);
 
-  RegistrySettings settings;
-  AlphaSurfaceSprite* cursors[kCursorCount] = {};  // owned
-  int cursorIndex = 3;
-  ContinuousSparkle* mouseSparkle = nullptr;  // owned
-  // The "starryNight" atmosphere that animates behind the menus; owned.
-  AtmosphereInstance* menuAtmosphere = nullptr;
-  AlphaSurfaceSprite* lifeIcon = nullptr;      // owned
-  AlphaSurfaceSprite* lifePlusIcon = nullptr;  // owned
+    RegistrySettings settings;
+    AlphaSurfaceSprite* cursors[kCursorCount] = {};  // owned
+    int cursorIndex = 3;
+    ContinuousSparkle* mouseSparkle = nullptr;  // owned
+    // The "starryNight" atmosphere that animates behind the menus; owned.
+    AtmosphereInstance* menuAtmosphere = nullptr;
+    AlphaSurfaceSprite* lifeIcon = nullptr;      // owned
+    AlphaSurfaceSprite* lifePlusIcon = nullptr;  // owned
 
- private:
-  // Pulls the sparkle toward the pointer and runs its physics step.
-  void updateSparkle(float dt);
-  void drawPointer(Canvas& canvas);
-  // The static picture behind everything, cached in the back buffer.
-  void cacheBackdrop(Canvas& canvas);
-  void restoreDirtyRects();
-  void deleteLoadedObjects();
+private:
+    // Pulls the sparkle toward the pointer and runs its physics step.
+    void updateSparkle(float dt);
+    void drawPointer(Canvas& canvas);
+    // The static picture behind everything, cached in the back buffer.
+    void cacheBackdrop(Canvas& canvas);
+    void restoreDirtyRects();
+    void deleteLoadedObjects();
 
-  ArchiveChain* ownedArchive_ = nullptr;
+    ArchiveChain* ownedArchive_ = nullptr;
 };

@@ -22,11 +22,17 @@ constexpr int kDeviceFrames = 1024;
 // with rounding, so that a sample at full volume comes out unchanged.
 constexpr int kFullPanGain = 257;
 
-int clampVolume(int volume) { return std::clamp(volume, 0, 255); }
+int clampVolume(int volume) {
+    return std::clamp(volume, 0, 255);
+}
 
 // 0 left, 128 middle (both sides at full gain), 255 right.
-int panGainLeft(int pan) { return pan <= 128 ? kFullPanGain : (255 - pan) * kFullPanGain / 127; }
-int panGainRight(int pan) { return pan >= 128 ? kFullPanGain : pan * kFullPanGain / 128; }
+int panGainLeft(int pan) {
+    return pan <= 128 ? kFullPanGain : (255 - pan) * kFullPanGain / 127;
+}
+int panGainRight(int pan) {
+    return pan >= 128 ? kFullPanGain : pan * kFullPanGain / 128;
+}
 
 }  // namespace
 
@@ -48,12 +54,15 @@ struct Mixer::Channel {
     bool active = false;
 };
 
-Mixer::Mixer(int outputRate, int channels) : outputRate_(outputRate) { reset(outputRate, channels); }
+Mixer::Mixer(int outputRate, int channels) : outputRate_(outputRate) {
+    reset(outputRate, channels);
+}
 
 Mixer::~Mixer() {
     if (deviceOpen_) {
         SDL_CloseAudio();
-        if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (ownsAudioSubsystem_)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
@@ -63,7 +72,9 @@ void Mixer::reset(int outputRate, int channels) {
     masterVolume_ = 255;
 }
 
-int Mixer::channelCount() const { return static_cast<int>(channels_.size()); }
+int Mixer::channelCount() const {
+    return static_cast<int>(channels_.size());
+}
 
 bool Mixer::init(int outputRate, int channels) {
     close();
@@ -72,7 +83,8 @@ bool Mixer::init(int outputRate, int channels) {
         reset(outputRate, channels);
     }
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+            return false;
         ownsAudioSubsystem_ = true;
     }
     SDL_AudioSpec wanted{};
@@ -84,7 +96,8 @@ bool Mixer::init(int outputRate, int channels) {
     wanted.userdata = this;
     // No obtained format: SDL converts to whatever the device takes.
     if (SDL_OpenAudio(&wanted, nullptr) < 0) {
-        if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (ownsAudioSubsystem_)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsAudioSubsystem_ = false;
         return false;
     }
@@ -98,7 +111,8 @@ void Mixer::close() {
     // call it while holding the lock.
     if (deviceOpen_) {
         SDL_CloseAudio();
-        if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (ownsAudioSubsystem_)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsAudioSubsystem_ = false;
         deviceOpen_ = false;
     }
@@ -118,12 +132,14 @@ void Mixer::setEffectsMasterVolume(int volume) {
 SampleHandle Mixer::loadSample(const void* data, size_t size) {
     PcmSample pcm;
     // Decoding is slow: do it before taking the lock.
-    if (!decodeSample(data, size, &pcm)) return 0;
+    if (!decodeSample(data, size, &pcm))
+        return 0;
     return addSample(std::move(pcm));
 }
 
 SampleHandle Mixer::addSample(PcmSample pcm) {
-    if ((pcm.channels != 1 && pcm.channels != 2) || pcm.frequency <= 0 || pcm.frames() == 0) return 0;
+    if ((pcm.channels != 1 && pcm.channels != 2) || pcm.frequency <= 0 || pcm.frames() == 0)
+        return 0;
     pcm.data.resize(pcm.frames() * pcm.channels);
     auto sample = std::make_unique<Sample>();
     sample->pcm = std::move(pcm);
@@ -135,14 +151,16 @@ SampleHandle Mixer::addSample(PcmSample pcm) {
 
 Mixer::Sample* Mixer::sampleOf(SampleHandle handle) {
     for (auto& [id, sample] : samples_)
-        if (id == handle) return sample.get();
+        if (id == handle)
+            return sample.get();
     return nullptr;
 }
 
 void Mixer::freeSample(SampleHandle handle) {
     std::lock_guard<std::mutex> guard(lock_);
     for (auto it = samples_.begin(); it != samples_.end(); ++it) {
-        if (it->first != handle) continue;
+        if (it->first != handle)
+            continue;
         for (Channel& channel : channels_)
             if (channel.sample == it->second.get()) {
                 channel.active = false;
@@ -161,7 +179,8 @@ int Mixer::sampleDefaultFrequency(SampleHandle handle) {
 
 void Mixer::setSampleLooping(SampleHandle handle, bool loop) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (Sample* sample = sampleOf(handle)) sample->loop = loop;
+    if (Sample* sample = sampleOf(handle))
+        sample->loop = loop;
 }
 
 uint64_t Mixer::stepFor(int hertz) const {
@@ -171,12 +190,15 @@ uint64_t Mixer::stepFor(int hertz) const {
 int Mixer::playSample(SampleHandle handle) {
     std::lock_guard<std::mutex> guard(lock_);
     const Sample* sample = sampleOf(handle);
-    if (!sample) return kNoChannel;
+    if (!sample)
+        return kNoChannel;
     // Paused channels are held by their sound; only idle ones are free.
     for (size_t index = 0; index < channels_.size(); ++index) {
         Channel& channel = channels_[index];
-        if (channel.active) continue;
-        const uint32_t generation = channel.generation + 1 < kGenerationLimit ? channel.generation + 1 : 1;
+        if (channel.active)
+            continue;
+        const uint32_t generation =
+            channel.generation + 1 < kGenerationLimit ? channel.generation + 1 : 1;
         channel = Channel();
         channel.generation = generation;
         channel.sample = sample;
@@ -189,10 +211,12 @@ int Mixer::playSample(SampleHandle handle) {
 }
 
 Mixer::Channel* Mixer::channelOf(int handle) {
-    if (handle < 0) return nullptr;
+    if (handle < 0)
+        return nullptr;
     const size_t index = static_cast<size_t>(handle & kIndexMask);
     const uint32_t generation = static_cast<uint32_t>(handle) >> kIndexBits;
-    if (index >= channels_.size() || channels_[index].generation != generation) return nullptr;
+    if (index >= channels_.size() || channels_[index].generation != generation)
+        return nullptr;
     Channel* channel = &channels_[index];
     return channel->active ? channel : nullptr;
 }
@@ -207,7 +231,8 @@ void Mixer::stopChannel(int handle) {
 
 void Mixer::setChannelPaused(int handle, bool paused) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (Channel* channel = channelOf(handle)) channel->paused = paused;
+    if (Channel* channel = channelOf(handle))
+        channel->paused = paused;
 }
 
 bool Mixer::isChannelPaused(int handle) {
@@ -232,12 +257,14 @@ void Mixer::setChannelVolume(int handle, int volume) {
 
 void Mixer::setChannelFrequency(int handle, int hertz) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (Channel* channel = channelOf(handle)) channel->step = stepFor(hertz);
+    if (Channel* channel = channelOf(handle))
+        channel->step = stepFor(hertz);
 }
 
 void Mixer::setChannelPan(int handle, int pan) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (Channel* channel = channelOf(handle)) channel->pan = std::clamp(pan, 0, 255);
+    if (Channel* channel = channelOf(handle))
+        channel->pan = std::clamp(pan, 0, 255);
 }
 
 namespace {
@@ -252,17 +279,21 @@ bool mixFrames(const int16_t* data, uint64_t length, bool loop, uint64_t step, i
     for (int i = 0; i < frames; ++i) {
         const uint64_t index = pos >> 32;
         uint64_t next = index + 1;
-        if (next >= length) next = loop ? 0 : index;  // looping ends blend into the start
+        if (next >= length)
+            next = loop ? 0 : index;  // looping ends blend into the start
         const int fraction = static_cast<int>((pos >> 17) & 0x7fff);
         const int16_t* a = data + index * Frames;
         const int16_t* b = data + next * Frames;
         const int left = a[0] + (((b[0] - a[0]) * fraction) >> 15);
-        const int right = Frames == 2 ? a[Frames - 1] + (((b[Frames - 1] - a[Frames - 1]) * fraction) >> 15) : left;
+        const int right = Frames == 2
+                              ? a[Frames - 1] + (((b[Frames - 1] - a[Frames - 1]) * fraction) >> 15)
+                              : left;
         accumulator[2 * i] += (left * gainLeft + 0x8000) >> 16;
         accumulator[2 * i + 1] += (right * gainRight + 0x8000) >> 16;
         pos += step;
         if (pos >= end) {
-            if (!loop) return false;
+            if (!loop)
+                return false;
             pos %= end;
         }
     }
@@ -274,14 +305,16 @@ bool mixFrames(const int16_t* data, uint64_t length, bool loop, uint64_t step, i
 
 void Mixer::mixChannel(Channel& channel, int32_t* accumulator, int frames) {
     const PcmSample& pcm = channel.sample->pcm;
-    const int volume = channel.absoluteVolume ? channel.volume : channel.volume * masterVolume_ / 255;
+    const int volume =
+        channel.absoluteVolume ? channel.volume : channel.volume * masterVolume_ / 255;
     const int gainLeft = volume * panGainLeft(channel.pan);
     const int gainRight = volume * panGainRight(channel.pan);
-    const bool going = pcm.channels == 2
-        ? mixFrames<2>(pcm.data.data(), pcm.frames(), channel.loop, channel.step, gainLeft, gainRight,
-                       &channel.position, accumulator, frames)
-        : mixFrames<1>(pcm.data.data(), pcm.frames(), channel.loop, channel.step, gainLeft, gainRight,
-                       &channel.position, accumulator, frames);
+    const bool going =
+        pcm.channels == 2
+            ? mixFrames<2>(pcm.data.data(), pcm.frames(), channel.loop, channel.step, gainLeft,
+                           gainRight, &channel.position, accumulator, frames)
+            : mixFrames<1>(pcm.data.data(), pcm.frames(), channel.loop, channel.step, gainLeft,
+                           gainRight, &channel.position, accumulator, frames);
     if (!going) {
         channel.active = false;
         channel.sample = nullptr;
@@ -289,11 +322,13 @@ void Mixer::mixChannel(Channel& channel, int32_t* accumulator, int frames) {
 }
 
 void Mixer::mix(int16_t* out, int frames) {
-    if (frames <= 0) return;
+    if (frames <= 0)
+        return;
     std::lock_guard<std::mutex> guard(lock_);
     accumulator_.assign(static_cast<size_t>(frames) * 2, 0);
     for (Channel& channel : channels_)
-        if (channel.active && !channel.paused) mixChannel(channel, accumulator_.data(), frames);
+        if (channel.active && !channel.paused)
+            mixChannel(channel, accumulator_.data(), frames);
     for (size_t i = 0; i < accumulator_.size(); ++i)
         out[i] = static_cast<int16_t>(std::clamp(accumulator_[i], -32768, 32767));
 }
@@ -303,10 +338,12 @@ void Mixer::audioCallback(void* mixer, uint8_t* stream, int bytes) {
 }
 
 bool decodeSample(const void* data, size_t size, PcmSample* out) {
-    if (!data || !out) return false;
+    if (!data || !out)
+        return false;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     for (const SampleDecoder* decoder : {&wavDecoder(), &vorbisDecoder()})
-        if (decoder->recognises(bytes, size)) return decoder->decode(bytes, size, out);
+        if (decoder->recognises(bytes, size))
+            return decoder->decode(bytes, size, out);
     return false;
 }
 

@@ -20,7 +20,8 @@ struct MemorySource {
 
 size_t readSource(void* into, size_t itemSize, size_t items, void* source) {
     MemorySource& s = *static_cast<MemorySource*>(source);
-    if (itemSize == 0) return 0;
+    if (itemSize == 0)
+        return 0;
     const size_t wanted = itemSize * items;
     const size_t bytes = std::min(wanted, s.size - s.position) / itemSize * itemSize;
     std::memcpy(into, s.data + s.position, bytes);
@@ -31,16 +32,22 @@ size_t readSource(void* into, size_t itemSize, size_t items, void* source) {
 int seekSource(void* source, ogg_int64_t offset, int whence) {
     MemorySource& s = *static_cast<MemorySource*>(source);
     ogg_int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s.position);
-    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(s.size);
-    else if (whence != SEEK_SET) return -1;
+    if (whence == SEEK_CUR)
+        base = static_cast<ogg_int64_t>(s.position);
+    else if (whence == SEEK_END)
+        base = static_cast<ogg_int64_t>(s.size);
+    else if (whence != SEEK_SET)
+        return -1;
     const ogg_int64_t target = base + offset;
-    if (target < 0 || target > static_cast<ogg_int64_t>(s.size)) return -1;
+    if (target < 0 || target > static_cast<ogg_int64_t>(s.size))
+        return -1;
     s.position = static_cast<size_t>(target);
     return 0;
 }
 
-long tellSource(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->position); }
+long tellSource(void* source) {
+    return static_cast<long>(static_cast<MemorySource*>(source)->position);
+}
 
 class VorbisDecoder : public SampleDecoder {
 public:
@@ -52,7 +59,8 @@ public:
         MemorySource source{data, size, 0};
         const ov_callbacks callbacks{readSource, seekSource, nullptr, tellSource};
         OggVorbis_File file;
-        if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0) return false;
+        if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0)
+            return false;
         const vorbis_info* info = ov_info(&file, -1);
         bool ok = info && (info->channels == 1 || info->channels == 2) && info->rate > 0;
         if (ok) {
@@ -60,14 +68,16 @@ public:
             out->frequency = static_cast<int>(info->rate);
             out->data.clear();
             const ogg_int64_t total = ov_pcm_total(&file, -1);
-            if (total > 0) out->data.reserve(static_cast<size_t>(total) * out->channels);
+            if (total > 0)
+                out->data.reserve(static_cast<size_t>(total) * out->channels);
         }
         char buffer[8192];
         const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
         while (ok) {
             int section = 0;
             const long bytes = ov_read(&file, buffer, sizeof buffer, bigEndian, 2, 1, &section);
-            if (bytes == 0) break;
+            if (bytes == 0)
+                break;
             if (bytes < 0) {
                 ok = bytes == OV_HOLE;  // a gap in the stream is skipped, corruption ends it
                 continue;

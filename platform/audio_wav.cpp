@@ -10,33 +10,42 @@ namespace {
 
 constexpr uint32_t kMaxWavRate = 192000;
 
-uint32_t readLe32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t readLe32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t readLe16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // SDL's own reader trusts the chunk sizes it is given; walk the chunks first
 // and hand it only plain PCM whose chunks lie inside the bytes.
 bool isPlainPcmWave(const uint8_t* data, size_t size) {
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return false;
     bool formatOk = false;
     bool haveData = false;
     size_t at = 12;
     while (size - at >= 8) {
         const uint32_t chunkSize = readLe32(data + at + 4);
         const uint8_t* body = data + at + 8;
-        if (chunkSize > size - at - 8) return false;
+        if (chunkSize > size - at - 8)
+            return false;
         if (std::memcmp(data + at, "fmt ", 4) == 0) {
-            if (chunkSize < 16) return false;
-            const uint16_t tag = readLe16(body), channels = readLe16(body + 2), align = readLe16(body + 12),
-                           bits = readLe16(body + 14);
+            if (chunkSize < 16)
+                return false;
+            const uint16_t tag = readLe16(body), channels = readLe16(body + 2),
+                           align = readLe16(body + 12), bits = readLe16(body + 14);
             const uint32_t rate = readLe32(body + 4);
-            formatOk = tag == 1 && (channels == 1 || channels == 2) && (bits == 8 || bits == 16) && rate > 0 &&
-                       rate <= kMaxWavRate && align == channels * bits / 8;
+            formatOk = tag == 1 && (channels == 1 || channels == 2) && (bits == 8 || bits == 16) &&
+                       rate > 0 && rate <= kMaxWavRate && align == channels * bits / 8;
         } else if (std::memcmp(data + at, "data", 4) == 0) {
-            if (!formatOk) return false;  // SDL wants the format first
+            if (!formatOk)
+                return false;  // SDL wants the format first
             haveData = chunkSize > 0;
         }
         at += 8 + static_cast<size_t>(chunkSize) + (chunkSize & 1);
-        if (at > size) break;  // a missing pad byte after the last chunk
+        if (at > size)
+            break;  // a missing pad byte after the last chunk
     }
     return formatOk && haveData;
 }
@@ -44,27 +53,32 @@ bool isPlainPcmWave(const uint8_t* data, size_t size) {
 class WavDecoder : public SampleDecoder {
 public:
     bool recognises(const uint8_t* data, size_t size) const override {
-        return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
+        return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 &&
+               std::memcmp(data + 8, "WAVE", 4) == 0;
     }
 
     bool decode(const uint8_t* data, size_t size, PcmSample* out) const override {
-        if (size > 0x7fffffff || !isPlainPcmWave(data, size)) return false;
+        if (size > 0x7fffffff || !isPlainPcmWave(data, size))
+            return false;
         SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
-        if (!source) return false;
+        if (!source)
+            return false;
         SDL_AudioSpec spec;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        if (!SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length)) return false;
+        if (!SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length))
+            return false;
         bool ok = true;
         if (spec.format == AUDIO_S16SYS) {
             out->data.assign(reinterpret_cast<const int16_t*>(buffer),
                              reinterpret_cast<const int16_t*>(buffer) + length / 2);
         } else {
             SDL_AudioCVT convert;
-            ok = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
-                                   spec.freq) >= 0;
+            ok = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                   spec.channels, spec.freq) >= 0;
             if (ok) {
-                std::vector<Uint8> work(static_cast<size_t>(length) * (convert.len_mult > 0 ? convert.len_mult : 1));
+                std::vector<Uint8> work(static_cast<size_t>(length) *
+                                        (convert.len_mult > 0 ? convert.len_mult : 1));
                 std::memcpy(work.data(), buffer, length);
                 convert.buf = work.data();
                 convert.len = static_cast<int>(length);

@@ -13,7 +13,7 @@ public:
     uint32_t ticks() override {
         auto since = std::chrono::steady_clock::now().time_since_epoch();
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-        return static_cast<uint32_t>(ms); // wraps like a 32-bit tick counter
+        return static_cast<uint32_t>(ms);  // wraps like a 32-bit tick counter
     }
     void delay(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
@@ -26,17 +26,23 @@ Clock& current() {
     return clock ? *clock : systemClock;
 }
 
-} // namespace
+}  // namespace
 
-uint32_t ticks() { return current().ticks(); }
+uint32_t ticks() {
+    return current().ticks();
+}
 
-void delay(uint32_t ms) { current().delay(ms); }
+void delay(uint32_t ms) {
+    current().delay(ms);
+}
 
-void setClock(Clock* clock) { activeClock.store(clock); }
+void setClock(Clock* clock) {
+    activeClock.store(clock);
+}
 
 void FakeClock::delay(uint32_t ms) {
     delays_.push_back(ms);
     now_ += ms;
 }
 
-} // namespace platform
+}  // namespace platform

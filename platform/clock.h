@@ -39,4 +39,4 @@ private:
     std::vector<uint32_t> delays_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -29,7 +29,8 @@ std::vector<DisplayMode> listDisplayModes() {
 bool testDisplayMode(const DisplayMode& mode) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || mode.width <= 0 || mode.height <= 0)
         return false;
-    return SDL_VideoModeOK(mode.width, mode.height, mode.bitsPerPixel, SDL_FULLSCREEN) == mode.bitsPerPixel;
+    return SDL_VideoModeOK(mode.width, mode.height, mode.bitsPerPixel, SDL_FULLSCREEN) ==
+           mode.bitsPerPixel;
 }
 
 DisplayMode desktopDisplayMode() {
@@ -45,4 +46,4 @@ DisplayMode desktopDisplayMode() {
     return mode;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -17,8 +17,8 @@ struct DisplayMode {
 };
 
 // Every full-screen mode for depths 32, 24 and 16 (in that order, each depth
-// in SDL's order, largest first; SDL 1.2 lists 15-bit modes as 16-bit ones). Needs SDL's video subsystem; empty
-// when SDL lists none or accepts any size (no mode to choose).
+// in SDL's order, largest first; SDL 1.2 lists 15-bit modes as 16-bit ones). Needs SDL's video
+// subsystem; empty when SDL lists none or accepts any size (no mode to choose).
 std::vector<DisplayMode> listDisplayModes();
 // True when SDL can open this mode in full screen at exactly its depth.
 bool testDisplayMode(const DisplayMode& mode);
@@ -27,4 +27,4 @@ bool testDisplayMode(const DisplayMode& mode);
 // before SDL's video start-up.
 DisplayMode desktopDisplayMode();
 
-} // namespace platform
+}  // namespace platform

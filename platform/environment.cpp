@@ -11,4 +11,4 @@ bool setEnvironment(const char* name, const char* value) {
     return setenv(name, value, 1) == 0;
 }
 
-} // namespace platform
+}  // namespace platform

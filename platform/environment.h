@@ -10,4 +10,4 @@ namespace platform {
 bool setEnvironment(const char* name, const char* value);
 // Reading a variable: environmentValue in platform/user_folders.h.
 
-} // namespace platform
+}  // namespace platform

@@ -10,7 +10,9 @@
 
 namespace platform {
 
-InstanceLock::~InstanceLock() { release(); }
+InstanceLock::~InstanceLock() {
+    release();
+}
 
 InstanceLock::Result InstanceLock::tryAcquire(const std::string& name) {
     if (held())
@@ -42,4 +44,4 @@ void InstanceLock::release() {
     }
 }
 
-} // namespace platform
+}  // namespace platform

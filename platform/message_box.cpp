@@ -22,7 +22,7 @@ std::vector<MessageBoxRecord>& sink() {
     return *records;
 }
 
-} // namespace
+}  // namespace
 
 std::string gbkToUtf8(const std::string& gbk) {
     iconv_t converter = iconv_open("UTF-8", "GBK");
@@ -68,4 +68,4 @@ void clearShownMessageBoxes() {
     sink().clear();
 }
 
-} // namespace platform
+}  // namespace platform

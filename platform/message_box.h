@@ -26,4 +26,4 @@ void clearShownMessageBoxes();
 // character becomes '?'.
 std::string gbkToUtf8(const std::string& gbk);
 
-} // namespace platform
+}  // namespace platform

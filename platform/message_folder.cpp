@@ -30,4 +30,4 @@ std::string messageFolder() {
     return folder;
 }
 
-} // namespace platform
+}  // namespace platform

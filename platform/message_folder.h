@@ -11,4 +11,4 @@ namespace platform {
 // directory owned by this user. Read from the environment on every call.
 std::string messageFolder();
 
-} // namespace platform
+}  // namespace platform

@@ -2,12 +2,12 @@
 
 #include "platform/user_folders.h"
 
-#include <cerrno>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -18,8 +18,10 @@ namespace {
 bool startsWithNoCase(const char* text, const char* prefix) {
     for (; *prefix; ++text, ++prefix) {
         char c = *text;
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != *prefix) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != *prefix)
+            return false;
     }
     return true;
 }
@@ -27,19 +29,22 @@ bool startsWithNoCase(const char* text, const char* prefix) {
 // Starts program with the address as its only argument; 0 when it could not
 // be started.
 pid_t spawnBrowser(const std::string& program, const char* address) {
-    if (program.empty()) return 0;
+    if (program.empty())
+        return 0;
     std::string programArg = program;
     std::string addressArg = address;
     char* argv[] = {&programArg[0], &addressArg[0], nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return 0;
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return 0;
     return child;
 }
 
 int waitFor(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+        if (errno != EINTR)
+            return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -47,18 +52,21 @@ int waitFor(pid_t child) {
 // $BROWSER names one program (a ':'-separated list takes its first entry);
 // when that cannot be started, the desktop's own opener is asked.
 pid_t startBrowser(const char* address) {
-    if (!isOpenableAddress(address)) return 0;
+    if (!isOpenableAddress(address))
+        return 0;
     std::string browser = environmentValue("BROWSER");
     browser = browser.substr(0, browser.find(':'));
     pid_t child = spawnBrowser(browser, address);
-    if (child == 0) child = spawnBrowser("xdg-open", address);
+    if (child == 0)
+        child = spawnBrowser("xdg-open", address);
     return child;
 }
 
 }  // namespace
 
 bool isOpenableAddress(const char* address) {
-    if (!address) return false;
+    if (!address)
+        return false;
     const char* rest = nullptr;
     if (startsWithNoCase(address, "http://")) {
         rest = address + 7;
@@ -67,17 +75,20 @@ bool isOpenableAddress(const char* address) {
     } else {
         return false;
     }
-    if (*rest == '\0') return false;
+    if (*rest == '\0')
+        return false;
     for (const char* p = address; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        if (c <= 0x20 || c == 0x7F) return false;
+        if (c <= 0x20 || c == 0x7F)
+            return false;
     }
     return true;
 }
 
 bool openPage(const char* address) {
     pid_t child = startBrowser(address);
-    if (child == 0) return false;
+    if (child == 0)
+        return false;
     std::thread([child] { waitFor(child); }).detach();
     return true;
 }

@@ -2,15 +2,15 @@
 
 #include "platform/user_folders.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -29,10 +29,13 @@ bool isFolder(const std::string& path) {
 // A key or value name is one plain file name: nothing that could leave the
 // key's folder or clash with the store's own temporary files.
 bool isPlainName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    if (name[0] == '.') return false;
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    if (name[0] == '.')
+        return false;
     for (char c : name) {
-        if (c == '/' || c == '\0') return false;
+        if (c == '/' || c == '\0')
+            return false;
     }
     return true;
 }
@@ -41,7 +44,8 @@ bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t written = write(fd, data, size);
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data += written;
@@ -54,7 +58,8 @@ bool writeAll(int fd, const char* data, size_t size) {
 // unreadable or longer.
 bool readSmallFile(const std::string& path, size_t limit, std::vector<char>* out) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -65,11 +70,13 @@ bool readSmallFile(const std::string& path, size_t limit, std::vector<char>* out
     for (;;) {
         ssize_t got = read(fd, chunk, sizeof chunk);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ::close(fd);
             return false;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         out->insert(out->end(), chunk, chunk + got);
         if (out->size() > limit) {
             ::close(fd);
@@ -88,11 +95,13 @@ std::string settingsRootFolder(SettingsRoot root) {
         return folder.empty() ? std::string("/etc/quorvel/registry") : folder;
     }
     std::string folder = environmentValue("QUORVEL_SETTINGS_DIR");
-    if (!folder.empty()) return folder;
+    if (!folder.empty())
+        return folder;
     std::string config = environmentValue("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') {
         std::string home = homeFolder();
-        if (home.empty()) return std::string();
+        if (home.empty())
+            return std::string();
         config = home + "/.config";
     }
     return config + "/quorvel/registry";
@@ -100,77 +109,98 @@ std::string settingsRootFolder(SettingsRoot root) {
 
 SettingsStore* SettingsStore::open(SettingsRoot root, const char* keyPath, bool create) {
     std::string folder = settingsRootFolder(root);
-    if (folder.empty() || !keyPath) return nullptr;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty() || !keyPath)
+        return nullptr;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
 
     std::vector<std::string> parts;
     std::string part;
     for (const char* p = keyPath;; ++p) {
         if (*p == '\\' || *p == '/' || *p == '\0') {
             if (!part.empty()) {
-                if (!isPlainName(part)) return nullptr;
+                if (!isPlainName(part))
+                    return nullptr;
                 parts.push_back(part);
                 part.clear();
             }
-            if (*p == '\0') break;
+            if (*p == '\0')
+                break;
         } else {
             part += *p;
         }
     }
-    if (parts.empty()) return nullptr;
+    if (parts.empty())
+        return nullptr;
 
-    for (const std::string& name : parts) folder += "/" + name;
-    if (create ? !makeFolders(folder) : !isFolder(folder)) return nullptr;
+    for (const std::string& name : parts)
+        folder += "/" + name;
+    if (create ? !makeFolders(folder) : !isFolder(folder))
+        return nullptr;
     return new SettingsStore(folder);
 }
 
 bool SettingsStore::queryValue(const char* name, char* buffer, size_t* count,
                                SettingsValueKind* kind) const {
-    if (!name || !count || !isPlainName(name)) return false;
+    if (!name || !count || !isPlainName(name))
+        return false;
     size_t room = *count;
     std::vector<char> bytes;
     // A text value needs room for its terminating zero, as a registry
     // string value carries one.
     if (readSmallFile(folder_ + "/" + name, room, &bytes)) {
-        if (bytes.size() + 1 > room) return false;
+        if (bytes.size() + 1 > room)
+            return false;
         if (buffer) {
-            if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+            if (!bytes.empty())
+                std::memcpy(buffer, bytes.data(), bytes.size());
             buffer[bytes.size()] = '\0';
         }
         *count = bytes.size() + 1;
-        if (kind) *kind = SettingsValueKind::Text;
+        if (kind)
+            *kind = SettingsValueKind::Text;
         return true;
     }
-    if (!readSmallFile(folder_ + "/" + name + kNumberSuffix, 64, &bytes)) return false;
+    if (!readSmallFile(folder_ + "/" + name + kNumberSuffix, 64, &bytes))
+        return false;
     std::string digits(bytes.begin(), bytes.end());
-    while (!digits.empty() && (digits.back() == '\n' || digits.back() == '\r' || digits.back() == ' ')) {
+    while (!digits.empty() &&
+           (digits.back() == '\n' || digits.back() == '\r' || digits.back() == ' ')) {
         digits.pop_back();
     }
-    if (digits.empty()) return false;
+    if (digits.empty())
+        return false;
     char* end = nullptr;
     errno = 0;
     long long number = std::strtoll(digits.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || number < -2147483648LL || number > 4294967295LL) return false;
+    if (errno != 0 || *end != '\0' || number < -2147483648LL || number > 4294967295LL)
+        return false;
     // A number value is a 32-bit word, shown as a signed number.
     char text[16];
-    int length = std::snprintf(text, sizeof text, "%d",
-                               static_cast<int>(static_cast<uint32_t>(number)));
-    if (static_cast<size_t>(length) + 1 > room) return false;
-    if (buffer) std::memcpy(buffer, text, static_cast<size_t>(length) + 1);
+    int length =
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<uint32_t>(number)));
+    if (static_cast<size_t>(length) + 1 > room)
+        return false;
+    if (buffer)
+        std::memcpy(buffer, text, static_cast<size_t>(length) + 1);
     *count = static_cast<size_t>(length) + 1;
-    if (kind) *kind = SettingsValueKind::Number;
+    if (kind)
+        *kind = SettingsValueKind::Number;
     return true;
 }
 
 bool SettingsStore::setText(const char* name, const char* data, size_t size) {
-    if (!name || !isPlainName(name) || (!data && size > 0)) return false;
-    if (!replaceFileAtomically(folder_ + "/" + name, data, size)) return false;
+    if (!name || !isPlainName(name) || (!data && size > 0))
+        return false;
+    if (!replaceFileAtomically(folder_ + "/" + name, data, size))
+        return false;
     unlink((folder_ + "/" + name + kNumberSuffix).c_str());
     return true;
 }
 
 bool SettingsStore::setNumber(const char* name, int value) {
-    if (!name || !isPlainName(name)) return false;
+    if (!name || !isPlainName(name))
+        return false;
     std::string text = std::to_string(value);
     if (!replaceFileAtomically(folder_ + "/" + name + kNumberSuffix, text.data(), text.size())) {
         return false;
@@ -180,27 +210,32 @@ bool SettingsStore::setNumber(const char* name, int value) {
 }
 
 bool replaceFileAtomically(const std::string& path, const void* data, size_t size) {
-    if (path.empty() || (!data && size > 0)) return false;
+    if (path.empty() || (!data && size > 0))
+        return false;
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty()) return false;
-    std::string temporary = (slash == std::string::npos ? std::string() : folder + "/") +
-                            "." + base + ".tmpXXXXXX";
+    if (base.empty())
+        return false;
+    std::string temporary =
+        (slash == std::string::npos ? std::string() : folder + "/") + "." + base + ".tmpXXXXXX";
     std::vector<char> pattern(temporary.begin(), temporary.end());
     pattern.push_back('\0');
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     temporary.assign(pattern.data());
 
     bool ok = writeAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
     // The file keeps the temporary file's owner-only permissions: settings, progress and
     // signature pictures are the user's own, and reading the umask would
     // briefly change it for every thread.
-    if (::close(fd) != 0) ok = false;
+    if (::close(fd) != 0)
+        ok = false;
     if (ok) {
         BeforeReplaceHook hook = beforeReplaceHook.load();
-        if (hook && !hook(temporary)) ok = false;
+        if (hook && !hook(temporary))
+            ok = false;
     }
     if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
@@ -215,6 +250,8 @@ bool replaceFileAtomically(const std::string& path, const void* data, size_t siz
     return true;
 }
 
-void setBeforeReplaceHook(BeforeReplaceHook hook) { beforeReplaceHook.store(hook); }
+void setBeforeReplaceHook(BeforeReplaceHook hook) {
+    beforeReplaceHook.store(hook);
+}
 
 }  // namespace platform

@@ -13,12 +13,12 @@ thread_local ThreadId thisThreadId = 0;
 
 ThreadId allocateThreadId() {
     ThreadId id = nextThreadId.fetch_add(1);
-    if (id == 0) // after a wrap: 0 never names a thread
+    if (id == 0)  // after a wrap: 0 never names a thread
         id = nextThreadId.fetch_add(1);
     return id;
 }
 
-} // namespace
+}  // namespace
 
 struct Thread::State {
     ThreadId id = 0;
@@ -69,7 +69,9 @@ bool Thread::start(std::function<void()> body) {
     return true;
 }
 
-ThreadId Thread::id() const { return state_->id; }
+ThreadId Thread::id() const {
+    return state_->id;
+}
 
 bool Thread::finished() const {
     std::lock_guard<std::mutex> lock(state_->mutex);
@@ -119,4 +121,4 @@ bool AutoResetEvent::waitFor(uint32_t ms) {
     return true;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -59,4 +59,4 @@ private:
     bool signalled_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -1,12 +1,12 @@
 #include "platform/user_folders.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -14,12 +14,14 @@ namespace {
 
 bool isReadableFile(const std::string& path) {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     return access(path.c_str(), R_OK) == 0;
 }
 
 std::string withSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
     return folder;
 }
 
@@ -32,9 +34,11 @@ std::string environmentValue(const char* name) {
 
 std::string homeFolder() {
     std::string home = environmentValue("HOME");
-    if (!home.empty()) return home;
+    if (!home.empty())
+        return home;
     if (struct passwd* entry = getpwuid(getuid())) {
-        if (entry->pw_dir) return entry->pw_dir;
+        if (entry->pw_dir)
+            return entry->pw_dir;
     }
     return std::string();
 }
@@ -43,9 +47,11 @@ bool makeFolders(const std::string& folder) {
     size_t start = folder.empty() || folder[0] != '/' ? 0 : 1;
     while (start <= folder.size()) {
         size_t slash = folder.find('/', start);
-        if (slash == std::string::npos) slash = folder.size();
+        if (slash == std::string::npos)
+            slash = folder.size();
         std::string partial = folder.substr(0, slash);
-        if (!partial.empty() && mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (!partial.empty() && mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
         start = slash + 1;
     }
     struct stat info;
@@ -55,30 +61,38 @@ bool makeFolders(const std::string& folder) {
 std::string programFolder() {
     char buffer[PATH_MAX + 1];
     ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (length <= 0) return std::string();
+    if (length <= 0)
+        return std::string();
     std::string path(buffer, static_cast<size_t>(length));
     size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return std::string();
+    if (slash == std::string::npos)
+        return std::string();
     return path.substr(0, slash + 1);
 }
 
 std::string searchPath(const char* fileName) {
-    if (!fileName || !*fileName) return std::string();
+    if (!fileName || !*fileName)
+        return std::string();
     std::string name(fileName);
-    if (name.find('/') != std::string::npos) return isReadableFile(name) ? name : std::string();
+    if (name.find('/') != std::string::npos)
+        return isReadableFile(name) ? name : std::string();
 
     std::string folder = programFolder();
-    if (!folder.empty() && isReadableFile(folder + name)) return folder + name;
-    if (isReadableFile(name)) return name;
+    if (!folder.empty() && isReadableFile(folder + name))
+        return folder + name;
+    if (isReadableFile(name))
+        return name;
 
     std::string path = environmentValue("PATH");
     size_t start = 0;
     while (start <= path.size()) {
         size_t colon = path.find(':', start);
-        if (colon == std::string::npos) colon = path.size();
+        if (colon == std::string::npos)
+            colon = path.size();
         std::string entry = path.substr(start, colon - start);
         // An empty PATH entry means the current folder, already searched.
-        if (!entry.empty() && isReadableFile(withSlash(entry) + name)) return withSlash(entry) + name;
+        if (!entry.empty() && isReadableFile(withSlash(entry) + name))
+            return withSlash(entry) + name;
         start = colon + 1;
     }
     return std::string();
@@ -89,11 +103,13 @@ std::string userDataFolder() {
     // Relative values are invalid by the XDG rules and must be ignored.
     if (base.empty() || base[0] != '/') {
         std::string home = homeFolder();
-        if (home.empty()) return std::string();
+        if (home.empty())
+            return std::string();
         base = withSlash(home) + ".local/share";
     }
     std::string folder = withSlash(base) + "Quorvel";
-    if (!makeFolders(folder)) return std::string();
+    if (!makeFolders(folder))
+        return std::string();
     return folder + "/";
 }
 

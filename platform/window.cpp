@@ -38,8 +38,8 @@ struct QueueItem {
     enum Kind { Posted, SentLocal, SentRemote };
     Kind kind = Posted;
     Message message;
-    std::shared_ptr<SendState> reply; // SentLocal: the waiting sender
-    WindowHandle replyTo = 0;         // SentRemote: where the result goes
+    std::shared_ptr<SendState> reply;  // SentLocal: the waiting sender
+    WindowHandle replyTo = 0;          // SentRemote: where the result goes
 };
 
 struct Queue {
@@ -87,7 +87,9 @@ WindowHandle makeHandle(int number) {
     return (static_cast<uint32_t>(getpid()) << 8) | static_cast<uint32_t>(number);
 }
 
-bool isThisProcess(WindowHandle window) { return (window >> 8) == static_cast<uint32_t>(getpid()); }
+bool isThisProcess(WindowHandle window) {
+    return (window >> 8) == static_cast<uint32_t>(getpid());
+}
 
 void putU32(unsigned char* at, uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -157,7 +159,9 @@ bool validTitle(const char* title) {
     return std::strcmp(title, ".") != 0 && std::strcmp(title, "..") != 0;
 }
 
-std::string titlePath(const std::string& folder, const char* title) { return folder + "/title." + title; }
+std::string titlePath(const std::string& folder, const char* title) {
+    return folder + "/title." + title;
+}
 
 // Reads a title file: the handle in decimal (a trailing newline allowed).
 WindowHandle readTitleFile(const std::string& path) {
@@ -212,7 +216,8 @@ void enqueue(Registry& reg, ThreadId thread, const QueueItem& item) {
 }
 
 // Handles one datagram that arrived on window's socket; called with the lock.
-void deliver(Registry& reg, WindowHandle window, const WindowRecord& record, const wire::Datagram& datagram) {
+void deliver(Registry& reg, WindowHandle window, const WindowRecord& record,
+             const wire::Datagram& datagram) {
     if (datagram.kind == wire::Reply) {
         auto pending = reg.pendingReplies.find(window);
         if (pending != reg.pendingReplies.end() && pending->second.target == datagram.sender &&
@@ -250,7 +255,8 @@ void drainSocket(Registry& reg, WindowHandle window, const WindowRecord& record)
                 c->cmsg_len == CMSG_LEN(sizeof(ucred)))
                 credentials = reinterpret_cast<const ucred*>(CMSG_DATA(c));
         wire::Datagram datagram;
-        if (credentials == nullptr || !wire::acceptPeer(credentials->uid) || (header.msg_flags & MSG_TRUNC) ||
+        if (credentials == nullptr || !wire::acceptPeer(credentials->uid) ||
+            (header.msg_flags & MSG_TRUNC) ||
             !wire::decode(bytes, static_cast<size_t>(size), datagram))
             continue;
         deliver(reg, window, record, datagram);
@@ -385,7 +391,8 @@ void runOneSent(Queue& queue, std::unique_lock<std::mutex>& lock) {
 // that reach the calling thread's own windows meanwhile (so that two threads
 // or processes sending to each other do not lock up). Called with the lock
 // held through lock.
-LResult awaitReply(Registry& reg, std::unique_lock<std::mutex>& lock, const std::shared_ptr<SendState>& state) {
+LResult awaitReply(Registry& reg, std::unique_lock<std::mutex>& lock,
+                   const std::shared_ptr<SendState>& state) {
     Queue& queue = reg.queues[currentThreadId()];
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(reg.sendTimeoutMs);
     while (!state->done) {
@@ -414,11 +421,15 @@ WindowHandle replyEndpoint(Registry& reg, std::unique_lock<std::mutex>& lock) {
     return endpoint;
 }
 
-WindowProc currentProcOrDefault(WindowProc proc) { return proc ? proc : defaultWindowProc; }
+WindowProc currentProcOrDefault(WindowProc proc) {
+    return proc ? proc : defaultWindowProc;
+}
 
-} // namespace
+}  // namespace
 
-LResult defaultWindowProc(WindowHandle, uint32_t, WParam, LParam) { return 0; }
+LResult defaultWindowProc(WindowHandle, uint32_t, WParam, LParam) {
+    return 0;
+}
 
 WindowHandle createWindow(WindowProc proc, const char* title) {
     Registry& reg = registry();
@@ -540,7 +551,8 @@ WindowProc windowProc(WindowHandle window) {
     return record ? record->proc : nullptr;
 }
 
-LResult callWindowProc(WindowProc proc, WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+LResult callWindowProc(WindowProc proc, WindowHandle window, uint32_t message, WParam wParam,
+                       LParam lParam) {
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
@@ -671,8 +683,9 @@ bool waitMessage(uint32_t ms) {
     Registry& reg = registry();
     std::unique_lock<std::mutex> lock(reg.mutex);
     Queue& queue = reg.queues[currentThreadId()];
-    return queue.changed.wait_for(lock, std::chrono::milliseconds(ms),
-                                  [&queue] { return !queue.posted.empty() || !queue.sent.empty(); });
+    return queue.changed.wait_for(lock, std::chrono::milliseconds(ms), [&queue] {
+        return !queue.posted.empty() || !queue.sent.empty();
+    });
 }
 
 WaitResult waitForThreadOrMessage(const Thread& thread) {
@@ -688,7 +701,8 @@ WaitResult waitForThreadOrMessage(const Thread& thread) {
         queue->changed.notify_all();
     });
     std::unique_lock<std::mutex> lock(reg.mutex);
-    queue->changed.wait(lock, [&] { return thread.finished() || !queue->posted.empty() || !queue->sent.empty(); });
+    queue->changed.wait(
+        lock, [&] { return thread.finished() || !queue->posted.empty() || !queue->sent.empty(); });
     return thread.finished() ? WaitResult::ThreadEnded : WaitResult::MessageWaiting;
 }
 
@@ -725,7 +739,7 @@ void raiseSdlWindow() {
 #endif
 }
 
-} // namespace
+}  // namespace
 
 void showWindow(WindowHandle window, ShowCommand command) {
     if (!isSdlWindow(window) || SDL_WasInit(SDL_INIT_VIDEO) == 0)
@@ -767,7 +781,9 @@ bool decode(const void* bytes, size_t size, Datagram& out) {
     return true;
 }
 
-bool acceptPeer(uint32_t peerUid) { return peerUid == static_cast<uint32_t>(geteuid()); }
+bool acceptPeer(uint32_t peerUid) {
+    return peerUid == static_cast<uint32_t>(geteuid());
+}
 
 std::string socketPath(WindowHandle window) {
     if (window == 0)
@@ -776,6 +792,6 @@ std::string socketPath(WindowHandle window) {
     return folder.empty() ? folder : folder + "/" + std::to_string(window);
 }
 
-} // namespace wire
+}  // namespace wire
 
-} // namespace platform
+}  // namespace platform

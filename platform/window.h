@@ -28,7 +28,7 @@ using WindowProc = LResult (*)(WindowHandle window, uint32_t message, WParam wPa
 constexpr uint32_t kMessageDestroy = 0x0002;
 constexpr uint32_t kMessageClose = 0x0010;
 constexpr uint32_t kMessageQuit = 0x0012;
-constexpr uint32_t kMessageUser = 0x0400; // first number free for applications
+constexpr uint32_t kMessageUser = 0x0400;  // first number free for applications
 
 // The procedure of a window that was given none: ignores everything, returns 0.
 LResult defaultWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
@@ -56,7 +56,8 @@ WindowHandle findWindow(const char* title);
 // through callWindowProc.
 WindowProc setWindowProc(WindowHandle window, WindowProc proc);
 WindowProc windowProc(WindowHandle window);
-LResult callWindowProc(WindowProc proc, WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+LResult callWindowProc(WindowProc proc, WindowHandle window, uint32_t message, WParam wParam,
+                       LParam lParam);
 
 // Queues the message for the window and returns at once; false when it could
 // not be queued (no such window, no socket, or the datagram was refused).
@@ -78,7 +79,7 @@ void setSendTimeout(uint32_t ms);
 bool postThreadMessage(ThreadId thread, uint32_t message, WParam wParam, LParam lParam);
 
 struct Message {
-    WindowHandle window = 0; // 0 for a thread message
+    WindowHandle window = 0;  // 0 for a thread message
     uint32_t message = 0;
     WParam wParam = 0;
     LParam lParam = 0;
@@ -123,10 +124,10 @@ enum Kind : uint32_t { Post = 1, Send = 2, Reply = 3 };
 // another window or message is not taken as the answer.
 struct Datagram {
     uint32_t kind = 0;
-    WindowHandle sender = 0; // where a send's reply goes; 0 in posts
+    WindowHandle sender = 0;  // where a send's reply goes; 0 in posts
     uint32_t message = 0;
     WParam wParam = 0;
-    LParam lParam = 0; // for a reply: the result
+    LParam lParam = 0;  // for a reply: the result
 };
 
 void encode(const Datagram& datagram, unsigned char (&out)[kDatagramSize]);
@@ -138,6 +139,6 @@ bool acceptPeer(uint32_t peerUid);
 // folder; empty when the folder is unusable.
 std::string socketPath(WindowHandle window);
 
-} // namespace wire
+}  // namespace wire
 
-} // namespace platform
+}  // namespace platform

@@ -3,4 +3,6 @@
 
 // The process entry: the portal's start-up, then the engine's main routine,
 // which ends the process itself.
-int main(int argc, char** argv) { return programEntry(argc, argv, runApplication); }
+int main(int argc, char** argv) {
+    return programEntry(argc, argv, runApplication);
+}

@@ -60,7 +60,7 @@ platform::InstanceLock& instanceLock() {
     return *lock;
 }
 
-} // namespace
+}  // namespace
 
 void parseShellCommandLine(const char* text) {
     for (const char*& token : tokens)
@@ -105,7 +105,9 @@ void splitShellTokens() {
     }
 }
 
-int shellTokenCount() { return tokenCount; }
+int shellTokenCount() {
+    return tokenCount;
+}
 
 const char* shellToken(int index) {
     return index >= 0 && index < tokenCount ? tokens[index] : nullptr;
@@ -148,13 +150,13 @@ int programEntry(int argc, char** argv, MainRoutine handover) {
     // One atomic attempt: two games started at the same moment cannot both
     // pass (opening and then creating a lock would let them).
     switch (instanceLock().tryAcquire(kInstanceLockName)) {
-    case platform::InstanceLock::HeldElsewhere:
-        platform::showMessageBox(kAlreadyRunningText, kAlreadyRunningCaption);
-        return 0;
-    case platform::InstanceLock::Failed:
-        return 0;
-    case platform::InstanceLock::Acquired:
-        break;
+        case platform::InstanceLock::HeldElsewhere:
+            platform::showMessageBox(kAlreadyRunningText, kAlreadyRunningCaption);
+            return 0;
+        case platform::InstanceLock::Failed:
+            return 0;
+        case platform::InstanceLock::Acquired:
+            break;
     }
 
     standaloneMode = 1;

@@ -4,4 +4,6 @@
 
 PlayfieldBase::PlayfieldBase() : effects(new EffectLayer) {}
 
-PlayfieldBase::~PlayfieldBase() { delete effects; }
+PlayfieldBase::~PlayfieldBase() {
+    delete effects;
+}

@@ -6,14 +6,14 @@
 class EffectLayer;
 
 class PlayfieldBase {
- public:
-  PlayfieldBase();
-  virtual ~PlayfieldBase();
-  PlayfieldBase(const PlayfieldBase&) = delete;
-  PlayfieldBase& operator=(const PlayfieldBase&) = delete;
+public:
+    PlayfieldBase();
+    virtual ~PlayfieldBase();
+    PlayfieldBase(const PlayfieldBase&) = delete;
+    PlayfieldBase& operator=(const PlayfieldBase&) = delete;
 
-  EffectLayer* effectLayer() const { return effects; }
+    EffectLayer* effectLayer() const { return effects; }
 
- protected:
-  EffectLayer* effects;  // owned
+protected:
+    EffectLayer* effects;  // owned
 };

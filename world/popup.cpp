@@ -12,7 +12,9 @@ Popup::Popup(float duration_, int x, int y)
       label(nullptr),
       front(true) {}
 
-Popup::~Popup() { delete label; }
+Popup::~Popup() {
+    delete label;
+}
 
 void Popup::placeLabel() {
     label->x = static_cast<int>(position.x);
@@ -20,24 +22,29 @@ void Popup::placeLabel() {
 }
 
 void Popup::setLabel(TextLabel* newLabel) {
-    if (newLabel != label) delete label;
+    if (newLabel != label)
+        delete label;
     label = newLabel;
-    if (label) placeLabel();
+    if (label)
+        placeLabel();
 }
 
 void Popup::draw(Canvas& canvas) {
-    if (label) label->draw(canvas);
+    if (label)
+        label->draw(canvas);
 }
 
 void Popup::update(float dt) {
     age += dt;
-    if (isFinished()) return;
+    if (isFinished())
+        return;
     if (accelerated && age > delay) {
         velocity.x += acceleration.x * dt;
         velocity.y += acceleration.y * dt;
         position.x += velocity.x * dt;
         position.y += velocity.y * dt;
-        if (label) placeLabel();
+        if (label)
+            placeLabel();
     }
     if (fade && label && age > duration / 2.0f) {
         const float h = duration / 2.0f;
@@ -46,8 +53,14 @@ void Popup::update(float dt) {
     }
 }
 
-bool Popup::isFinished() { return age > duration; }
+bool Popup::isFinished() {
+    return age > duration;
+}
 
-void Popup::setFront(bool front_) { front = front_; }
+void Popup::setFront(bool front_) {
+    front = front_;
+}
 
-bool Popup::isFront() { return front; }
+bool Popup::isFront() {
+    return front;
+}

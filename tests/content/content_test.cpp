@@ -16,8 +16,8 @@
 #include "engine/animated_sprite.h"
 #include "engine/app.h"
 #include "engine/atmosphere.h"
-#include "engine/blit.h"
 #include "engine/bitmap_font.h"
+#include "engine/blit.h"
 #include "engine/canvas.h"
 #include "engine/file_access.h"
 #include "engine/resource_archive.h"
@@ -33,13 +33,41 @@ namespace {
 // --- Every name the engine, the menus and the play field ask for ------------
 
 // Pictures drawn as plain surfaces (the menus mark them plain).
-const char* const kPlainImages[] = {
-    "background", "scrollBodyForest", "scrollBodySnow", "scrollBodyDesert", "scrollBodyJungle",
-    "scrollBodySky", "scrollBodyMapNormal", "scrollBodyMapTimed", "map1", "map2", "play",
-    "playOver", "playSelected", "playDim", "menu", "menuOver", "menuSelected", "quit", "quitOver",
-    "quitSelected", "moreGames", "moreGamesOver", "trophy", "optionsBGMac", "help1", "help2",
-    "help3", "creditsText", "hintText", "hintLead", "hintStar", "hintDruid", "hintMask",
-    "hintTorch", "newScroll"};
+const char* const kPlainImages[] = {"background",
+                                    "scrollBodyForest",
+                                    "scrollBodySnow",
+                                    "scrollBodyDesert",
+                                    "scrollBodyJungle",
+                                    "scrollBodySky",
+                                    "scrollBodyMapNormal",
+                                    "scrollBodyMapTimed",
+                                    "map1",
+                                    "map2",
+                                    "play",
+                                    "playOver",
+                                    "playSelected",
+                                    "playDim",
+                                    "menu",
+                                    "menuOver",
+                                    "menuSelected",
+                                    "quit",
+                                    "quitOver",
+                                    "quitSelected",
+                                    "moreGames",
+                                    "moreGamesOver",
+                                    "trophy",
+                                    "optionsBGMac",
+                                    "help1",
+                                    "help2",
+                                    "help3",
+                                    "creditsText",
+                                    "hintText",
+                                    "hintLead",
+                                    "hintStar",
+                                    "hintDruid",
+                                    "hintMask",
+                                    "hintTorch",
+                                    "newScroll"};
 
 // Pictures with per-pixel alpha.
 const char* const kAlphaImages[] = {
@@ -49,8 +77,8 @@ const char* const kAlphaImages[] = {
     // pointer, lives
     "arrow", "quill0", "quill1", "quill2", "quill3", "quill4", "life", "lifePlus",
     // menu backgrounds and small buttons
-    "dialogSmall", "menuDialog", "dialog", "AdBG", "AdBGOnline", "buttonSmallOff",
-    "buttonSmallOn", "buttonSmallDown", "buttonSmallDim",
+    "dialogSmall", "menuDialog", "dialog", "AdBG", "AdBGOnline", "buttonSmallOff", "buttonSmallOn",
+    "buttonSmallDown", "buttonSmallDim",
     // buttons with their hovered images
     "start", "startSelected", "buttonPreview", "buttonPreviewSelected", "mapNext", "mapNextOver",
     "mapPrevious", "mapPreviousOver", "backToMain", "backToMainOver", "ok", "okOver", "yes",
@@ -81,17 +109,18 @@ const char* const kOneShotAnimations[] = {"bomb", "bombSuper"};
 
 // Effects that run in an effect layer or on a firework spark and must end.
 const char* const kFinishingSpouts[] = {
-    "bombFlash", "bombFlashSuper", "bombSmoke", "bombSmokeSuper", "mortarSpark1", "mortarSpark2",
-    "mortarSpark3", "mortarSpark4", "paddleEffectSparkle", "sparkle", "ballSpawn", "ballDie",
-    "miniballDie", "lightningHit", "lockedKeyBlock", "steam"};
+    "bombFlash",           "bombFlashSuper", "bombSmoke",      "bombSmokeSuper",
+    "mortarSpark1",        "mortarSpark2",   "mortarSpark3",   "mortarSpark4",
+    "paddleEffectSparkle", "sparkle",        "ballSpawn",      "ballDie",
+    "miniballDie",         "lightningHit",   "lockedKeyBlock", "steam"};
 // Trails that follow their owner for as long as it lives.
-const char* const kTrailSpouts[] = {"continuousSparkle", "mortarShell", "paddleSegmentSparkle",
-                                    "fastball", "satellite", "fireball", "bombFuse",
-                                    "bombFuseSuper", "lightning"};
+const char* const kTrailSpouts[] = {"continuousSparkle", "mortarShell",   "paddleSegmentSparkle",
+                                    "fastball",          "satellite",     "fireball",
+                                    "bombFuse",          "bombFuseSuper", "lightning"};
 
-const char* const kSounds[] = {"menuClicked", "scroll", "musicMenu", "musicHappy", "musicFanfare",
-                               "bigFanfare", "bounceWood", "mortarReport", "spawn", "die",
-                               "explosion", "steam"};
+const char* const kSounds[] = {"menuClicked",  "scroll",     "musicMenu",  "musicHappy",
+                               "musicFanfare", "bigFanfare", "bounceWood", "mortarReport",
+                               "spawn",        "die",        "explosion",  "steam"};
 const char* const kSoundScripts[] = {"exit"};
 const char* const kAtmospheres[] = {"starryNight"};
 const char* const kArchiveTexts[] = {"STR_help", "STR_ok"};
@@ -109,7 +138,9 @@ public:
     void close() override {}
 };
 
-std::string dataFolder() { return std::string(QUORVEL_BINARY_DIR) + "/data"; }
+std::string dataFolder() {
+    return std::string(QUORVEL_BINARY_DIR) + "/data";
+}
 
 class ContentTest : public ::testing::Test {
 protected:
@@ -178,7 +209,8 @@ bool hasVisiblePixel(SDL_Surface* s, int x0, int y0, int w, int h) {
     bool found = false;
     for (int y = y0; y < y0 + h && !found; ++y)
         for (int x = x0; x < x0 + w && !found; ++x) {
-            Uint32 p = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
+            Uint32 p =
+                *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
             Uint8 r, g, b, a;
             SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
             found = a != 0;
@@ -192,20 +224,23 @@ std::pair<int, int> inkedColumns(SDL_Surface* s) {
     int first = -1, last = -1;
     for (int x = 0; x < s->w; ++x)
         if (hasVisiblePixel(s, x, 0, 1, s->h)) {
-            if (first < 0) first = x;
+            if (first < 0)
+                first = x;
             last = x;
         }
     return {first, last};
 }
 
 Uint32 pixelAt(SDL_Surface* s, int x, int y) {
-    return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel);
+    return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch +
+                                      x * s->format->BytesPerPixel);
 }
 
 // --- Tests -------------------------------------------------------------------
 
 TEST_F(ContentTest, LoadingShowsNoErrorBox) {
-    for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << platform::gbkToUtf8(box.text);
+    for (const auto& box : boxes)
+        ADD_FAILURE() << box.caption << ": " << platform::gbkToUtf8(box.text);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -284,7 +319,8 @@ TEST_F(ContentTest, DialogPicturesLineUpWithTheirWidgets) {
     ASSERT_LE(top + 192, border->h);
     for (int x : {left, left + 391})
         for (int y : {top, top + 191})
-            EXPECT_TRUE(hasVisiblePixel(border, x, y, 1, 1)) << "pad corner " << x << "," << y << " lies outside the frame";
+            EXPECT_TRUE(hasVisiblePixel(border, x, y, 1, 1))
+                << "pad corner " << x << "," << y << " lies outside the frame";
 }
 
 TEST_F(ContentTest, LivesRowSitsOnItsPlateWithThePlusSignAfterTheSeventhDrop) {
@@ -350,8 +386,10 @@ TEST_F(ContentTest, AnimationsHaveFramesAndTheirLooping) {
         a->update(a->totalDuration() + 0.1f);
         EXPECT_EQ(!loops, a->isFinished()) << name;
     };
-    for (const char* name : kLoopingAnimations) check(name, true);
-    for (const char* name : kOneShotAnimations) check(name, false);
+    for (const char* name : kLoopingAnimations)
+        check(name, true);
+    for (const char* name : kOneShotAnimations)
+        check(name, false);
 }
 
 TEST_F(ContentTest, SpoutsHaveImagesAndEffectsEnd) {
@@ -360,7 +398,8 @@ TEST_F(ContentTest, SpoutsHaveImagesAndEffectsEnd) {
     auto run = [&](const char* name, float seconds) {
         SpoutDef* def = SpoutXMLHandler::instance()->find(String(name));
         EXPECT_NE(nullptr, def) << name;
-        if (!def) return std::unique_ptr<SpoutEmitter>();
+        if (!def)
+            return std::unique_ptr<SpoutEmitter>();
         EXPECT_NE(nullptr, def->image) << name << " has no image";
         // A fade changes the sprite's opacity, which only the additive and
         // subtractive blitters apply on the screen.
@@ -387,9 +426,11 @@ TEST_F(ContentTest, SpoutsHaveImagesAndEffectsEnd) {
     }
     for (const char* name : kTrailSpouts) {
         auto e = run(name, 1.0f);
-        if (!e) continue;
+        if (!e)
+            continue;
         bool alive = false;
-        for (bool a : e->alive) alive = alive || a;
+        for (bool a : e->alive)
+            alive = alive || a;
         EXPECT_TRUE(alive) << name << " shows nothing while it follows";
     }
     EXPECT_TRUE(platform::shownMessageBoxes().size() == boxes.size());
@@ -407,7 +448,8 @@ TEST_F(ContentTest, AtmospheresRunWithTheirSpoutsAndSounds) {
             a->update(App::kStep);
             a->draw(canvas);
         }
-        EXPECT_EQ(before + def->soundScripts.size(), SoundManager::instance()->runningScriptCount());
+        EXPECT_EQ(before + def->soundScripts.size(),
+                  SoundManager::instance()->runningScriptCount());
         SoundManager::instance()->stopAll();
     }
 }
@@ -436,11 +478,13 @@ TEST_F(ContentTest, SingleByteFontsScanToOneGlyphPerCharacter) {
         EXPECT_EQ(20, f->height());
         for (int g = 0; g < 94; ++g) {
             EXPECT_GE(f->glyphStart[g], 0) << "font " << i << " glyph " << char(33 + g);
-            EXPECT_GT(f->glyphEnd[g] - f->glyphStart[g], 1) << "font " << i << " glyph " << char(33 + g);
+            EXPECT_GT(f->glyphEnd[g] - f->glyphStart[g], 1)
+                << "font " << i << " glyph " << char(33 + g);
         }
         EXPECT_EQ(-1, f->glyphStart[94]) << "font " << i << " has more glyphs than characters";
         // '.' is narrower than 'W' in a proportional font.
-        EXPECT_LT(f->glyphEnd['.' - 33] - f->glyphStart['.' - 33], f->glyphEnd['W' - 33] - f->glyphStart['W' - 33]);
+        EXPECT_LT(f->glyphEnd['.' - 33] - f->glyphStart['.' - 33],
+                  f->glyphEnd['W' - 33] - f->glyphStart['W' - 33]);
     }
 }
 
@@ -449,12 +493,11 @@ TEST_F(ContentTest, DoubleByteFontsCoverGB2312) {
         int n;
         bool inked;
     };
-    const Cell cells[] = {
-        {94 * 15 + 0, true},    // 0xB0A1, the first hanzi
-        {94 * 86 + 93, true},   // 0xF7FE, the last hanzi
-        {2 * 94 + 16, true},    // full-width '1', drawn for a single byte
-        {94 * 9 + 0, false},    // row 0xAA holds no characters
-        {94 * 15 - 1, false}};  // 0xAFFE
+    const Cell cells[] = {{94 * 15 + 0, true},    // 0xB0A1, the first hanzi
+                          {94 * 86 + 93, true},   // 0xF7FE, the last hanzi
+                          {2 * 94 + 16, true},    // full-width '1', drawn for a single byte
+                          {94 * 9 + 0, false},    // row 0xAA holds no characters
+                          {94 * 15 - 1, false}};  // 0xAFFE
     for (int i = 5; i < 10; ++i) {
         BitmapFont* f = FontTable::instance()->font(i);
         ASSERT_NE(nullptr, f->surface) << "font " << i;
@@ -463,7 +506,8 @@ TEST_F(ContentTest, DoubleByteFontsCoverGB2312) {
         for (const Cell& c : cells) {
             int x = 20 * (c.n % 32), y = 20 * (c.n / 32);
             ASSERT_LE(y + 20, f->surface->h) << "font " << i << " cell " << c.n;
-            EXPECT_EQ(c.inked, hasVisiblePixel(f->surface, x, y, 20, 20)) << "font " << i << " cell " << c.n;
+            EXPECT_EQ(c.inked, hasVisiblePixel(f->surface, x, y, 20, 20))
+                << "font " << i << " cell " << c.n;
         }
     }
 }
@@ -503,7 +547,8 @@ TEST_F(ContentTest, ConfigurationIsPlainGBKWithoutConstructsTheReaderLacks) {
     // GBK: every byte above 0x7F leads a pair with a valid trail byte.
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
-        if (entry.path().extension() != ".xml") continue;
+        if (entry.path().extension() != ".xml")
+            continue;
         ++files;
         std::string name = entry.path().string();
         std::string text;
@@ -514,7 +559,8 @@ TEST_F(ContentTest, ConfigurationIsPlainGBKWithoutConstructsTheReaderLacks) {
         EXPECT_EQ('<', text[0]) << name << " must begin with its root element";
         for (size_t i = 0; i < text.size(); ++i) {
             unsigned char c = text[i];
-            if (c < 0x80) continue;
+            if (c < 0x80)
+                continue;
             ASSERT_LT(i + 1, text.size()) << name;
             unsigned char t = text[i + 1];
             EXPECT_TRUE(c >= 0x81 && c <= 0xFE && t >= 0x40 && t <= 0xFE && t != 0x7F)

@@ -22,7 +22,8 @@ void defineScript(const char* name) {
     SoundManager::instance()->startElement(String("soundScript"), script.map);
 }
 
-void atmosphereElement(const char* tag, std::initializer_list<std::pair<const char*, const char*>> pairs) {
+void atmosphereElement(const char* tag,
+                       std::initializer_list<std::pair<const char*, const char*>> pairs) {
     Attributes a(pairs);
     AtmosphereXMLHandler::instance()->startElement(String(tag), a.map);
 }
@@ -101,7 +102,8 @@ TEST_F(AtmosphereTest, OnlyTheExactTextBottomMakesABackLayer) {
     struct LayerCase {
         const char* layer;
         bool back;
-    } cases[] = {{"bottom", true}, {"top", false}, {"Bottom", false}, {"", false}, {nullptr, false}};
+    } cases[] = {
+        {"bottom", true}, {"top", false}, {"Bottom", false}, {"", false}, {nullptr, false}};
     for (const LayerCase& c : cases) {
         if (c.layer)
             atmosphereElement("atmosphere", {{"name", "l"}, {"layer", c.layer}});
@@ -113,7 +115,7 @@ TEST_F(AtmosphereTest, OnlyTheExactTextBottomMakesABackLayer) {
 
 TEST_F(AtmosphereTest, UnknownOrUnplacedChildrenAreSkipped) {
     defineScript("windLoop");
-    atmosphereElement("spout", {{"name", "mist"}});  // before any atmosphere
+    atmosphereElement("spout", {{"name", "mist"}});              // before any atmosphere
     atmosphereElement("atmosphere", {{"orientation", "left"}});  // no name
     atmosphereElement("spout", {{"name", "mist"}});              // goes nowhere
     atmosphereElement("atmosphere", {{"name", "storm"}});
@@ -128,7 +130,8 @@ TEST_F(AtmosphereTest, UnknownOrUnplacedChildrenAreSkipped) {
     ASSERT_EQ(storm->spouts.size(), 1);
     EXPECT_EQ(storm->spouts.get<SpoutDef>(0), SpoutXMLHandler::instance()->find(String("drops")));
     ASSERT_EQ(storm->soundScripts.size(), 1);
-    EXPECT_EQ(storm->soundScripts.get<SoundScript>(0), SoundManager::instance()->findScript("windLoop"));
+    EXPECT_EQ(storm->soundScripts.get<SoundScript>(0),
+              SoundManager::instance()->findScript("windLoop"));
     EXPECT_EQ(findAtmosphere("x"), nullptr);
     EXPECT_EQ(findAtmosphere("missing"), nullptr);
 
@@ -181,7 +184,9 @@ protected:
         defineSpout({{"name", "mortarShell"}});
         defineSpout({{"name", "bombFlash"}, {"initialParticles", "1"}, {"maxParticles", "1"}});
         for (const char* spark : {"mortarSpark1", "mortarSpark2", "mortarSpark3", "mortarSpark4"})
-            defineSpout({{"name", spark}, {"maxParticles", "2"}, {"spawnDelay", "0"},
+            defineSpout({{"name", spark},
+                         {"maxParticles", "2"},
+                         {"spawnDelay", "0"},
                          {"particleLifespan", "0.1"}});
         defineSpout({{"name", "continuousSparkle"}});
     }
@@ -202,9 +207,11 @@ TEST_F(FireworksTest, MortarBurstsOnlyOnceTheFuseIsExceeded) {
     EXPECT_GE(climb, 1.0f);
     EXPECT_LE(climb, 2.0f);
     ASSERT_NE(shell.emitter, nullptr);
-    for (uint32_t i = 1; i < m.count; ++i) EXPECT_TRUE(m.particles[i].isFree());
+    for (uint32_t i = 1; i < m.count; ++i)
+        EXPECT_TRUE(m.particles[i].isFree());
 
-    for (int i = 1; i <= 18; ++i) m.update(0.033f);
+    for (int i = 1; i <= 18; ++i)
+        m.update(0.033f);
     EXPECT_FALSE(m.burst);
     EXPECT_EQ(app.app->effectLayer()->emitterCount(), 0);
     EXPECT_TRUE(sounds.plays.empty());
@@ -221,9 +228,11 @@ TEST_F(FireworksTest, MortarBurstsOnlyOnceTheFuseIsExceeded) {
     // The fuse is compared strictly: a clock exactly at the fuse waits.
     Mortar exact(2);
     float clock = 0.0f;
-    for (int i = 0; i < 18; ++i) clock += 0.033f;
+    for (int i = 0; i < 18; ++i)
+        clock += 0.033f;
     exact.fuseTime = clock;
-    for (int i = 0; i < 18; ++i) exact.update(0.033f);
+    for (int i = 0; i < 18; ++i)
+        exact.update(0.033f);
     EXPECT_FALSE(exact.burst);
     exact.update(0.033f);
     EXPECT_TRUE(exact.burst);
@@ -239,7 +248,8 @@ TEST_F(FireworksTest, SparksShareOneSpoutAndTheMortarEndsWhenAllHaveFaded) {
         const Particle& p = m.particles[i];
         ASSERT_FALSE(p.isFree()) << i;
         ASSERT_NE(p.emitter, nullptr) << i;
-        if (!kind) kind = p.emitter->definition;
+        if (!kind)
+            kind = p.emitter->definition;
         EXPECT_EQ(p.emitter->definition, kind) << i;
     }
     EXPECT_TRUE(kind->name.startsWith("mortarSpark"));
@@ -250,7 +260,8 @@ TEST_F(FireworksTest, SparksShareOneSpoutAndTheMortarEndsWhenAllHaveFaded) {
         ++steps;
     }
     EXPECT_TRUE(m.isFinished());
-    for (uint32_t i = 0; i < m.count; ++i) EXPECT_EQ(m.particles[i].emitter, nullptr);
+    for (uint32_t i = 0; i < m.count; ++i)
+        EXPECT_EQ(m.particles[i].emitter, nullptr);
 }
 
 TEST_F(FireworksTest, SparkleRestsOnItsRingAndSettlesThere) {
@@ -263,8 +274,10 @@ TEST_F(FireworksTest, SparkleRestsOnItsRingAndSettlesThere) {
 
     // A point whose squared distance is exactly 3 in float arithmetic.
     float x = std::sqrt(3.0f);
-    while (x * x < 3.0f) x = std::nextafter(x, 10.0f);
-    while (x * x > 3.0f) x = std::nextafter(x, 0.0f);
+    while (x * x < 3.0f)
+        x = std::nextafter(x, 10.0f);
+    while (x * x > 3.0f)
+        x = std::nextafter(x, 0.0f);
     ASSERT_EQ(x * x, 3.0f);
     s.centre.set(5, 5);
     s.particles[0].position.set(5 + x, 5);
@@ -277,7 +290,8 @@ TEST_F(FireworksTest, SparkleRestsOnItsRingAndSettlesThere) {
         s.beginStep();
         s.applyForces(0.033f);
         s.integrate(0.033f);
-        for (int i = 0; i < 4; ++i) s.collide();
+        for (int i = 0; i < 4; ++i)
+            s.collide();
         s.update(0.033f);
     }
     const float dx = s.particles[0].position.x - 5, dy = s.particles[0].position.y - 5;

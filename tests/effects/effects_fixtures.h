@@ -28,14 +28,17 @@ class RecordingSprite : public Sprite {
 public:
     RecordingSprite(int w, int h, std::vector<DrawRecord>* log, int* liveCount = nullptr)
         : w_(w), h_(h), log_(log), liveCount_(liveCount) {
-        if (liveCount_) ++*liveCount_;
+        if (liveCount_)
+            ++*liveCount_;
     }
     ~RecordingSprite() override {
-        if (liveCount_) --*liveCount_;
+        if (liveCount_)
+            --*liveCount_;
     }
     const char* typeName() const override { return "recording"; }
     void draw(Canvas&) override {
-        if (log_) log_->push_back(DrawRecord{x, y, alpha_, time_, angle, sourceRect()});
+        if (log_)
+            log_->push_back(DrawRecord{x, y, alpha_, time_, angle, sourceRect()});
     }
     void update(float seconds) override { time_ += seconds; }
     void setTime(float seconds) override { time_ = seconds; }
@@ -69,7 +72,8 @@ public:
         allocateParticles(static_cast<uint32_t>(n));
     }
     ~LoggingSystem() override {
-        if (destroyed_) *destroyed_ = true;
+        if (destroyed_)
+            *destroyed_ = true;
     }
     void draw(Canvas&) override {}
     void beginStep() override {
@@ -80,7 +84,8 @@ public:
 
 private:
     void note(const char* what) {
-        if (log_) log_->push_back(std::string(tag_) + ":" + what);
+        if (log_)
+            log_->push_back(std::string(tag_) + ":" + what);
     }
     std::vector<std::string>* log_;
     const char* tag_;
@@ -91,7 +96,8 @@ private:
 class Attributes {
 public:
     Attributes(std::initializer_list<std::pair<const char*, const char*>> pairs) {
-        for (const auto& p : pairs) map.put(p.first, new String(p.second));
+        for (const auto& p : pairs)
+            map.put(p.first, new String(p.second));
     }
     ~Attributes() { map.clear(); }
     StringValueMap map;

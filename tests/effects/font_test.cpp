@@ -16,25 +16,35 @@ SDL_Surface* makeSurface(int w, int h, bool alpha) {
                                 0x0000ff00, 0x000000ff, alpha ? 0xff000000 : 0);
 }
 
-Uint32 rgba(SDL_Surface* s, int r, int g, int b, int a) { return SDL_MapRGBA(s->format, r, g, b, a); }
+Uint32 rgba(SDL_Surface* s, int r, int g, int b, int a) {
+    return SDL_MapRGBA(s->format, r, g, b, a);
+}
 
 // Glyph g of the strip: its width and the one row where its pixels show (so
 // the scan has to look at every row).
-int glyphWidth(int g) { return g == 0 ? 3 : 1 + g % 4; }
-int glyphRow(int g) { return (g * 7) % 20; }
-int glyphGap(int g) { return 1 + g % 2; }
+int glyphWidth(int g) {
+    return g == 0 ? 3 : 1 + g % 4;
+}
+int glyphRow(int g) {
+    return (g * 7) % 20;
+}
+int glyphGap(int g) {
+    return 1 + g % 2;
+}
 const int kStripGlyphs = 94;
 const int kFirstColumn = 5;
 
 // A strip of glyphs for codes 33..126; glyph g is coloured (g, 100, 200).
 SDL_Surface* makeStrip() {
     int width = kFirstColumn;
-    for (int g = 0; g < kStripGlyphs; ++g) width += glyphWidth(g) + glyphGap(g);
+    for (int g = 0; g < kStripGlyphs; ++g)
+        width += glyphWidth(g) + glyphGap(g);
     SDL_Surface* s = makeSurface(width, 20, true);
     SDL_FillRect(s, nullptr, rgba(s, 0, 0, 0, 0));
     int c = kFirstColumn;
     for (int g = 0; g < kStripGlyphs; ++g) {
-        for (int i = 0; i < glyphWidth(g); ++i) putPixel(s, c + i, glyphRow(g), rgba(s, g, 100, 200, 255));
+        for (int i = 0; i < glyphWidth(g); ++i)
+            putPixel(s, c + i, glyphRow(g), rgba(s, g, 100, 200, 255));
         c += glyphWidth(g) + glyphGap(g);
     }
     return s;
@@ -42,7 +52,8 @@ SDL_Surface* makeStrip() {
 
 int stripStart(int g) {
     int c = kFirstColumn;
-    for (int i = 0; i < g; ++i) c += glyphWidth(i) + glyphGap(i);
+    for (int i = 0; i < g; ++i)
+        c += glyphWidth(i) + glyphGap(i);
     return c;
 }
 
@@ -50,7 +61,8 @@ int stripStart(int g) {
 SDL_Surface* makeGrid(int rows) {
     SDL_Surface* s = makeSurface(640, 20 * rows, true);
     for (int n = 0; n < 32 * rows; ++n) {
-        SDL_Rect r = {static_cast<Sint16>(20 * (n % 32)), static_cast<Sint16>(20 * (n / 32)), 20, 20};
+        SDL_Rect r = {static_cast<Sint16>(20 * (n % 32)), static_cast<Sint16>(20 * (n / 32)), 20,
+                      20};
         SDL_FillRect(s, &r, rgba(s, n & 0xff, n >> 8, 77, 255));
     }
     return s;
@@ -60,7 +72,8 @@ SDL_Surface* makeGrid(int rows) {
 int cellAt(SDL_Surface* target, int x, int y) {
     Uint8 r, g, b;
     SDL_GetRGB(getPixel(target, x, y), target->format, &r, &g, &b);
-    if (b != 77) return -1;
+    if (b != 77)
+        return -1;
     return r | (g << 8);
 }
 
@@ -68,18 +81,21 @@ int cellAt(SDL_Surface* target, int x, int y) {
 int glyphAt(SDL_Surface* target, int x, int y) {
     Uint8 r, g, b;
     SDL_GetRGB(getPixel(target, x, y), target->format, &r, &g, &b);
-    if (g != 100 || b != 200) return -1;
+    if (g != 100 || b != 200)
+        return -1;
     return r;
 }
 
-const char* const kNames[10] = {"font",   "fontHighlight",   "fontPop",    "fontDark",  "fontRed",
-                                "fontHZ", "fontHighlightHZ", "fontDarkHZ", "fontRedHZ", "fontPopHZ"};
+const char* const kNames[10] = {"font",      "fontHighlight", "fontPop",         "fontDark",
+                                "fontRed",   "fontHZ",        "fontHighlightHZ", "fontDarkHZ",
+                                "fontRedHZ", "fontPopHZ"};
 
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SurfaceManager* m = SurfaceManager::instance();
-        for (int i = 0; i < 10; ++i) m->addAlphaSurface(kNames[i], i < 5 ? makeStrip() : makeGrid(45));
+        for (int i = 0; i < 10; ++i)
+            m->addAlphaSurface(kNames[i], i < 5 ? makeStrip() : makeGrid(45));
         target = makeSurface(200, 60, false);
         SDL_FillRect(target, nullptr, 0);
     }
@@ -129,17 +145,27 @@ TEST_F(FontTest, SingleByteAdvancesByGlyphOrByTheWidthOfO) {
     // Bytes above 127 draw nothing; one whose table entry is empty (and every
     // byte past the table) advances by "o".
     SDL_FillRect(target, nullptr, 0);
-    f->drawString("\xc8" "b", target, 10, 5);
+    f->drawString(
+        "\xc8"
+        "b",
+        target, 10, 5);
     EXPECT_EQ(glyphAt(target, 10 + glyphWidth(o), 5 + glyphRow(b)), b);
     SDL_FillRect(target, nullptr, 0);
-    f->drawString("\x7f" "b", target, 10, 5);  // code 127: glyph 94, not in the strip
+    f->drawString(
+        "\x7f"
+        "b",
+        target, 10, 5);  // code 127: glyph 94, not in the strip
     EXPECT_EQ(glyphAt(target, 10 + glyphWidth(o), 5 + glyphRow(b)), b);
 }
 
 TEST_F(FontTest, GridPairsAndFullWidthCells) {
     BitmapFont* f = gb();
-    f->drawString("\xb0\xa1" "1" "\xb0\xa1", target, 0, 0);
-    EXPECT_EQ(cellAt(target, 10, 10), 94 * 15);  // 1410
+    f->drawString(
+        "\xb0\xa1"
+        "1"
+        "\xb0\xa1",
+        target, 0, 0);
+    EXPECT_EQ(cellAt(target, 10, 10), 94 * 15);      // 1410
     EXPECT_EQ(cellAt(target, 30, 10), 2 * 94 + 16);  // '1' is cell 204, 20 further on
     EXPECT_EQ(cellAt(target, 36 + 10, 10), 1410);    // '1' advanced 16
     EXPECT_EQ(cellAt(target, 36 + 19, 19), 1410);
@@ -160,7 +186,10 @@ TEST_F(FontTest, TrailingLeadByteEndsTheText) {
 TEST_F(FontTest, GlyphsMarkTheirRectanglesDirty) {
     ScopedApp app;
     app.app->dirtyTracking = true;
-    gb()->drawString("\xb0\xa1" "1", target, 3, 4);
+    gb()->drawString(
+        "\xb0\xa1"
+        "1",
+        target, 3, 4);
     ASSERT_EQ(app.app->dirtyCount(), 2u);
     const CornerRect& r = app.app->dirtyRects()[1];
     EXPECT_EQ(r.left, 23);
@@ -234,7 +263,8 @@ TEST_F(FontTest, LabelsWithoutTextOrVisibilityDrawNothing) {
     hidden.visible = false;
     hidden.draw(canvas);
     for (int y = 0; y < target->h; ++y)
-        for (int x = 0; x < target->w; ++x) ASSERT_EQ(getPixel(target, x, y), 0u);
+        for (int x = 0; x < target->w; ++x)
+            ASSERT_EQ(getPixel(target, x, y), 0u);
 
     char* owned = new char[3]{'\xb0', '\xa1', 0};
     TextLabel owner;

@@ -99,11 +99,12 @@ TEST(EffectLayerTest, PassesSplitByFrontFlagsEmittersFirst) {
 class PopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"font", "fontHighlight", "fontPop", "fontDark", "fontRed", "fontHZ",
-                                 "fontHighlightHZ", "fontDarkHZ", "fontRedHZ", "fontPopHZ"})
+        for (const char* name :
+             {"font", "fontHighlight", "fontPop", "fontDark", "fontRed", "fontHZ",
+              "fontHighlightHZ", "fontDarkHZ", "fontRedHZ", "fontPopHZ"})
             SurfaceManager::instance()->addAlphaSurface(
-                name, SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, 20, 20, 32, 0xff0000, 0xff00,
-                                           0xff, 0xff000000));
+                name, SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, 20, 20, 32, 0xff0000,
+                                           0xff00, 0xff, 0xff000000));
         font = FontTable::instance()->font(9);
     }
     void TearDown() override {
@@ -126,7 +127,8 @@ TEST_F(PopupTest, StaysUntilTheDelayThenAcceleratesVelocityFirst) {
     p.setLabel(label("\xb0\xa1"));
     EXPECT_EQ(p.label->x, 100);
     EXPECT_EQ(p.label->y, 200);
-    for (int i = 0; i < 4; ++i) p.update(0.125f);  // age 0.5: not past the delay
+    for (int i = 0; i < 4; ++i)
+        p.update(0.125f);  // age 0.5: not past the delay
     EXPECT_FLOAT_EQ(p.position.y, 200.0f);
     EXPECT_FLOAT_EQ(p.velocity.y, 0.0f);
     p.update(0.125f);
@@ -139,7 +141,8 @@ TEST_F(PopupTest, StaysUntilTheDelayThenAcceleratesVelocityFirst) {
     Popup still(3.0f, 10, 20);
     still.acceleration.set(0, -150);
     still.setLabel(label("x"));
-    for (int i = 0; i < 10; ++i) still.update(0.1f);
+    for (int i = 0; i < 10; ++i)
+        still.update(0.1f);
     EXPECT_FLOAT_EQ(still.position.y, 20.0f);
 }
 

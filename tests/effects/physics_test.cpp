@@ -132,8 +132,8 @@ struct FactorCase {
 
 TEST(ParticleSystemStep, CarriedVelocityUsesStepFactorAndDamping) {
     const FactorCase cases[] = {
-        {1.0f, 1.0f, 1.0f},  {0.95f, 1.0f, 0.95f}, {0.9f, 0.5f, 0.45f},
-        {0.0f, 1.0f, 0.0f},  {-0.5f, 1.0f, 0.0f},  // at or below 0 carries nothing
+        {1.0f, 1.0f, 1.0f}, {0.95f, 1.0f, 0.95f}, {0.9f, 0.5f, 0.45f},
+        {0.0f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.0f},  // at or below 0 carries nothing
     };
     for (const FactorCase& c : cases) {
         LoggingSystem s(1);
@@ -157,9 +157,9 @@ struct SpeedCase {
 
 TEST(ParticleSystemStep, FixedAndLimitedSpeed) {
     const SpeedCase cases[] = {
-        {true, false, 3.0f, 4.0f, 0.45f},  {true, false, 0.1f, 0.0f, 0.45f},
-        {true, false, 0.0f, 0.0f, 0.0f},   {false, true, 3.0f, 4.0f, 0.45f},
-        {false, true, 0.1f, 0.0f, 0.1f},   {false, false, 3.0f, 4.0f, 5.0f},
+        {true, false, 3.0f, 4.0f, 0.45f}, {true, false, 0.1f, 0.0f, 0.45f},
+        {true, false, 0.0f, 0.0f, 0.0f},  {false, true, 3.0f, 4.0f, 0.45f},
+        {false, true, 0.1f, 0.0f, 0.1f},  {false, false, 3.0f, 4.0f, 5.0f},
     };
     for (const SpeedCase& c : cases) {
         LoggingSystem s(1);
@@ -184,7 +184,7 @@ struct BounceCase {
     const char* what;
     uint32_t bounceMask;
     bool noBounce;
-    float startX, vx;   // integrated at startX + vx
+    float startX, vx;  // integrated at startX + vx
     float restitution;
     bool expectBounce;
 };
@@ -252,8 +252,8 @@ TEST(ParticleSystemBounce, DiagonalHitOnAFloorKeepsSpeedAndMirrorsVertical) {
     s.bounceMask = 2;
     Particle& p = s.particles[0];
     p.previous.set(0, 1);
-    p.integrated.set(1, -1);  // moving (1, -2)
-    p.position.set(1, -0.5f); // pushed straight up
+    p.integrated.set(1, -1);   // moving (1, -2)
+    p.position.set(1, -0.5f);  // pushed straight up
     p.contactFlags = 2;
     s.resolveBounces();
     EXPECT_NEAR(p.position.x - p.previous.x, 1.0f, 1e-5);
@@ -292,7 +292,8 @@ TEST(ParticleSystemBounce, OneContactSoundPerSystemAndStepUnlessStuck) {
         box.apply();
         s.resolveBounces();
         EXPECT_EQ(static_cast<int>(sounds.plays.size()), c.expectedPlays) << c.what;
-        for (const std::string& played : sounds.plays) EXPECT_EQ(played, "thunk") << c.what;
+        for (const std::string& played : sounds.plays)
+            EXPECT_EQ(played, "thunk") << c.what;
     }
 }
 
@@ -305,7 +306,8 @@ TEST(StepParticleWorld, EachSystemPlaysItsOwnContactSound) {
     for (LoggingSystem* s : {a, b}) {
         s->gravityOn = false;
         s->bounceMask = 2;
-        for (uint32_t i = 0; i < s->count; ++i) place(s->particles[i], 23.5f, static_cast<float>(i), 3.0f, 0);
+        for (uint32_t i = 0; i < s->count; ++i)
+            place(s->particles[i], 23.5f, static_cast<float>(i), 3.0f, 0);
         systems.push(s);
     }
     a->setContactSound("ping");
@@ -380,7 +382,9 @@ struct DistanceCase {
     int expectMove;  // 0 none, +1 the two come closer, -1 they part
 };
 
-int sign(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
+int sign(float v) {
+    return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0);
+}
 
 TEST(DistanceConstraints, ModesActAtTheirEdgesAndMoveTheRightWay) {
     const DistanceCase cases[] = {
@@ -405,7 +409,8 @@ TEST(DistanceConstraints, ModesActAtTheirEdgesAndMoveTheRightWay) {
         EXPECT_EQ(sign(c.distance - b.position.x), c.expectMove) << c.what;
 
         Particle q;
-        PointDistanceConstraint point(&q, c.distance, 0, c.target, static_cast<DistanceMode>(c.mode));
+        PointDistanceConstraint point(&q, c.distance, 0, c.target,
+                                      static_cast<DistanceMode>(c.mode));
         EXPECT_EQ(point.apply(), c.expectActed) << "point: " << c.what;
         EXPECT_EQ(sign(q.position.x), c.expectMove) << "point: " << c.what;
         EXPECT_FLOAT_EQ(q.position.y, 0.0f) << "point: " << c.what;
@@ -502,7 +507,8 @@ TEST(ParticleSystemSlots, SplitClonesIntoFreeSlotsAtRest) {
     int sprites = 0;
     SpoutDef def("trail", nullptr);
     LoggingSystem s(4);
-    for (uint32_t i = 1; i < s.count; ++i) s.particles[i].state = Particle::StateFree;
+    for (uint32_t i = 1; i < s.count; ++i)
+        s.particles[i].state = Particle::StateFree;
     // A free slot that still holds its last occupant's sprite and trail.
     s.particles[2].sprite = new RecordingSprite(2, 2, &log, &sprites);
     s.particles[2].emitter = def.newEmitter(0, 0);
@@ -604,7 +610,8 @@ TEST(StepParticleWorld, RunsTheStagesInOrderWithTheStuckBallPassBeforeBounces) {
         log.push_back("stuck");
         previousAtHook = balls->particles[0].previous;
     });
-    const std::vector<std::string> expected = {"balls:begin", "balls:collide", "constraint", "stuck"};
+    const std::vector<std::string> expected = {"balls:begin", "balls:collide", "constraint",
+                                               "stuck"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(balls->particles[0].contactObject, nullptr);
     // Bounced after the hook: the hook saw the unreflected previous position.

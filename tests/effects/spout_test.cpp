@@ -16,13 +16,15 @@ const float kDt = 0.033f;
 
 int aliveCount(const SpoutEmitter& e) {
     int n = 0;
-    for (int k = 0; k < SpoutEmitter::RingSize; ++k) n += e.alive[k] ? 1 : 0;
+    for (int k = 0; k < SpoutEmitter::RingSize; ++k)
+        n += e.alive[k] ? 1 : 0;
     return n;
 }
 
 // A definition with a recording image of the given size.
 struct SpoutFixture {
-    SpoutFixture(int w = 10, int h = 10) : def("test", new RecordingSprite(w, h, &log)), canvas(nullptr) {
+    SpoutFixture(int w = 10, int h = 10)
+        : def("test", new RecordingSprite(w, h, &log)), canvas(nullptr) {
         seedRandom(1234);
     }
     std::unique_ptr<SpoutEmitter> emitter(int x = 300, int y = 200) {
@@ -108,7 +110,8 @@ TEST(SpoutEmitterSpawn, LifespanStopsSpawningAndEndsTheEmitter) {
     SpoutDef endless("endless", nullptr);
     endless.spawnDelay = 1000.0f;
     SpoutEmitter forever(&endless, 0, 0);
-    for (int i = 0; i < 100; ++i) forever.update(1.0f);
+    for (int i = 0; i < 100; ++i)
+        forever.update(1.0f);
     EXPECT_EQ(aliveCount(forever), 0);
     EXPECT_FALSE(forever.isFinished());
 }
@@ -118,7 +121,8 @@ TEST(SpoutEmitterSpawn, ThirtyThirdSpawnOverwritesTheOldestLiveSlot) {
     f.def.spawnDelay = 0.0f;
     f.def.particleLifespan = 100.0f;
     auto e = f.emitter();
-    for (int i = 0; i < 33; ++i) e->update(kDt);
+    for (int i = 0; i < 33; ++i)
+        e->update(kDt);
     EXPECT_EQ(e->spawned, 33);
     EXPECT_EQ(aliveCount(*e), 32);
     EXPECT_EQ(e->ringIndex, 1);
@@ -276,7 +280,8 @@ TEST(SpoutEmitterBounds, BoxAndBounceClampByTheImageHalfSize) {
         {"bounce off the right", false, true, r - 6, 240, 10, 0, r + 0.9f, 240, -5.1f, 0},
         {"box at the right", true, false, r - 6, 240, 10, 0, r - 0.9f, 240, 5.1f, 0},
         // Both axes clamp; only the bottom (tested last) mirrors.
-        {"corner mirrors only vertical", false, true, r - 6, b - 6, 10, 10, r - 0.9f, b + 0.9f, 5.1f, -5.1f},
+        {"corner mirrors only vertical", false, true, r - 6, b - 6, 10, 10, r - 0.9f, b + 0.9f,
+         5.1f, -5.1f},
         {"inside untouched", true, true, 300, 240, 3, 2, 303, 242, 3, 2},
     };
     for (const BoundsCase& c : cases) {
@@ -303,9 +308,12 @@ TEST(SpoutEmitterBounds, ClipKillsJustOutsideAndKeepsOnTheEdge) {
         float x, y;
         bool alive;
     } cases[] = {
-        {BoundsRect::right, 240, true},        {BoundsRect::right + 0.01f, 240, false},
-        {BoundsRect::left, BoundsRect::top, true}, {300, BoundsRect::top - 0.5f, false},
-        {300, BoundsRect::bottom, true},      {BoundsRect::left - 0.25f, 300, false},
+        {BoundsRect::right, 240, true},
+        {BoundsRect::right + 0.01f, 240, false},
+        {BoundsRect::left, BoundsRect::top, true},
+        {300, BoundsRect::top - 0.5f, false},
+        {300, BoundsRect::bottom, true},
+        {BoundsRect::left - 0.25f, 300, false},
     };
     for (const ClipCase& c : cases) {
         SpoutFixture f;
@@ -362,9 +370,9 @@ TEST(SpoutEmitterDraw, FadeCurves) {
         float t;  // fraction of the lifespan
         int alpha;
     } cases[] = {
-        {FadeInOut, 0.0f, 0},   {FadeInOut, 0.5f, 255}, {FadeInOut, 1.0f, 0},
-        {FadeInOut, 0.25f, 127}, {FadeOut, 0.0f, 255},  {FadeOut, 0.5f, 127},
-        {FadeIn, 0.0f, 0},       {FadeIn, 1.0f, 255},   {FadeNone, 0.5f, 77},
+        {FadeInOut, 0.0f, 0},    {FadeInOut, 0.5f, 255}, {FadeInOut, 1.0f, 0},
+        {FadeInOut, 0.25f, 127}, {FadeOut, 0.0f, 255},   {FadeOut, 0.5f, 127},
+        {FadeIn, 0.0f, 0},       {FadeIn, 1.0f, 255},    {FadeNone, 0.5f, 77},
     };
     for (const FadeCase& c : cases) {
         SpoutFixture f;
@@ -424,7 +432,8 @@ TEST(SpoutEmitterDraw, RandomImageRotationTurnsBySlotWhateverTheSpawnOrder) {
     e->spawn(6);  // slots 3..8
     e->draw(f.canvas);
     ASSERT_EQ(f.log.size(), 6u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(f.log[i].angle, ((3 + i) % 4) * 90) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(f.log[i].angle, ((3 + i) % 4) * 90) << i;
 }
 
 TEST(SpoutEmitterDraw, ScrollMovesTheSourceRectangleWithAge) {
@@ -487,8 +496,11 @@ TEST_F(SpoutReader, DefaultsWithoutAttributes) {
 }
 
 TEST_F(SpoutReader, RangesAreScaledByTheElementsOwnLifespanAndDelay) {
-    SpoutDef* d = read({{"name", "s"}, {"spawnAgeRange", "0.5"}, {"preAgeRange", "2"},
-                        {"particleLifespan", "4"}, {"spawnDelay", "0.25"}});
+    SpoutDef* d = read({{"name", "s"},
+                        {"spawnAgeRange", "0.5"},
+                        {"preAgeRange", "2"},
+                        {"particleLifespan", "4"},
+                        {"spawnDelay", "0.25"}});
     ASSERT_NE(d, nullptr);
     EXPECT_FLOAT_EQ(d->spawnAgeRange, 2.0f);
     EXPECT_FLOAT_EQ(d->preAgeRange, 0.5f);
@@ -498,10 +510,17 @@ TEST_F(SpoutReader, RangesAreScaledByTheElementsOwnLifespanAndDelay) {
 }
 
 TEST_F(SpoutReader, NumbersPointsAndFlags) {
-    SpoutDef* d = read({{"name", "n"},           {"lifespan", "2.5"},       {"spawnOffset", "3,-4"},
-                        {"spawnRange", "1.5,2"}, {"force", "0,-9.5"},       {"initialVelocity", "1,2"},
-                        {"rotation", "45"},      {"expansion", "0.9"},      {"maxParticles", "12"},
-                        {"initialParticles", "3"}, {"scroll", "5,6"}});
+    SpoutDef* d = read({{"name", "n"},
+                        {"lifespan", "2.5"},
+                        {"spawnOffset", "3,-4"},
+                        {"spawnRange", "1.5,2"},
+                        {"force", "0,-9.5"},
+                        {"initialVelocity", "1,2"},
+                        {"rotation", "45"},
+                        {"expansion", "0.9"},
+                        {"maxParticles", "12"},
+                        {"initialParticles", "3"},
+                        {"scroll", "5,6"}});
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->hasLifespan);
     EXPECT_FLOAT_EQ(d->lifespan, 2.5f);
@@ -518,14 +537,21 @@ TEST_F(SpoutReader, NumbersPointsAndFlags) {
 
     struct FlagCase {
         const char* text;
-        bool flag;          // reverseDraw and the other "not false" flags
-        bool velocityRange; // true only for exactly "true"
-    } flags[] = {{"true", true, true}, {"false", false, false}, {"", true, false},
-                 {"FALSE", true, false}, {"yes", true, false}};
+        bool flag;           // reverseDraw and the other "not false" flags
+        bool velocityRange;  // true only for exactly "true"
+    } flags[] = {{"true", true, true},
+                 {"false", false, false},
+                 {"", true, false},
+                 {"FALSE", true, false},
+                 {"yes", true, false}};
     for (const FlagCase& c : flags) {
-        SpoutDef* f = read({{"name", "f"}, {"reverseDraw", c.text}, {"worldBox", c.text},
-                            {"worldBounce", c.text}, {"randomImageRotation", c.text},
-                            {"worldClip", c.text}, {"spawnVelocityRange", c.text}});
+        SpoutDef* f = read({{"name", "f"},
+                            {"reverseDraw", c.text},
+                            {"worldBox", c.text},
+                            {"worldBounce", c.text},
+                            {"randomImageRotation", c.text},
+                            {"worldClip", c.text},
+                            {"spawnVelocityRange", c.text}});
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->reverseDraw, c.flag) << c.text;
         EXPECT_EQ(f->worldBox, c.flag) << c.text;
@@ -538,7 +564,10 @@ TEST_F(SpoutReader, NumbersPointsAndFlags) {
     struct FadeText {
         const char* text;
         int fade;
-    } fades[] = {{"in", FadeIn}, {"out", FadeOut}, {"in-out", FadeInOut}, {"In", FadeNone},
+    } fades[] = {{"in", FadeIn},
+                 {"out", FadeOut},
+                 {"in-out", FadeInOut},
+                 {"In", FadeNone},
                  {"inout", FadeNone}};
     for (const FadeText& c : fades) {
         SpoutDef* f = read({{"name", "fade"}, {"fade", c.text}});

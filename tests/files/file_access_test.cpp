@@ -33,14 +33,16 @@ struct RoutingWorld {
         files_test::writeFile(folder.file("res/missing.png"), files_test::solidPng(4, 1, 1, 2, 3));
         files_test::writeFile(folder.file("menus/bg.jpg"), files_test::solidPng(5, 1, 1, 2, 3));
         files_test::writeFile(folder.file("plain.png"), files_test::solidPng(6, 1, 1, 2, 3));
-        files_test::writeFile(folder.file("res/Img/Title.png"), files_test::solidPng(7, 1, 1, 2, 3));
+        files_test::writeFile(folder.file("res/Img/Title.png"),
+                              files_test::solidPng(7, 1, 1, 2, 3));
         files_test::writeFile(folder.file("res/BROKEN.PNG"), files_test::solidPng(8, 1, 1, 2, 3));
     }
 };
 
 int widthOf(SDL_Surface* surface) {
     int width = surface ? surface->w : 0;
-    if (surface) SDL_FreeSurface(surface);
+    if (surface)
+        SDL_FreeSurface(surface);
     return width;
 }
 
@@ -122,7 +124,8 @@ TEST(DecodeImage, TellsFormatsApart) {
 TEST(BufferedReader, ReadsEveryByteAcrossRefills) {
     ScratchFolder folder;
     std::string bytes;
-    for (int i = 0; i < 3000; ++i) bytes.push_back(static_cast<char>(i * 7));
+    for (int i = 0; i < 3000; ++i)
+        bytes.push_back(static_cast<char>(i * 7));
     files_test::writeFile(folder.file("data.txt"), bytes);
     files_test::writeFile(folder.file("empty.txt"), "");
     for (std::string content : {bytes, std::string(1024, 'x'), std::string()}) {
@@ -131,7 +134,8 @@ TEST(BufferedReader, ReadsEveryByteAcrossRefills) {
         ASSERT_TRUE(reader.isOpen());
         std::string read;
         char c = 0;
-        while (reader.readChar(&c)) read.push_back(c);
+        while (reader.readChar(&c))
+            read.push_back(c);
         EXPECT_EQ(read, content);
         EXPECT_FALSE(reader.readChar(&c));
     }
@@ -164,7 +168,8 @@ TEST(BufferedReader, AFileThatCannotBeOpenedShowsTheSystemTextThenTheName) {
         EXPECT_FALSE(reader.isOpen()) << c.path;
         char ch = 0;
         EXPECT_FALSE(reader.readChar(&ch)) << c.path;
-        std::vector<std::string> expected = {std::strerror(c.error), "Failed to to open file: " + c.path};
+        std::vector<std::string> expected = {std::strerror(c.error),
+                                             "Failed to to open file: " + c.path};
         EXPECT_EQ(files_test::shownTexts(), expected);
         for (const platform::MessageBoxRecord& box : platform::shownMessageBoxes()) {
             EXPECT_EQ(box.caption, "Error");

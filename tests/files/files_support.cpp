@@ -18,7 +18,9 @@ CurrentFolder::CurrentFolder(const std::string& folder) : saved_(std::filesystem
     std::filesystem::current_path(folder);
 }
 
-CurrentFolder::~CurrentFolder() { std::filesystem::current_path(saved_); }
+CurrentFolder::~CurrentFolder() {
+    std::filesystem::current_path(saved_);
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,9 +52,11 @@ std::string makePng(const PngPicture& picture) {
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     for (size_t i = 0; i + 2 < picture.palette.size(); i += 3) {
-        palette.push_back(png_color{picture.palette[i], picture.palette[i + 1], picture.palette[i + 2]});
+        palette.push_back(
+            png_color{picture.palette[i], picture.palette[i + 1], picture.palette[i + 2]});
     }
-    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!palette.empty())
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     if (!picture.trns.empty()) {
         png_set_tRNS(png, info, const_cast<png_bytep>(picture.trns.data()),
                      static_cast<int>(picture.trns.size()), nullptr);
@@ -75,8 +79,8 @@ std::string solidPng(int width, int height, unsigned char r, unsigned char g, un
     return makePng(picture);
 }
 
-std::string makeJpeg(int width, int height, int components, const std::vector<unsigned char>& pixels,
-                     int quality) {
+std::string makeJpeg(int width, int height, int components,
+                     const std::vector<unsigned char>& pixels, int quality) {
     jpeg_compress_struct compressor;
     jpeg_error_mgr errors;
     compressor.err = jpeg_std_error(&errors);
@@ -87,13 +91,15 @@ std::string makeJpeg(int width, int height, int components, const std::vector<un
     compressor.image_width = width;
     compressor.image_height = height;
     compressor.input_components = components;
-    compressor.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    compressor.in_color_space = components == 1   ? JCS_GRAYSCALE
+                                : components == 3 ? JCS_RGB
+                                                  : JCS_CMYK;
     jpeg_set_defaults(&compressor);
     jpeg_set_quality(&compressor, quality, TRUE);
     jpeg_start_compress(&compressor, TRUE);
     while (compressor.next_scanline < compressor.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() +
-                                            compressor.next_scanline * width * components);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(pixels.data() + compressor.next_scanline * width * components);
         jpeg_write_scanlines(&compressor, &row, 1);
     }
     jpeg_finish_compress(&compressor);
@@ -105,15 +111,18 @@ std::string makeJpeg(int width, int height, int components, const std::vector<un
 
 std::string solidJpeg(int width, int height, unsigned char r, unsigned char g, unsigned char b) {
     std::vector<unsigned char> pixels;
-    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {r, g, b});
+    for (int i = 0; i < width * height; ++i)
+        pixels.insert(pixels.end(), {r, g, b});
     return makeJpeg(width, height, 3, pixels);
 }
 
 void putWord(std::string* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>(value >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out->push_back(static_cast<char>(value >> (8 * i)));
 }
 
-std::string rawArchive(int32_t count, const std::vector<RawEntry>& entries, const std::string& tail) {
+std::string rawArchive(int32_t count, const std::vector<RawEntry>& entries,
+                       const std::string& tail) {
     std::string out;
     putWord(&out, 0x41565251);
     putWord(&out, 7);
@@ -131,7 +140,8 @@ std::vector<unsigned char> pixelBytes(SDL_Surface* surface) {
     std::vector<unsigned char> bytes;
     int rowBytes = surface->w * surface->format->BytesPerPixel;
     for (int y = 0; y < surface->h; ++y) {
-        const unsigned char* row = static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch;
+        const unsigned char* row =
+            static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch;
         bytes.insert(bytes.end(), row, row + rowBytes);
     }
     return bytes;

@@ -43,8 +43,8 @@ std::string makePng(const PngPicture& picture);
 std::string solidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b);
 
 // components 1 (gray), 3 (RGB) or 4 (CMYK, written with an Adobe marker).
-std::string makeJpeg(int width, int height, int components, const std::vector<unsigned char>& pixels,
-                     int quality = 100);
+std::string makeJpeg(int width, int height, int components,
+                     const std::vector<unsigned char>& pixels, int quality = 100);
 std::string solidJpeg(int width, int height, unsigned char r, unsigned char g, unsigned char b);
 
 // Archive bytes laid out exactly as given, for archives a packer would never
@@ -54,7 +54,8 @@ struct RawEntry {
     uint32_t offset;
     uint32_t size;
 };
-std::string rawArchive(int32_t count, const std::vector<RawEntry>& entries, const std::string& tail);
+std::string rawArchive(int32_t count, const std::vector<RawEntry>& entries,
+                       const std::string& tail);
 void putWord(std::string* out, uint32_t value);
 
 // Pixel bytes of a surface as they lie in memory, row by row, without the

@@ -23,18 +23,19 @@ struct Decoded {
     int height = -1;
     bool hasAlpha = false;
     ~Decoded() {
-        if (surface) SDL_FreeSurface(surface);
+        if (surface)
+            SDL_FreeSurface(surface);
     }
 };
 
 void decodePng(const std::string& bytes, Decoded* out) {
-    out->ok = loadPNG(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &out->surface,
-                      &out->width, &out->height, &out->hasAlpha);
+    out->ok = loadPNG(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      &out->surface, &out->width, &out->height, &out->hasAlpha);
 }
 
 void decodeJpeg(const std::string& bytes, Decoded* out) {
-    out->ok = loadJPEG(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &out->surface,
-                       &out->width, &out->height);
+    out->ok = loadJPEG(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                       &out->surface, &out->width, &out->height);
 }
 
 // Every sample within tolerance of the expected one (JPEG is lossy).
@@ -60,31 +61,55 @@ TEST(LoadPng, GivesTheLayoutOfEachKindOfImage) {
     const Case cases[] = {
         {"palette with transparency",
          {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, kPalette, {255, 128}},
-         32, true, {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255}},
+         32,
+         true,
+         {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255}},
         {"palette without transparency",
          {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, kPalette, {}},
-         24, false, {0, 0, 255, 0, 255, 0, 255, 0, 0}},
+         24,
+         false,
+         {0, 0, 255, 0, 255, 0, 255, 0, 0}},
         {"4-bit palette",
          {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x21}, kPalette, {}},
-         24, false, {255, 0, 0, 0, 255, 0}},
+         24,
+         false,
+         {255, 0, 0, 0, 255, 0}},
         {"16-bit colour keeps the high bytes",
-         {1, 2, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x01, 0x02, 0x03, 0x04}, {}, {}},
-         24, false, {0x9A, 0x56, 0x12, 0x03, 0x01, 0xDE}},
+         {1,
+          2,
+          PNG_COLOR_TYPE_RGB,
+          16,
+          {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x01, 0x02, 0x03, 0x04},
+          {},
+          {}},
+         24,
+         false,
+         {0x9A, 0x56, 0x12, 0x03, 0x01, 0xDE}},
         {"gray repeats its byte",
          {3, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 100, 255, 7, 8, 9}, {}, {}},
-         24, false, {0, 0, 0, 100, 100, 100, 255, 255, 255, 7, 7, 7, 8, 8, 8, 9, 9, 9}},
+         24,
+         false,
+         {0, 0, 0, 100, 100, 100, 255, 255, 255, 7, 7, 7, 8, 8, 8, 9, 9, 9}},
         {"1-bit gray widens to 8 bits",
          {2, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80}, {}, {}},
-         24, false, {255, 255, 255, 0, 0, 0}},
+         24,
+         false,
+         {255, 255, 255, 0, 0, 0}},
         {"gray with alpha drops the alpha",
          {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {50, 0, 200, 255}, {}, {}},
-         24, false, {50, 50, 50, 200, 200, 200}},
+         24,
+         false,
+         {50, 50, 50, 200, 200, 200}},
         {"colour with alpha",
          {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4}, {}, {}},
-         32, true, {3, 2, 1, 4}},
+         32,
+         true,
+         {3, 2, 1, 4}},
         {"colour",
          {3, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {}},
-         24, false, {3, 2, 1, 6, 5, 4, 9, 8, 7}},
+         24,
+         false,
+         {3, 2, 1, 6, 5, 4, 9, 8, 7}},
     };
     for (const Case& c : cases) {
         Decoded decoded;
@@ -103,10 +128,12 @@ TEST(LoadPng, GivesTheLayoutOfEachKindOfImage) {
 
 TEST(LoadJpeg, DecodesColourGrayAndCmykToBlueGreenRed) {
     Bytes colour;
-    for (int i = 0; i < 16 * 8; ++i) colour.insert(colour.end(), {200, 100, 50});
+    for (int i = 0; i < 16 * 8; ++i)
+        colour.insert(colour.end(), {200, 100, 50});
     Bytes gray(16 * 8, 90);
     Bytes cmyk;
-    for (int i = 0; i < 16 * 8; ++i) cmyk.insert(cmyk.end(), {255, 0, 0, 255});  // Adobe: inverted red
+    for (int i = 0; i < 16 * 8; ++i)
+        cmyk.insert(cmyk.end(), {255, 0, 0, 255});  // Adobe: inverted red
     struct Case {
         const char* label;
         int components;
@@ -127,7 +154,8 @@ TEST(LoadJpeg, DecodesColourGrayAndCmykToBlueGreenRed) {
         ASSERT_NE(decoded.surface, nullptr);
         EXPECT_EQ(decoded.surface->format->BitsPerPixel, 24) << c.label;
         Bytes expected;
-        for (int i = 0; i < 16 * 8; ++i) expected.insert(expected.end(), c.firstPixel.begin(), c.firstPixel.end());
+        for (int i = 0; i < 16 * 8; ++i)
+            expected.insert(expected.end(), c.firstPixel.begin(), c.firstPixel.end());
         expectNear(files_test::pixelBytes(decoded.surface), expected, 3, c.label);
     }
 }
@@ -137,8 +165,9 @@ TEST(LoadJpeg, ATruncatedBlockStillGivesItsPicture) {
     Bytes pixels;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            pixels.insert(pixels.end(), {static_cast<unsigned char>(x), static_cast<unsigned char>(y),
-                                         static_cast<unsigned char>((x ^ y) & 0xFF)});
+            pixels.insert(pixels.end(),
+                          {static_cast<unsigned char>(x), static_cast<unsigned char>(y),
+                           static_cast<unsigned char>((x ^ y) & 0xFF)});
         }
     }
     std::string jpeg = files_test::makeJpeg(size, size, 3, pixels, 90);
@@ -163,7 +192,8 @@ TEST(LoadJpeg, ATruncatedBlockStillGivesItsPicture) {
 
 TEST(LoadJpeg, AnErrorAfterTheFirstRowsKeepsThePartSurface) {
     Bytes pixels(64 * 64 * 3);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 13);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i * 13);
     std::string jpeg = files_test::makeJpeg(64, 64, 3, pixels, 90);
     // A second frame header in the middle of the scan data: libjpeg stops the
     // scan there and fails when it reads on.
@@ -174,7 +204,8 @@ TEST(LoadJpeg, AnErrorAfterTheFirstRowsKeepsThePartSurface) {
     EXPECT_FALSE(decoded.ok);
     ASSERT_NE(decoded.surface, nullptr);
     EXPECT_EQ(decoded.surface->w, 64);
-    SDL_Surface* viaDecode = decodeImage(reinterpret_cast<const unsigned char*>(broken.data()), broken.size());
+    SDL_Surface* viaDecode =
+        decodeImage(reinterpret_cast<const unsigned char*>(broken.data()), broken.size());
     ASSERT_NE(viaDecode, nullptr);
     EXPECT_EQ(viaDecode->h, 64);
     SDL_FreeSurface(viaDecode);
@@ -223,7 +254,8 @@ TEST(WritePng, RoundTripsAThirtyTwoBitSurface) {
     ASSERT_NE(surface, nullptr);
     const Bytes pixels = {1, 2, 3, 4, 50, 60, 70, 0, 200, 201, 202, 255, 9, 8, 7, 128};
     for (int y = 0; y < 2; ++y) {
-        std::memcpy(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch, &pixels[y * 8], 8);
+        std::memcpy(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch,
+                    &pixels[y * 8], 8);
     }
     std::string path = folder.file("sig01.png");
     files_test::writeFile(path, "old contents");

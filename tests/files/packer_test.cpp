@@ -62,7 +62,8 @@ TEST(Packer, RefusesWhatTheArchiveCannotHold) {
         EXPECT_FALSE(std::filesystem::exists(output)) << c.label;
     }
     std::string error;
-    EXPECT_TRUE(packer::writeArchive(folder.file("ok.bin"), {{std::string(127, 'n'), "", "x"}}, &error))
+    EXPECT_TRUE(
+        packer::writeArchive(folder.file("ok.bin"), {{std::string(127, 'n'), "", "x"}}, &error))
         << error;
 }
 
@@ -70,10 +71,11 @@ TEST(Packer, RefusesAnArchivePastFourGiB) {
     ScratchFolder folder;
     std::string big = folder.file("big.dat");
     files_test::writeFile(big, "");
-    std::filesystem::resize_file(big, 0xFFFFFF00ull);  // fits alone, not after the directory and more
+    std::filesystem::resize_file(big,
+                                 0xFFFFFF00ull);  // fits alone, not after the directory and more
     std::string error;
-    EXPECT_FALSE(packer::writeArchive(folder.file("big.bin"), {{"BIG", big, ""}, {"MORE", "", std::string(512, 'm')}},
-                                      &error));
+    EXPECT_FALSE(packer::writeArchive(
+        folder.file("big.bin"), {{"BIG", big, ""}, {"MORE", "", std::string(512, 'm')}}, &error));
     EXPECT_NE(error.find("pass 4 GiB"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(folder.file("big.bin")));
 }
@@ -104,16 +106,18 @@ TEST(Packer, CommandLinePacksAFolderAndExplainsRefusals) {
     files_test::writeFile(folder.file("in/res/icon.png"), "icon bytes");
     files_test::writeFile(folder.file("list.txt"), "res\\icon.png\n");
     std::string command = std::string(QUORVEL_PACK_COMMAND) + " " + folder.file("out.bin") + " " +
-                          folder.file("in") + " " + folder.file("list.txt") + " 2>" + folder.file("err.txt");
+                          folder.file("in") + " " + folder.file("list.txt") + " 2>" +
+                          folder.file("err.txt");
     ASSERT_EQ(std::system(command.c_str()), 0) << files_test::readFile(folder.file("err.txt"));
     ResourceArchive archive(folder.file("out.bin").c_str());
     EXPECT_EQ(readEntry(archive, "res\\icon.png"), "icon bytes");
 
     files_test::writeFile(folder.file("long.txt"), std::string(130, 'L') + "\tres/icon.png\n");
-    command = std::string(QUORVEL_PACK_COMMAND) + " " + folder.file("long.bin") + " " + folder.file("in") + " " +
-              folder.file("long.txt") + " 2>" + folder.file("err.txt");
+    command = std::string(QUORVEL_PACK_COMMAND) + " " + folder.file("long.bin") + " " +
+              folder.file("in") + " " + folder.file("long.txt") + " 2>" + folder.file("err.txt");
     EXPECT_NE(std::system(command.c_str()), 0);
-    EXPECT_NE(files_test::readFile(folder.file("err.txt")).find("130 bytes is too long"), std::string::npos);
+    EXPECT_NE(files_test::readFile(folder.file("err.txt")).find("130 bytes is too long"),
+              std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.file("long.bin")));
 
     command = std::string(QUORVEL_PACK_COMMAND) + " 2>" + folder.file("err.txt");

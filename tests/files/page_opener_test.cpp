@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sys/stat.h>
+#include <cstdlib>
 
 using files_test::ScratchFolder;
 
@@ -18,7 +18,8 @@ public:
     EnvironmentValue(const char* name, const std::string& value) : name_(name) {
         const char* old = std::getenv(name);
         had_ = old != nullptr;
-        if (old) old_ = old;
+        if (old)
+            old_ = old;
         setenv(name, value.c_str(), 1);
     }
     ~EnvironmentValue() {
@@ -37,7 +38,8 @@ private:
 
 // A stand-in browser that writes its argument count and arguments, one a
 // line, to the file given.
-std::string fakeBrowser(const ScratchFolder& folder, const std::string& name, const std::string& output) {
+std::string fakeBrowser(const ScratchFolder& folder, const std::string& name,
+                        const std::string& output) {
     std::string path = folder.file(name);
     files_test::writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + output + "'\n");
     chmod(path.c_str(), 0755);
@@ -67,7 +69,8 @@ TEST(PageOpener, AcceptsOnlyPlainWebAddresses) {
         {nullptr, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::isOpenableAddress(c.address), c.openable) << (c.address ? c.address : "null");
+        EXPECT_EQ(platform::isOpenableAddress(c.address), c.openable)
+            << (c.address ? c.address : "null");
     }
 }
 

@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         const char* saved = std::getenv("QUORVEL_SETTINGS_DIR");
         hadSaved_ = saved != nullptr;
-        if (saved) saved_ = saved;
+        if (saved)
+            saved_ = saved;
         setenv("QUORVEL_SETTINGS_DIR", (root_.path() + "/registry").c_str(), 1);
     }
     void TearDown() override {
@@ -48,9 +49,13 @@ private:
     bool hadSaved_ = false;
 };
 
-std::string textOf(const String* value) { return value ? std::string(value->c_str()) : "<null>"; }
+std::string textOf(const String* value) {
+    return value ? std::string(value->c_str()) : "<null>";
+}
 
-bool refuseEveryReplace(const std::string&) { return false; }
+bool refuseEveryReplace(const std::string&) {
+    return false;
+}
 
 }  // namespace
 
@@ -82,7 +87,8 @@ TEST_F(SettingsTest, ReadsTextAndNumberValues) {
         {"toolong", std::string(1023, 't'), "toolong", "<null>"},
         {"wayTooLong", std::string(100000, 'w'), "wayTooLong", "<null>"},
     };
-    for (const Case& c : cases) files_test::writeFile(valueFile(c.file), c.bytes);
+    for (const Case& c : cases)
+        files_test::writeFile(valueFile(c.file), c.bytes);
     for (const Case& c : cases) {
         std::string expected = c.expected ? c.expected : c.bytes;
         EXPECT_EQ(textOf(settings.getString(c.name)), expected) << c.name;
@@ -164,8 +170,8 @@ TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldValue) {
 }
 
 TEST_F(SettingsTest, StoreQueriesCountLikeTheRegistry) {
-    std::unique_ptr<platform::SettingsStore> key(
-        platform::SettingsStore::open(platform::SettingsRoot::User, "Software\\Dorrowby\\Quorvel", true));
+    std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
+        platform::SettingsRoot::User, "Software\\Dorrowby\\Quorvel", true));
     ASSERT_NE(key, nullptr);
     ASSERT_TRUE(key->setText("t", "abc", 3));
     ASSERT_TRUE(key->setNumber("n", -12));
@@ -190,7 +196,8 @@ TEST_F(SettingsTest, StoreQueriesCountLikeTheRegistry) {
         size_t count = c.room;
         platform::SettingsValueKind kind = platform::SettingsValueKind::Text;
         EXPECT_EQ(key->queryValue(c.name, buffer, &count, &kind), c.ok) << c.name << c.room;
-        if (!c.ok) continue;
+        if (!c.ok)
+            continue;
         EXPECT_EQ(count, c.count) << c.name;
         EXPECT_EQ(kind, c.kind) << c.name;
         EXPECT_EQ(buffer[count - 1], '\0');
@@ -200,8 +207,8 @@ TEST_F(SettingsTest, StoreQueriesCountLikeTheRegistry) {
 }
 
 TEST_F(SettingsTest, NamesThatWouldLeaveTheKeyAreRefused) {
-    std::unique_ptr<platform::SettingsStore> key(
-        platform::SettingsStore::open(platform::SettingsRoot::User, "Software/Dorrowby/Quorvel", true));
+    std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
+        platform::SettingsRoot::User, "Software/Dorrowby/Quorvel", true));
     ASSERT_NE(key, nullptr);
     for (const char* name : {"../escape", "a/b", "..", ".", "", ".hidden"}) {
         EXPECT_FALSE(key->setText(name, "x", 1)) << name;
@@ -211,24 +218,27 @@ TEST_F(SettingsTest, NamesThatWouldLeaveTheKeyAreRefused) {
     }
     EXPECT_FALSE(std::filesystem::exists(root_.path() + "/registry/Software/Dorrowby/escape"));
     for (const char* path : {"Software\\..\\x", "", "\\\\", "a/./b"}) {
-        EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::User, path, true), nullptr) << path;
+        EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::User, path, true), nullptr)
+            << path;
     }
 }
 
 TEST_F(SettingsTest, MachineKeysAreOpenedNeverCreated) {
     setenv("QUORVEL_MACHINE_SETTINGS_DIR", (root_.path() + "/machine").c_str(), 1);
-    EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::Machine, "SOFTWARE\\Vantrel\\qzvm", false),
+    EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::Machine,
+                                            "SOFTWARE\\Vantrel\\qzvm", false),
               nullptr);
     EXPECT_FALSE(std::filesystem::exists(root_.path() + "/machine"));
     std::filesystem::create_directories(root_.path() + "/machine/SOFTWARE/Vantrel/qzvm");
-    std::unique_ptr<platform::SettingsStore> key(
-        platform::SettingsStore::open(platform::SettingsRoot::Machine, "SOFTWARE\\Vantrel\\qzvm", false));
+    std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
+        platform::SettingsRoot::Machine, "SOFTWARE\\Vantrel\\qzvm", false));
     EXPECT_NE(key, nullptr);
     unsetenv("QUORVEL_MACHINE_SETTINGS_DIR");
 }
 
 TEST(SettingsRoot, FollowsTheEnvironment) {
-    std::string savedDir = std::getenv("QUORVEL_SETTINGS_DIR") ? std::getenv("QUORVEL_SETTINGS_DIR") : "";
+    std::string savedDir =
+        std::getenv("QUORVEL_SETTINGS_DIR") ? std::getenv("QUORVEL_SETTINGS_DIR") : "";
     std::string savedConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     unsetenv("QUORVEL_SETTINGS_DIR");
@@ -241,7 +251,8 @@ TEST(SettingsRoot, FollowsTheEnvironment) {
     setenv("QUORVEL_SETTINGS_DIR", "/tmp/elsewhere", 1);
     EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::User), "/tmp/elsewhere");
     unsetenv("QUORVEL_MACHINE_SETTINGS_DIR");
-    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::Machine), "/etc/quorvel/registry");
+    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::Machine),
+              "/etc/quorvel/registry");
     auto restore = [](const char* name, const std::string& value) {
         if (value.empty()) {
             unsetenv(name);

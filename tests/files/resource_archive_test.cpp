@@ -16,7 +16,8 @@ using files_test::ScratchFolder;
 namespace {
 
 const std::string kLongName(130, 'L');
-const std::string kGbkName = "\xb1\xb3\xbe\xb0\x81\x61.png";  // 背景 and a GBK pair with trail byte 'a'
+const std::string kGbkName =
+    "\xb1\xb3\xbe\xb0\x81\x61.png";  // 背景 and a GBK pair with trail byte 'a'
 
 // The packer's own fixture: both separators, a case duplicate whose later
 // entry wins, a GBK name, a name that differs only above ASCII.
@@ -60,7 +61,7 @@ TEST(ResourceArchive, LooksUpNamesIgnoringTheCaseOfAsciiLettersOnly) {
         {"Dup.Txt", "second"},
         {kGbkName, "gbk"},
         {"\xb1\xb3\xbe\xb0\x81\x41.PNG", "gbk"},  // a to z fold inside GBK pairs too
-        {"\xc1.bin", "<null>"},                    // bytes above 127 never fold
+        {"\xc1.bin", "<null>"},                   // bytes above 127 never fold
         {"\xe1.BIN", "small a acute"},
         {"str_help", "Help"},
         {std::string(127, 'N'), "longest"},
@@ -71,7 +72,8 @@ TEST(ResourceArchive, LooksUpNamesIgnoringTheCaseOfAsciiLettersOnly) {
         EXPECT_EQ(asText(chain.readFile(c.name.c_str())), c.expected) << c.name;
         ArchiveEntry* copy = chain.openCopy(c.name.c_str());
         EXPECT_EQ(asText(copy ? copy->data() : nullptr), c.expected) << c.name;
-        if (copy) copy->release();
+        if (copy)
+            copy->release();
     }
     EXPECT_EQ(chain.readFile(nullptr), nullptr);
     EXPECT_EQ(chain.archive()->entryCount(), 8);  // the duplicate shares one entry
@@ -225,7 +227,8 @@ TEST(ResourceArchive, ReadersOnSeveralThreadsGetTheirOwnBytes) {
     ScratchFolder folder;
     std::vector<packer::ArchiveItem> items;
     for (int i = 0; i < 8; ++i) {
-        items.push_back({"E" + std::to_string(i), "", std::string(5000 + i * 37, static_cast<char>('a' + i))});
+        items.push_back(
+            {"E" + std::to_string(i), "", std::string(5000 + i * 37, static_cast<char>('a' + i))});
     }
     std::string error;
     ASSERT_TRUE(packer::writeArchive(folder.file("threads.bin"), items, &error)) << error;
@@ -241,12 +244,15 @@ TEST(ResourceArchive, ReadersOnSeveralThreadsGetTheirOwnBytes) {
                     std::memcmp(copy->data(), item.bytes.data(), item.bytes.size()) != 0) {
                     ++wrong;
                 }
-                if (copy) copy->release();
+                if (copy)
+                    copy->release();
                 unsigned char* cached = archive.readCached(item.name.c_str());
-                if (!cached || std::memcmp(cached, item.bytes.data(), item.bytes.size()) != 0) ++wrong;
+                if (!cached || std::memcmp(cached, item.bytes.data(), item.bytes.size()) != 0)
+                    ++wrong;
             }
         });
     }
-    for (std::thread& reader : readers) reader.join();
+    for (std::thread& reader : readers)
+        reader.join();
     EXPECT_EQ(wrong.load(), 0);
 }

@@ -25,13 +25,18 @@ public:
         });
         std::sort(pairs.begin(), pairs.end());
         std::string line = "start " + std::string(name.c_str());
-        for (const std::string& pair : pairs) line += " " + pair;
+        for (const std::string& pair : pairs)
+            line += " " + pair;
         calls.push_back(line);
     }
-    void endElement(const String& name) override { calls.push_back("end " + std::string(name.c_str())); }
+    void endElement(const String& name) override {
+        calls.push_back("end " + std::string(name.c_str()));
+    }
     void startDocument() override { calls.push_back("begin"); }
     void endDocument() override { calls.push_back("finish"); }
-    void characters(const String& text) override { calls.push_back("text [" + std::string(text.c_str()) + "]"); }
+    void characters(const String& text) override {
+        calls.push_back("text [" + std::string(text.c_str()) + "]");
+    }
 };
 
 struct Outcome {
@@ -48,7 +53,8 @@ Outcome parse(const ScratchFolder& folder, const std::string& content) {
     parseXMLFile(&recorder, String(path.c_str()));
     Outcome outcome{recorder.calls, {}};
     for (const std::string& text : files_test::shownTexts()) {
-        outcome.boxes.push_back(text.compare(0, path.size(), path) == 0 ? text.substr(path.size()) : "?" + text);
+        outcome.boxes.push_back(text.compare(0, path.size(), path) == 0 ? text.substr(path.size())
+                                                                        : "?" + text);
     }
     return outcome;
 }
@@ -78,25 +84,32 @@ TEST(XmlReader, DrivesTheHandlerAsTheStateTableSays) {
         {"<a x=1>",
          {"begin"},
          {", Line: 1, Column: 6 Error in attribute processing",
-          ", Line: 1, Column: 7 Error in attribute processing", ", Line: 1, Column: 7 missing end tag"}},
+          ", Line: 1, Column: 7 Error in attribute processing",
+          ", Line: 1, Column: 7 missing end tag"}},
         {"<a x \"1\"/>",
          {"begin"},
          {", Line: 1, Column: 6 Error in attribute processing.",
           ", Line: 1, Column: 7 Error in attribute processing.",
           ", Line: 1, Column: 8 Error in attribute processing.",
           ", Line: 1, Column: 9 Error in attribute processing.",
-          ", Line: 1, Column: 10 Error in attribute processing.", ", Line: 1, Column: 10 missing end tag"}},
-        {"<a/ >", {"begin", "start a", "end a", "finish"}, {", Line: 1, Column: 4 Expected > for tag: <a/>"}},
+          ", Line: 1, Column: 10 Error in attribute processing.",
+          ", Line: 1, Column: 10 missing end tag"}},
+        {"<a/ >",
+         {"begin", "start a", "end a", "finish"},
+         {", Line: 1, Column: 4 Expected > for tag: <a/>"}},
         {"<r><a x=\"1\"/x></r>",
          {"begin", "start r", "start a x=1", "end a", "text [>]", "end r", "finish"},
          {", Line: 1, Column: 13 Expected > for tag: <a/>"}},
         {"<a>t</a><b></b>", {"begin", "start a", "text [t]", "end a", "finish"}, {}},
         {"<a></a>trailing text", {"begin", "start a", "end a", "finish"}, {}},
         {"<a x=\"1\" x=\"2\"/>", {"begin", "start a x=2", "end a", "finish"}, {}},
-        {"<r x=\"1\"><b/></r>", {"begin", "start r x=1", "start b", "end b", "end r", "finish"}, {}},
+        {"<r x=\"1\"><b/></r>",
+         {"begin", "start r x=1", "start b", "end b", "end r", "finish"},
+         {}},
         {"<a>hi</a>", {"begin", "start a", "text [hi]", "end a", "finish"}, {}},
         {"<a>\n  <b c='d'/>\n</a>",
-         {"begin", "start a", "text [\n  ]", "start b c=d", "end b", "text [\n]", "end a", "finish"},
+         {"begin", "start a", "text [\n  ]", "start b c=d", "end b", "text [\n]", "end a",
+          "finish"},
          {}},
         {"<a>&amp;</a>", {"begin", "start a", "text [&amp;]", "end a", "finish"}, {}},
         {"junk <a/>", {"begin", "start a", "end a", "finish"}, {}},
@@ -104,7 +117,9 @@ TEST(XmlReader, DrivesTheHandlerAsTheStateTableSays) {
         {"<a><!----></a>", {"begin", "start a", "end a", "finish"}, {}},
         {"<a></a >", {"begin", "start a", "end a ", "finish"}, {}},
         {"<a></b>", {"begin", "start a", "end b", "finish"}, {}},
-        {"<a><b></a>", {"begin", "start a", "start b", "end a"}, {", Line: 1, Column: 10 missing end tag"}},
+        {"<a><b></a>",
+         {"begin", "start a", "start b", "end a"},
+         {", Line: 1, Column: 10 missing end tag"}},
         {"<a b></a>", {"begin"}, {", Line: 1, Column: 9 missing end tag"}},
         {"<?xml version=\"1.0\"?><a/>", {"begin"}, {", Line: 1, Column: 25 missing end tag"}},
         {"<a>text at the end", {"begin", "start a"}, {", Line: 1, Column: 18 missing end tag"}},
@@ -122,11 +137,14 @@ TEST(XmlReader, LineBreaksOfEveryKindCountTheSame) {
     Outcome reference;
     for (const char* lineBreak : {"\n", "\r\n", "\r"}) {
         std::string input;
-        for (char c : body) input += c == '@' ? std::string(lineBreak) : std::string(1, c);
+        for (char c : body)
+            input += c == '@' ? std::string(lineBreak) : std::string(1, c);
         Outcome outcome = parse(folder, input);
         ASSERT_FALSE(outcome.boxes.empty());
-        EXPECT_EQ(outcome.boxes[0], ", Line: 3, Column: 8 Error in attribute processing") << lineBreak[0];
-        Lines calls = {"begin", "start a", "text [\n\n  ]", "start b x=2", "end b", "text [\n]", "end a", "finish"};
+        EXPECT_EQ(outcome.boxes[0], ", Line: 3, Column: 8 Error in attribute processing")
+            << lineBreak[0];
+        Lines calls = {"begin", "start a",   "text [\n\n  ]", "start b x=2",
+                       "end b", "text [\n]", "end a",         "finish"};
         EXPECT_EQ(outcome.calls, calls);
         if (reference.boxes.empty()) {
             reference = outcome;

@@ -32,18 +32,18 @@ void writeSetting(const char* name, const char* text);
 bool readSetting(const char* name, std::string* out);
 
 struct ProgressCall {
-  float fraction;
-  platform::ThreadId thread;
-  bool inputEnabled;  // at the time of the call
+    float fraction;
+    platform::ThreadId thread;
+    bool inputEnabled;  // at the time of the call
 };
 
 class RecordingGame : public Game {
- public:
-  void drawProgress(float fraction) override {
-    calls.push_back(ProgressCall{fraction, platform::currentThreadId(), inputEnabled});
-    Game::drawProgress(fraction);
-  }
-  std::vector<ProgressCall> calls;
+public:
+    void drawProgress(float fraction) override {
+        calls.push_back(ProgressCall{fraction, platform::currentThreadId(), inputEnabled});
+        Game::drawProgress(fraction);
+    }
+    std::vector<ProgressCall> calls;
 };
 
 // Makes a RecordingGame the App and runs its start-up.
@@ -53,14 +53,14 @@ void finishRecordingGame(RecordingGame* game);
 
 // Colour of a pixel of a 32-bit surface.
 struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-  bool operator!=(const Rgb& o) const { return !(*this == o); }
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
 };
 Rgb pixelAt(SDL_Surface* surface, int x, int y);
 
 inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
 }  // namespace gametest

@@ -17,43 +17,43 @@
 namespace {
 
 class GameSettings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("QUORVEL_SETTINGS_DIR", gametest::makeTempFolder("settings").c_str(), 1);
-    setMusicVolume(64);
-    setSoundVolume(64);
-  }
-  void TearDown() override {
-    setMusicVolume(64);
-    setSoundVolume(64);
-  }
-  Game game;
+protected:
+    void SetUp() override {
+        setenv("QUORVEL_SETTINGS_DIR", gametest::makeTempFolder("settings").c_str(), 1);
+        setMusicVolume(64);
+        setSoundVolume(64);
+    }
+    void TearDown() override {
+        setMusicVolume(64);
+        setSoundVolume(64);
+    }
+    Game game;
 };
 
 struct VolumeCase {
-  const char* saved;  // null: no value stored
-  int expected;
+    const char* saved;  // null: no value stored
+    int expected;
 };
 
 std::ostream& operator<<(std::ostream& out, const VolumeCase& c) {
-  return out << (c.saved ? c.saved : "(none)") << " -> " << c.expected;
+    return out << (c.saved ? c.saved : "(none)") << " -> " << c.expected;
 }
 
 class SavedVolume : public GameSettings, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(SavedVolume, ReachesBothVolumesAsItsLeadingNumberOr64) {
-  const VolumeCase c = GetParam();
-  // Start from other values, so that a volume left alone shows.
-  setMusicVolume(5);
-  setSoundVolume(5);
-  if (c.saved) {
-    gametest::writeSetting("musicVolume", c.saved);
-    gametest::writeSetting("soundVolume", c.saved);
-  }
-  game.settings.open("Quorvel");
-  game.loadVolumes();
-  EXPECT_EQ(musicVolume(), c.expected);
-  EXPECT_EQ(soundVolume(), c.expected);
+    const VolumeCase c = GetParam();
+    // Start from other values, so that a volume left alone shows.
+    setMusicVolume(5);
+    setSoundVolume(5);
+    if (c.saved) {
+        gametest::writeSetting("musicVolume", c.saved);
+        gametest::writeSetting("soundVolume", c.saved);
+    }
+    game.settings.open("Quorvel");
+    game.loadVolumes();
+    EXPECT_EQ(musicVolume(), c.expected);
+    EXPECT_EQ(soundVolume(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SavedVolume,
@@ -63,45 +63,45 @@ INSTANTIATE_TEST_SUITE_P(Texts, SavedVolume,
                                            VolumeCase{"", 64}, VolumeCase{"loud", 64}));
 
 TEST_F(GameSettings, EachVolumeIsReadUnderItsOwnName) {
-  gametest::writeSetting("musicVolume", "30");
-  gametest::writeSetting("soundVolume", "200");
-  game.settings.open("Quorvel");
-  game.loadVolumes();
-  EXPECT_EQ(musicVolume(), 30);
-  EXPECT_EQ(soundVolume(), 200);
+    gametest::writeSetting("musicVolume", "30");
+    gametest::writeSetting("soundVolume", "200");
+    game.settings.open("Quorvel");
+    game.loadVolumes();
+    EXPECT_EQ(musicVolume(), 30);
+    EXPECT_EQ(soundVolume(), 200);
 }
 
 struct SaveCase {
-  int music;
-  int sound;
-  bool fullScreen;
-  const char* musicText;
-  const char* soundText;
-  const char* fullScreenText;
+    int music;
+    int sound;
+    bool fullScreen;
+    const char* musicText;
+    const char* soundText;
+    const char* fullScreenText;
 };
 
 std::ostream& operator<<(std::ostream& out, const SaveCase& c) {
-  return out << c.music << "/" << c.sound << "/" << (c.fullScreen ? "full" : "window");
+    return out << c.music << "/" << c.sound << "/" << (c.fullScreen ? "full" : "window");
 }
 
 class SavedOnShutdown : public GameSettings, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(SavedOnShutdown, WritesDecimalVolumesAndTheWindowModeAsOneOrZero) {
-  const SaveCase c = GetParam();
-  setMusicVolume(c.music);
-  setSoundVolume(c.sound);
-  game.fullScreen = c.fullScreen;
-  game.settings.open("Quorvel");
-  game.saveSettings();
-  game.settings.close();
+    const SaveCase c = GetParam();
+    setMusicVolume(c.music);
+    setSoundVolume(c.sound);
+    game.fullScreen = c.fullScreen;
+    game.settings.open("Quorvel");
+    game.saveSettings();
+    game.settings.close();
 
-  std::string text;
-  ASSERT_TRUE(gametest::readSetting("musicVolume", &text));
-  EXPECT_EQ(text, c.musicText);
-  ASSERT_TRUE(gametest::readSetting("soundVolume", &text));
-  EXPECT_EQ(text, c.soundText);
-  ASSERT_TRUE(gametest::readSetting("fullScreen", &text));
-  EXPECT_EQ(text, c.fullScreenText);
+    std::string text;
+    ASSERT_TRUE(gametest::readSetting("musicVolume", &text));
+    EXPECT_EQ(text, c.musicText);
+    ASSERT_TRUE(gametest::readSetting("soundVolume", &text));
+    EXPECT_EQ(text, c.soundText);
+    ASSERT_TRUE(gametest::readSetting("fullScreen", &text));
+    EXPECT_EQ(text, c.fullScreenText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SavedOnShutdown,
@@ -110,19 +110,19 @@ INSTANTIATE_TEST_SUITE_P(Values, SavedOnShutdown,
                                            SaveCase{131, 7, false, "131", "7", "0"}));
 
 TEST_F(GameSettings, SavedVolumesComeBackOnTheNextStart) {
-  setMusicVolume(90);
-  setSoundVolume(15);
-  game.settings.open("Quorvel");
-  game.saveSettings();
-  game.settings.close();
+    setMusicVolume(90);
+    setSoundVolume(15);
+    game.settings.open("Quorvel");
+    game.saveSettings();
+    game.settings.close();
 
-  setMusicVolume(64);
-  setSoundVolume(64);
-  Game next;
-  next.settings.open("Quorvel");
-  next.loadVolumes();
-  EXPECT_EQ(musicVolume(), 90);
-  EXPECT_EQ(soundVolume(), 15);
+    setMusicVolume(64);
+    setSoundVolume(64);
+    Game next;
+    next.settings.open("Quorvel");
+    next.loadVolumes();
+    EXPECT_EQ(musicVolume(), 90);
+    EXPECT_EQ(soundVolume(), 15);
 }
 
 }  // namespace

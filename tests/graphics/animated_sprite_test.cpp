@@ -18,8 +18,8 @@ namespace {
 
 // An animation over frames that the test owns (as a prototype would).
 struct OwnedAnimation {
-    explicit OwnedAnimation(std::initializer_list<float> durations, bool loop = true) : animation("test")
-    {
+    explicit OwnedAnimation(std::initializer_list<float> durations, bool loop = true)
+        : animation("test") {
         animation.setLoop(loop);
         for (float d : durations) {
             AnimationFrame* f = new AnimationFrame;
@@ -35,8 +35,7 @@ struct OwnedAnimation {
 
 class AnimationLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         platform::clearShownMessageBoxes();
         SDL_Surface* a = makeSurface(32, 4, 4);
         gfx::fill32(a, 0x111111);
@@ -45,32 +44,30 @@ protected:
         SurfaceManager::instance()->addSurface("a", a);
         SurfaceManager::instance()->addSurface("b", b);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         AnimatedSpriteXMLHandler::destroyInstance();
         SurfaceManager::instance()->clear();
     }
-    void parse(const std::string& xml)
-    {
+    void parse(const std::string& xml) {
         const std::string path = dir.write("anim.xml", xml);
         parseXMLFile(AnimatedSpriteXMLHandler::instance(), String(path.c_str()));
     }
     testsupport::ScratchFolder dir{"graphics"};
 };
 
-} // namespace
+}  // namespace
 
-TEST(AnimatedSpriteTime, FrameByTime)
-{
+TEST(AnimatedSpriteTime, FrameByTime) {
     struct Case {
         bool loop;
         float time;
         int frame;
         bool finished;
     } cases[] = {
-        {true, 0.0f, 0, false},   {true, 0.05f, 0, false}, {true, 0.1f, 1, false},  {true, 0.35f, 2, false},
-        {true, 0.65f, 0, false},  {true, 1.25f, 0, false}, {false, 0.05f, 0, false}, {false, 0.35f, 2, false},
-        {false, 0.6f, 2, true},   {false, 7.0f, 2, true},
+        {true, 0.0f, 0, false},   {true, 0.05f, 0, false},  {true, 0.1f, 1, false},
+        {true, 0.35f, 2, false},  {true, 0.65f, 0, false},  {true, 1.25f, 0, false},
+        {false, 0.05f, 0, false}, {false, 0.35f, 2, false}, {false, 0.6f, 2, true},
+        {false, 7.0f, 2, true},
     };
     for (const Case& c : cases) {
         OwnedAnimation o({0.1f, 0.2f, 0.3f}, c.loop);
@@ -86,16 +83,14 @@ TEST(AnimatedSpriteTime, FrameByTime)
     EXPECT_LT(o.animation.time(), 0.1f);
 }
 
-TEST(AnimatedSpriteTime, ZeroLengthFramesAreSkipped)
-{
+TEST(AnimatedSpriteTime, ZeroLengthFramesAreSkipped) {
     OwnedAnimation o({0.1f, 0.0f, 0.2f});
     o.animation.setTime(0.1f);
     EXPECT_EQ(o.animation.currentFrame(), 2);
     EXPECT_FLOAT_EQ(o.animation.totalDuration(), 0.3f);
 }
 
-TEST(AnimatedSpriteTime, TinyTotalsDoNotSpin)
-{
+TEST(AnimatedSpriteTime, TinyTotalsDoNotSpin) {
     struct Case {
         float duration, time;
     } cases[] = {{1e-9f, 1000.0f}, {1e-3f, 1e6f}, {0.0f, 5.0f}};
@@ -110,8 +105,7 @@ TEST(AnimatedSpriteTime, TinyTotalsDoNotSpin)
     }
 }
 
-TEST(AnimatedSpriteTime, ShowFrameAndFrameCount)
-{
+TEST(AnimatedSpriteTime, ShowFrameAndFrameCount) {
     OwnedAnimation o({0.1f, 0.1f, 0.1f});
     EXPECT_EQ(o.animation.frameCount(), 3);
     const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {-4, 0}, {9, 2}};
@@ -125,21 +119,26 @@ TEST(AnimatedSpriteTime, ShowFrameAndFrameCount)
     EXPECT_EQ(empty.width(), 0);
 }
 
-TEST_F(AnimationLibraryTest, LoopAndRandomAttributes)
-{
-    parse("<animations>"
-          "<animatedSprite name=\"plain\"><frame surface=\"a\" duration=\"0.1\"/></animatedSprite>"
-          "<animatedSprite name=\"loopTrue\" loop=\"true\"><frame surface=\"a\" duration=\"0.1\"/></animatedSprite>"
-          "<animatedSprite name=\"loopFalse\" loop=\"false\"><frame surface=\"a\" duration=\"0.1\"/></animatedSprite>"
-          "<animatedSprite name=\"loopYes\" loop=\"yes\"><frame surface=\"a\" duration=\"0.1\"/></animatedSprite>"
-          "<animatedSprite name=\"randFalse\" randomImage=\"false\"><frame surface=\"a\"/></animatedSprite>"
-          "<animatedSprite name=\"randEmpty\" randomImage=\"\"><frame surface=\"a\"/></animatedSprite>"
-          "<animatedSprite name=\"randNo\" randomImage=\"no\"><frame surface=\"a\"/></animatedSprite>"
-          "</animations>");
+TEST_F(AnimationLibraryTest, LoopAndRandomAttributes) {
+    parse(
+        "<animations>"
+        "<animatedSprite name=\"plain\"><frame surface=\"a\" duration=\"0.1\"/></animatedSprite>"
+        "<animatedSprite name=\"loopTrue\" loop=\"true\"><frame surface=\"a\" "
+        "duration=\"0.1\"/></animatedSprite>"
+        "<animatedSprite name=\"loopFalse\" loop=\"false\"><frame surface=\"a\" "
+        "duration=\"0.1\"/></animatedSprite>"
+        "<animatedSprite name=\"loopYes\" loop=\"yes\"><frame surface=\"a\" "
+        "duration=\"0.1\"/></animatedSprite>"
+        "<animatedSprite name=\"randFalse\" randomImage=\"false\"><frame "
+        "surface=\"a\"/></animatedSprite>"
+        "<animatedSprite name=\"randEmpty\" randomImage=\"\"><frame "
+        "surface=\"a\"/></animatedSprite>"
+        "<animatedSprite name=\"randNo\" randomImage=\"no\"><frame surface=\"a\"/></animatedSprite>"
+        "</animations>");
     struct Case {
         const char* name;
         bool loops, random;
-    } cases[] = {{"plain", true, false},    {"loopTrue", true, false}, {"loopFalse", false, false},
+    } cases[] = {{"plain", true, false},    {"loopTrue", true, false},  {"loopFalse", false, false},
                  {"loopYes", false, false}, {"randFalse", true, false}, {"randEmpty", true, true},
                  {"randNo", true, true}};
     for (const Case& c : cases) {
@@ -155,12 +154,12 @@ TEST_F(AnimationLibraryTest, LoopAndRandomAttributes)
     EXPECT_EQ(gfx::boxesShown(), 0);
 }
 
-TEST_F(AnimationLibraryTest, RandomImageCopiesKeepTheirFrame)
-{
+TEST_F(AnimationLibraryTest, RandomImageCopiesKeepTheirFrame) {
     seedRandom(4321);
-    parse("<animations><animatedSprite name=\"r\" randomImage=\"true\">"
-          "<frame surface=\"a\"/><frame surface=\"b\"/><frame surface=\"a\" rotate=\"90\"/>"
-          "</animatedSprite></animations>");
+    parse(
+        "<animations><animatedSprite name=\"r\" randomImage=\"true\">"
+        "<frame surface=\"a\"/><frame surface=\"b\"/><frame surface=\"a\" rotate=\"90\"/>"
+        "</animatedSprite></animations>");
     bool seen[3] = {false, false, false};
     for (int i = 0; i < 30; ++i) {
         std::unique_ptr<AnimatedSprite> copy(AnimatedSpriteXMLHandler::instance()->create("r"));
@@ -177,18 +176,19 @@ TEST_F(AnimationLibraryTest, RandomImageCopiesKeepTheirFrame)
     EXPECT_GE(seen[0] + seen[1] + seen[2], 2);
 }
 
-TEST_F(AnimationLibraryTest, CopiesOutliveEachOtherAndRedefinitions)
-{
-    parse("<animations><animatedSprite name=\"x\">"
-          "<frame surface=\"a\" duration=\"0.1\" centered=\"false\"/><frame surface=\"b\" duration=\"0.1\"/>"
-          "</animatedSprite></animations>");
+TEST_F(AnimationLibraryTest, CopiesOutliveEachOtherAndRedefinitions) {
+    parse(
+        "<animations><animatedSprite name=\"x\">"
+        "<frame surface=\"a\" duration=\"0.1\" centered=\"false\"/><frame surface=\"b\" "
+        "duration=\"0.1\"/>"
+        "</animatedSprite></animations>");
     std::unique_ptr<AnimatedSprite> first(AnimatedSpriteXMLHandler::instance()->create("x"));
-    {
-        std::unique_ptr<AnimatedSprite> second(AnimatedSpriteXMLHandler::instance()->create("x"));
-    }
+    { std::unique_ptr<AnimatedSprite> second(AnimatedSpriteXMLHandler::instance()->create("x")); }
     // A second definition of the name replaces the prototype for new copies.
-    parse("<animations><animatedSprite name=\"x\"><frame surface=\"b\" duration=\"1\"/></animatedSprite>"
-          "</animations>");
+    parse(
+        "<animations><animatedSprite name=\"x\"><frame surface=\"b\" "
+        "duration=\"1\"/></animatedSprite>"
+        "</animations>");
     std::unique_ptr<AnimatedSprite> third(AnimatedSpriteXMLHandler::instance()->create("x"));
     ASSERT_TRUE(third);
     EXPECT_EQ(third->frameCount(), 1);
@@ -205,8 +205,7 @@ TEST_F(AnimationLibraryTest, CopiesOutliveEachOtherAndRedefinitions)
     EXPECT_EQ(first->width(), 4);
 }
 
-TEST(AnimatedSpriteDraw, AlphaIsMultipliedThenRestored)
-{
+TEST(AnimatedSpriteDraw, AlphaIsMultipliedThenRestored) {
     SurfacePtr white(makeSurface(32, 2, 2));
     gfx::fill32(white.get(), 0xFFFFFF);
     SurfaceSprite* frameSprite = new SurfaceSprite;
@@ -243,8 +242,7 @@ TEST(AnimatedSpriteDraw, AlphaIsMultipliedThenRestored)
     delete alphaFrame;
 }
 
-TEST(AnimatedSpriteDraw, TurnsAddAndMirrorsCombineOnce)
-{
+TEST(AnimatedSpriteDraw, TurnsAddAndMirrorsCombineOnce) {
     SurfacePtr image(makeSurface(32, 3, 2));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)

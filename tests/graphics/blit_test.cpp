@@ -16,8 +16,7 @@ using gfx::SurfacePtr;
 namespace {
 
 // Composite as defined per channel: d + floor((s - d) * a / 256).
-Uint32 referenceComposite(Uint32 s, Uint32 d, int opacity)
-{
+Uint32 referenceComposite(Uint32 s, Uint32 d, int opacity) {
     const int a = (static_cast<int>(s >> 24) * opacity) >> 8;
     if (a == 255 || (d >> 24) == 0)
         return s;
@@ -30,8 +29,7 @@ Uint32 referenceComposite(Uint32 s, Uint32 d, int opacity)
     return out;
 }
 
-Uint32 referenceAddSub(Uint32 s, Uint32 d, int opacity, bool add)
-{
+Uint32 referenceAddSub(Uint32 s, Uint32 d, int opacity, bool add) {
     const int f = (static_cast<int>(s >> 24) * opacity) >> 8;
     Uint32 out = d & 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8) {
@@ -44,9 +42,8 @@ Uint32 referenceAddSub(Uint32 s, Uint32 d, int opacity, bool add)
 }
 
 // One pixel through a blitter on 1x1 surfaces.
-Uint32 blendOne(void (*blit)(SDL_Surface*, const SDL_Rect*, SDL_Surface*, SDL_Rect*, int), Uint32 s, Uint32 d,
-                int opacity)
-{
+Uint32 blendOne(void (*blit)(SDL_Surface*, const SDL_Rect*, SDL_Surface*, SDL_Rect*, int), Uint32 s,
+                Uint32 d, int opacity) {
     SurfacePtr src(makeSurface(32, 1, 1, true));
     SurfacePtr dst(makeSurface(32, 1, 1, true));
     setRaw32(src.get(), 0, 0, s);
@@ -56,10 +53,9 @@ Uint32 blendOne(void (*blit)(SDL_Surface*, const SDL_Rect*, SDL_Surface*, SDL_Re
     return raw32(dst.get(), 0, 0);
 }
 
-} // namespace
+}  // namespace
 
-TEST(PixelAccess, PutThenGetInEveryByteWidth)
-{
+TEST(PixelAccess, PutThenGetInEveryByteWidth) {
     struct Case {
         int bits;
         Uint32 value;
@@ -81,8 +77,7 @@ TEST(PixelAccess, PutThenGetInEveryByteWidth)
     EXPECT_EQ(p[2], 0x11);
 }
 
-TEST(PixelAccess, PutOutsideWritesNothing)
-{
+TEST(PixelAccess, PutOutsideWritesNothing) {
     SurfacePtr s(makeSurface(32, 4, 3));
     SDL_FillRect(s.get(), nullptr, 0);
     const int outside[][2] = {{-1, 0}, {4, 0}, {0, -1}, {0, 3}, {-1, -1}, {4, 3}};
@@ -93,8 +88,7 @@ TEST(PixelAccess, PutOutsideWritesNothing)
             EXPECT_EQ(raw32(s.get(), x, y), 0u) << x << "," << y;
 }
 
-TEST(CompositeBlend, PinnedCases)
-{
+TEST(CompositeBlend, PinnedCases) {
     struct Case {
         const char* what;
         Uint32 s, d;
@@ -114,8 +108,7 @@ TEST(CompositeBlend, PinnedCases)
     }
 }
 
-TEST(AdditiveAndSubtractiveBlend, PinnedCases)
-{
+TEST(AdditiveAndSubtractiveBlend, PinnedCases) {
     struct Case {
         const char* what;
         bool additive;
@@ -130,13 +123,14 @@ TEST(AdditiveAndSubtractiveBlend, PinnedCases)
         {"subtractive of white from white", false, 0xFFFFFFFF, 0xFFFFFFFF, 255, 0xFF020202},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(blendOne(c.additive ? blitAdditive : blitSubtractive, c.s, c.d, c.opacity), c.expected) << c.what;
+        EXPECT_EQ(blendOne(c.additive ? blitAdditive : blitSubtractive, c.s, c.d, c.opacity),
+                  c.expected)
+            << c.what;
         EXPECT_EQ(referenceAddSub(c.s, c.d, c.opacity, c.additive), c.expected) << c.what;
     }
 }
 
-TEST(CompositeBlend, SixteenBitTargetDrawsNothingButAdditiveDoes)
-{
+TEST(CompositeBlend, SixteenBitTargetDrawsNothingButAdditiveDoes) {
     SurfacePtr src(makeSurface(32, 2, 2, true));
     gfx::fill32(src.get(), 0xFF808080);
     SurfacePtr dst(makeSurface(16, 2, 2));
@@ -153,8 +147,7 @@ TEST(CompositeBlend, SixteenBitTargetDrawsNothingButAdditiveDoes)
     EXPECT_EQ(at.w, 2);
 }
 
-TEST(BlendClipping, NegativeSourceWrapsAndIsCut)
-{
+TEST(BlendClipping, NegativeSourceWrapsAndIsCut) {
     SurfacePtr src(makeSurface(32, 64, 8, true));
     SurfacePtr dst(makeSurface(32, 100, 100, true));
     BlendBlit b;
@@ -167,8 +160,7 @@ TEST(BlendClipping, NegativeSourceWrapsAndIsCut)
     EXPECT_EQ(b.srcSkip, src->pitch - 40);
 }
 
-TEST(BlendClipping, DestinationEdges)
-{
+TEST(BlendClipping, DestinationEdges) {
     struct Case {
         const char* what;
         int srcW, dstW, x;
@@ -204,8 +196,7 @@ TEST(BlendClipping, DestinationEdges)
     }
 }
 
-TEST(BlendClipping, EmptyImagesAndRectanglesDrawNothing)
-{
+TEST(BlendClipping, EmptyImagesAndRectanglesDrawNothing) {
     SurfacePtr empty(makeSurface(32, 0, 0, true));
     SurfacePtr src(makeSurface(32, 8, 8, true));
     SurfacePtr dst(makeSurface(32, 8, 8, true));
@@ -224,18 +215,17 @@ TEST(BlendClipping, EmptyImagesAndRectanglesDrawNothing)
 
 // The inner loops run four pixels at a time with a remainder; every width
 // from 1 to 9 must give what pixel-by-pixel arithmetic gives.
-TEST(BlendLoops, EveryWidthMatchesThePerPixelReference)
-{
+TEST(BlendLoops, EveryWidthMatchesThePerPixelReference) {
     std::mt19937 rng(12345);
     const Uint32 alphas[] = {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF};
-    auto randomPixel = [&]() {
-        return (alphas[rng() % 6] << 24) | (rng() & 0xFFFFFF);
-    };
+    auto randomPixel = [&]() { return (alphas[rng() % 6] << 24) | (rng() & 0xFFFFFF); };
     struct Kind {
         const char* name;
         void (*blit)(SDL_Surface*, const SDL_Rect*, SDL_Surface*, SDL_Rect*, int);
         int which;  // 0 composite, 1 additive, 2 subtractive
-    } kinds[] = {{"composite", blitComposite, 0}, {"additive", blitAdditive, 1}, {"subtractive", blitSubtractive, 2}};
+    } kinds[] = {{"composite", blitComposite, 0},
+                 {"additive", blitAdditive, 1},
+                 {"subtractive", blitSubtractive, 2}};
     for (const Kind& k : kinds)
         for (int width = 1; width <= 9; ++width)
             for (int opacity : {0, 77, 128, 255}) {
@@ -260,18 +250,19 @@ TEST(BlendLoops, EveryWidthMatchesThePerPixelReference)
                         Uint32 expected = old;
                         if (x >= 2 && x < 2 + width) {
                             const Uint32 sp = raw32(src.get(), x - 1, y);
-                            expected = k.which == 0 ? referenceComposite(sp, old, opacity)
-                                                    : referenceAddSub(sp, old, opacity, k.which == 1);
+                            expected = k.which == 0
+                                           ? referenceComposite(sp, old, opacity)
+                                           : referenceAddSub(sp, old, opacity, k.which == 1);
                         }
                         ASSERT_EQ(raw32(dst.get(), x, y), expected)
-                            << k.name << " width " << width << " opacity " << opacity << " at " << x << "," << y;
+                            << k.name << " width " << width << " opacity " << opacity << " at " << x
+                            << "," << y;
                     }
             }
 }
 
 // The general path decodes each format: 24- and 16-bit targets, widths 1-9.
-TEST(BlendLoops, GeneralPathMatchesDecodedArithmetic)
-{
+TEST(BlendLoops, GeneralPathMatchesDecodedArithmetic) {
     std::mt19937 rng(777);
     for (int bits : {16, 24})
         for (bool additive : {true, false})
@@ -293,30 +284,31 @@ TEST(BlendLoops, GeneralPathMatchesDecodedArithmetic)
                     const Uint32 masks[3] = {f->Rmask, f->Gmask, f->Bmask};
                     const int shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
                     const int losses[3] = {f->Rloss, f->Gloss, f->Bloss};
-                    const int srcChannel[3] = {static_cast<int>((s >> 16) & 0xFF), static_cast<int>((s >> 8) & 0xFF),
+                    const int srcChannel[3] = {static_cast<int>((s >> 16) & 0xFF),
+                                               static_cast<int>((s >> 8) & 0xFF),
                                                static_cast<int>(s & 0xFF)};
                     Uint32 expected = 0;
                     for (int c = 0; c < 3; ++c) {
-                        const int dc = static_cast<int>(((old[x] & masks[c]) >> shifts[c]) << losses[c]);
+                        const int dc =
+                            static_cast<int>(((old[x] & masks[c]) >> shifts[c]) << losses[c]);
                         const int delta = srcChannel[c] * fac / 256;
-                        const int v = additive ? std::min(255, dc + delta) : std::max(0, dc - delta);
+                        const int v =
+                            additive ? std::min(255, dc + delta) : std::max(0, dc - delta);
                         expected |= (static_cast<Uint32>(v) >> losses[c]) << shifts[c];
                     }
-                    ASSERT_EQ(getPixel(dst.get(), x, 0), expected) << bits << " bits, width " << width << " x " << x;
+                    ASSERT_EQ(getPixel(dst.get(), x, 0), expected)
+                        << bits << " bits, width " << width << " x " << x;
                 }
             }
 }
 
-TEST(TintSurface, FactorsSaturateAndSkipTheKey)
-{
+TEST(TintSurface, FactorsSaturateAndSkipTheKey) {
     struct Case {
         float r, g, b, a;
         Uint32 pixel, expected;
     } cases[] = {
-        {2, 2, 2, 1, 0xFF8040C0, 0xFFFF80FF},
-        {0, 1, 1, 1, 0xFF8040C0, 0xFF0040C0},
-        {0.5f, 1, 1, 1, 0xFFFF40C0, 0xFF7F40C0},
-        {1, 1, 1, 1, 0x80123456, 0x80123456},
+        {2, 2, 2, 1, 0xFF8040C0, 0xFFFF80FF},    {0, 1, 1, 1, 0xFF8040C0, 0xFF0040C0},
+        {0.5f, 1, 1, 1, 0xFFFF40C0, 0xFF7F40C0}, {1, 1, 1, 1, 0x80123456, 0x80123456},
         {1, 1, 1, 0.5f, 0x80123456, 0x40123456},
     };
     for (const Case& c : cases) {
@@ -329,13 +321,14 @@ TEST(TintSurface, FactorsSaturateAndSkipTheKey)
     }
 }
 
-TEST(ScaleSurface, SizesTruncateAndEmptyResultsAreRefused)
-{
+TEST(ScaleSurface, SizesTruncateAndEmptyResultsAreRefused) {
     struct Case {
         int w, h;
         float fx, fy;
         int ew, eh;
-    } cases[] = {{33, 33, 0.5f, 0.5f, 16, 16}, {10, 7, 2.0f, 1.0f, 20, 7}, {5, 5, 0.1f, 1.0f, 0, 0},
+    } cases[] = {{33, 33, 0.5f, 0.5f, 16, 16},
+                 {10, 7, 2.0f, 1.0f, 20, 7},
+                 {5, 5, 0.1f, 1.0f, 0, 0},
                  {5, 5, 1.0f, 0.0f, 0, 0}};
     for (int bits : {16, 24, 32})
         for (const Case& c : cases) {
@@ -361,8 +354,7 @@ TEST(ScaleSurface, SizesTruncateAndEmptyResultsAreRefused)
     EXPECT_EQ(raw32(wide.get(), 3, 0), 0x222222u);
 }
 
-TEST(GrayscaleSurface, WeightsAndKey)
-{
+TEST(GrayscaleSurface, WeightsAndKey) {
     ASSERT_TRUE(gfx::ensureVideo());
     SurfacePtr s(makeSurface(32, 6, 1));
     const Uint32 in[6] = {0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0x646464, 0xFF00FF};
@@ -399,8 +391,7 @@ TEST(GrayscaleSurface, WeightsAndKey)
     EXPECT_EQ(al, 0x40);
 }
 
-TEST(SavePNG, FailureGoesToTheLog)
-{
+TEST(SavePNG, FailureGoesToTheLog) {
     gfx::RecordingApp app;
     testsupport::ScratchFolder dir{"graphics"};
     SurfacePtr s(makeSurface(32, 4, 4, true));
@@ -415,8 +406,7 @@ TEST(SavePNG, FailureGoesToTheLog)
     EXPECT_EQ(app.logged, "Failed to save PNG: " + bad + ": Write Failed\n");
 }
 
-TEST(DrawOffset, AddsAndRemoves)
-{
+TEST(DrawOffset, AddsAndRemoves) {
     const DrawOffset before = drawOffset;
     addDrawOffset(5, -7);
     EXPECT_EQ(drawOffset.x, before.x + 5);
@@ -428,11 +418,10 @@ TEST(DrawOffset, AddsAndRemoves)
 
 // Opacities outside 0..255 (a configuration can give any number) act as the
 // nearest end, the same on the four-pixel and the single-pixel paths.
-TEST(BlendLoops, OpacityOutsideTheRangeIsClamped)
-{
+TEST(BlendLoops, OpacityOutsideTheRangeIsClamped) {
     std::mt19937 rng(99);
-    void (*blits[])(SDL_Surface*, const SDL_Rect*, SDL_Surface*, SDL_Rect*, int) = {blitComposite, blitAdditive,
-                                                                                       blitSubtractive};
+    void (*blits[])(SDL_Surface*, const SDL_Rect*, SDL_Surface*, SDL_Rect*, int) = {
+        blitComposite, blitAdditive, blitSubtractive};
     const std::pair<int, int> cases[] = {{300, 255}, {256, 255}, {100000, 255}, {-5, 0}};
     for (auto blit : blits)
         for (const auto& c : cases) {

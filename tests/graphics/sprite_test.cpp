@@ -20,8 +20,7 @@ namespace {
 
 using Grid = std::vector<std::vector<Uint32>>;  // [row][column]
 
-Grid gridOf(SDL_Surface* s)
-{
+Grid gridOf(SDL_Surface* s) {
     Grid g(s->h, std::vector<Uint32>(s->w));
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)
@@ -30,8 +29,7 @@ Grid gridOf(SDL_Surface* s)
 }
 
 // A quarter turn clockwise as seen on the screen.
-Grid turnedClockwise(const Grid& g)
-{
+Grid turnedClockwise(const Grid& g) {
     const int h = static_cast<int>(g.size()), w = static_cast<int>(g[0].size());
     Grid out(w, std::vector<Uint32>(h));
     for (int y = 0; y < h; ++y)
@@ -40,8 +38,7 @@ Grid turnedClockwise(const Grid& g)
     return out;
 }
 
-Grid expectedLook(const Grid& image, int angle, int flip)
-{
+Grid expectedLook(const Grid& image, int angle, int flip) {
     Grid g = image;
     for (int turns = (angle % 90 == 0) ? angle / 90 : 0; turns > 0; --turns)
         g = turnedClockwise(g);
@@ -54,8 +51,7 @@ Grid expectedLook(const Grid& image, int angle, int flip)
 }
 
 // A 32-bit image whose every pixel is distinct.
-SDL_Surface* numberedImage(int w, int h)
-{
+SDL_Surface* numberedImage(int w, int h) {
     SDL_Surface* s = makeSurface(32, w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -68,22 +64,19 @@ class SpriteTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::clearShownMessageBoxes(); }
     void TearDown() override { SurfaceManager::instance()->clear(); }
-    SDL_Surface* registerSurface(const char* name, SDL_Surface* s)
-    {
+    SDL_Surface* registerSurface(const char* name, SDL_Surface* s) {
         SurfaceManager::instance()->addSurface(name, s);
         return s;
     }
-    SDL_Surface* registerAlphaSurface(const char* name, SDL_Surface* s)
-    {
+    SDL_Surface* registerAlphaSurface(const char* name, SDL_Surface* s) {
         SurfaceManager::instance()->addAlphaSurface(name, s);
         return s;
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(SpriteTest, AllAngleAndFlipCasesOnAThreeByTwoImage)
-{
+TEST_F(SpriteTest, AllAngleAndFlipCasesOnAThreeByTwoImage) {
     SurfacePtr image(numberedImage(3, 2));
     const Grid original = gridOf(image.get());
     for (int angle : {0, 90, 180, 270, 45})
@@ -111,8 +104,7 @@ TEST_F(SpriteTest, AllAngleAndFlipCasesOnAThreeByTwoImage)
         }
 }
 
-TEST_F(SpriteTest, TurnedCopiesKeepTheColourKey)
-{
+TEST_F(SpriteTest, TurnedCopiesKeepTheColourKey) {
     SurfacePtr image(numberedImage(3, 2));
     SDL_SetColorKey(image.get(), SDL_SRCCOLORKEY, raw32(image.get(), 0, 0));
     SurfaceSprite sprite;
@@ -124,8 +116,7 @@ TEST_F(SpriteTest, TurnedCopiesKeepTheColourKey)
     EXPECT_EQ(turned->format->colorkey, raw32(image.get(), 0, 0));
 }
 
-TEST_F(SpriteTest, SourceRectanglesTileTheImage)
-{
+TEST_F(SpriteTest, SourceRectanglesTileTheImage) {
     registerSurface("tile", numberedImage(32, 32));
     struct Case {
         const char* subRect;
@@ -143,15 +134,16 @@ TEST_F(SpriteTest, SourceRectanglesTileTheImage)
         sprite->draw(canvas);
         for (int y = 0; y < 32; y += 7)
             for (int x = 0; x < c.targetWidth + 4; ++x) {
-                const Uint32 expected = x < c.targetWidth ? raw32(image, (c.firstColumn + x) % 32, y) : 0;
-                ASSERT_EQ(raw32(target.get(), x, y), expected) << c.subRect << " at " << x << "," << y;
+                const Uint32 expected =
+                    x < c.targetWidth ? raw32(image, (c.firstColumn + x) % 32, y) : 0;
+                ASSERT_EQ(raw32(target.get(), x, y), expected)
+                    << c.subRect << " at " << x << "," << y;
             }
     }
     EXPECT_EQ(gfx::boxesShown(), 0);
 }
 
-TEST_F(SpriteTest, CentredSpriteCoversItsBoxAndMarksItDirty)
-{
+TEST_F(SpriteTest, CentredSpriteCoversItsBoxAndMarksItDirty) {
     gfx::RecordingApp app;
     app.dirtyTracking = true;
     app.clearDirty();
@@ -188,8 +180,7 @@ TEST_F(SpriteTest, CentredSpriteCoversItsBoxAndMarksItDirty)
     EXPECT_EQ(drawOffset.y, 0);
 }
 
-TEST_F(SpriteTest, ClippingShiftsTheSourceAndStopsBeyondTheEdge)
-{
+TEST_F(SpriteTest, ClippingShiftsTheSourceAndStopsBeyondTheEdge) {
     SurfacePtr image(makeSurface(32, 20, 10));
     SurfacePtr target(makeSurface(32, 100, 100));
     SDL_Rect clip = {10, 5, 50, 50};
@@ -227,8 +218,7 @@ TEST_F(SpriteTest, ClippingShiftsTheSourceAndStopsBeyondTheEdge)
     }
 }
 
-TEST_F(SpriteTest, ChildrenDrawWithoutAnImageButNotWhenHidden)
-{
+TEST_F(SpriteTest, ChildrenDrawWithoutAnImageButNotWhenHidden) {
     SurfacePtr dot(makeSurface(32, 1, 1));
     gfx::fill32(dot.get(), 0xABCDEF);
     SurfacePtr target(makeSurface(32, 100, 100));
@@ -263,8 +253,7 @@ TEST_F(SpriteTest, ChildrenDrawWithoutAnImageButNotWhenHidden)
     EXPECT_EQ(raw32(target.get(), 50, 0), 0xABCDEFu);
 }
 
-TEST_F(SpriteTest, DrawablesFromAttributes)
-{
+TEST_F(SpriteTest, DrawablesFromAttributes) {
     registerSurface("img", makeSurface(32, 10, 6));
     registerAlphaSurface("aimg", makeSurface(32, 8, 4, true));
     struct Case {
@@ -277,18 +266,106 @@ TEST_F(SpriteTest, DrawablesFromAttributes)
         CornerRect rect;
     } cases[] = {
         {"plain", {{"surface", "img"}}, 11, 0, 0, true, 0, 0, false, {0, 0, 10, 6}},
-        {"position", {{"surface", "img"}, {"position", "5,-6"}}, 11, 5, -6, true, 0, 0, false, {0, 0, 10, 6}},
-        {"centered true", {{"surface", "img"}, {"centered", "true"}}, 11, 0, 0, true, 0, 0, false, {0, 0, 10, 6}},
-        {"centered TRUE", {{"surface", "img"}, {"centered", "TRUE"}}, 11, 0, 0, false, 0, 0, false, {0, 0, 10, 6}},
-        {"centered empty", {{"surface", "img"}, {"centered", ""}}, 11, 0, 0, false, 0, 0, false, {0, 0, 10, 6}},
-        {"flip hV", {{"surface", "img"}, {"flip", "hV"}}, 11, 0, 0, true, 3, 0, false, {0, 0, 10, 6}},
-        {"flip other letters", {{"surface", "img"}, {"flip", "xyz"}}, 11, 0, 0, true, 0, 0, false, {0, 0, 10, 6}},
-        {"rotate -90", {{"surface", "img"}, {"rotate", "-90"}}, 11, 0, 0, true, 0, 270, false, {0, 0, 6, 10}},
-        {"partial subRect", {{"surface", "img"}, {"subRect", "4"}}, 11, 0, 0, true, 0, 0, true, {4, 0, 10, 6}},
+        {"position",
+         {{"surface", "img"}, {"position", "5,-6"}},
+         11,
+         5,
+         -6,
+         true,
+         0,
+         0,
+         false,
+         {0, 0, 10, 6}},
+        {"centered true",
+         {{"surface", "img"}, {"centered", "true"}},
+         11,
+         0,
+         0,
+         true,
+         0,
+         0,
+         false,
+         {0, 0, 10, 6}},
+        {"centered TRUE",
+         {{"surface", "img"}, {"centered", "TRUE"}},
+         11,
+         0,
+         0,
+         false,
+         0,
+         0,
+         false,
+         {0, 0, 10, 6}},
+        {"centered empty",
+         {{"surface", "img"}, {"centered", ""}},
+         11,
+         0,
+         0,
+         false,
+         0,
+         0,
+         false,
+         {0, 0, 10, 6}},
+        {"flip hV",
+         {{"surface", "img"}, {"flip", "hV"}},
+         11,
+         0,
+         0,
+         true,
+         3,
+         0,
+         false,
+         {0, 0, 10, 6}},
+        {"flip other letters",
+         {{"surface", "img"}, {"flip", "xyz"}},
+         11,
+         0,
+         0,
+         true,
+         0,
+         0,
+         false,
+         {0, 0, 10, 6}},
+        {"rotate -90",
+         {{"surface", "img"}, {"rotate", "-90"}},
+         11,
+         0,
+         0,
+         true,
+         0,
+         270,
+         false,
+         {0, 0, 6, 10}},
+        {"partial subRect",
+         {{"surface", "img"}, {"subRect", "4"}},
+         11,
+         0,
+         0,
+         true,
+         0,
+         0,
+         true,
+         {4, 0, 10, 6}},
         {"subRect of the turned image",
          {{"surface", "img"}, {"rotate", "90"}, {"subRect", "1"}},
-         11, 0, 0, true, 0, 90, true, {1, 0, 6, 10}},
-        {"surface wins", {{"alphaSurface", "aimg"}, {"surface", "img"}}, 11, 0, 0, true, 0, 0, false, {0, 0, 10, 6}},
+         11,
+         0,
+         0,
+         true,
+         0,
+         90,
+         true,
+         {1, 0, 6, 10}},
+        {"surface wins",
+         {{"alphaSurface", "aimg"}, {"surface", "img"}},
+         11,
+         0,
+         0,
+         true,
+         0,
+         0,
+         false,
+         {0, 0, 10, 6}},
         {"alpha", {{"alphaSurface", "aimg"}}, 12, 0, 0, true, 0, 0, false, {0, 0, 8, 4}},
     };
     for (const Case& c : cases) {
@@ -314,8 +391,7 @@ TEST_F(SpriteTest, DrawablesFromAttributes)
     EXPECT_EQ(gfx::boxesShown(), 0);
 }
 
-TEST_F(SpriteTest, AlphaDrawableReadsBlendAndOpacity)
-{
+TEST_F(SpriteTest, AlphaDrawableReadsBlendAndOpacity) {
     registerAlphaSurface("aimg", makeSurface(32, 8, 4, true));
     struct Case {
         const char* blend;
@@ -349,8 +425,7 @@ TEST_F(SpriteTest, AlphaDrawableReadsBlendAndOpacity)
     }
 }
 
-TEST_F(SpriteTest, MissingDrawablesAndImagesShowBoxes)
-{
+TEST_F(SpriteTest, MissingDrawablesAndImagesShowBoxes) {
     struct Case {
         std::vector<std::pair<const char*, const char*>> attrs;
         bool required;
@@ -359,7 +434,9 @@ TEST_F(SpriteTest, MissingDrawablesAndImagesShowBoxes)
     } cases[] = {
         {{}, true, false, "You must specify a surface, alphaSurface, or animatedSprite"},
         {{}, false, false, nullptr},
-        {{{"animatedSprite", "nothing-of-that-name"}}, true, false,
+        {{{"animatedSprite", "nothing-of-that-name"}},
+         true,
+         false,
          "You must specify a surface, alphaSurface, or animatedSprite"},
         {{{"surface", "unknown"}}, false, true, "Failed to get surface: unknown"},
         {{{"alphaSurface", "unknown"}}, false, true, "Failed to get alphaSurface: unknown"},
@@ -383,12 +460,13 @@ TEST_F(SpriteTest, MissingDrawablesAndImagesShowBoxes)
     }
 }
 
-TEST_F(SpriteTest, FlipTextAndAngles)
-{
-    const std::pair<const char*, int> flips[] = {{"hV", 3}, {"", 0}, {"H", 1}, {"v", 2}, {"abc", 0}, {"hhh", 1}};
+TEST_F(SpriteTest, FlipTextAndAngles) {
+    const std::pair<const char*, int> flips[] = {{"hV", 3}, {"", 0},    {"H", 1},
+                                                 {"v", 2},  {"abc", 0}, {"hhh", 1}};
     for (const auto& f : flips)
         EXPECT_EQ(parseFlip(f.first), f.second) << f.first;
-    const std::pair<int, int> angles[] = {{-1, 359}, {720, 0}, {450, 90}, {-90, 270}, {359, 359}, {0, 0}};
+    const std::pair<int, int> angles[] = {{-1, 359},  {720, 0},   {450, 90},
+                                          {-90, 270}, {359, 359}, {0, 0}};
     for (const auto& a : angles) {
         SurfaceSprite s;
         s.setAngle(a.first);
@@ -401,8 +479,7 @@ TEST_F(SpriteTest, FlipTextAndAngles)
 
 // Negative corners move into the image by whole (turned) image sizes; a
 // sprite without an image has nothing to move them into and keeps them.
-TEST_F(SpriteTest, SourceRectMovesNegativeCornersIntoTheImage)
-{
+TEST_F(SpriteTest, SourceRectMovesNegativeCornersIntoTheImage) {
     SurfacePtr image(makeSurface(32, 10, 6));
     struct Case {
         bool withImage;
@@ -410,10 +487,8 @@ TEST_F(SpriteTest, SourceRectMovesNegativeCornersIntoTheImage)
         int left, right, top, bottom;
         CornerRect expected;  // left, top, right, bottom
     } cases[] = {
-        {true, 0, -8, 2, 0, 6, {2, 0, 12, 6}},
-        {true, 0, -25, -15, -7, -1, {5, 5, 15, 11}},
-        {true, 90, -8, 0, -3, 0, {4, 7, 12, 10}},
-        {true, 0, 3, 7, 1, 4, {3, 1, 7, 4}},
+        {true, 0, -8, 2, 0, 6, {2, 0, 12, 6}},      {true, 0, -25, -15, -7, -1, {5, 5, 15, 11}},
+        {true, 90, -8, 0, -3, 0, {4, 7, 12, 10}},   {true, 0, 3, 7, 1, 4, {3, 1, 7, 4}},
         {false, 0, -8, 24, -3, 5, {-8, -3, 24, 5}},
     };
     for (const Case& c : cases) {
@@ -423,22 +498,26 @@ TEST_F(SpriteTest, SourceRectMovesNegativeCornersIntoTheImage)
         sprite.setAngle(c.angle);
         sprite.setSourceRect(c.left, c.right, c.top, c.bottom);
         const CornerRect r = sprite.sourceRect();
-        EXPECT_EQ(r.left, c.expected.left) << c.left << "," << c.right << "," << c.top << "," << c.bottom;
-        EXPECT_EQ(r.top, c.expected.top) << c.left << "," << c.right << "," << c.top << "," << c.bottom;
-        EXPECT_EQ(r.right, c.expected.right) << c.left << "," << c.right << "," << c.top << "," << c.bottom;
-        EXPECT_EQ(r.bottom, c.expected.bottom) << c.left << "," << c.right << "," << c.top << "," << c.bottom;
+        EXPECT_EQ(r.left, c.expected.left)
+            << c.left << "," << c.right << "," << c.top << "," << c.bottom;
+        EXPECT_EQ(r.top, c.expected.top)
+            << c.left << "," << c.right << "," << c.top << "," << c.bottom;
+        EXPECT_EQ(r.right, c.expected.right)
+            << c.left << "," << c.right << "," << c.top << "," << c.bottom;
+        EXPECT_EQ(r.bottom, c.expected.bottom)
+            << c.left << "," << c.right << "," << c.top << "," << c.bottom;
     }
 }
 
-TEST_F(SpriteTest, ContainsIncludesBothEdges)
-{
+TEST_F(SpriteTest, ContainsIncludesBothEdges) {
     SurfacePtr image(makeSurface(32, 10, 10));
     struct Case {
         bool centred;
         int px, py;
         bool inside;
-    } cases[] = {{false, 10, 10, true}, {false, 11, 0, false}, {false, 0, 0, true},   {false, -1, 0, false},
-                 {true, -5, -5, true},  {true, 5, 5, true},    {true, 6, 0, false},  {true, 0, -6, false}};
+    } cases[] = {{false, 10, 10, true}, {false, 11, 0, false}, {false, 0, 0, true},
+                 {false, -1, 0, false}, {true, -5, -5, true},  {true, 5, 5, true},
+                 {true, 6, 0, false},   {true, 0, -6, false}};
     for (const Case& c : cases) {
         SurfaceSprite s;
         s.surface = image.get();
@@ -456,8 +535,7 @@ TEST_F(SpriteTest, ContainsIncludesBothEdges)
     EXPECT_FALSE(s.contains(7, 0));
 }
 
-TEST_F(SpriteTest, ClonesOwnTheirSourceRectangle)
-{
+TEST_F(SpriteTest, ClonesOwnTheirSourceRectangle) {
     SurfacePtr image(makeSurface(32, 10, 10, true));
     AlphaSurfaceSprite original;
     original.setSurface(image.get());
@@ -482,8 +560,7 @@ TEST_F(SpriteTest, ClonesOwnTheirSourceRectangle)
     EXPECT_EQ(c->sourceRect().right, 3);
 }
 
-TEST_F(SpriteTest, DefaultBlendDependsOnTheTarget)
-{
+TEST_F(SpriteTest, DefaultBlendDependsOnTheTarget) {
     SurfacePtr image(makeSurface(32, 1, 1, true));
     setRaw32(image.get(), 0, 0, 0x80FFFFFF);
     AlphaSurfaceSprite sprite;
@@ -508,8 +585,7 @@ TEST_F(SpriteTest, DefaultBlendDependsOnTheTarget)
     EXPECT_LE(v, 0x81u);
 }
 
-TEST_F(SpriteTest, SurfaceSpriteAlphaChangesTheSharedImage)
-{
+TEST_F(SpriteTest, SurfaceSpriteAlphaChangesTheSharedImage) {
     SDL_Surface* image = registerSurface("shared", makeSurface(32, 4, 4));
     SurfaceSprite a("shared");
     SurfaceSprite b("shared");
@@ -520,8 +596,7 @@ TEST_F(SpriteTest, SurfaceSpriteAlphaChangesTheSharedImage)
     EXPECT_EQ(b.alpha(), 255);
 }
 
-TEST(CanvasTest, PixelsColoursAndCopies)
-{
+TEST(CanvasTest, PixelsColoursAndCopies) {
     SurfacePtr s(makeSurface(32, 4, 4));
     gfx::fill32(s.get(), 0);
     Canvas canvas(s.get());
@@ -545,8 +620,7 @@ TEST(CanvasTest, PixelsColoursAndCopies)
     EXPECT_EQ(raw32(s.get(), 1, 1), 0x445566u);
 }
 
-TEST_F(SpriteTest, CanvasHandsTextToTheFont)
-{
+TEST_F(SpriteTest, CanvasHandsTextToTheFont) {
     // A one-glyph strip: columns 1-2 visible, the rest transparent.
     SDL_Surface* strip = registerAlphaSurface("canvasFont", makeSurface(32, 5, 20, true));
     gfx::fill32(strip, 0);
@@ -565,8 +639,7 @@ TEST_F(SpriteTest, CanvasHandsTextToTheFont)
     EXPECT_EQ(raw32(target.get(), 6, 6), 0u);
 }
 
-TEST_F(SpriteTest, EachBlendModeDrawsItsWay)
-{
+TEST_F(SpriteTest, EachBlendModeDrawsItsWay) {
     SurfacePtr image(makeSurface(32, 2, 1, true));
     gfx::fill32(image.get(), 0x80FFFFFF);
     struct Case {
@@ -594,8 +667,7 @@ TEST_F(SpriteTest, EachBlendModeDrawsItsWay)
     }
 }
 
-TEST_F(SpriteTest, RecordsLoadFromAStream)
-{
+TEST_F(SpriteTest, RecordsLoadFromAStream) {
     SurfacePtr image(makeSurface(32, 10, 4, true));
     std::vector<Uint8> bytes;
     auto putInt = [&](int32_t v) {
@@ -604,12 +676,12 @@ TEST_F(SpriteTest, RecordsLoadFromAStream)
     };
     putInt(BlendAdditive);
     putInt(77);
-    putInt(5);    // x
-    putInt(-6);   // y
-    putInt(-2);   // left
-    putInt(3);    // right
-    putInt(1);    // top
-    putInt(4);    // bottom
+    putInt(5);           // x
+    putInt(-6);          // y
+    putInt(-2);          // left
+    putInt(3);           // right
+    putInt(1);           // top
+    putInt(4);           // bottom
     bytes.push_back(0);  // not centred
     putInt(0x103);       // only the low byte is the flip
     putInt(450);         // the angle is kept as read

@@ -1,9 +1,9 @@
 // The image registry and its two configuration files: load-time
 // preparations, replacement, failures and composite images.
 
+#include "engine/surface_manager.h"
 #include "engine/blit.h"
 #include "engine/image_codec.h"
-#include "engine/surface_manager.h"
 #include "engine/xml_reader.h"
 #include "graphics_support.h"
 #include "tests/support/scratch_folder.h"
@@ -17,21 +17,18 @@ namespace {
 
 class SurfaceFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(gfx::ensureVideo());
         platform::clearShownMessageBoxes();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SurfaceManager::instance()->clear();
         CompositeSurfaceXMLHandler::destroyInstance();
     }
 
     // A PNG of opaque pixels; pixel(x, y) gives 0xRRGGBB.
     template <typename Fn>
-    std::string writeImage(const std::string& name, int w, int h, Fn pixel)
-    {
+    std::string writeImage(const std::string& name, int w, int h, Fn pixel) {
         SurfacePtr s(makeSurface(32, w, h, true));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -40,51 +37,55 @@ protected:
         EXPECT_TRUE(writePNG(path.c_str(), s.get()));
         return path;
     }
-    std::string solidImage(const std::string& name, int w, int h, Uint32 rgb)
-    {
+    std::string solidImage(const std::string& name, int w, int h, Uint32 rgb) {
         return writeImage(name, w, h, [rgb](int, int) { return rgb; });
     }
 
-    void parseSurfaces(const std::string& body)
-    {
+    void parseSurfaces(const std::string& body) {
         SurfaceXMLHandler handler;
-        parseXMLFile(&handler, String(dir.write("surfaces.xml", "<surfaces>" + body + "</surfaces>").c_str()));
+        parseXMLFile(
+            &handler,
+            String(dir.write("surfaces.xml", "<surfaces>" + body + "</surfaces>").c_str()));
     }
-    void parseComposites(const std::string& body)
-    {
-        parseXMLFile(CompositeSurfaceXMLHandler::instance(),
-                     String(dir.write("composites.xml", "<composites>" + body + "</composites>").c_str()));
+    void parseComposites(const std::string& body) {
+        parseXMLFile(
+            CompositeSurfaceXMLHandler::instance(),
+            String(dir.write("composites.xml", "<composites>" + body + "</composites>").c_str()));
     }
 
-    static SDL_Surface* opaque(const char* name) { return SurfaceManager::instance()->getSurface(name); }
-    static SDL_Surface* withAlpha(const char* name) { return SurfaceManager::instance()->getAlphaSurface(name); }
-    static void rgbAt(SDL_Surface* s, int x, int y, Uint8& r, Uint8& g, Uint8& b)
-    {
+    static SDL_Surface* opaque(const char* name) {
+        return SurfaceManager::instance()->getSurface(name);
+    }
+    static SDL_Surface* withAlpha(const char* name) {
+        return SurfaceManager::instance()->getAlphaSurface(name);
+    }
+    static void rgbAt(SDL_Surface* s, int x, int y, Uint8& r, Uint8& g, Uint8& b) {
         SDL_GetRGB(getPixel(s, x, y), s->format, &r, &g, &b);
     }
 
     testsupport::ScratchFolder dir{"graphics"};
 };
 
-std::string element(const char* kind, const char* name, const std::string& path, const std::string& extra = "")
-{
-    return std::string("<") + kind + " logicalName=\"" + name + "\" fileName=\"" + path + "\" " + extra + "/>";
+std::string element(const char* kind, const char* name, const std::string& path,
+                    const std::string& extra = "") {
+    return std::string("<") + kind + " logicalName=\"" + name + "\" fileName=\"" + path + "\" " +
+           extra + "/>";
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(SurfaceFilesTest, Stretch)
-{
+TEST_F(SurfaceFilesTest, Stretch) {
     const std::string path = solidImage("square.png", 33, 33, 0x336699);
     struct Case {
         const char* name;
         const char* stretch;
         int w, h;
-    } cases[] = {{"none", nullptr, 33, 33}, {"one", "1,1", 33, 33},     {"double", "2", 66, 33},
+    } cases[] = {{"none", nullptr, 33, 33},   {"one", "1,1", 33, 33},  {"double", "2", 66, 33},
                  {"half", "0.5,0.5", 16, 16}, {"flat", "0,1", 33, 33}, {"tall", "1,3", 33, 99}};
     std::string body;
     for (const Case& c : cases)
-        body += element("surface", c.name, path, c.stretch ? std::string("stretch=\"") + c.stretch + "\"" : "");
+        body += element("surface", c.name, path,
+                        c.stretch ? std::string("stretch=\"") + c.stretch + "\"" : "");
     parseSurfaces(body);
     for (const Case& c : cases) {
         SDL_Surface* s = opaque(c.name);
@@ -99,16 +100,17 @@ TEST_F(SurfaceFilesTest, Stretch)
     EXPECT_EQ(gfx::boxesShown(), 0);
 }
 
-TEST_F(SurfaceFilesTest, ColourKeys)
-{
+TEST_F(SurfaceFilesTest, ColourKeys) {
     const std::string path = solidImage("k.png", 4, 4, 0x102030);
     struct Case {
         const char* name;
         const char* key;
         bool keyed;
         Uint8 r, g, b;
-    } cases[] = {{"magenta", "true", true, 255, 0, 255}, {"none", "false", false, 0, 0, 0},
-                 {"black", "0,0,0", true, 0, 0, 0},      {"custom", "16,32,48", true, 16, 32, 48}};
+    } cases[] = {{"magenta", "true", true, 255, 0, 255},
+                 {"none", "false", false, 0, 0, 0},
+                 {"black", "0,0,0", true, 0, 0, 0},
+                 {"custom", "16,32,48", true, 16, 32, 48}};
     std::string body;
     for (const Case& c : cases)
         body += element("surface", c.name, path, std::string("colorKey=\"") + c.key + "\"");
@@ -123,8 +125,7 @@ TEST_F(SurfaceFilesTest, ColourKeys)
     }
 }
 
-TEST_F(SurfaceFilesTest, GreyAndTint)
-{
+TEST_F(SurfaceFilesTest, GreyAndTint) {
     const std::string path = solidImage("red.png", 2, 2, 0xFFC864);  // 255, 200, 100
     struct Case {
         const char* name;
@@ -154,11 +155,11 @@ TEST_F(SurfaceFilesTest, GreyAndTint)
     }
 }
 
-TEST_F(SurfaceFilesTest, KeyedImageKeepsItsTransparentColour)
-{
+TEST_F(SurfaceFilesTest, KeyedImageKeepsItsTransparentColour) {
     const std::string path =
         writeImage("keyed.png", 2, 1, [](int x, int) { return x == 0 ? 0xFF00FFu : 0xFF0000u; });
-    parseSurfaces(element("surface", "k", path, "colorKey=\"true\" grayscale=\"yes\" colorScale=\"0.5,0.5,0.5\""));
+    parseSurfaces(element("surface", "k", path,
+                          "colorKey=\"true\" grayscale=\"yes\" colorScale=\"0.5,0.5,0.5\""));
     SDL_Surface* s = opaque("k");
     ASSERT_TRUE(s);
     // Drawn with SDL's blit, the keyed pixel still lets the target through.
@@ -169,12 +170,11 @@ TEST_F(SurfaceFilesTest, KeyedImageKeepsItsTransparentColour)
     EXPECT_EQ(raw32(target.get(), 1, 0) & 0xFFFFFF, 0x262626u);  // grey 76, then halved
 }
 
-TEST_F(SurfaceFilesTest, ReplacementAndTwoTables)
-{
+TEST_F(SurfaceFilesTest, ReplacementAndTwoTables) {
     const std::string small = solidImage("small.png", 3, 3, 0x010101);
     const std::string big = solidImage("big.png", 7, 5, 0x020202);
-    parseSurfaces(element("surface", "same", small) + element("surface", "same", big)
-                  + element("alphaSurface", "same", small));
+    parseSurfaces(element("surface", "same", small) + element("surface", "same", big) +
+                  element("alphaSurface", "same", small));
     SDL_Surface* o = opaque("same");
     SDL_Surface* a = withAlpha("same");
     ASSERT_TRUE(o);
@@ -185,8 +185,7 @@ TEST_F(SurfaceFilesTest, ReplacementAndTwoTables)
     EXPECT_TRUE(a->format->Amask != 0);
 }
 
-TEST_F(SurfaceFilesTest, MissingFileShowsOneBoxAndLeavesNoImage)
-{
+TEST_F(SurfaceFilesTest, MissingFileShowsOneBoxAndLeavesNoImage) {
     const std::string good = solidImage("good.png", 3, 3, 0x010101);
     const std::string missing = dir.file("missing.png");
     parseSurfaces(element("surface", "gone", good) + element("surface", "gone", missing));
@@ -201,11 +200,11 @@ TEST_F(SurfaceFilesTest, MissingFileShowsOneBoxAndLeavesNoImage)
     EXPECT_EQ(withAlpha("ghost"), nullptr);
 }
 
-TEST_F(SurfaceFilesTest, BlankComposites)
-{
-    parseComposites("<compositeSurface name=\"clear\" size=\"5,4\" alpha=\"true\"/>"
-                    "<compositeSurface name=\"black\" size=\"6,3\"/>"
-                    "<compositeSurface name=\"alsoBlack\" size=\"2,2\" alpha=\"false\"/>");
+TEST_F(SurfaceFilesTest, BlankComposites) {
+    parseComposites(
+        "<compositeSurface name=\"clear\" size=\"5,4\" alpha=\"true\"/>"
+        "<compositeSurface name=\"black\" size=\"6,3\"/>"
+        "<compositeSurface name=\"alsoBlack\" size=\"2,2\" alpha=\"false\"/>");
     SDL_Surface* clear = withAlpha("clear");
     ASSERT_TRUE(clear);
     EXPECT_EQ(clear->w, 5);
@@ -226,21 +225,22 @@ TEST_F(SurfaceFilesTest, BlankComposites)
     EXPECT_EQ(withAlpha("black"), nullptr);
 }
 
-TEST_F(SurfaceFilesTest, LayersDrawInFileOrder)
-{
-    parseSurfaces(element("surface", "blue", solidImage("blue.png", 2, 2, 0x0000FF))
-                  + element("alphaSurface", "green", solidImage("green.png", 2, 2, 0x00FF00)));
-    parseComposites("<compositeSurface name=\"plain\" size=\"6,6\"/>"
-                    "<layer surface=\"blue\" position=\"1,1\"/>"
-                    "<layer alphaSurface=\"green\" position=\"2,2\"/>"
-                    "<compositeSurface name=\"glassy\" size=\"4,4\" alpha=\"true\"/>"
-                    "<layer alphaSurface=\"green\" position=\"0,0\"/>");
+TEST_F(SurfaceFilesTest, LayersDrawInFileOrder) {
+    parseSurfaces(element("surface", "blue", solidImage("blue.png", 2, 2, 0x0000FF)) +
+                  element("alphaSurface", "green", solidImage("green.png", 2, 2, 0x00FF00)));
+    parseComposites(
+        "<compositeSurface name=\"plain\" size=\"6,6\"/>"
+        "<layer surface=\"blue\" position=\"1,1\"/>"
+        "<layer alphaSurface=\"green\" position=\"2,2\"/>"
+        "<compositeSurface name=\"glassy\" size=\"4,4\" alpha=\"true\"/>"
+        "<layer alphaSurface=\"green\" position=\"0,0\"/>");
     SDL_Surface* plain = opaque("plain");
     ASSERT_TRUE(plain);
     struct Probe {
         int x, y;
         Uint8 r, g, b;
-    } probes[] = {{0, 0, 0, 0, 0}, {1, 1, 0, 0, 255}, {2, 2, 0, 255, 0}, {3, 3, 0, 255, 0}, {4, 4, 0, 0, 0}};
+    } probes[] = {
+        {0, 0, 0, 0, 0}, {1, 1, 0, 0, 255}, {2, 2, 0, 255, 0}, {3, 3, 0, 255, 0}, {4, 4, 0, 0, 0}};
     for (const Probe& p : probes) {
         Uint8 r, g, b;
         rgbAt(plain, p.x, p.y, r, g, b);
@@ -260,13 +260,12 @@ TEST_F(SurfaceFilesTest, LayersDrawInFileOrder)
     EXPECT_EQ(gfx::boxesShown(), 0);
 }
 
-TEST_F(SurfaceFilesTest, BadCompositeSizesGiveABoxAndNoSurface)
-{
+TEST_F(SurfaceFilesTest, BadCompositeSizesGiveABoxAndNoSurface) {
     const char* sizes[] = {"-5,10", "20000,10", "10,-1"};
     for (const char* size : sizes) {
         platform::clearShownMessageBoxes();
-        parseComposites(std::string("<compositeSurface name=\"bad\" size=\"") + size + "\" alpha=\"true\"/>"
-                        + "<layer alphaSurface=\"nothing\"/>");
+        parseComposites(std::string("<compositeSurface name=\"bad\" size=\"") + size +
+                        "\" alpha=\"true\"/>" + "<layer alphaSurface=\"nothing\"/>");
         EXPECT_EQ(withAlpha("bad"), nullptr) << size;
         EXPECT_EQ(CompositeSurfaceXMLHandler::instance()->target(), nullptr) << size;
         ASSERT_EQ(gfx::boxesShown(), 1) << size;

@@ -12,8 +12,7 @@ using gfx::SurfacePtr;
 
 namespace {
 
-ViewTransform gameView()
-{
+ViewTransform gameView() {
     ViewTransform v;
     v.centreX = 408;
     v.centreY = 242;
@@ -24,18 +23,17 @@ ViewTransform gameView()
     return v;
 }
 
-} // namespace
+}  // namespace
 
-TEST(ViewTransformTest, WorldToScreen)
-{
+TEST(ViewTransformTest, WorldToScreen) {
     struct Case {
         bool gameSettings;
         float wx, wy;
         int sx, sy;
     } cases[] = {
-        {true, 0, 0, 408, 242},         {true, 1, 1, 416, 234},       {true, 1.0625f, 0, 416, 242},
-        {true, -1.0625f, 0, 399, 242},  {true, 0, 1.0625f, 408, 234}, {true, 0, -1.0625f, 408, 251},
-        {false, 10, 0, 330, 240},       {false, 0, 0, 320, 240},      {false, -2.5f, 2.5f, 317, 238},
+        {true, 0, 0, 408, 242},        {true, 1, 1, 416, 234},       {true, 1.0625f, 0, 416, 242},
+        {true, -1.0625f, 0, 399, 242}, {true, 0, 1.0625f, 408, 234}, {true, 0, -1.0625f, 408, 251},
+        {false, 10, 0, 330, 240},      {false, 0, 0, 320, 240},      {false, -2.5f, 2.5f, 317, 238},
     };
     for (const Case& c : cases) {
         const ViewTransform v = c.gameSettings ? gameView() : ViewTransform();
@@ -45,8 +43,7 @@ TEST(ViewTransformTest, WorldToScreen)
     }
 }
 
-TEST(ViewTransformTest, ScreenToWorldIsTheInverse)
-{
+TEST(ViewTransformTest, ScreenToWorldIsTheInverse) {
     const ViewTransform v = gameView();
     EXPECT_FLOAT_EQ(v.worldPerPixelX, 0.125f);
     EXPECT_FLOAT_EQ(v.pixelsPerWorldY, 8.0f);
@@ -62,8 +59,7 @@ TEST(ViewTransformTest, ScreenToWorldIsTheInverse)
     EXPECT_FLOAT_EQ(w.y, 1.0f);
 }
 
-TEST(ViewTransformTest, ZeroSizesKeepTheirFactors)
-{
+TEST(ViewTransformTest, ZeroSizesKeepTheirFactors) {
     ViewTransform v = gameView();
     v.setWorldHalfWidth(0);
     EXPECT_FLOAT_EQ(v.pixelsPerWorldX, 8.0f);
@@ -73,8 +69,7 @@ TEST(ViewTransformTest, ZeroSizesKeepTheirFactors)
     EXPECT_FLOAT_EQ(v.pixelsPerWorldY, 0.0f);
 }
 
-TEST(ViewTransformTest, ShakeSequence)
-{
+TEST(ViewTransformTest, ShakeSequence) {
     ViewTransform v = gameView();
     v.startShake(6, 6, 25, 35, 0.2f);
     EXPECT_EQ(v.shakeOffsetX, 0);
@@ -96,8 +91,7 @@ TEST(ViewTransformTest, ShakeSequence)
     EXPECT_FLOAT_EQ(w.y, 1.0f);
 }
 
-TEST(ViewTransformTest, ZeroLengthShakeNeverMoves)
-{
+TEST(ViewTransformTest, ZeroLengthShakeNeverMoves) {
     ViewTransform v;
     v.startShake(6, 6, 25, 35, 0);
     EXPECT_FALSE(v.isShaking());
@@ -110,8 +104,7 @@ TEST(ViewTransformTest, ZeroLengthShakeNeverMoves)
     EXPECT_FALSE(v.isShaking());
 }
 
-TEST(ScreenFaderTest, HalfAlphaHalvesTheScene)
-{
+TEST(ScreenFaderTest, HalfAlphaHalvesTheScene) {
     ASSERT_TRUE(gfx::ensureVideo());
     ScreenFader* fader = ScreenFader::instance();
     ASSERT_TRUE(fader->overlay());
@@ -137,12 +130,12 @@ TEST(ScreenFaderTest, HalfAlphaHalvesTheScene)
     ScreenFader::destroyInstance();
 }
 
-TEST(ScreenFaderTest, RateAddsTruncatedSteps)
-{
+TEST(ScreenFaderTest, RateAddsTruncatedSteps) {
     ASSERT_TRUE(gfx::ensureVideo());
     struct Case {
         int rate, start, steps, expected;
-    } cases[] = {{100, 0, 1, 3}, {100, 0, 4, 12}, {20, 0, 5, 0}, {100, 250, 3, 255}, {-100, 5, 3, 0}, {0, 77, 9, 77}};
+    } cases[] = {{100, 0, 1, 3},     {100, 0, 4, 12}, {20, 0, 5, 0},
+                 {100, 250, 3, 255}, {-100, 5, 3, 0}, {0, 77, 9, 77}};
     for (const Case& c : cases) {
         ScreenFader* fader = ScreenFader::instance();
         fader->setAlpha(c.start);

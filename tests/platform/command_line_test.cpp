@@ -40,8 +40,12 @@ TEST(ShellCommandLine, SplitsTokensByTheLaunchersRules) {
         {"empty line", "", {}},
         {"only blanks", "   ", {}},
         {"shell start", "-123 -x -y -Player", {"-123", "-x", "-y", "-Player"}},
-        {"ordinary start, quoted path", "\"/usr/games/Quorvel Game/quorvel\"", {"/usr/games/Quorvel Game/quorvel"}},
-        {"quoted name with a blank", "-123 -x -y \"-Given Family\"", {"-123", "-x", "-y", "-Given Family"}},
+        {"ordinary start, quoted path",
+         "\"/usr/games/Quorvel Game/quorvel\"",
+         {"/usr/games/Quorvel Game/quorvel"}},
+        {"quoted name with a blank",
+         "-123 -x -y \"-Given Family\"",
+         {"-123", "-x", "-y", "-Given Family"}},
         {"fewer than four tokens", "-123 -x", {"-123", "-x"}},
         {"thirty words keep twenty-five", words(30), firstWords(25)},
         {"exactly twenty-five", words(25), firstWords(25)},
@@ -74,7 +78,7 @@ TEST(ShellCommandLine, UnusedTokensAreNullAndAReparseClearsTheTable) {
 }
 
 struct JoinCase {
-    std::vector<std::string> arguments; // without the program's path
+    std::vector<std::string> arguments;  // without the program's path
     std::string line;
     std::vector<std::string> tokens;
 };
@@ -83,7 +87,9 @@ TEST(ShellCommandLine, JoinedArgumentsReachTheTokenizerAsTheLauncherWroteThem) {
     const JoinCase cases[] = {
         {{}, "", {}},
         {{"-123", "-x", "-y", "-Player"}, "-123 -x -y -Player", {"-123", "-x", "-y", "-Player"}},
-        {{"-123", "-x", "-y", "-Given Family"}, "-123 -x -y \"-Given Family\"", {"-123", "-x", "-y", "-Given Family"}},
+        {{"-123", "-x", "-y", "-Given Family"},
+         "-123 -x -y \"-Given Family\"",
+         {"-123", "-x", "-y", "-Given Family"}},
         {{"-123", "", "-y"}, "-123 \"\" -y", {"-123", "", "-y"}},
         {{"a\tb"}, "a\tb", {"a\tb"}},
     };
@@ -106,14 +112,21 @@ struct CutCase {
 };
 
 TEST(ShellCommandLine, NameIsCutWithoutSplittingADoubleByteCharacter) {
-    const std::string pair = "\xD7\xA2"; // 注
+    const std::string pair = "\xD7\xA2";  // 注
     const CutCase cases[] = {
         {"short text stays", "Player", 6},
         {"long ASCII cut at 127", std::string(200, 'a'), 127},
         {"exactly 127", std::string(127, 'a'), 127},
         {"pair that would end at 128 goes", std::string(126, 'a') + pair, 126},
         {"pair that ends at 127 stays", std::string(125, 'a') + pair + "b", 127},
-        {"all pairs: 63 fit", [&] { std::string s; for (int i = 0; i < 70; ++i) s += pair; return s; }(), 126},
+        {"all pairs: 63 fit",
+         [&] {
+             std::string s;
+             for (int i = 0; i < 70; ++i)
+                 s += pair;
+             return s;
+         }(),
+         126},
         {"lead byte last counts as one", std::string(10, 'a') + "\xD7", 11},
     };
     for (const CutCase& c : cases) {
@@ -124,4 +137,4 @@ TEST(ShellCommandLine, NameIsCutWithoutSplittingADoubleByteCharacter) {
     EXPECT_EQ(cutGbk(nullptr, 127), "");
 }
 
-} // namespace
+}  // namespace

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -22,16 +22,20 @@ const std::string& testMessageFolder() {
     return folder.path();
 }
 
-FolderOverride::FolderOverride(const std::string& path) { setenv("QUORVEL_RUNTIME_DIR", path.c_str(), 1); }
+FolderOverride::FolderOverride(const std::string& path) {
+    setenv("QUORVEL_RUNTIME_DIR", path.c_str(), 1);
+}
 
-FolderOverride::~FolderOverride() { setenv("QUORVEL_RUNTIME_DIR", testMessageFolder().c_str(), 1); }
+FolderOverride::~FolderOverride() {
+    setenv("QUORVEL_RUNTIME_DIR", testMessageFolder().c_str(), 1);
+}
 
 namespace {
 
 // Sets the folder before any test asks the platform for it.
 const bool folderReady = !testMessageFolder().empty();
 
-} // namespace
+}  // namespace
 
 bool pumpUntil(const std::function<bool()>& done) {
     // Bounded by time, not by rounds: a loaded machine may bring one message

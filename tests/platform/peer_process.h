@@ -4,9 +4,9 @@
 
 #include "platform/window.h"
 
+#include <sys/types.h>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // The folder that QUORVEL_RUNTIME_DIR points to for every test and peer.

@@ -7,21 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <sys/stat.h>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kGameStarted = 11036;
 // "已经有VantrelGame游戏在运行了!" and "注意"
-const std::string kNotice = "\xD2\xD1\xBE\xAD\xD3\xD0VantrelGame\xD3\xCE\xCF\xB7\xD4\xDA\xD4\xCB\xD0\xD0\xC1\xCB!";
+const std::string kNotice =
+    "\xD2\xD1\xBE\xAD\xD3\xD0VantrelGame\xD3\xCE\xCF\xB7\xD4\xDA\xD4\xCB\xD0\xD0\xC1\xCB!";
 const std::string kNoticeCaption = "\xD7\xA2\xD2\xE2";
 
 std::vector<platform::Message> shellInbox;
 
-platform::LResult fakeShellProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                                platform::LParam lParam) {
+platform::LResult fakeShellProc(platform::WindowHandle window, uint32_t message,
+                                platform::WParam wParam, platform::LParam lParam) {
     shellInbox.push_back(platform::Message{window, message, wParam, lParam});
     return 0;
 }
@@ -40,7 +41,8 @@ protected:
     int startedMessages() const {
         int count = 0;
         for (const platform::Message& m : shellInbox)
-            count += m.window == shell && m.message == kGameStarted && m.wParam == 0 && m.lParam == 0;
+            count +=
+                m.window == shell && m.message == kGameStarted && m.wParam == 0 && m.lParam == 0;
         return count;
     }
 
@@ -49,13 +51,13 @@ protected:
 
 struct EntryCase {
     const char* name;
-    std::vector<std::string> arguments; // what the launcher passes
-    bool toShell;                       // token 0 names the fake shell
+    std::vector<std::string> arguments;  // what the launcher passes
+    bool toShell;                        // token 0 names the fake shell
     std::string expectedName;
 };
 
 TEST_F(FakeShell, EntryReadsShellAndNameTellsTheShellAndHandsOver) {
-    const std::string pair = "\xD7\xA2"; // 注
+    const std::string pair = "\xD7\xA2";  // 注
     std::string longGbkName = "-" + std::string(126, 'a') + pair;
     const EntryCase cases[] = {
         {"shell start", {"-x", "-y", "-Player"}, true, "Player"},
@@ -75,7 +77,8 @@ TEST_F(FakeShell, EntryReadsShellAndNameTellsTheShellAndHandsOver) {
         ASSERT_TRUE(game.started());
         EXPECT_EQ(game.finish(), 0) << c.name;
         std::string expected = "handover shell=" + std::to_string(c.toShell ? shell : 0) +
-                               " standalone=" + (c.toShell ? "0" : "1") + " key=0 name=" + c.expectedName + "\n";
+                               " standalone=" + (c.toShell ? "0" : "1") +
+                               " key=0 name=" + c.expectedName + "\n";
         EXPECT_EQ(game.restOfOutput(), expected) << c.name;
         EXPECT_EQ(startedMessages(), c.toShell ? 1 : 0) << c.name;
     }
@@ -106,7 +109,8 @@ TEST_F(FakeShell, LockHeldByAnotherProcessStopsThisOne) {
     bool handedOver = false;
     static bool* handedOverFlag;
     handedOverFlag = &handedOver;
-    int result = programEntry(static_cast<int>(argv.size()), argv.data(), [](int, char**) { *handedOverFlag = true; });
+    int result = programEntry(static_cast<int>(argv.size()), argv.data(),
+                              [](int, char**) { *handedOverFlag = true; });
     platform::pumpMessages();
 
     EXPECT_EQ(result, 0);
@@ -140,7 +144,9 @@ TEST(ProgramEntry, GoesOnWhenTheShellIsGoneOrNeverAnswers) {
         PeerProcess game({"entry", "-" + c.shell, "-x", "-y", "-Player"});
         ASSERT_TRUE(game.started());
         EXPECT_EQ(game.finish(), 0) << c.name;
-        EXPECT_EQ(game.restOfOutput(), "handover shell=" + c.shell + " standalone=0 key=0 name=Player\n") << c.name;
+        EXPECT_EQ(game.restOfOutput(),
+                  "handover shell=" + c.shell + " standalone=0 key=0 name=Player\n")
+            << c.name;
     }
     mute.closeInput();
     EXPECT_EQ(mute.finish(), 0);
@@ -173,7 +179,8 @@ TEST(InstanceLock, OneHolderAtATimeEvenInOneProcess) {
     platform::InstanceLock first, second;
     EXPECT_EQ(first.tryAcquire("quorvel-test-same"), platform::InstanceLock::Acquired);
     struct stat info;
-    EXPECT_EQ(lstat((testMessageFolder() + "/quorvel-test-same.lock").c_str(), &info), 0) << "NAME.lock in the folder";
+    EXPECT_EQ(lstat((testMessageFolder() + "/quorvel-test-same.lock").c_str(), &info), 0)
+        << "NAME.lock in the folder";
     EXPECT_EQ(second.tryAcquire("quorvel-test-same"), platform::InstanceLock::HeldElsewhere);
     EXPECT_FALSE(second.held());
     first.release();
@@ -188,4 +195,4 @@ TEST(InstanceLock, NamesThatAreNotPlainFileNamesFail) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(AutoResetEvent, ASignalReleasesOneWaitAndIsUsedUp) {
     platform::AutoResetEvent event;
     EXPECT_FALSE(event.waitFor(0)) << "not signalled at first";
     event.set();
-    event.set(); // signals do not add up
+    event.set();  // signals do not add up
     EXPECT_TRUE(event.waitFor(0));
     EXPECT_FALSE(event.waitFor(0)) << "the wait took the signal";
 }
@@ -32,8 +32,14 @@ TEST(AutoResetEvent, OneSetWakesOneOfTwoWaiters) {
     platform::AutoResetEvent event;
     std::atomic<int> woken{0};
     platform::Thread first, second;
-    ASSERT_TRUE(first.start([&] { event.wait(); ++woken; }));
-    ASSERT_TRUE(second.start([&] { event.wait(); ++woken; }));
+    ASSERT_TRUE(first.start([&] {
+        event.wait();
+        ++woken;
+    }));
+    ASSERT_TRUE(second.start([&] {
+        event.wait();
+        ++woken;
+    }));
     event.set();
     while (woken.load() == 0)
         std::this_thread::yield();
@@ -105,9 +111,11 @@ TEST(MessageBox, GbkBecomesUtf8AndBadBytesBecomeQuestionMarks) {
     const GbkCase cases[] = {
         {"", ""},
         {"Error loading file", "Error loading file"},
-        {"\xD7\xA2\xD2\xE2", "\xE6\xB3\xA8\xE6\x84\x8F"},        // 注意
-        {"a\xFF" "b", "a?b"},                                     // 0xFF starts no character
-        {"x\xD7", "x?"},                                          // lead byte cut off at the end
+        {"\xD7\xA2\xD2\xE2", "\xE6\xB3\xA8\xE6\x84\x8F"},  // 注意
+        {"a\xFF"
+         "b",
+         "a?b"},          // 0xFF starts no character
+        {"x\xD7", "x?"},  // lead byte cut off at the end
         {"\xFF\xD7\xA2", "?\xE6\xB3\xA8"},
     };
     for (const GbkCase& c : cases)
@@ -215,7 +223,8 @@ TEST(MessageFolder, IsTheOverrideElseTheRuntimeFolderElseOneInTmp) {
         {"runtime folder", nullptr, runtime.c_str(), runtime + "/quorvel"},
         {"an empty override counts as none", "", runtime.c_str(), runtime + "/quorvel"},
         {"neither", nullptr, nullptr, "/tmp/quorvel-" + std::to_string(geteuid())},
-        {"empty runtime folder counts as none", nullptr, "", "/tmp/quorvel-" + std::to_string(geteuid())},
+        {"empty runtime folder counts as none", nullptr, "",
+         "/tmp/quorvel-" + std::to_string(geteuid())},
     };
     for (const Case& c : cases) {
         ScopedVariable useOverride("QUORVEL_RUNTIME_DIR", c.override);
@@ -237,12 +246,15 @@ TEST(Display, NothingToListBeforeVideoStarts) {
     EXPECT_EQ(platform::desktopDisplayMode().width, 0);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 TEST(Environment, SetsAndRefusesBadNames) {
-    auto value = [](const char* name) { const char* v = getenv(name); return std::string(v ? v : "(unset)"); };
+    auto value = [](const char* name) {
+        const char* v = getenv(name);
+        return std::string(v ? v : "(unset)");
+    };
     EXPECT_TRUE(platform::setEnvironment("QUORVEL_TEST_VARIABLE", "1"));
     EXPECT_EQ(value("QUORVEL_TEST_VARIABLE"), "1");
     EXPECT_TRUE(platform::setEnvironment("QUORVEL_TEST_VARIABLE", "centred"));
@@ -256,4 +268,4 @@ TEST(Environment, SetsAndRefusesBadNames) {
     unsetenv("QUORVEL_TEST_VARIABLE");
 }
 
-} // namespace
+}  // namespace

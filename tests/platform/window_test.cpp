@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,7 +41,8 @@ LResult subclassProc(WindowHandle window, uint32_t message, WParam wParam, LPara
 }
 
 bool sameMessage(const Message& a, const Message& b) {
-    return a.window == b.window && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
+    return a.window == b.window && a.message == b.message && a.wParam == b.wParam &&
+           a.lParam == b.lParam;
 }
 
 bool pumpUntilReceived(size_t count) {
@@ -51,7 +52,7 @@ bool pumpUntilReceived(size_t count) {
 class Windows : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::pumpMessages(); // nothing left over from earlier tests
+        platform::pumpMessages();  // nothing left over from earlier tests
         received.clear();
         callOrder.clear();
         window = platform::createWindow(recordingProc);
@@ -134,7 +135,8 @@ TEST_F(Windows, SendFromAnotherThreadWaitsForTheOwnerToPump) {
     std::atomic<LResult> result{-1};
     platform::Thread sender;
     WindowHandle target = window;
-    ASSERT_TRUE(sender.start([&result, target] { result = platform::sendMessage(target, 11033, 1, 20); }));
+    ASSERT_TRUE(
+        sender.start([&result, target] { result = platform::sendMessage(target, 11033, 1, 20); }));
     ASSERT_TRUE(pumpUntilReceived(1));
     sender.join();
     EXPECT_EQ(result.load(), 21);
@@ -146,8 +148,9 @@ TEST_F(Windows, SendThatNobodyAnswersGivesZeroAfterItsBound) {
     std::atomic<LResult> result{-1};
     platform::Thread sender;
     WindowHandle target = window;
-    ASSERT_TRUE(sender.start([&result, target] { result = platform::sendMessage(target, 11033, 1, 20); }));
-    sender.join(); // this thread never pumps meanwhile
+    ASSERT_TRUE(
+        sender.start([&result, target] { result = platform::sendMessage(target, 11033, 1, 20); }));
+    sender.join();  // this thread never pumps meanwhile
     EXPECT_EQ(result.load(), 0);
 }
 
@@ -216,7 +219,8 @@ bool sendRaw(WindowHandle target, const void* bytes, size_t size) {
     std::string path = platform::wire::socketPath(target);
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
-    ssize_t sent = sendto(fd, bytes, size, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ssize_t sent =
+        sendto(fd, bytes, size, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
     close(fd);
     return sent == static_cast<ssize_t>(size);
 }
@@ -251,7 +255,7 @@ TEST_F(Windows, MalformedDatagramsAreDroppedAndGoodOnesArrive) {
     };
     for (const Bad& b : bad)
         ASSERT_TRUE(sendRaw(window, b.bytes, b.size)) << b.name;
-    post.message = 11037; // the marker that ends the wait
+    post.message = 11037;  // the marker that ends the wait
     platform::wire::encode(post, good);
     ASSERT_TRUE(sendRaw(window, good, sizeof good));
     ASSERT_TRUE(pumpUntilReceived(1));
@@ -269,10 +273,11 @@ TEST(Wire, EncodesLittleEndianAndDecodesBack) {
     sent.lParam = -2;
     unsigned char bytes[platform::wire::kDatagramSize];
     platform::wire::encode(sent, bytes);
-    const unsigned char head[] = {0x51, 0x57, 0x4D, 0x31, 2, 0, 0, 0, 4, 3, 2, 1, 0x15, 0x2B, 0, 0,
+    const unsigned char head[] = {0x51, 0x57, 0x4D, 0x31, 2,    0,    0,    0,
+                                  4,    3,    2,    1,    0x15, 0x2B, 0,    0,
                                   0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
     EXPECT_EQ(std::memcmp(bytes, head, sizeof head), 0);
-    EXPECT_EQ(bytes[24], 0xFE); // -2, two's complement
+    EXPECT_EQ(bytes[24], 0xFE);  // -2, two's complement
     for (int i = 25; i < 32; ++i)
         EXPECT_EQ(bytes[i], 0xFF) << i;
     platform::wire::Datagram back;
@@ -291,7 +296,8 @@ TEST(Wire, RejectsEveryKindButPostSendAndReply) {
         unsigned char bytes[platform::wire::kDatagramSize];
         platform::wire::encode(datagram, bytes);
         platform::wire::Datagram back;
-        EXPECT_EQ(platform::wire::decode(bytes, sizeof bytes, back), kind >= 1 && kind <= 3) << kind;
+        EXPECT_EQ(platform::wire::decode(bytes, sizeof bytes, back), kind >= 1 && kind <= 3)
+            << kind;
     }
 }
 
@@ -313,7 +319,7 @@ TEST_F(Windows, AnotherProcessPostsAndSends) {
 
     PeerProcess sender({"send", std::to_string(window), "11036", "40", "2"});
     ASSERT_TRUE(sender.started());
-    EXPECT_EQ(sender.finish(), 0); // pumps, so the send is answered
+    EXPECT_EQ(sender.finish(), 0);  // pumps, so the send is answered
     EXPECT_EQ(sender.restOfOutput(), "result 42\n");
     ASSERT_EQ(received.size(), 2u);
     EXPECT_TRUE(sameMessage(received[1], Message{window, 11036, 40, 2}));
@@ -357,7 +363,7 @@ TEST(CrossProcess, SendToAProcessThatDoesNotPumpGivesZero) {
     EXPECT_EQ(mute.finish(), 0);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -372,7 +378,7 @@ LResult countingProc(WindowHandle, uint32_t message, WParam wParam, LParam lPara
 // Several threads post and send to one window at once while its owner pumps:
 // every post arrives once and every send gets its own answer.
 TEST(Queues, ManyThreadsPostAndSendToOneWindow) {
-    platform::setSendTimeout(60000); // a lost answer shows as a wrong result
+    platform::setSendTimeout(60000);  // a lost answer shows as a wrong result
     postedSeen = 0;
     WindowHandle target = platform::createWindow(countingProc);
     ASSERT_NE(target, 0u);
@@ -392,8 +398,8 @@ TEST(Queues, ManyThreadsPostAndSendToOneWindow) {
             ++finished;
         }));
     }
-    const bool allServed =
-        pumpUntil([&] { return finished.load() == kThreads && postedSeen.load() == kThreads * kRounds; });
+    const bool allServed = pumpUntil(
+        [&] { return finished.load() == kThreads && postedSeen.load() == kThreads * kRounds; });
     // Nobody pumps from here on: senders still waiting must give up quickly
     // instead of holding the join for a minute per send.
     if (!allServed)
@@ -438,4 +444,4 @@ TEST(Queues, TwoThreadsSendingToEachOtherDoNotLockUp) {
     platform::setSendTimeout(5000);
 }
 
-} // namespace
+}  // namespace

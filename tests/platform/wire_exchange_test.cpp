@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <poll.h>
-#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,7 +37,9 @@ sockaddr_un addressOf(const std::string& path) {
 }
 
 // The socket file of a handle as the format names it: the handle in decimal.
-std::string socketFile(WindowHandle window) { return testMessageFolder() + "/" + std::to_string(window); }
+std::string socketFile(WindowHandle window) {
+    return testMessageFolder() + "/" + std::to_string(window);
+}
 
 void put32(Bytes& bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -68,7 +70,9 @@ Bytes datagram(uint32_t kind, uint32_t sender, uint32_t message, uint64_t wParam
     return bytes;
 }
 
-Bytes slice(const Bytes& bytes, size_t from, size_t to) { return Bytes(bytes.begin() + from, bytes.begin() + to); }
+Bytes slice(const Bytes& bytes, size_t from, size_t to) {
+    return Bytes(bytes.begin() + from, bytes.begin() + to);
+}
 
 class RawLauncher {
 public:
@@ -101,8 +105,8 @@ public:
     }
     bool sendTo(WindowHandle target, const Bytes& bytes) {
         sockaddr_un address = addressOf(socketFile(target));
-        return sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address) ==
-               static_cast<ssize_t>(bytes.size());
+        return sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                      sizeof address) == static_cast<ssize_t>(bytes.size());
     }
     // Sends with the credentials given (the kernel lets only a privileged
     // process claim another user); the errno of a refusal otherwise.
@@ -134,7 +138,8 @@ private:
 
 std::vector<platform::Message> seen;
 
-platform::LResult seeingProc(WindowHandle window, uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult seeingProc(WindowHandle window, uint32_t message, platform::WParam wParam,
+                             platform::LParam lParam) {
     seen.push_back(platform::Message{window, message, wParam, lParam});
     return lParam * 3;
 }
@@ -175,21 +180,25 @@ TEST_F(ForeignLauncher, FindsTheSocketAndTheTitleFileByTheirNames) {
 
 TEST_F(ForeignLauncher, ReadsAPostExactly) {
     ASSERT_TRUE(platform::postMessage(kLauncher, 11027, 0x0102030405060708ull, -5));
-    const Bytes expected = {0x51, 0x57, 0x4D, 0x31, 1, 0, 0, 0, 0, 0, 0, 0, 0x13, 0x2B, 0, 0,
-                            8, 7, 6, 5, 4, 3, 2, 1, 0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Bytes expected = {0x51, 0x57, 0x4D, 0x31, 1,    0,    0,    0,    0,    0,   0,
+                            0,    0x13, 0x2B, 0,    0,    8,    7,    6,    5,    4,   3,
+                            2,    1,    0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(launcher.receive(), expected);
 }
 
 TEST_F(ForeignLauncher, AnswersASendAndOnlyTheRightReplyCounts) {
-    platform::setSendTimeout(60000); // only the right reply may end the wait
+    platform::setSendTimeout(60000);  // only the right reply may end the wait
     std::atomic<platform::LResult> result{-1};
     platform::Thread sender;
-    ASSERT_TRUE(sender.start([&result] { result = platform::sendMessage(kLauncher, 11036, 0, 0); }));
+    ASSERT_TRUE(
+        sender.start([&result] { result = platform::sendMessage(kLauncher, 11036, 0, 0); }));
     Bytes request = launcher.receive();
     ASSERT_EQ(request.size(), 32u);
-    EXPECT_EQ(request, datagram(2, get32(request, 8), 11036, 0, 0)) << "kind 2, the message, no parameters";
+    EXPECT_EQ(request, datagram(2, get32(request, 8), 11036, 0, 0))
+        << "kind 2, the message, no parameters";
     WindowHandle replyTo = get32(request, 8);
-    EXPECT_EQ(replyTo >> 8, static_cast<uint32_t>(getpid())) << "the reply goes to a window of the sender";
+    EXPECT_EQ(replyTo >> 8, static_cast<uint32_t>(getpid()))
+        << "the reply goes to a window of the sender";
     struct stat info;
     EXPECT_EQ(lstat(socketFile(replyTo).c_str(), &info), 0);
 
@@ -261,7 +270,7 @@ TEST_F(ForeignLauncher, ATitleFindsTheLauncherOnlyWhileItsSocketIsRead) {
     ASSERT_NE(file, nullptr);
     std::fputs("263", file);
     std::fclose(file);
-    launcher.closeSocket(); // killed: its socket file is left behind
+    launcher.closeSocket();  // killed: its socket file is left behind
     struct stat info;
     ASSERT_EQ(lstat(socketFile(kLauncher).c_str(), &info), 0);
     EXPECT_EQ(platform::findWindow("QuorvelForeignShell"), 0u);
@@ -269,4 +278,4 @@ TEST_F(ForeignLauncher, ATitleFindsTheLauncherOnlyWhileItsSocketIsRead) {
     std::remove(title.c_str());
 }
 
-} // namespace
+}  // namespace

@@ -23,7 +23,8 @@ namespace {
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, hadOld_ = true;
+        if (const char* old = std::getenv(name))
+            old_ = old, hadOld_ = true;
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnvironment() {
@@ -44,7 +45,8 @@ std::vector<int16_t> readFrames(const std::filesystem::path& path) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                          static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
     return samples;
 }
 
@@ -60,7 +62,8 @@ TEST(AudioOutput, PlayingChannelsReachTheDevice) {
     pcm.channels = 1;
     pcm.frequency = 22050;
     pcm.data.assign(50, 10000);
-    if (!mixer.init(22050, 32)) GTEST_SKIP() << "SDL's disk audio driver is not available here";
+    if (!mixer.init(22050, 32))
+        GTEST_SKIP() << "SDL's disk audio driver is not available here";
     ASSERT_TRUE(mixer.isDeviceOpen());
     const platform::SampleHandle sample = mixer.addSample(pcm);
     mixer.setSampleLooping(sample, true);
@@ -81,7 +84,8 @@ TEST(AudioOutput, PlayingChannelsReachTheDevice) {
     const std::uintmax_t secondBytes = 22050 * 4;
     const std::uintmax_t lagBytes = 65536;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < giveUp && sizeNow() < silentBytes + secondBytes + lagBytes)
+    while (std::chrono::steady_clock::now() < giveUp &&
+           sizeNow() < silentBytes + secondBytes + lagBytes)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     mixer.close();
     EXPECT_FALSE(mixer.isDeviceOpen());
@@ -90,9 +94,11 @@ TEST(AudioOutput, PlayingChannelsReachTheDevice) {
     // tone's value.
     const std::vector<int16_t> out = readFrames(file);
     size_t silent = 0;
-    while (silent < out.size() && out[silent] == 0) ++silent;
+    while (silent < out.size() && out[silent] == 0)
+        ++silent;
     EXPECT_LE(silent * 2, silentBytes + lagBytes);
-    for (size_t i = silent; i < out.size(); ++i) ASSERT_EQ(out[i], 10000) << "at sample " << i;
+    for (size_t i = silent; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 10000) << "at sample " << i;
     EXPECT_GE((out.size() - silent) * 2, secondBytes);
 }
 

@@ -14,14 +14,17 @@ namespace {
 using platform::PcmSample;
 using soundtest::makeWav;
 
-int wave(int frame, int channel) { return static_cast<int>(9000 * std::sin(frame * 0.05 + channel)); }
+int wave(int frame, int channel) {
+    return static_cast<int>(9000 * std::sin(frame * 0.05 + channel));
+}
 
 // Encodes a sine tone as Ogg Vorbis with libvorbisenc.
 std::string makeOgg(int frames, int channels, int rate) {
     std::string out;
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0) return out;
+    if (vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0)
+        return out;
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;
@@ -40,11 +43,13 @@ std::string makeOgg(int frames, int channels, int rate) {
     ogg_stream_packetin(&stream, &header);
     ogg_stream_packetin(&stream, &commentHeader);
     ogg_stream_packetin(&stream, &codeHeader);
-    while (ogg_stream_flush(&stream, &page)) appendPage();
+    while (ogg_stream_flush(&stream, &page))
+        appendPage();
 
     float** buffer = vorbis_analysis_buffer(&dsp, frames);
     for (int f = 0; f < frames; ++f)
-        for (int c = 0; c < channels; ++c) buffer[c][f] = wave(f, c) / 32768.0f;
+        for (int c = 0; c < channels; ++c)
+            buffer[c][f] = wave(f, c) / 32768.0f;
     vorbis_analysis_wrote(&dsp, frames);
     vorbis_analysis_wrote(&dsp, 0);
     ogg_packet packet;
@@ -53,10 +58,12 @@ std::string makeOgg(int frames, int channels, int rate) {
         vorbis_bitrate_addblock(&block);
         while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
             ogg_stream_packetin(&stream, &packet);
-            while (ogg_stream_pageout(&stream, &page)) appendPage();
+            while (ogg_stream_pageout(&stream, &page))
+                appendPage();
         }
     }
-    while (ogg_stream_flush(&stream, &page)) appendPage();
+    while (ogg_stream_flush(&stream, &page))
+        appendPage();
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);
     vorbis_dsp_clear(&dsp);
@@ -74,7 +81,8 @@ TEST(SampleDecoding, WavFramesArriveAsSixteenBit) {
         const int frames = 300;
         const std::string bytes = makeWav(frames, c.channels, c.rate, c.bits, wave);
         PcmSample pcm;
-        ASSERT_TRUE(platform::decodeSample(bytes.data(), bytes.size(), &pcm)) << c.channels << "ch " << c.bits;
+        ASSERT_TRUE(platform::decodeSample(bytes.data(), bytes.size(), &pcm))
+            << c.channels << "ch " << c.bits;
         EXPECT_EQ(pcm.channels, c.channels);
         EXPECT_EQ(pcm.frequency, c.rate);
         ASSERT_EQ(pcm.frames(), static_cast<size_t>(frames));
@@ -97,7 +105,8 @@ TEST(SampleDecoding, MixerTakesTheFileRateAsDefaultFrequency) {
 
 // Writes a 32-bit little-endian value into the bytes at the offset.
 std::string patched(std::string bytes, size_t at, uint32_t value, int width = 4) {
-    for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    for (int i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
     return bytes;
 }
 
@@ -141,7 +150,7 @@ TEST(SampleDecoding, EveryCutOrFlippedByteIsSafe) {
     platform::seedRandom(99);
     for (const std::string& good : sources) {
         ASSERT_FALSE(good.empty());
-        for (size_t cut = 0; cut < good.size(); cut += good.size() > 400 ? 37 : 1) {
+        for (size_t cut = 0; cut<good.size(); cut += good.size()> 400 ? 37 : 1) {
             const std::string bytes = good.substr(0, cut);
             PcmSample pcm;
             if (platform::decodeSample(bytes.data(), bytes.size(), &pcm)) {
@@ -151,7 +160,8 @@ TEST(SampleDecoding, EveryCutOrFlippedByteIsSafe) {
         }
         for (int round = 0; round < 200; ++round) {
             std::string bytes = good;
-            bytes[platform::nextRandom() % bytes.size()] ^= static_cast<char>(1 + platform::nextRandom() % 255);
+            bytes[platform::nextRandom() % bytes.size()] ^=
+                static_cast<char>(1 + platform::nextRandom() % 255);
             PcmSample pcm;
             if (platform::decodeSample(bytes.data(), bytes.size(), &pcm)) {
                 EXPECT_GT(pcm.frames(), 0u);

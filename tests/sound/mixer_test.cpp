@@ -24,7 +24,8 @@ PcmSample rampSample(int frames, int rate = 22050) {
     PcmSample pcm;
     pcm.channels = 1;
     pcm.frequency = rate;
-    for (int i = 0; i < frames; ++i) pcm.data.push_back(static_cast<int16_t>(i * 10));
+    for (int i = 0; i < frames; ++i)
+        pcm.data.push_back(static_cast<int16_t>(i * 10));
     return pcm;
 }
 
@@ -38,7 +39,8 @@ std::vector<int16_t> mixFrames(Mixer& mixer, int frames) {
 // Output frames (left channel) that are not silent.
 int audibleFrames(const std::vector<int16_t>& out) {
     int n = 0;
-    for (size_t i = 0; i < out.size(); i += 2) n += out[i] != 0;
+    for (size_t i = 0; i < out.size(); i += 2)
+        n += out[i] != 0;
     return n;
 }
 
@@ -48,14 +50,16 @@ TEST(Mixer, TwoChannelsSumAndClip) {
         int expected;
     };
     const Case cases[] = {
-        {1000, 2000, 3000}, {20000, 20000, 32767}, {-20000, -20000, -32768}, {30000, -30000, 0}, {-5, 7, 2},
+        {1000, 2000, 3000}, {20000, 20000, 32767}, {-20000, -20000, -32768}, {30000, -30000, 0},
+        {-5, 7, 2},
     };
     for (const Case& c : cases) {
         Mixer mixer;
         mixer.playSample(mixer.addSample(constantSample(100, c.a)));
         mixer.playSample(mixer.addSample(constantSample(100, c.b)));
         const std::vector<int16_t> out = mixFrames(mixer, 50);
-        for (int16_t v : out) ASSERT_EQ(v, c.expected) << c.a << " + " << c.b;
+        for (int16_t v : out)
+            ASSERT_EQ(v, c.expected) << c.a << " + " << c.b;
     }
 }
 
@@ -66,16 +70,18 @@ TEST(Mixer, VolumesScaleAndZeroIsSilent) {
         int expected;  // output for a sample of 25500
     };
     const Case cases[] = {
-        {255, -1, 25500}, {0, -1, 0}, {128, -1, 12800}, {0, 200, 20000}, {255, 0, 0}, {64, 255, 25500},
-        {255, 300, 25500},  // clamped to 255
+        {255, -1, 25500}, {0, -1, 0},       {128, -1, 12800},  {0, 200, 20000},
+        {255, 0, 0},      {64, 255, 25500}, {255, 300, 25500},  // clamped to 255
     };
     for (const Case& c : cases) {
         Mixer mixer;
         mixer.setEffectsMasterVolume(c.master);
         const int channel = mixer.playSample(mixer.addSample(constantSample(100, 25500)));
-        if (c.absolute >= 0) mixer.setChannelVolume(channel, c.absolute);
+        if (c.absolute >= 0)
+            mixer.setChannelVolume(channel, c.absolute);
         const std::vector<int16_t> out = mixFrames(mixer, 10);
-        for (int16_t v : out) ASSERT_NEAR(v, c.expected, 1) << "master " << c.master << " absolute " << c.absolute;
+        for (int16_t v : out)
+            ASSERT_NEAR(v, c.expected, 1) << "master " << c.master << " absolute " << c.absolute;
         // A silent channel still plays and advances.
         EXPECT_TRUE(mixer.isChannelPlaying(channel));
     }
@@ -101,7 +107,8 @@ TEST(Mixer, LoopedSampleWrapsWithoutAClick) {
         mixer.setSampleLooping(sample, true);
         const int channel = mixer.playSample(sample);
         const std::vector<int16_t> out = mixFrames(mixer, 2000);
-        for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], 10000) << "rate " << rate << " at " << i / 2;
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 10000) << "rate " << rate << " at " << i / 2;
         EXPECT_TRUE(mixer.isChannelPlaying(channel));
     }
 }
@@ -140,14 +147,16 @@ TEST(Mixer, LoopedSineStaysSmoothAcrossTheWrap) {
     pcm.channels = 1;
     pcm.frequency = 13000;
     for (int i = 0; i < frames; ++i)
-        pcm.data.push_back(static_cast<int16_t>(std::lround(12000 * std::sin(2 * M_PI * 4 * i / frames))));
+        pcm.data.push_back(
+            static_cast<int16_t>(std::lround(12000 * std::sin(2 * M_PI * 4 * i / frames))));
     const int steepest = static_cast<int>(12000 * 2 * M_PI * 4 / frames) + 2;
     Mixer mixer;
     const platform::SampleHandle sample = mixer.addSample(pcm);
     mixer.setSampleLooping(sample, true);
     mixer.playSample(sample);
     const std::vector<int16_t> out = mixFrames(mixer, 3000);
-    for (size_t i = 2; i < out.size(); i += 2) ASSERT_LE(std::abs(out[i] - out[i - 2]), steepest) << i / 2;
+    for (size_t i = 2; i < out.size(); i += 2)
+        ASSERT_LE(std::abs(out[i] - out[i - 2]), steepest) << i / 2;
 }
 
 TEST(Mixer, SampleThatDoesNotLoopEndsAndFreesItsChannel) {
@@ -180,12 +189,14 @@ TEST(Mixer, DoubleFrequencyTakesEveryOtherFrameAndHalfBlendsBetween) {
     const int fast = mixer.playSample(mixer.addSample(rampSample(100)));
     mixer.setChannelFrequency(fast, 44100);
     std::vector<int16_t> out = mixFrames(mixer, 10);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(out[2 * i], i * 20);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(out[2 * i], i * 20);
 
     Mixer slow;
     slow.playSample(slow.addSample(rampSample(100, 11025)));  // the sample's own rate
     out = mixFrames(slow, 10);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(out[2 * i], i * 5);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(out[2 * i], i * 5);
 }
 
 TEST(Mixer, StaleHandleAfterReuseDoesNothing) {
@@ -209,7 +220,8 @@ TEST(Mixer, StaleHandleAfterReuseDoesNothing) {
         EXPECT_FALSE(mixer.isChannelPaused(first));
         EXPECT_TRUE(mixer.isChannelPlaying(second));
         const std::vector<int16_t> out = mixFrames(mixer, 100);
-        for (int16_t v : out) ASSERT_EQ(v, 3000);
+        for (int16_t v : out)
+            ASSERT_EQ(v, 3000);
     }
 }
 
@@ -234,12 +246,14 @@ TEST(Mixer, PauseHoldsThePositionAndResumeContinues) {
     EXPECT_FALSE(mixer.isChannelPlaying(channel));  // paused does not count as playing
     EXPECT_TRUE(mixer.isChannelPaused(channel));
     out = mixFrames(mixer, 10);
-    for (int16_t v : out) EXPECT_EQ(v, 0);
+    for (int16_t v : out)
+        EXPECT_EQ(v, 0);
 
     mixer.setChannelPaused(channel, false);
     EXPECT_TRUE(mixer.isChannelPlaying(channel));
     out = mixFrames(mixer, 5);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(out[2 * i], (10 + i) * 10);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(out[2 * i], (10 + i) * 10);
 }
 
 TEST(Mixer, PausedChannelIsNotFree) {
@@ -266,7 +280,8 @@ TEST(Mixer, PanSendsToOneSide) {
     struct Case {
         int pan, left, right, tolerance;
     };
-    const Case cases[] = {{0, 8000, 0, 1}, {128, 8000, 8000, 1}, {255, 0, 8000, 1}, {64, 8000, 4000, 40}};
+    const Case cases[] = {
+        {0, 8000, 0, 1}, {128, 8000, 8000, 1}, {255, 0, 8000, 1}, {64, 8000, 4000, 40}};
     for (const Case& c : cases) {
         Mixer mixer;
         mixer.setChannelPan(mixer.playSample(mixer.addSample(constantSample(10, 8000))), c.pan);
@@ -315,7 +330,8 @@ TEST(Mixer, UnusableSamplesAreRefused) {
     PcmSample noRate = constantSample(10, 1, 0);
     PcmSample sixChannels = constantSample(12, 1);
     sixChannels.channels = 6;
-    for (PcmSample* pcm : {&empty, &noRate, &sixChannels}) EXPECT_EQ(mixer.addSample(*pcm), 0);
+    for (PcmSample* pcm : {&empty, &noRate, &sixChannels})
+        EXPECT_EQ(mixer.addSample(*pcm), 0);
     EXPECT_EQ(mixer.loadSample(nullptr, 0), 0);
 }
 

@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using soundtest::RecordingKit;
-using testsupport::ScratchFolder;
 using soundtest::writeFile;
+using testsupport::ScratchFolder;
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -57,7 +57,8 @@ protected:
     void defineFiveSounds() {
         std::string body;
         for (const char* name : {"a", "b", "c", "x", "y"})
-            body += "<sound logicalName=\"" + std::string(name) + "\" fileName=\"" + toneFile(name) + "\"/>\n";
+            body += "<sound logicalName=\"" + std::string(name) + "\" fileName=\"" +
+                    toneFile(name) + "\"/>\n";
         define(body);
     }
 
@@ -68,7 +69,8 @@ protected:
         for (const std::string& call : kit.callsStarting("play ")) {
             const int sample = std::stoi(call.substr(5));
             for (const char* name : {"a", "b", "c", "x", "y", "m", "n"})
-                if (m->findSound(name) && m->findSound(name)->sample() == sample) names.push_back(name);
+                if (m->findSound(name) && m->findSound(name)->sample() == sample)
+                    names.push_back(name);
         }
         return names;
     }
@@ -99,13 +101,22 @@ TEST_F(SoundTest, ScriptEventsFireStrictlyPastTheirAccumulatedDelays) {
     };
     const Case cases[] = {
         {"",
-         {{0.25f, {"a"}, 1}, {0.25f, {}, 1}, {0.125f, {"b"}, 1}, {0.375f, {}, 1},
+         {{0.25f, {"a"}, 1},
+          {0.25f, {}, 1},
+          {0.125f, {"b"}, 1},
+          {0.375f, {}, 1},
           // Removed in the very update in which its last event fires.
-          {0.125f, {"c"}, 0}, {1.0f, {}, 0}}},
+          {0.125f, {"c"}, 0},
+          {1.0f, {}, 0}}},
         {" loop=\"true\"",
-         {{0.25f, {"a"}, 1}, {0.25f, {}, 1}, {0.125f, {"b"}, 1}, {0.375f, {}, 1},
+         {{0.25f, {"a"}, 1},
+          {0.25f, {}, 1},
+          {0.125f, {"b"}, 1},
+          {0.375f, {}, 1},
           // 1.125 fires c, then the time drops by 1.0 and a fires again.
-          {0.125f, {"c", "a"}, 1}, {0.375f, {}, 1}, {0.125f, {"b"}, 1}}},
+          {0.125f, {"c", "a"}, 1},
+          {0.375f, {}, 1},
+          {0.125f, {"b"}, 1}}},
     };
     for (const Case& c : cases) {
         define(std::string("<soundScript name=\"s\"") + c.loop +
@@ -119,7 +130,8 @@ TEST_F(SoundTest, ScriptEventsFireStrictlyPastTheirAccumulatedDelays) {
             time += step.dt;
             manager->updateScripts(step.dt);
             EXPECT_EQ(played(), step.fired) << "loop" << c.loop << " at " << time;
-            EXPECT_EQ(manager->runningScriptCount(), step.running) << "loop" << c.loop << " at " << time;
+            EXPECT_EQ(manager->runningScriptCount(), step.running)
+                << "loop" << c.loop << " at " << time;
         }
     }
 }
@@ -147,7 +159,8 @@ TEST_F(SoundTest, LoopingScriptWhoseLastStartIsNotPositiveDoesNotSpin) {
         {"<soundEvent name=\"x\" delay=\"1e-30\"/>", 1},
     };
     for (const Case& c : cases) {
-        define(std::string("<soundScript name=\"neg\" loop=\"true\">") + c.events + "</soundScript>");
+        define(std::string("<soundScript name=\"neg\" loop=\"true\">") + c.events +
+               "</soundScript>");
         manager->stopAll();
         manager->runScript("neg");
         for (int update = 0; update < 3; ++update) {
@@ -160,18 +173,21 @@ TEST_F(SoundTest, LoopingScriptWhoseLastStartIsNotPositiveDoesNotSpin) {
 
 TEST_F(SoundTest, ScriptStartingItselfIsRefusedAndReportedOnce) {
     defineFiveSounds();
-    define("<soundScript name=\"echo\" loop=\"true\">"
-           "<soundEvent name=\"x\" script=\"echo\"/><soundEvent script=\"echo\" delay=\"0.1\"/>"
-           "</soundScript>");
+    define(
+        "<soundScript name=\"echo\" loop=\"true\">"
+        "<soundEvent name=\"x\" script=\"echo\"/><soundEvent script=\"echo\" delay=\"0.1\"/>"
+        "</soundScript>");
     const std::vector<platform::MessageBoxRecord> boxes = platform::shownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("echo"), std::string::npos);
     const SoundScript* echo = manager->findScript("echo");
     ASSERT_NE(echo, nullptr);
-    for (int i = 0; i < echo->events.size(); ++i) EXPECT_EQ(echo->events.get<SoundEvent>(i)->script, nullptr);
+    for (int i = 0; i < echo->events.size(); ++i)
+        EXPECT_EQ(echo->events.get<SoundEvent>(i)->script, nullptr);
 
     manager->runScript("echo");
-    for (int update = 0; update < 10; ++update) manager->updateScripts(0.05f);
+    for (int update = 0; update < 10; ++update)
+        manager->updateScripts(0.05f);
     EXPECT_EQ(manager->runningScriptCount(), 1);
     EXPECT_FALSE(played().empty());  // the event's own sound still plays
 }
@@ -199,7 +215,8 @@ TEST_F(SoundTest, WideNestingIsCheckedInLinearTime) {
     for (int i = 1; i < 40; ++i) {
         const std::string inner = "s" + std::to_string(i - 1);
         body += "<soundScript name=\"s" + std::to_string(i) + "\">";
-        for (int k = 0; k < 3; ++k) body += "<soundEvent script=\"" + inner + "\"/>";
+        for (int k = 0; k < 3; ++k)
+            body += "<soundEvent script=\"" + inner + "\"/>";
         body += "</soundScript>";
     }
     define(body);
@@ -213,8 +230,9 @@ TEST_F(SoundTest, WideNestingIsCheckedInLinearTime) {
 
 TEST_F(SoundTest, NestedScriptsAdvanceInTheSamePass) {
     defineFiveSounds();
-    define("<soundScript name=\"inner\"><soundEvent name=\"y\"/></soundScript>"
-           "<soundScript name=\"outer\"><soundEvent name=\"x\" script=\"inner\"/></soundScript>");
+    define(
+        "<soundScript name=\"inner\"><soundEvent name=\"y\"/></soundScript>"
+        "<soundScript name=\"outer\"><soundEvent name=\"x\" script=\"inner\"/></soundScript>");
     manager->runScript("outer");
     manager->updateScripts(0.033f);
     EXPECT_EQ(played(), (Names{"x", "y"}));
@@ -223,8 +241,9 @@ TEST_F(SoundTest, NestedScriptsAdvanceInTheSamePass) {
 
 TEST_F(SoundTest, RedefinedScriptLeavesEarlierReferencesWorking) {
     defineFiveSounds();
-    define("<soundScript name=\"s\"><soundEvent name=\"x\"/></soundScript>"
-           "<soundScript name=\"t\"><soundEvent script=\"s\"/></soundScript>");
+    define(
+        "<soundScript name=\"s\"><soundEvent name=\"x\"/></soundScript>"
+        "<soundScript name=\"t\"><soundEvent script=\"s\"/></soundScript>");
     SoundScript* heldByAnObstacle = manager->findScript("s");
     define("<soundScript name=\"s\"><soundEvent name=\"y\"/></soundScript>");
     EXPECT_NE(manager->findScript("s"), heldByAnObstacle);
@@ -251,11 +270,14 @@ TEST_F(SoundTest, EventAttributesAreRead) {
         std::vector<Expected> expected;
     };
     const Case cases[] = {
-        {"<soundEvent name=\"a\" delay=\"0.25\"/><soundEvent delay=\"0.5\"/><soundEvent delay=\"-0.25\"/>",
+        {"<soundEvent name=\"a\" delay=\"0.25\"/><soundEvent delay=\"0.5\"/><soundEvent "
+         "delay=\"-0.25\"/>",
          {{0.25f, 0, 128, false, "a"}, {0.75f, 0, 128, false, ""}, {0.5f, 0, 128, false, ""}}},
-        {"<soundEvent delayLengthOf=\"a\"/><soundEvent delay=\"0.2\" delayLengthOf=\"nosuchsound\"/>",
+        {"<soundEvent delayLengthOf=\"a\"/><soundEvent delay=\"0.2\" "
+         "delayLengthOf=\"nosuchsound\"/>",
          {{0.1f, 0, 128, false, ""}, {0.4f, 0, 128, false, ""}}},
-        {"<soundEvent name=\"b\" repeats=\"-1\" volume=\"200\"/><soundEvent repeats=\"3\" volume=\"0\"/>",
+        {"<soundEvent name=\"b\" repeats=\"-1\" volume=\"200\"/><soundEvent repeats=\"3\" "
+         "volume=\"0\"/>",
          {{0, -1, 200, false, "b"}, {0, 3, 0, false, ""}}},
         {"<soundEvent fadeIn=\"2\" name=\"c\"/><soundEvent fadeIn=\"\"/><soundEvent volume=\"x\"/>",
          {{0, 0, 128, true, "c"}, {0, 0, 128, true, ""}, {0, 0, 128, false, ""}}},
@@ -281,8 +303,9 @@ TEST_F(SoundTest, ScriptLoopsUnlessLoopIsExactlyFalse) {
         const char* attribute;
         bool loops;
     };
-    const Case cases[] = {{"", false},         {" loop=\"false\"", false}, {" loop=\"true\"", true},
-                          {" loop=\"\"", true}, {" loop=\"no\"", true},      {" loop=\"False\"", true}};
+    const Case cases[] = {
+        {"", false},          {" loop=\"false\"", false}, {" loop=\"true\"", true},
+        {" loop=\"\"", true}, {" loop=\"no\"", true},     {" loop=\"False\"", true}};
     for (const Case& c : cases) {
         define(std::string("<soundScript name=\"l\"") + c.attribute + "/>");
         ASSERT_NE(manager->findScript("l"), nullptr);
@@ -310,8 +333,8 @@ TEST_F(SoundTest, FiringAnEventPlaysThenSetsItsVolume) {
     for (const Case& c : cases) {
         manager = std::make_unique<SoundManager>();
         defineFiveSounds();
-        define(std::string("<soundScript name=\"v\"><soundEvent name=\"") + c.sound + "\"" + c.attributes +
-               "/></soundScript>");
+        define(std::string("<soundScript name=\"v\"><soundEvent name=\"") + c.sound + "\"" +
+               c.attributes + "/></soundScript>");
         kit.calls.clear();
         manager->runScript("v");
         manager->updateScripts(0.033f);
@@ -322,7 +345,8 @@ TEST_F(SoundTest, FiringAnEventPlaysThenSetsItsVolume) {
         const std::vector<std::string> volumes = kit.callsStarting("volume");
         if (c.volumeCall) {
             ASSERT_EQ(volumes.size(), 1u) << c.sound;
-            EXPECT_EQ(volumes[0], "volume " + std::to_string(sound->channel()) + " " + std::to_string(c.soundVolume));
+            EXPECT_EQ(volumes[0], "volume " + std::to_string(sound->channel()) + " " +
+                                      std::to_string(c.soundVolume));
             EXPECT_EQ(kit.calls.back(), volumes[0]) << "the volume comes after the play";
         } else {
             EXPECT_TRUE(volumes.empty()) << c.sound;
@@ -333,8 +357,9 @@ TEST_F(SoundTest, FiringAnEventPlaysThenSetsItsVolume) {
 
 TEST_F(SoundTest, StopAllEndsScriptsButNotTheirSounds) {
     defineFiveSounds();
-    define("<soundScript name=\"bed\"><soundEvent name=\"a\" repeats=\"-1\"/>"
-           "<soundEvent name=\"b\" delay=\"5\"/></soundScript>");
+    define(
+        "<soundScript name=\"bed\"><soundEvent name=\"a\" repeats=\"-1\"/>"
+        "<soundEvent name=\"b\" delay=\"5\"/></soundScript>");
     manager->runScript("bed");
     manager->updateScripts(0.033f);
     ASSERT_EQ(manager->runningScriptCount(), 1);
@@ -347,9 +372,10 @@ TEST_F(SoundTest, StopAllEndsScriptsButNotTheirSounds) {
 
 TEST_F(SoundTest, UnknownNamesAndStrayElementsDoNothing) {
     defineFiveSounds();
-    define("<soundElement name=\"a\"/><soundEvent name=\"a\"/>"
-           "<soundScript name=\"u\"><soundEvent name=\"nosuch\" script=\"nosuch\"/></soundScript>"
-           "<sound fileName=\"nowhere.wav\"/><soundGroup/><soundElement name=\"a\"/>");
+    define(
+        "<soundElement name=\"a\"/><soundEvent name=\"a\"/>"
+        "<soundScript name=\"u\"><soundEvent name=\"nosuch\" script=\"nosuch\"/></soundScript>"
+        "<sound fileName=\"nowhere.wav\"/><soundGroup/><soundElement name=\"a\"/>");
     kit.calls.clear();
     manager->playSound("nosuch", 0);
     manager->playSound(nullptr, -1);
@@ -366,8 +392,9 @@ TEST_F(SoundTest, UnknownNamesAndStrayElementsDoNothing) {
 
 TEST_F(SoundTest, SoundOffSilencesEffectsButScriptsStillNest) {
     defineFiveSounds();
-    define("<soundScript name=\"inner\"><soundEvent name=\"y\" delay=\"1\"/></soundScript>"
-           "<soundScript name=\"outer\"><soundEvent name=\"x\" script=\"inner\"/></soundScript>");
+    define(
+        "<soundScript name=\"inner\"><soundEvent name=\"y\" delay=\"1\"/></soundScript>"
+        "<soundScript name=\"outer\"><soundEvent name=\"x\" script=\"inner\"/></soundScript>");
     manager->setSoundOff(true);
     manager->playSound("a", 0);
     manager->runScript("outer");
@@ -403,10 +430,14 @@ TEST_F(SoundTest, PlayObserverSeesEveryRequest) {
 
 TEST_F(SoundTest, GroupPlaysOneOfItsNamesAtRandom) {
     SoundManager* shared = SoundManager::instance();
-    define("<sound logicalName=\"groupOne\" fileName=\"" + toneFile("g1") + "\"/>"
-           "<sound logicalName=\"groupTwo\" fileName=\"" + toneFile("g2") + "\"/>"
-           "<soundGroup name=\"pair\"><soundElement name=\"groupOne\"/><soundElement name=\"groupTwo\"/>"
-           "</soundGroup><soundGroup name=\"none\"/>",
+    define("<sound logicalName=\"groupOne\" fileName=\"" + toneFile("g1") +
+               "\"/>"
+               "<sound logicalName=\"groupTwo\" fileName=\"" +
+               toneFile("g2") +
+               "\"/>"
+               "<soundGroup name=\"pair\"><soundElement name=\"groupOne\"/><soundElement "
+               "name=\"groupTwo\"/>"
+               "</soundGroup><soundGroup name=\"none\"/>",
            shared);
     StringList* pair = shared->findGroup("pair");
     ASSERT_NE(pair, nullptr);
@@ -460,7 +491,7 @@ TEST_F(SoundTest, OldChannelTakenByAnotherSoundIsLeftAlone) {
     kit.mixer.mix(out.data(), 4000);  // a runs out; its channel is free again
     b->play();
     ASSERT_EQ(b->channel() & 0xff, old & 0xff);  // the same channel, reused
-    a->play();                                  // stops its old handle first
+    a->play();                                   // stops its old handle first
     EXPECT_TRUE(b->isPlaying());
     EXPECT_TRUE(a->isPlaying());
 }
@@ -471,7 +502,8 @@ TEST_F(SoundTest, PitchSetsTheChannelFrequency) {
         int rate;
         int expected;  // 0: no frequency call
     };
-    const Case cases[] = {{"1.5", 22050, 33075}, {"1", 22050, 0}, {"0.5", 11025, 5512}, {"2", 16000, 32000}};
+    const Case cases[] = {
+        {"1.5", 22050, 33075}, {"1", 22050, 0}, {"0.5", 11025, 5512}, {"2", 16000, 32000}};
     for (const Case& c : cases) {
         define(std::string("<sound logicalName=\"p\" pitch=\"") + c.pitch + "\" fileName=\"" +
                toneFile("p", c.rate) + "\"/>");
@@ -482,7 +514,8 @@ TEST_F(SoundTest, PitchSetsTheChannelFrequency) {
         const std::vector<std::string> calls = kit.callsStarting("frequency");
         if (c.expected) {
             ASSERT_EQ(calls.size(), 1u) << c.pitch;
-            EXPECT_EQ(calls[0], "frequency " + std::to_string(p->channel()) + " " + std::to_string(c.expected));
+            EXPECT_EQ(calls[0], "frequency " + std::to_string(p->channel()) + " " +
+                                    std::to_string(c.expected));
         } else {
             EXPECT_TRUE(calls.empty()) << c.pitch;
         }
@@ -577,7 +610,8 @@ TEST_F(SoundTest, FailedLoadIsNotRetried) {
     EXPECT_EQ(kit.loads, 1);  // the unreadable one reached the kit once
     for (const char* name : {"noise", "gone"}) {
         EXPECT_TRUE(manager->findSound(name)->loadFailed()) << name;
-        for (int i = 0; i < 3; ++i) manager->playSound(name, i % 2 ? -1 : 0);
+        for (int i = 0; i < 3; ++i)
+            manager->playSound(name, i % 2 ? -1 : 0);
     }
     EXPECT_EQ(kit.loads, 1);
     EXPECT_TRUE(kit.callsStarting("play").empty());
@@ -586,10 +620,12 @@ TEST_F(SoundTest, FailedLoadIsNotRetried) {
 // ------------------------------------------------------------ routing
 
 // Writes an archive of the given entries to the path.
-void writeArchive(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+void writeArchive(const fs::path& path,
+                  const std::vector<std::pair<std::string, std::string>>& entries) {
     std::string directory;
     size_t offset = 12;
-    for (const auto& entry : entries) offset += 1 + entry.first.size() + 8;
+    for (const auto& entry : entries)
+        offset += 1 + entry.first.size() + 8;
     std::string blocks;
     for (const auto& [name, bytes] : entries) {
         directory.push_back(static_cast<char>(name.size()));
@@ -607,10 +643,11 @@ void writeArchive(const fs::path& path, const std::vector<std::pair<std::string,
 
 TEST_F(SoundTest, ArchivePathsComeOnlyFromTheArchive) {
     const std::string tone = soundtest::makeToneWav();
-    writeArchive(folder.file("sounds.bin"), {{"SND\\A.WAV", tone}, {"SND/B.WAV", tone}, {"M.WAV", tone}});
+    writeArchive(folder.file("sounds.bin"),
+                 {{"SND\\A.WAV", tone}, {"SND/B.WAV", tone}, {"M.WAV", tone}});
     // Every path also exists on disk, so a sound that falls back is caught.
-    for (const char* file : {"res/snd/a.wav", "res/snd/missing.wav", "menu/missing.wav", "menus/m.wav",
-                             "resources/snd/a.wav", "plain.wav"})
+    for (const char* file : {"res/snd/a.wav", "res/snd/missing.wav", "menu/missing.wav",
+                             "menus/m.wav", "resources/snd/a.wav", "plain.wav"})
         writeFile(folder.file(file), tone);
     ArchiveChain archive(new ResourceArchive(folder.file("sounds.bin").c_str()));
 
@@ -620,13 +657,20 @@ TEST_F(SoundTest, ArchivePathsComeOnlyFromTheArchive) {
         bool heard;
     };
     const Case cases[] = {
-        {"res\\snd\\a.wav", true, true},        {"RES\\Snd\\A.wav", true, true},
-        {"Res/snd/b.wav", true, true},          {"res\\snd\\b.wav", true, false},  // separators differ
-        {"menu\\m.wav", true, true},            {"MENU/M.WAV", true, true},
-        {"res\\snd\\missing.wav", true, false}, {"menu\\missing.wav", true, false},
-        {"res\\snd\\a.wav", false, false},      {"menus\\m.wav", true, true},
-        {"resources\\snd\\a.wav", true, true},  {"plain.wav", false, true},
-        {"nothing.wav", true, false},           {"", true, false},
+        {"res\\snd\\a.wav", true, true},
+        {"RES\\Snd\\A.wav", true, true},
+        {"Res/snd/b.wav", true, true},
+        {"res\\snd\\b.wav", true, false},  // separators differ
+        {"menu\\m.wav", true, true},
+        {"MENU/M.WAV", true, true},
+        {"res\\snd\\missing.wav", true, false},
+        {"menu\\missing.wav", true, false},
+        {"res\\snd\\a.wav", false, false},
+        {"menus\\m.wav", true, true},
+        {"resources\\snd\\a.wav", true, true},
+        {"plain.wav", false, true},
+        {"nothing.wav", true, false},
+        {"", true, false},
     };
     const fs::path previous = fs::current_path();
     fs::current_path(folder.path());
@@ -647,20 +691,22 @@ TEST_F(SoundTest, ReloadingFreesTheEarlierSample) {
     ASSERT_TRUE(sound.loadFrom(nullptr, toneFile("r").c_str()));
     const int first = sound.sample();
     ASSERT_TRUE(sound.load(toneFile("r").c_str(), 0));
-    EXPECT_EQ(kit.callsStarting("free"), (std::vector<std::string>{"free " + std::to_string(first)}));
+    EXPECT_EQ(kit.callsStarting("free"),
+              (std::vector<std::string>{"free " + std::to_string(first)}));
     EXPECT_EQ(kit.mixer.sampleDefaultFrequency(first), 0);
 }
 
 // ------------------------------------------------------------ music
 
 TEST_F(SoundTest, MusicPausesResumesAndIsNotRestartedWhilePlaying) {
-    define("<sound logicalName=\"m\" fileName=\"" + toneFile("m") + "\"/><sound logicalName=\"n\" fileName=\"" +
-           toneFile("n") + "\"/>");
+    define("<sound logicalName=\"m\" fileName=\"" + toneFile("m") +
+           "\"/><sound logicalName=\"n\" fileName=\"" + toneFile("n") + "\"/>");
     manager->playMusic("m", true);
     Sound* m = manager->findSound("m");
     const int channel = m->channel();
     EXPECT_TRUE(manager->isMusicPlaying());
-    EXPECT_EQ(kit.callsStarting("volume"), (std::vector<std::string>{"volume " + std::to_string(channel) + " 64"}));
+    EXPECT_EQ(kit.callsStarting("volume"),
+              (std::vector<std::string>{"volume " + std::to_string(channel) + " 64"}));
     EXPECT_EQ(kit.callsStarting("loop ").size(), 1u);
 
     manager->playMusic("m", true);  // asked again while it plays: goes on
@@ -715,7 +761,8 @@ TEST_F(SoundTest, MusicVolumeChangesOnlyWhenItDiffers) {
         kit.calls.clear();
         setMusicVolume(c.value);
         if (*c.call) {
-            EXPECT_EQ(kit.calls, (std::vector<std::string>{"volume " + std::to_string(channel) + " " + c.call}))
+            EXPECT_EQ(kit.calls, (std::vector<std::string>{"volume " + std::to_string(channel) +
+                                                           " " + c.call}))
                 << c.value;
         } else {
             EXPECT_TRUE(kit.calls.empty()) << c.value;

@@ -14,7 +14,8 @@
 namespace soundtest {
 
 inline void putLe(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
 // A RIFF WAVE file; value(frame, channel) gives each sample as a 16-bit value
@@ -46,7 +47,8 @@ inline std::string makeWav(int frames, int channels, int rate, int bits,
 }
 
 inline std::string makeToneWav(int frames = 2205, int rate = 22050) {
-    return makeWav(frames, 1, rate, 16, [](int f, int) { return static_cast<int>(8000 * std::sin(f * 0.3)); });
+    return makeWav(frames, 1, rate, 16,
+                   [](int f, int) { return static_cast<int>(8000 * std::sin(f * 0.3)); });
 }
 
 using testsupport::writeFile;
@@ -121,7 +123,8 @@ public:
     std::vector<std::string> callsStarting(const std::string& prefix) const {
         std::vector<std::string> found;
         for (const std::string& call : calls)
-            if (call.compare(0, prefix.size(), prefix) == 0) found.push_back(call);
+            if (call.compare(0, prefix.size(), prefix) == 0)
+                found.push_back(call);
         return found;
     }
 

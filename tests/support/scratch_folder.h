@@ -25,12 +25,14 @@ public:
     // given) as "quorvel-<tag>-<random>". CTest runs test programs side by
     // side and old runs may leave folders behind, so a name counts only once
     // create_directory has made it new; the folder is private to the user.
-    explicit ScratchFolder(const std::string& tag = "scratch",
-                           const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+    explicit ScratchFolder(
+        const std::string& tag = "scratch",
+        const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
         std::random_device entropy;
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::filesystem::path candidate =
-                parent / ("quorvel-" + tag + "-" + std::to_string(entropy()) + std::to_string(entropy()));
+                parent /
+                ("quorvel-" + tag + "-" + std::to_string(entropy()) + std::to_string(entropy()));
             std::error_code error;
             if (std::filesystem::create_directory(candidate, error)) {
                 std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
@@ -42,7 +44,8 @@ public:
         ADD_FAILURE() << "cannot make a scratch folder in " << parent;
     }
     ~ScratchFolder() {
-        if (path_.empty()) return;
+        if (path_.empty())
+            return;
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }

@@ -1,8 +1,8 @@
 // Buttons: which image shows in which state, hit rectangles, the events they
 // send, captions, overlays and scrolling images.
 
-#include "engine/bitmap_font.h"
 #include "engine/button.h"
+#include "engine/bitmap_font.h"
 #include "engine/canvas.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
@@ -77,8 +77,8 @@ TEST_F(ButtonTest, HoverTakesTheOnImagesSizeUnlessBoundsAreStable) {
 }
 
 TEST_F(ButtonTest, OnlySetBoundsMovesImagesAndOnlyTheCurrentAndDimOnes) {
-    Button button(nullptr, alpha("img40x20"), alpha("img60x30"), nullptr, alpha("img10x10"),
-                  10, 10, "go");
+    Button button(nullptr, alpha("img40x20"), alpha("img60x30"), nullptr, alpha("img10x10"), 10, 10,
+                  "go");
     button.images[1]->x = -99;
     button.setBounds(30, 40, 40, 20);
     EXPECT_EQ(30, button.images[0]->x);
@@ -143,8 +143,8 @@ TEST_F(ButtonTest, ActivationNeedsVisibilityAndAnActionAndLeavesTheStateAlone) {
         bool visible;
         bool activates;
     };
-    const Case cases[] = {{"go", true, true}, {"go", false, false}, {"", true, false},
-                          {nullptr, true, false}};
+    const Case cases[] = {
+        {"go", true, true}, {"go", false, false}, {"", true, false}, {nullptr, true, false}};
     for (const Case& c : cases) {
         app->log.clear();
         Button button(nullptr, alpha("img40x20"), nullptr, nullptr, nullptr, 0, 0, c.action);
@@ -197,11 +197,8 @@ TEST_F(ButtonTest, ScrollImageWrapsTheSourceRectangleAroundTheImage) {
         CornerRect expected;
     };
     const Case cases[] = {
-        {-10, 0, {54, 0, 74, 32}},
-        {70, 0, {6, 0, 26, 32}},
-        {0, 40, {0, 8, 20, 40}},
-        {-64, -32, {0, 0, 20, 32}},
-        {-130, -33, {62, 31, 82, 63}},
+        {-10, 0, {54, 0, 74, 32}},  {70, 0, {6, 0, 26, 32}},       {0, 40, {0, 8, 20, 40}},
+        {-64, -32, {0, 0, 20, 32}}, {-130, -33, {62, 31, 82, 63}},
     };
     for (const Case& c : cases) {
         Sprite* image = alpha("img64x32");

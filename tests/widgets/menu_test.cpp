@@ -405,22 +405,37 @@ TEST_F(MenuTest, ModalAnnouncementsComeOnlyFromModalBlockingMenus) {
     const std::vector<std::string> inactive = {"modal menu inactive"};
     const std::vector<std::string> none = {};
     const ModalCase cases[] = {
-        {"slide in from hidden", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingIn, 0, enters, Menu::SlidingIn},
-        {"slide in at once", true, true, Menu::Hidden, 0.0f, 0.0f, Menu::SlidingIn, 0.033f, enters, Menu::Shown},
-        {"slide in, modal only", true, false, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingIn, 0, none, Menu::SlidingIn},
-        {"slide in, blocking only", false, true, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingIn, 0, none, Menu::SlidingIn},
-        {"slide in while shown", true, true, Menu::Shown, 0.3f, 0.3f, Menu::SlidingIn, 0, none, Menu::Shown},
-        {"slide in while sliding in", true, true, Menu::SlidingIn, 0.3f, 0.3f, Menu::SlidingIn, 0, none, Menu::SlidingIn},
+        {"slide in from hidden", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingIn, 0, enters,
+         Menu::SlidingIn},
+        {"slide in at once", true, true, Menu::Hidden, 0.0f, 0.0f, Menu::SlidingIn, 0.033f, enters,
+         Menu::Shown},
+        {"slide in, modal only", true, false, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingIn, 0, none,
+         Menu::SlidingIn},
+        {"slide in, blocking only", false, true, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingIn, 0, none,
+         Menu::SlidingIn},
+        {"slide in while shown", true, true, Menu::Shown, 0.3f, 0.3f, Menu::SlidingIn, 0, none,
+         Menu::Shown},
+        {"slide in while sliding in", true, true, Menu::SlidingIn, 0.3f, 0.3f, Menu::SlidingIn, 0,
+         none, Menu::SlidingIn},
         {"show directly", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::Shown, 0, none, Menu::Shown},
-        {"hide a shown menu", true, true, Menu::Shown, 0.3f, 0.3f, Menu::Hidden, 0, inactive, Menu::Hidden},
-        {"hide a menu sliding in", true, true, Menu::SlidingIn, 0.3f, 0.3f, Menu::Hidden, 0, inactive, Menu::Hidden},
-        {"hide a hidden menu", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::Hidden, 0, none, Menu::Hidden},
-        {"hide, modal only", true, false, Menu::Shown, 0.3f, 0.3f, Menu::Hidden, 0, none, Menu::Hidden},
-        {"slide out a hidden menu", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingOut, 0, none, Menu::Hidden},
-        {"slide out while sliding in", true, true, Menu::SlidingIn, 0.3f, 0.3f, Menu::SlidingOut, 0, inactive, Menu::Hidden},
-        {"slide out a shown menu", true, true, Menu::Shown, 0.3f, 0.3f, Menu::SlidingOut, 0, none, Menu::SlidingOut},
-        {"slide out with no time", true, true, Menu::Shown, 0.3f, 0.0f, Menu::SlidingOut, 0, inactive, Menu::Hidden},
-        {"end of a slide out", true, true, Menu::Shown, 0.3f, 0.3f, Menu::SlidingOut, 0.35f, inactive, Menu::Hidden},
+        {"hide a shown menu", true, true, Menu::Shown, 0.3f, 0.3f, Menu::Hidden, 0, inactive,
+         Menu::Hidden},
+        {"hide a menu sliding in", true, true, Menu::SlidingIn, 0.3f, 0.3f, Menu::Hidden, 0,
+         inactive, Menu::Hidden},
+        {"hide a hidden menu", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::Hidden, 0, none,
+         Menu::Hidden},
+        {"hide, modal only", true, false, Menu::Shown, 0.3f, 0.3f, Menu::Hidden, 0, none,
+         Menu::Hidden},
+        {"slide out a hidden menu", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingOut, 0, none,
+         Menu::Hidden},
+        {"slide out while sliding in", true, true, Menu::SlidingIn, 0.3f, 0.3f, Menu::SlidingOut, 0,
+         inactive, Menu::Hidden},
+        {"slide out a shown menu", true, true, Menu::Shown, 0.3f, 0.3f, Menu::SlidingOut, 0, none,
+         Menu::SlidingOut},
+        {"slide out with no time", true, true, Menu::Shown, 0.3f, 0.0f, Menu::SlidingOut, 0,
+         inactive, Menu::Hidden},
+        {"end of a slide out", true, true, Menu::Shown, 0.3f, 0.3f, Menu::SlidingOut, 0.35f,
+         inactive, Menu::Hidden},
     };
     for (const ModalCase& c : cases) {
         Menu panel("Dialog", nullptr, 410, 240);
@@ -536,7 +551,8 @@ TEST_F(MenuTest, AddButtonMakesAlphaImagesWithTheOnImageForAMissingDown) {
 
 TEST_F(MenuTest, PlainButtonsUseOpaqueImages) {
     Menu panel("Sidebar", nullptr, 95, 240);
-    Button* button = panel.addPlainButton(-6, 41, "plain40x20", "plain60x30", nullptr, nullptr, "menu");
+    Button* button =
+        panel.addPlainButton(-6, 41, "plain40x20", "plain60x30", nullptr, nullptr, "menu");
     EXPECT_EQ(11, button->images[0]->typeId());
     EXPECT_EQ(11, button->images[2]->typeId());
     EXPECT_STREQ("plain60x30", button->images[2]->name.c_str());
@@ -565,9 +581,8 @@ TEST_F(MenuTest, BackgroundsPickTheirPictureAndTheAdvertisementPanelFollowsThePo
         const char* image;  // null: no background
     };
     const Case cases[] = {
-        {0, 1, "dialogSmall"}, {1, 1, "menuDialog"}, {2, 0, "dialog"},
-        {3, 1, "AdBG"},        {3, 0, "AdBGOnline"}, {4, 1, nullptr},
-        {-1, 1, nullptr},
+        {0, 1, "dialogSmall"}, {1, 1, "menuDialog"}, {2, 0, "dialog"}, {3, 1, "AdBG"},
+        {3, 0, "AdBGOnline"},  {4, 1, nullptr},      {-1, 1, nullptr},
     };
     const int saved = standaloneMode;
     for (const Case& c : cases) {

@@ -90,7 +90,8 @@ TEST_F(SignaturePadTest, StrokeStampsAboutEveryThreePixelsEndingOnThePoint) {
 }
 
 TEST_F(SignaturePadTest, EachStampUsesTheInkImageOfItsBrushNumber) {
-    const Rgba inks[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    const Rgba inks[4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
     bool seen[4] = {false, false, false, false};
     SignaturePad pad(nullptr, 0, 0, 4, 4);
     for (int i = 0; i < 200; ++i) {
@@ -142,7 +143,8 @@ TEST_F(SignaturePadTest, PointerInputStartsStrokesWhereItEntersAndInksWhileHeld)
     EXPECT_TRUE(pad->handleEvent(motionAt(110, 95, InputEvent::kButtonRight)));
     EXPECT_EQ(2u, inkedPoints(*pad).size());
     // Any press stamps one brush.
-    EXPECT_TRUE(pad->handleEvent(pressAt(90, 105, InputEvent::kButtonRight, InputEvent::kButtonRight)));
+    EXPECT_TRUE(
+        pad->handleEvent(pressAt(90, 105, InputEvent::kButtonRight, InputEvent::kButtonRight)));
     EXPECT_EQ(255, pixelAt(pad->canvas, 0, 15).a);
     EXPECT_EQ(3u, inkedPoints(*pad).size());
     // Other kinds are not the pad's.
@@ -154,7 +156,8 @@ TEST_F(SignaturePadTest, PointerInputStartsStrokesWhereItEntersAndInksWhileHeld)
     EXPECT_EQ(4u, inkedPoints(*pad).size());
     EXPECT_EQ((std::make_pair(30, 10)), std::make_pair(pad->lastPoint.x, pad->lastPoint.y));
     pad->setVisible(false);
-    EXPECT_FALSE(pad->handleEvent(pressAt(95, 95, InputEvent::kButtonLeft, InputEvent::kButtonLeft)));
+    EXPECT_FALSE(
+        pad->handleEvent(pressAt(95, 95, InputEvent::kButtonLeft, InputEvent::kButtonLeft)));
 }
 
 TEST_F(SignaturePadTest, EachStampPutsASparkleOnTheScreenPoint) {

@@ -1,10 +1,10 @@
 // Text widgets: measured bounds, hover fonts, activation and keyboard editing.
 
+#include "engine/text_widget.h"
 #include "engine/bitmap_font.h"
 #include "engine/canvas.h"
 #include "engine/menu.h"
 #include "engine/text_label.h"
-#include "engine/text_widget.h"
 #include "widget_test_support.h"
 
 namespace {
@@ -98,8 +98,7 @@ TEST_F(TextWidgetTest, KeysEditTheText) {
         {"delete", "abc", 127, 0, true, "ab"},
         {"backspace on empty", "", 8, 0, true, ""},
         {"full text swallows a letter", full.c_str(), 'a', 0, true, full.c_str()},
-        {"31 characters take one more", almostFull.c_str(), 'a', 0, true,
-         almostFullPlusA.c_str()},
+        {"31 characters take one more", almostFull.c_str(), 'a', 0, true, almostFullPlusA.c_str()},
         {"full text still deletes", full.c_str(), 8, 0, true, almostFull.c_str()},
         {"space is not taken", "ab", ' ', 0, false, "ab"},
         {"upper-case symbol is not taken", "ab", 'A', 0, false, "ab"},
@@ -131,10 +130,8 @@ TEST_F(TextWidgetTest, OnlyVisibleEditableTextTakesKeyPresses) {
         bool used;
     };
     const Case cases[] = {
-        {true, true, InputEvent::kKeyDown, true},
-        {false, true, InputEvent::kKeyDown, false},
-        {true, false, InputEvent::kKeyDown, false},
-        {true, true, InputEvent::kKeyUp, false},
+        {true, true, InputEvent::kKeyDown, true},    {false, true, InputEvent::kKeyDown, false},
+        {true, false, InputEvent::kKeyDown, false},  {true, true, InputEvent::kKeyUp, false},
         {true, true, InputEvent::kMouseDown, false},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // The widget base: hit rectangles, the glide toward a target, and positions
 // relative to nested menus.
 
-#include "engine/menu.h"
 #include "engine/widget.h"
+#include "engine/menu.h"
 #include "widget_test_support.h"
 
 namespace {
@@ -23,8 +23,8 @@ struct RectCase {
 TEST(RectTest, ContainsIncludesAllFourEdges) {
     const Rect r{10, 20, 30, 40};
     const RectCase cases[] = {
-        {10, 20, true},  {40, 60, true},  {10, 60, true},  {40, 20, true}, {25, 40, true},
-        {9, 20, false},  {41, 20, false}, {10, 19, false}, {10, 61, false},
+        {10, 20, true}, {40, 60, true},  {10, 60, true},  {40, 20, true},  {25, 40, true},
+        {9, 20, false}, {41, 20, false}, {10, 19, false}, {10, 61, false},
     };
     for (const RectCase& c : cases) {
         EXPECT_EQ(c.inside, r.contains(c.px, c.py)) << c.px << "," << c.py;
@@ -42,7 +42,14 @@ class GlideTest : public WidgetTest {};
 
 TEST_F(GlideTest, StepsAreSpeedTimesDtTruncatedAndLimitedPerAxis) {
     const GlideCase cases[] = {
-        {"20 px right at 200/s", 0, 0, 20, 0, 200, 0.033f, {{6, 0}, {12, 0}, {18, 0}, {20, 0}, {20, 0}}},
+        {"20 px right at 200/s",
+         0,
+         0,
+         20,
+         0,
+         200,
+         0.033f,
+         {{6, 0}, {12, 0}, {18, 0}, {20, 0}, {20, 0}}},
         {"20 px left", 20, 5, 0, 5, 200, 0.033f, {{14, 5}, {8, 5}, {2, 5}, {0, 5}}},
         {"diagonal axes apart", 0, 0, 20, -7, 200, 0.033f, {{6, -6}, {12, -7}, {18, -7}, {20, -7}}},
         {"below a pixel per step never moves", 0, 0, 20, 0, 20, 0.033f, {{0, 0}, {0, 0}}},

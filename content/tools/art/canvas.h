@@ -11,7 +11,7 @@ namespace art {
 
 // A straight (not premultiplied) colour with channels 0..1.
 struct Colour {
-  float r = 0, g = 0, b = 0, a = 1;
+    float r = 0, g = 0, b = 0, a = 1;
 };
 
 Colour rgb(unsigned hex, float alpha = 1.0f);
@@ -20,15 +20,15 @@ Colour withAlpha(Colour c, float alpha);
 Colour scaled(Colour c, float factor);  // darken (<1) or lighten (>1) the rgb part
 
 struct Point {
-  float x = 0, y = 0;
+    float x = 0, y = 0;
 };
 
 // A signed distance field (negative inside, in pixels) with a bounding box
 // that holds every pixel the shape can touch.
 struct Shape {
-  std::function<float(float x, float y)> distance;
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  float operator()(float x, float y) const { return distance(x, y); }
+    std::function<float(float x, float y)> distance;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float operator()(float x, float y) const { return distance(x, y); }
 };
 // Colour of a shape at a pixel centre.
 using Paint = std::function<Colour(float x, float y)>;
@@ -54,41 +54,41 @@ float noise(float x, float y, float scale, int octaves, unsigned seed, int perio
             int periodY = 0);
 
 class Canvas {
- public:
-  Canvas() = default;
-  Canvas(int width, int height, Colour fill = Colour{0, 0, 0, 0});
+public:
+    Canvas() = default;
+    Canvas(int width, int height, Colour fill = Colour{0, 0, 0, 0});
 
-  int width() const { return w_; }
-  int height() const { return h_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
 
-  Colour get(int x, int y) const;
-  void set(int x, int y, Colour c);
-  // Source-over with a coverage factor.
-  void blend(int x, int y, Colour c, float coverage = 1.0f);
+    Colour get(int x, int y) const;
+    void set(int x, int y, Colour c);
+    // Source-over with a coverage factor.
+    void blend(int x, int y, Colour c, float coverage = 1.0f);
 
-  void fill(const Paint& paint);
-  void fillShape(const Shape& shape, const Paint& paint);
-  void fillShape(const Shape& shape, Colour c) { fillShape(shape, solid(c)); }
-  void strokeShape(const Shape& shape, float width, Colour c);
-  // Multiplies the pixels' rgb inside the shape by a texture (0..1 noise etc).
-  void modulate(const std::function<float(float x, float y)>& factor);
+    void fill(const Paint& paint);
+    void fillShape(const Shape& shape, const Paint& paint);
+    void fillShape(const Shape& shape, Colour c) { fillShape(shape, solid(c)); }
+    void strokeShape(const Shape& shape, float width, Colour c);
+    // Multiplies the pixels' rgb inside the shape by a texture (0..1 noise etc).
+    void modulate(const std::function<float(float x, float y)>& factor);
 
-  // Places another canvas over this one (source-over), top-left at x, y.
-  void draw(const Canvas& src, int x, int y, float opacity = 1.0f);
-  Canvas crop(int x, int y, int width, int height) const;
-  Canvas flippedHorizontally() const;
+    // Places another canvas over this one (source-over), top-left at x, y.
+    void draw(const Canvas& src, int x, int y, float opacity = 1.0f);
+    Canvas crop(int x, int y, int width, int height) const;
+    Canvas flippedHorizontally() const;
 
-  // A copy with a soft shadow of this picture's alpha under it; the result is
-  // larger by the margin on every side, so nothing is cut off.
-  Canvas withShadow(int dx, int dy, float blurRadius, float opacity, int margin) const;
-  void blurAlphaInto(Canvas& out, float radius) const;
+    // A copy with a soft shadow of this picture's alpha under it; the result is
+    // larger by the margin on every side, so nothing is cut off.
+    Canvas withShadow(int dx, int dy, float blurRadius, float opacity, int margin) const;
+    void blurAlphaInto(Canvas& out, float radius) const;
 
-  // Raw access: premultiplied rgba floats.
-  const std::vector<float>& pixels() const { return px_; }
+    // Raw access: premultiplied rgba floats.
+    const std::vector<float>& pixels() const { return px_; }
 
- private:
-  int w_ = 0, h_ = 0;
-  std::vector<float> px_;  // premultiplied
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<float> px_;  // premultiplied
 };
 
 // Writers. RGBA PNG keeps transparency; opaque PNG drops alpha (pictures that

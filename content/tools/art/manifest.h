@@ -8,18 +8,18 @@
 namespace art {
 
 class Manifest {
- public:
-  // Writes STAGE/NAME.manifest when saved.
-  Manifest(std::string stageFolder, std::string name);
+public:
+    // Writes STAGE/NAME.manifest when saved.
+    Manifest(std::string stageFolder, std::string name);
 
-  // The file to write for an archive entry such as "fonts\font.png"
-  // (backslashes become folders), recorded in the manifest.
-  std::string add(const std::string& entry);
-  bool save() const;
+    // The file to write for an archive entry such as "fonts\font.png"
+    // (backslashes become folders), recorded in the manifest.
+    std::string add(const std::string& entry);
+    bool save() const;
 
- private:
-  std::string stage_, name_;
-  std::vector<std::string> entries_;
+private:
+    std::string stage_, name_;
+    std::vector<std::string> entries_;
 };
 
 }  // namespace art

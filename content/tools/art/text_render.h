@@ -17,34 +17,34 @@ std::vector<uint32_t> decodeUTF8(const std::string& text);
 
 // One glyph as an 8-bit coverage bitmap placed relative to the pen.
 struct GlyphBitmap {
-  int width = 0, rows = 0;
-  int left = 0, top = 0;  // offset of the bitmap's corner from the pen (top is up)
-  int advance = 0;        // whole pixels
-  std::vector<uint8_t> coverage;
+    int width = 0, rows = 0;
+    int left = 0, top = 0;  // offset of the bitmap's corner from the pen (top is up)
+    int advance = 0;        // whole pixels
+    std::vector<uint8_t> coverage;
 };
 
 class FontFace {
- public:
-  FontFace(const std::string& path, int faceIndex = 0);
-  ~FontFace();
-  FontFace(const FontFace&) = delete;
-  FontFace& operator=(const FontFace&) = delete;
+public:
+    FontFace(const std::string& path, int faceIndex = 0);
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
 
-  bool ok() const { return face_ != nullptr; }
-  void setPixelSize(int px);
-  // Leans the glyphs to the right by this much per pixel of height (an
-  // oblique from an upright face).
-  void setSlant(float slant);
-  bool hasGlyph(uint32_t codepoint) const;
-  GlyphBitmap render(uint32_t codepoint) const;
-  int ascender() const;  // pixels above the baseline at the current size
+    bool ok() const { return face_ != nullptr; }
+    void setPixelSize(int px);
+    // Leans the glyphs to the right by this much per pixel of height (an
+    // oblique from an upright face).
+    void setSlant(float slant);
+    bool hasGlyph(uint32_t codepoint) const;
+    GlyphBitmap render(uint32_t codepoint) const;
+    int ascender() const;  // pixels above the baseline at the current size
 
-  // Width of a string in pixels at the current size.
-  int measure(const std::string& utf8) const;
+    // Width of a string in pixels at the current size.
+    int measure(const std::string& utf8) const;
 
- private:
-  FT_Library lib_ = nullptr;
-  FT_Face face_ = nullptr;
+private:
+    FT_Library lib_ = nullptr;
+    FT_Face face_ = nullptr;
 };
 
 enum class Align { Left, Centre, Right };

@@ -10,13 +10,13 @@
 #include "studio.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s CONTENT_FOLDER STAGE_FOLDER DATA_FOLDER\n", argv[0]);
-    return 2;
-  }
-  studio::Studio s(argv[1], argv[2], argv[3]);
-  paintInterface(s);
-  paintScenes(s);
-  paintSprites(s);
-  return s.finish() ? 0 : 1;
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s CONTENT_FOLDER STAGE_FOLDER DATA_FOLDER\n", argv[0]);
+        return 2;
+    }
+    studio::Studio s(argv[1], argv[2], argv[3]);
+    paintInterface(s);
+    paintScenes(s);
+    paintSprites(s);
+    return s.finish() ? 0 : 1;
 }

@@ -49,31 +49,31 @@ constexpr float kShadowBlur = 4.0f, kShadowOpacity = 0.45f;
 enum class ButtonState { Off, Over, Down, Dim };
 
 class Studio {
- public:
-  Studio(const std::string& contentFolder, const std::string& stageFolder,
-         const std::string& dataFolder);
+public:
+    Studio(const std::string& contentFolder, const std::string& stageFolder,
+           const std::string& dataFolder);
 
-  // A caption from content/text/captions.txt ("\n" already turned into line breaks).
-  const std::string& text(const std::string& key);
+    // A caption from content/text/captions.txt ("\n" already turned into line breaks).
+    const std::string& text(const std::string& key);
 
-  art::FontFace& cjk(int px);
-  art::FontFace& serif(int px, bool bold = true);
-  art::FontFace& serifOblique(int px);
+    art::FontFace& cjk(int px);
+    art::FontFace& serif(int px, bool bold = true);
+    art::FontFace& serifOblique(int px);
 
-  // Writes an archive picture: entry such as "menu\dialog.png".
-  void save(const std::string& entry, const Canvas& c, bool alpha);
-  // Writes a loose file of the data folder, such as "config/loading.jpg".
-  void saveDataJPEG(const std::string& path, const Canvas& c);
-  bool finish();
-  bool failed() const { return failed_; }
+    // Writes an archive picture: entry such as "menu\dialog.png".
+    void save(const std::string& entry, const Canvas& c, bool alpha);
+    // Writes a loose file of the data folder, such as "config/loading.jpg".
+    void saveDataJPEG(const std::string& path, const Canvas& c);
+    bool finish();
+    bool failed() const { return failed_; }
 
- private:
-  std::string content_, data_;
-  art::Manifest manifest_;
-  std::map<std::string, std::string> captions_;
-  std::map<std::string, std::unique_ptr<art::FontFace>> faces_;
-  bool failed_ = false;
-  art::FontFace& face(const std::string& path, int px, float slant = 0);
+private:
+    std::string content_, data_;
+    art::Manifest manifest_;
+    std::map<std::string, std::string> captions_;
+    std::map<std::string, std::unique_ptr<art::FontFace>> faces_;
+    bool failed_ = false;
+    art::FontFace& face(const std::string& path, int px, float slant = 0);
 };
 
 // Textures.

@@ -63,7 +63,8 @@ bool copyData(std::ostream& out, const ArchiveItem& item, uint64_t size, std::st
 bool writeArchive(const std::string& outputPath, const std::vector<ArchiveItem>& items,
                   std::string* error) {
     std::string ignored;
-    if (!error) error = &ignored;
+    if (!error)
+        error = &ignored;
     if (items.size() > 0x7FFFFFFF) {
         *error = "too many entries";
         return false;
@@ -76,12 +77,14 @@ bool writeArchive(const std::string& outputPath, const std::vector<ArchiveItem>&
             return false;
         }
         if (item.name.size() > kLongestName) {
-            *error = "name of " + std::to_string(item.name.size()) + " bytes is too long (at most " +
-                     std::to_string(kLongestName) + "): \"" + item.name + "\"";
+            *error = "name of " + std::to_string(item.name.size()) +
+                     " bytes is too long (at most " + std::to_string(kLongestName) + "): \"" +
+                     item.name + "\"";
             return false;
         }
         uint64_t size = 0;
-        if (!itemSize(item, &size, error)) return false;
+        if (!itemSize(item, &size, error))
+            return false;
         if (size > kLargestOffset) {
             *error = "\"" + item.name + "\" is " + std::to_string(size) +
                      " bytes; an entry holds at most 4 GiB - 1";
@@ -147,20 +150,25 @@ bool readPackList(std::istream& list, const std::string& folder, std::vector<Arc
     std::string line;
     int number = 0;
     std::string base = folder.empty() ? std::string(".") : folder;
-    if (base.back() != '/') base += '/';
+    if (base.back() != '/')
+        base += '/';
     while (std::getline(list, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
         ArchiveItem item;
         size_t tab = line.find('\t');
         item.name = line.substr(0, tab);
         std::string source = tab == std::string::npos ? item.name : line.substr(tab + 1);
         for (char& c : source) {
-            if (c == '\\') c = '/';
+            if (c == '\\')
+                c = '/';
         }
         if (item.name.empty() || source.empty()) {
-            if (error) *error = "line " + std::to_string(number) + ": no name";
+            if (error)
+                *error = "line " + std::to_string(number) + ": no name";
             return false;
         }
         item.file = source[0] == '/' ? source : base + source;

@@ -32,7 +32,7 @@ bool writeArchive(const std::string& outputPath, const std::vector<ArchiveItem>&
 // folder (with '\' taken as '/'); "NAME<tab>FILE" stores FILE under the
 // folder as NAME. Empty lines and lines starting with '#' are skipped; a
 // carriage return at a line's end is dropped.
-bool readPackList(std::istream& list, const std::string& folder,
-                  std::vector<ArchiveItem>* items, std::string* error);
+bool readPackList(std::istream& list, const std::string& folder, std::vector<ArchiveItem>* items,
+                  std::string* error);
 
 }  // namespace packer

@@ -12,23 +12,23 @@ constexpr int kRate = 22050;
 
 // Mono samples, nominally in -1..1.
 struct Track {
-  std::vector<float> s;
-  explicit Track(float seconds) : s(size_t(seconds * kRate) + 1, 0.0f) {}
-  float seconds() const { return float(s.size()) / kRate; }
-  // Adds another track starting at a time; with wrap, what runs past the end
-  // comes back in at the start (for seamless loops).
-  void mix(const std::vector<float>& other, float at, float gain, bool wrap = false);
-  void normalise(float peak);
-  void fade(float inSeconds, float outSeconds);
+    std::vector<float> s;
+    explicit Track(float seconds) : s(size_t(seconds * kRate) + 1, 0.0f) {}
+    float seconds() const { return float(s.size()) / kRate; }
+    // Adds another track starting at a time; with wrap, what runs past the end
+    // comes back in at the start (for seamless loops).
+    void mix(const std::vector<float>& other, float at, float gain, bool wrap = false);
+    void normalise(float peak);
+    void fade(float inSeconds, float outSeconds);
 };
 
 // A deterministic noise source.
 class Noise {
- public:
-  explicit Noise(uint32_t seed) : state_(seed) {}
-  float next();  // -1..1
- private:
-  uint32_t state_;
+public:
+    explicit Noise(uint32_t seed) : state_(seed) {}
+    float next();  // -1..1
+private:
+    uint32_t state_;
 };
 
 float midiToHz(float note);

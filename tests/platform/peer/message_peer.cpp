@@ -7,17 +7,17 @@
 #include "platform/window.h"
 #include "portal/program_entry.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-constexpr uint32_t kServeQuery = 0x500; // answered with wParam * 2 + lParam
+constexpr uint32_t kServeQuery = 0x500;  // answered with wParam * 2 + lParam
 constexpr uint32_t kServeStop = 0x501;
-constexpr uint32_t kServeAskBack = 0x502; // sends lParam to window wParam, answers its result + 1
+constexpr uint32_t kServeAskBack = 0x502;  // sends lParam to window wParam, answers its result + 1
 bool stopServing = false;
 
 platform::LResult serveProc(platform::WindowHandle, uint32_t message, platform::WParam wParam,
@@ -27,23 +27,29 @@ platform::LResult serveProc(platform::WindowHandle, uint32_t message, platform::
     if (message == kServeStop)
         stopServing = true;
     if (message == kServeAskBack)
-        return platform::sendMessage(static_cast<platform::WindowHandle>(wParam), kServeQuery, 0, lParam) + 1;
+        return platform::sendMessage(static_cast<platform::WindowHandle>(wParam), kServeQuery, 0,
+                                     lParam) +
+               1;
     return 0;
 }
 
 void recordHandover(int, char**) {
-    std::printf("handover shell=%u standalone=%d key=%d name=%s\n", shellWindow, standaloneMode, scoreKey,
-                shellUserName);
+    std::printf("handover shell=%u standalone=%d key=%d name=%s\n", shellWindow, standaloneMode,
+                scoreKey, shellUserName);
 }
 
-uint64_t number(const char* text) { return std::strtoull(text, nullptr, 0); }
+uint64_t number(const char* text) {
+    return std::strtoull(text, nullptr, 0);
+}
 
 int usage() {
-    std::fprintf(stderr, "usage: message_peer post|send H MSG W L | serve TITLE | mute | hold-lock NAME | entry ARGS\n");
+    std::fprintf(stderr,
+                 "usage: message_peer post|send H MSG W L | serve TITLE | mute | hold-lock NAME | "
+                 "entry ARGS\n");
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -57,7 +63,8 @@ int main(int argc, char** argv) {
         auto lParam = static_cast<platform::LParam>(std::strtoll(argv[5], nullptr, 0));
         if (command == "post")
             return platform::postMessage(window, message, wParam, lParam) ? 0 : 1;
-        std::printf("result %lld\n", static_cast<long long>(platform::sendMessage(window, message, wParam, lParam)));
+        std::printf("result %lld\n",
+                    static_cast<long long>(platform::sendMessage(window, message, wParam, lParam)));
         return 0;
     }
     if (command == "serve" && argc == 3) {
