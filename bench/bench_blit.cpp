@@ -7,14 +7,14 @@
 // Additive and subtractive are also shown against SDL's plain opaque copy of
 // the same image as a reference of the cheapest possible blit.
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <random>
 
-#include "engine/blit.h"
+#include "engine/gfx/blit.h"
 
 namespace {
 

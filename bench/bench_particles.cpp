@@ -2,21 +2,21 @@
 // one physics step of 1,000 balls in a world box against a 50-segment ink
 // stroke (pinned chain), and one update and draw of an effect layer holding
 // 20 spouts with full rings (32 particles each) onto a 640x480 32-bit image.
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
-#include "engine/blit.h"
-#include "engine/canvas.h"
-#include "engine/constraints.h"
-#include "engine/effect_layer.h"
-#include "engine/particle_system.h"
-#include "engine/ptr_vector.h"
-#include "engine/random.h"
-#include "engine/spout.h"
-#include "engine/sprite.h"
+#include "engine/core/ptr_vector.h"
+#include "engine/core/random.h"
+#include "engine/fx/constraints.h"
+#include "engine/fx/effect_layer.h"
+#include "engine/fx/particle_system.h"
+#include "engine/fx/spout.h"
+#include "engine/gfx/blit.h"
+#include "engine/gfx/canvas.h"
+#include "engine/gfx/sprite.h"
 
 namespace {
 

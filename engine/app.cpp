@@ -1,11 +1,10 @@
 #include "engine/app.h"
 
-#include "engine/effect_layer.h"
-#include "engine/sound_manager.h"
+#include "engine/fx/effect_layer.h"
+#include "engine/playfield_base.h"
+#include "engine/shell_link.h"
+#include "engine/sound/sound_manager.h"
 #include "platform/clock.h"
-#include "portal/program_entry.h"
-#include "portal/shell_message_queue.h"
-#include "world/playfield_base.h"
 
 #include <SDL.h>
 
@@ -57,14 +56,6 @@ int modifierBits(SDLMod mod) {
     if (mod & KMOD_CAPS)
         bits |= InputEvent::kModCapsLock;
     return bits;
-}
-
-void addToInbox(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-    ShellMessage record;
-    record.message = message;
-    record.wParam = wParam;
-    record.lParam = lParam;
-    shellInbox.push(record);
 }
 
 }  // namespace
@@ -248,7 +239,8 @@ void App::run() {
         previousGameWindowProc = platform::setWindowProc(window, gameWindowProc);
     if (appReadyEvent)
         appReadyEvent->set();
-    platform::sendMessage(shellWindow, kMsgGameStarted, 0, 0);
+    if (ShellLink* link = shellLink())
+        link->gameStarted();
     while (!quit)
         runPass();
     // Leaving full screen, SDL gives the desktop its own mode back.
@@ -305,41 +297,8 @@ void runApplication(int argc, char** argv) {
 
 platform::LResult gameWindowProc(platform::WindowHandle window, uint32_t message,
                                  platform::WParam wParam, platform::LParam lParam) {
-    switch (message) {
-        case platform::kMessageDestroy:
-        case platform::kMessageClose:
-        case platform::kMessageQuit:
-            platform::postMessage(shellWindow, kMsgGameEnded, 0, 0);
-            break;
-        case kMsgShellKey:
-            scoreKey = static_cast<int>(wParam);
-            addToInbox(message, wParam, lParam);
-            break;
-        case kMsgShellWindow:
-            shellWindow = static_cast<platform::WindowHandle>(wParam);
-            addToInbox(message, wParam, lParam);
-            break;
-        case kMsgShowGame:
-            if (wParam == 0)
-                platform::showWindow(window, platform::ShowCommand::Minimize);
-            else if (wParam <= 3)
-                platform::showWindow(window, platform::ShowCommand::Normal);
-            addToInbox(message, wParam, lParam);
-            break;
-        case kMsgShellGone:
-            standaloneMode = 1;
-            addToInbox(message, wParam, lParam);
-            break;
-        case kMsgUploadAccepted:
-        case kMsgUploadResult:
-        case kMsgUploadResultAgain:
-        case kMsgMovieClicked:
-        case kMsgMovieEnded:
-            addToInbox(message, wParam, lParam);
-            break;
-        default:
-            break;
-    }
+    if (ShellLink* link = shellLink())
+        link->windowMessage(window, message, wParam, lParam);
     platform::WindowProc previous =
         previousGameWindowProc ? previousGameWindowProc : platform::defaultWindowProc;
     return platform::callWindowProc(previous, window, message, wParam, lParam);

@@ -3,11 +3,11 @@
 // the game, the main loop with its fixed step, input events, the game window's
 // procedure, the video mode with its back buffer and the dirty list.
 
-#include "engine/corner_rect.h"
+#include "engine/core/corner_rect.h"
+#include "engine/core/ptr_vector.h"
+#include "engine/core/string.h"
+#include "engine/gfx/view_transform.h"
 #include "engine/input_event.h"
-#include "engine/ptr_vector.h"
-#include "engine/string.h"
-#include "engine/view_transform.h"
 #include "platform/display.h"
 #include "platform/thread.h"
 #include "platform/window.h"

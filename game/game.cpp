@@ -1,25 +1,25 @@
 #include "game/game.h"
 
-#include "engine/animated_sprite.h"
-#include "engine/atmosphere.h"
-#include "engine/bitmap_font.h"
-#include "engine/canvas.h"
-#include "engine/effect_layer.h"
-#include "engine/file_access.h"
+#include "engine/core/random.h"
+#include "engine/files/file_access.h"
+#include "engine/files/resource_archive.h"
+#include "engine/files/xml_reader.h"
+#include "engine/fx/atmosphere.h"
+#include "engine/fx/effect_layer.h"
+#include "engine/fx/spout.h"
+#include "engine/gfx/animated_sprite.h"
+#include "engine/gfx/canvas.h"
+#include "engine/gfx/screen_fader.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/surface_manager.h"
 #include "engine/input_event.h"
-#include "engine/random.h"
-#include "engine/resource_archive.h"
-#include "engine/screen_fader.h"
-#include "engine/sound_manager.h"
-#include "engine/spout.h"
-#include "engine/sprite.h"
-#include "engine/surface_manager.h"
-#include "engine/xml_reader.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/text/bitmap_font.h"
 #include "platform/environment.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <thread>

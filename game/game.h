@@ -3,7 +3,7 @@
 // operations (start-up and loading, the per-step frame, shut-down).
 
 #include "engine/app.h"
-#include "engine/registry_settings.h"
+#include "engine/files/registry_settings.h"
 
 #include <atomic>
 

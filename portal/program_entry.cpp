@@ -1,5 +1,8 @@
 #include "portal/program_entry.h"
 
+#include "portal/portal_link.h"
+#include "portal/shell_message_queue.h"
+
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 
@@ -22,7 +25,6 @@ const char* const kInstanceLockName = "VANTREL_GAME";
 namespace {
 
 // The message that starts the game tells the shell that it runs.
-constexpr uint32_t kGameStartedMessage = 11036;
 
 // The private copy of the command line, cut in place; kept for the whole run.
 std::vector<char> commandLineCopy;
@@ -168,13 +170,14 @@ int programEntry(int argc, char** argv, MainRoutine handover) {
         std::memcpy(shellUserName, name.c_str(), name.size() + 1);
     }
 
-    platform::sendMessage(shellWindow, kGameStartedMessage, 0, 0);
+    platform::sendMessage(shellWindow, kMsgGameStarted, 0, 0);
 
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) {
         std::fprintf(stderr, "WinMain() error: %s\n", SDL_GetError());
         return 0;
     }
     std::atexit(SDL_Quit);
+    connectPortal();
     if (handover != nullptr)
         handover(argc, argv);
     return 0;

@@ -1,6 +1,6 @@
 #include "world/popup.h"
 
-#include "engine/text_label.h"
+#include "engine/text/text_label.h"
 
 Popup::Popup(float duration_, int x, int y)
     : fade(false),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/effect_layer.h"
-#include "engine/vec2.h"
+#include "engine/core/vec2.h"
+#include "engine/fx/effect_layer.h"
 
 class TextLabel;
 

@@ -2,7 +2,7 @@
 // the game loads it, and checks that nothing shows an error box and that
 // every logical name the code asks for is there and usable.
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,18 +13,18 @@
 #include <utility>
 #include <vector>
 
-#include "engine/animated_sprite.h"
 #include "engine/app.h"
-#include "engine/atmosphere.h"
-#include "engine/bitmap_font.h"
-#include "engine/blit.h"
-#include "engine/canvas.h"
-#include "engine/file_access.h"
-#include "engine/resource_archive.h"
-#include "engine/sound_manager.h"
-#include "engine/spout.h"
-#include "engine/sprite.h"
-#include "engine/surface_manager.h"
+#include "engine/files/file_access.h"
+#include "engine/files/resource_archive.h"
+#include "engine/fx/atmosphere.h"
+#include "engine/fx/spout.h"
+#include "engine/gfx/animated_sprite.h"
+#include "engine/gfx/blit.h"
+#include "engine/gfx/canvas.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/surface_manager.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/text/bitmap_font.h"
 #include "platform/audio.h"
 #include "platform/message_box.h"
 

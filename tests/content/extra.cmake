@@ -11,3 +11,9 @@ add_test(NAME content_generation_is_deterministic
           -DCONTENT=${CMAKE_SOURCE_DIR}/content
           -DWORK=${CMAKE_BINARY_DIR}/content-determinism
           -P ${CMAKE_CURRENT_LIST_DIR}/check_deterministic.cmake)
+
+# The packer's tests use its library and run its command.
+target_link_libraries(test_content PRIVATE quorvel_packlib)
+add_dependencies(test_content quorvel_pack)
+target_compile_definitions(test_content PRIVATE
+  QUORVEL_PACK_COMMAND="$<TARGET_FILE:quorvel_pack>")

@@ -6,7 +6,7 @@
 #include "game/game.h"
 #include "platform/thread.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 
 #include <ostream>
 #include <string>

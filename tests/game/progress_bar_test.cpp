@@ -3,7 +3,7 @@
 #include "game/game.h"
 #include "game_fixture.h"
 
-#include <SDL/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -2,8 +2,8 @@
 // (read while loading, written at shut-down) and the window mode (written
 // only), on a private settings root.
 
-#include "engine/sound_manager.h"
-#include "engine/string.h"
+#include "engine/core/string.h"
+#include "engine/sound/sound_manager.h"
 #include "game/game.h"
 #include "game_fixture.h"
 

@@ -2,11 +2,11 @@
 // folder: the loading order with its progress bar, what the loader leaves
 // behind, the first frames, and the shut-down that saves the settings.
 
-#include "engine/atmosphere.h"
-#include "engine/file_access.h"
-#include "engine/sound_manager.h"
-#include "engine/sprite.h"
-#include "engine/surface_manager.h"
+#include "engine/files/file_access.h"
+#include "engine/fx/atmosphere.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/surface_manager.h"
+#include "engine/sound/sound_manager.h"
 #include "game/game.h"
 #include "game_fixture.h"
 #include "platform/message_box.h"

@@ -1,6 +1,3 @@
-# The second process that the message, lock and program-entry tests talk to.
-add_executable(platform_message_peer ${CMAKE_CURRENT_LIST_DIR}/peer/message_peer.cpp)
-target_link_libraries(platform_message_peer PRIVATE quorvel_core)
-add_dependencies(test_platform platform_message_peer)
-target_compile_definitions(test_platform PRIVATE
-  QUORVEL_MESSAGE_PEER="$<TARGET_FILE:platform_message_peer>")
+# The audio decoder tests encode their own Ogg Vorbis bytes.
+pkg_check_modules(SOUND_TEST_VORBIS REQUIRED IMPORTED_TARGET vorbis ogg)
+target_link_libraries(test_platform PRIVATE PkgConfig::VORBISENC PkgConfig::SOUND_TEST_VORBIS)

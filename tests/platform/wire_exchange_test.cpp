@@ -2,7 +2,7 @@
 // the message folder, speaking the fixed 32-byte format. What it sees and
 // what it sends pin the wire format from the outside.
 
-#include "peer_process.h"
+#include "tests/support/peer_process.h"
 
 #include "platform/thread.h"
 #include "platform/window.h"

@@ -1,0 +1,163 @@
+#include "engine/files/file_access.h"
+
+#include "engine/app.h"
+#include "engine/core/string.h"
+#include "engine/files/image_codec.h"
+#include "engine/files/resource_archive.h"
+#include "platform/message_box.h"
+#include "platform/page_opener.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// "res\" / "menu\" with either separator, the letters in any case: the
+// length of the prefix to drop, or 0.
+size_t archivePrefixLength(const char* path) {
+    static const char* const kPrefixes[] = {"res", "menu"};
+    for (const char* prefix : kPrefixes) {
+        size_t length = std::strlen(prefix);
+        size_t i = 0;
+        while (i < length && path[i] && (path[i] | 0x20) == prefix[i])
+            ++i;
+        if (i == length && (path[i] == '\\' || path[i] == '/'))
+            return length + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string nativePath(const char* path) {
+    std::string native = path ? path : "";
+    for (char& c : native) {
+        if (c == '\\')
+            c = '/';
+    }
+    return native;
+}
+
+bool readWholeFile(const char* path, std::string* out) {
+    std::ifstream file(nativePath(path), std::ios::binary);
+    if (!file.is_open())
+        return false;
+    // Read to the end rather than trusting a size: a folder or a file that
+    // changes underneath has none worth believing.
+    out->clear();
+    char chunk[65536];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        out->append(chunk, static_cast<size_t>(file.gcount()));
+    }
+    return !file.bad();
+}
+
+SDL_Surface* loadImage(const char* path) {
+    App* app = App::instance();
+    return loadImageFrom(app ? app->archive : nullptr, path);
+}
+
+SDL_Surface* loadImageFrom(ArchiveChain* archive, const char* path) {
+    if (!path)
+        return nullptr;
+    size_t prefix = archivePrefixLength(path);
+    if (archive && prefix > 0) {
+        if (ArchiveEntry* copy = archive->openCopy(path + prefix)) {
+            SDL_Surface* surface = decodeImage(copy->data(), copy->size());
+            copy->release();
+            return surface;
+        }
+    }
+    // Not an archive path, or the archive lacks it: the disk, by the whole path.
+    std::string bytes;
+    if (!readWholeFile(path, &bytes))
+        return nullptr;
+    return decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+SDL_Surface* decodeImage(const unsigned char* data, size_t size) {
+    if (!data || size < 7)
+        return nullptr;
+    if (std::memcmp(data, "GIF89a", 6) == 0 || std::memcmp(data, "GIF87a", 6) == 0)
+        return nullptr;
+    SDL_Surface* surface = nullptr;
+    int width = 0;
+    int height = 0;
+    if (isPNG(data)) {
+        bool hasAlpha = false;
+        loadPNG(data, size, &surface, &width, &height, &hasAlpha);
+    } else {
+        // A JPEG that fails after its surface was made still gives the rows
+        // decoded so far.
+        loadJPEG(data, size, &surface, &width, &height);
+    }
+    return surface;
+}
+
+BufferedReader::BufferedReader(const String& fileName) {
+    std::string path = nativePath(fileName.c_str());
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        // A folder opens for reading here but never yields a byte; it is
+        // refused like any other file that cannot be opened.
+        errno = EISDIR;
+    } else {
+        file_.open(path, std::ios::binary);
+    }
+    if (!file_.is_open()) {
+        showLastSystemError();
+        String message("Failed to to open file: ");
+        message.appendString(fileName);
+        showErrorString(message);
+    }
+}
+
+BufferedReader::~BufferedReader() = default;
+
+bool BufferedReader::isOpen() const {
+    return file_.is_open();
+}
+
+bool BufferedReader::refill() {
+    if (!file_.is_open())
+        return false;
+    file_.read(buffer_, sizeof buffer_);
+    std::streamsize got = file_.gcount();
+    if (got <= 0)
+        return false;
+    count_ = static_cast<int>(got);
+    position_ = 0;
+    return true;
+}
+
+bool BufferedReader::readChar(char* out) {
+    if (position_ >= count_ && !refill())
+        return false;
+    *out = buffer_[position_++];
+    return true;
+}
+
+void showError(const char* text) {
+    // The box must be seen, so the game leaves full screen first.
+    if (App* app = App::instance())
+        app->setFullScreen(false);
+    platform::showMessageBox(text ? text : "", "Error");
+}
+
+void showErrorString(const String& text) {
+    showError(text.c_str());
+}
+
+void showLastSystemError() {
+    int code = errno;
+    const char* text = code != 0 ? std::strerror(code) : nullptr;
+    showError(text && *text ? text : "Unable to format error message");
+}
+
+void openWebPage(const char* address) {
+    platform::openPage(address);
+}

@@ -1,0 +1,287 @@
+#include "engine/fx/atmosphere.h"
+
+#include "engine/app.h"
+#include "engine/core/random.h"
+#include "engine/fx/constraints.h"
+#include "engine/fx/effect_layer.h"
+#include "engine/fx/spout.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/view_transform.h"
+#include "engine/sound/sound_manager.h"
+#include "platform/random.h"
+
+namespace {
+
+int32_t parseOrientation(const String* text) {
+    if (text) {
+        if (text->equals("top"))
+            return OrientTop;
+        if (text->equals("bottom"))
+            return OrientBottom;
+        if (text->equals("left"))
+            return OrientLeft;
+        if (text->equals("right"))
+            return OrientRight;
+    }
+    return OrientCentred;
+}
+
+IntPoint worldToScreen(const Vec2& world) {
+    return App::instance()->view.worldToScreen(world);
+}
+
+// A new emitter of the named spout at the particle's screen point; null when
+// the spout is not defined.
+SpoutEmitter* trailAt(const char* spoutName, const Vec2& world) {
+    SpoutDef* def = SpoutXMLHandler::instance()->find(spoutName);
+    if (!def)
+        return nullptr;
+    const IntPoint p = worldToScreen(world);
+    return def->newEmitter(p.x, p.y);
+}
+
+// Draws every live particle's trail at the particle's screen point.
+void drawTrails(ParticleSystem& system, Canvas& canvas) {
+    for (uint32_t i = 0; i < system.count; ++i) {
+        Particle& p = system.particles[i];
+        if (p.isFree() || !p.emitter)
+            continue;
+        const IntPoint s = worldToScreen(p.position);
+        p.emitter->setOrigin(s.x, s.y);
+        p.emitter->draw(canvas);
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ AtmosphereDef
+
+AtmosphereDef::AtmosphereDef(const char* name_, int32_t orientation_, bool backLayer_)
+    : name(name_), orientation(orientation_), backLayer(backLayer_) {}
+
+AtmosphereInstance* AtmosphereDef::newInstance() {
+    return new AtmosphereInstance(this);
+}
+
+// ----------------------------------------------------- AtmosphereXMLHandler
+
+void AtmosphereXMLHandler::startElement(const String& tag, StringMap& attributes) {
+    const String* name = attribute(attributes, "name");
+    const bool named = name && name->text();
+    if (tag.equals("atmosphere")) {
+        // An unnamed one could never be found; its children go nowhere.
+        current = nullptr;
+        if (!named)
+            return;
+        const String* layer = attribute(attributes, "layer");
+        store(
+            name->text(),
+            new AtmosphereDef(name->text(), parseOrientation(attribute(attributes, "orientation")),
+                              layer && layer->equals("bottom")));
+    } else if (tag.equals("spout")) {
+        if (!current || !named)
+            return;
+        if (SpoutDef* spout = SpoutXMLHandler::instance()->find(*name))
+            current->spouts.push(spout);
+    } else if (tag.equals("soundScript")) {
+        if (!current || !named)
+            return;
+        if (SoundScript* script = SoundManager::instance()->findScript(name->text()))
+            current->soundScripts.push(script);
+    }
+}
+
+// ------------------------------------------------------- AtmosphereInstance
+
+AtmosphereInstance::AtmosphereInstance(AtmosphereDef* definition_)
+    : definition(definition_), soundStarted(false) {
+    for (int i = 0; i < definition->spouts.size(); ++i) {
+        SpoutDef* spout = definition->spouts.get<SpoutDef>(i);
+        // Its initial particles appear at (0, 0), before it is placed.
+        SpoutEmitter* emitter = spout->newEmitter(0, 0);
+        const float left = BoundsRect::left, right = BoundsRect::right;
+        const float top = BoundsRect::top, bottom = BoundsRect::bottom;
+        const float cx = BoundsRect::centreX, cy = BoundsRect::centreY;
+        const float hw = BoundsRect::halfWidth, hh = BoundsRect::halfHeight;
+        switch (definition->orientation) {
+            case OrientLeft:
+                emitter->setOrigin(roundHalfDown(left), roundHalfDown(cy));
+                spout->setSpawnRange(0.0f, hh);
+                break;
+            case OrientRight:
+                emitter->setOrigin(roundHalfDown(right), roundHalfDown(cy));
+                spout->setSpawnRange(0.0f, hh);
+                break;
+            case OrientTop:
+                emitter->setOrigin(roundHalfDown(cx), roundHalfDown(top));
+                spout->setSpawnRange(hw, 0.0f);
+                break;
+            case OrientBottom:
+                emitter->setOrigin(roundHalfDown(cx), roundHalfDown(bottom));
+                spout->setSpawnRange(hw, 0.0f);
+                break;
+            case OrientCentred:
+                emitter->setOrigin(roundHalfDown(cx), roundHalfDown(cy));
+                spout->setSpawnRange(hw, hh);
+                break;
+            default:
+                break;
+        }
+        emitters.push(emitter);
+    }
+}
+
+AtmosphereInstance::~AtmosphereInstance() {
+    for (int i = 0; i < emitters.size(); ++i)
+        delete emitters.get<SpoutEmitter>(i);
+}
+
+void AtmosphereInstance::update(float dt) {
+    if (!soundStarted) {
+        soundStarted = true;
+        SoundManager* sounds = SoundManager::instance();
+        for (int i = 0; i < definition->soundScripts.size(); ++i)
+            sounds->addRunningScript(definition->soundScripts.get<SoundScript>(i)->clone());
+    }
+    for (int i = 0; i < emitters.size(); ++i)
+        emitters.get<SpoutEmitter>(i)->update(dt);
+}
+
+void AtmosphereInstance::draw(Canvas& canvas) {
+    for (int i = 0; i < emitters.size(); ++i)
+        emitters.get<SpoutEmitter>(i)->draw(canvas);
+}
+
+void AtmosphereInstance::reset() {
+    soundStarted = false;
+    for (int i = 0; i < emitters.size(); ++i)
+        emitters.get<SpoutEmitter>(i)->restart();
+}
+
+// -------------------------------------------------------- ContinuousSparkle
+
+ContinuousSparkle::ContinuousSparkle() {
+    allocateParticles(1);
+    Particle& p = particles[0];
+    p.radius = 2.0f;
+    p.weight = 0.1f;
+    if (SpoutDef* def = SpoutXMLHandler::instance()->find("continuousSparkle"))
+        p.emitter = def->newEmitter(0, 0);
+    gravityOn = false;
+}
+
+void ContinuousSparkle::collide() {
+    PointDistanceConstraint tie(&particles[0], centre.x, centre.y, 3.0f, Exactly);
+    tie.apply();
+}
+
+void ContinuousSparkle::update(float dt) {
+    for (uint32_t i = 0; i < count; ++i) {
+        Particle& p = particles[i];
+        if (p.isFree())
+            continue;
+        if (p.sprite)
+            p.sprite->update(dt);
+        if (p.emitter)
+            p.emitter->update(dt);
+    }
+}
+
+void ContinuousSparkle::draw(Canvas& canvas) {
+    if (!enabled)
+        return;
+    for (uint32_t i = 0; i < count; ++i) {
+        Particle& p = particles[i];
+        if (p.isFree() || !p.sprite)
+            continue;
+        const IntPoint s = worldToScreen(p.position);
+        p.sprite->x = s.x;
+        p.sprite->y = s.y;
+        p.sprite->draw(canvas);
+    }
+    drawTrails(*this, canvas);
+}
+
+// ------------------------------------------------------------------- Mortar
+
+Mortar::Mortar(int particleCount) : fuseClock(0.0f), burst(false) {
+    allocateParticles(particleCount > 0 ? static_cast<uint32_t>(particleCount) : 0);
+    gravity.set(0.0f, -35.0f);
+    fuseTime = randomFloat(0.6f, 1.2f);
+    for (uint32_t i = 0; i < count; ++i) {
+        particles[i].radius = 1.0f;
+        particles[i].state = Particle::StateFree;
+    }
+    if (count == 0)
+        return;
+    Particle& shell = particles[0];
+    shell.state = Particle::StateLive;
+    const float x = randomFloat(-5.0f, 5.0f);
+    shell.position.set(x, -24.0f);
+    const float dx = randomFloat(-1.0f, 1.0f);
+    const float dy = randomFloat(-2.0f, -1.0f);
+    shell.previous.set(shell.position.x + dx, shell.position.y + dy);
+    shell.emitter = trailAt("mortarShell", shell.position);
+}
+
+void Mortar::update(float dt) {
+    fuseClock += dt;
+    if (fuseClock > fuseTime && !burst)
+        explode();
+    beginStep();
+    applyForces(dt);
+    integrate(dt);
+    collide();
+    for (uint32_t i = 0; i < count; ++i) {
+        Particle& p = particles[i];
+        if (p.isFree() || !p.emitter)
+            continue;
+        p.emitter->update(dt);
+        if (p.emitter->isFinished()) {
+            delete p.emitter;
+            p.emitter = nullptr;
+            p.state = Particle::StateFree;
+        }
+    }
+}
+
+void Mortar::explode() {
+    burst = true;
+    if (count == 0)
+        return;
+    Particle& shell = particles[0];
+    if (SpoutEmitter* flash = trailAt("bombFlash", shell.position))
+        App::instance()->effectLayer()->addEmitter(flash);
+    SoundManager::instance()->playSound("mortarReport", 0);
+    delete shell.emitter;
+    shell.emitter = nullptr;
+    const Vec2 c = shell.position;
+    static const char* const sparks[4] = {"mortarSpark1", "mortarSpark2", "mortarSpark3",
+                                          "mortarSpark4"};
+    const char* spark = sparks[platform::nextRandom() % 4];
+    for (uint32_t i = 0; i < count; ++i) {
+        Particle& p = particles[i];
+        p.previous = c;
+        const float dx = randomFloat(-1.0f, 1.0f);
+        const float dy = randomFloat(-1.0f, 1.0f);
+        p.position.set(c.x + dx, c.y + dy);
+        delete p.emitter;
+        p.emitter = trailAt(spark, p.position);
+        // A spark without a trail would never fade, so it is not shown at all.
+        p.state = p.emitter ? Particle::StateLive : Particle::StateFree;
+    }
+}
+
+bool Mortar::isFinished() const {
+    for (uint32_t i = 0; i < count; ++i)
+        if (!particles[i].isFree())
+            return false;
+    return true;
+}
+
+void Mortar::collide() {}
+
+void Mortar::draw(Canvas& canvas) {
+    if (enabled)
+        drawTrails(*this, canvas);
+}

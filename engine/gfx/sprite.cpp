@@ -1,0 +1,625 @@
+#include "engine/gfx/sprite.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/app.h"
+#include "engine/core/binary_stream.h"
+#include "engine/core/int_text.h"
+#include "engine/core/string_map.h"
+#include "engine/core/vec2.h"
+#include "engine/files/file_access.h"
+#include "engine/gfx/animated_sprite.h"
+#include "engine/gfx/blit.h"
+#include "engine/gfx/canvas.h"
+#include "engine/gfx/surface_manager.h"
+
+namespace {
+
+// Reduces v into 0..size-1 (size > 0).
+int wrapInto(int v, int size) {
+    const int r = v % size;
+    return r < 0 ? r + size : r;
+}
+
+// A new surface of the given size in the image's format whose pixel (x, y)
+// is the image's pixel at source(x, y); the colour key goes with it.
+template <typename SourceOf>
+SDL_Surface* remapped(SDL_Surface* image, int width, int height, SourceOf source) {
+    SDL_Surface* out = createSurfaceLike(image, width, height);
+    if (!out)
+        return nullptr;
+    if (image->flags & SDL_SRCCOLORKEY)
+        SDL_SetColorKey(out, SDL_SRCCOLORKEY, image->format->colorkey);
+    SurfaceLock inLock(image);
+    SurfaceLock outLock(out);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int sx, sy;
+            source(x, y, sx, sy);
+            putPixel(out, x, y, getPixel(image, sx, sy));
+        }
+    return out;
+}
+
+SDL_Surface* mirroredTopBottom(SDL_Surface* image) {
+    const int h = image->h;
+    return remapped(image, image->w, h, [h](int x, int y, int& sx, int& sy) {
+        sx = x;
+        sy = h - 1 - y;
+    });
+}
+
+void markDirty(const CornerRect& r) {
+    if (App::exists())
+        App::instance()->addDirtyRect(r);
+}
+
+const String* attribute(StringMap& attributes, const char* name) {
+    return static_cast<const String*>(attributes.getEntry(name));
+}
+
+const char* attributeText(StringMap& attributes, const char* name) {
+    const String* value = attribute(attributes, name);
+    return value ? value->c_str() : nullptr;
+}
+
+}  // namespace
+
+// ---- SpriteTransformCache
+
+SpriteTransformCache::~SpriteTransformCache() {
+    for (SDL_Surface*& s : slots_) {
+        if (s)
+            SDL_FreeSurface(s);
+        s = nullptr;
+    }
+}
+
+SDL_Surface* SpriteTransformCache::get(Slot slot, SDL_Surface* image) {
+    if (slots_[slot] || !image)
+        return slots_[slot];
+    const int w = image->w, h = image->h;
+    SDL_Surface* made = nullptr;
+    switch (slot) {
+        case mirrorH:
+            made = remapped(image, w, h, [w](int x, int y, int& sx, int& sy) {
+                sx = w - 1 - x;
+                sy = y;
+            });
+            break;
+        case mirrorV:
+            made = mirroredTopBottom(image);
+            break;
+        case halfTurn:
+            made = remapped(image, w, h, [w, h](int x, int y, int& sx, int& sy) {
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+            });
+            break;
+        case turnCW:
+            // Image (ix, iy) lands on (h - 1 - iy, ix).
+            made = remapped(image, h, w, [h](int x, int y, int& sx, int& sy) {
+                sx = y;
+                sy = h - 1 - x;
+            });
+            break;
+        case turnCCW:
+            // Image (ix, iy) lands on (iy, w - 1 - ix).
+            made = remapped(image, h, w, [w](int x, int y, int& sx, int& sy) {
+                sx = w - 1 - y;
+                sy = x;
+            });
+            break;
+        case turnCWMirrorV:
+        case turnCCWMirrorV: {
+            SDL_Surface* turned = get(slot == turnCWMirrorV ? turnCW : turnCCW, image);
+            if (turned)
+                made = mirroredTopBottom(turned);
+            break;
+        }
+        default:
+            return nullptr;
+    }
+    slots_[slot] = made;
+    return made;
+}
+
+// ---- Sprite
+
+Sprite::Sprite() = default;
+
+Sprite::~Sprite() {
+    deleteChildren();
+    delete sourceRectangle_;
+    delete transformCache_;
+}
+
+void Sprite::attributeText(String& out) const {
+    out.setLength(0);
+}
+
+void Sprite::draw(Canvas& canvas) {
+    if (!visible)
+        return;
+    for (int i = 0; i < children_.size(); ++i)
+        children_.get<Sprite>(i)->draw(canvas);
+}
+
+void Sprite::update(float seconds) {
+    for (int i = 0; i < children_.size(); ++i)
+        children_.get<Sprite>(i)->update(seconds);
+}
+
+void Sprite::setTime(float) {}
+
+void Sprite::load(BinaryStream& stream) {
+    int32_t left = 0, right = 0, top = 0, bottom = 0, value = 0;
+    uint8_t byte = 0;
+    if (stream.readInt(value))
+        x = value;
+    if (stream.readInt(value))
+        y = value;
+    stream.readInt(left);
+    stream.readInt(right);
+    stream.readInt(top);
+    stream.readInt(bottom);
+    setSourceRect(left, right, top, bottom);
+    if (stream.readByte(byte))
+        centred = byte != 0;
+    if (stream.readInt(value))
+        flip = static_cast<Uint8>(value & 0xFF);
+    if (stream.readInt(value))
+        angle = value;
+}
+
+void Sprite::setSourceRect(int left, int right, int top, int bottom) {
+    if (!sourceRectangle_)
+        sourceRectangle_ = new CornerRect;
+    // An image of size 0 cannot move the rectangle into it.
+    const int w = width();
+    const int h = height();
+    if (left < 0 && w > 0) {
+        const int shift = ((-left + w - 1) / w) * w;
+        left += shift;
+        right += shift;
+    }
+    if (top < 0 && h > 0) {
+        const int shift = ((-top + h - 1) / h) * h;
+        top += shift;
+        bottom += shift;
+    }
+    sourceRectangle_->left = left;
+    sourceRectangle_->right = right;
+    sourceRectangle_->top = top;
+    sourceRectangle_->bottom = bottom;
+}
+
+CornerRect Sprite::sourceRect() const {
+    if (sourceRectangle_)
+        return *sourceRectangle_;
+    CornerRect r;
+    r.right = width();
+    r.bottom = height();
+    return r;
+}
+
+void Sprite::clearSourceRect() {
+    delete sourceRectangle_;
+    sourceRectangle_ = nullptr;
+}
+
+void Sprite::setAngle(int degrees) {
+    int a = degrees % 360;
+    if (a < 0)
+        a += 360;
+    angle = a;
+}
+
+void Sprite::setAngleFromText(const char* text) {
+    setAngle(text ? parseInt(text) : 0);
+}
+
+void Sprite::addChild(Sprite* sprite) {
+    if (sprite)
+        children_.push(sprite);
+}
+
+void Sprite::deleteChildren() {
+    for (int i = 0; i < children_.size(); ++i)
+        delete children_.get<Sprite>(i);
+    children_.clear();
+}
+
+bool Sprite::contains(int px, int py) const {
+    const CornerRect r = sourceRect();
+    int left = x + r.left, right = x + r.right;
+    int top = y + r.top, bottom = y + r.bottom;
+    if (centred) {
+        const int halfW = (r.right - r.left) / 2;
+        const int halfH = (r.bottom - r.top) / 2;
+        left -= halfW;
+        right -= halfW;
+        top -= halfH;
+        bottom -= halfH;
+    }
+    return left <= px && px <= right && top <= py && py <= bottom;
+}
+
+SDL_Surface* Sprite::transformedSurface(SDL_Surface* image) const {
+    if (!image || (flip == 0 && angle == 0))
+        return image;
+    using C = SpriteTransformCache;
+    // Turned clockwise by the angle first, then mirrored in the screen's frame.
+    static const int kSlots[4][4] = {
+        {-1, C::mirrorH, C::mirrorV, C::halfTurn},                     // not turned
+        {C::turnCW, C::turnCCWMirrorV, C::turnCWMirrorV, C::turnCCW},  // 90
+        {C::halfTurn, C::mirrorV, C::mirrorH, -1},                     // 180
+        {C::turnCCW, C::turnCWMirrorV, C::turnCCWMirrorV, C::turnCW},  // 270
+    };
+    const int row = angle == 90 ? 1 : angle == 180 ? 2 : angle == 270 ? 3 : 0;
+    const int slot = kSlots[row][flip & 3];
+    if (slot < 0)
+        return image;
+    if (!transformCache_)
+        transformCache_ = new SpriteTransformCache;
+    return transformCache_->get(static_cast<C::Slot>(slot), image);
+}
+
+bool Sprite::computeDrawRects(CornerRect& src, CornerRect& dst, SDL_Surface* target) const {
+    SDL_Rect clip;
+    SDL_GetClipRect(target, &clip);
+    int w = width(), h = height();
+    if (sourceRectangle_) {
+        w = sourceRectangle_->right - sourceRectangle_->left;
+        h = sourceRectangle_->bottom - sourceRectangle_->top;
+    }
+    int dx = drawOffset.x, dy = drawOffset.y;
+    if (centred) {
+        dx -= w / 2;
+        dy -= h / 2;
+    }
+    const int clipRight = clip.x + clip.w;
+    const int clipBottom = clip.y + clip.h;
+    if (dx > clipRight || dy > clipBottom)
+        return false;
+    if (sourceRectangle_) {
+        src = *sourceRectangle_;
+    } else {
+        src = CornerRect();
+        src.right = w;
+        src.bottom = h;
+    }
+    if (dx < clip.x) {
+        src.left += clip.x - dx;
+        dst.left = clip.x;
+    } else {
+        dst.left = dx;
+    }
+    if (dy < clip.y) {
+        src.top += clip.y - dy;
+        dst.top = clip.y;
+    } else {
+        dst.top = dy;
+    }
+    if (dx + w > clipRight) {
+        src.right -= dx + w - clipRight;
+        dst.right = clipRight;
+    } else {
+        dst.right = dx + w;
+    }
+    if (dy + h > clipBottom) {
+        src.bottom -= dy + h - clipBottom;
+        dst.bottom = clipBottom;
+    } else {
+        dst.bottom = dy + h;
+    }
+    return true;
+}
+
+template <typename BlitTile>
+void Sprite::drawTiled(SDL_Surface* image, SDL_Surface* target, BlitTile blitTile) {
+    if (!visible)
+        return;
+    addDrawOffset(x, y);
+    CornerRect src, dst;
+    if (computeDrawRects(src, dst, target) && !src.isEmpty() && image && image->w > 0 &&
+        image->h > 0) {
+        markDirty(dst);
+        const int iw = image->w, ih = image->h;
+        const int totalW = dst.right - dst.left;
+        const int totalH = dst.bottom - dst.top;
+        // Column after column; in each, from the source's top row down to
+        // the image's bottom, then whole images from the top.
+        for (int i = 0; i < totalW;) {
+            const int sx = wrapInto(src.left + i, iw);
+            const int cw = std::min(iw - sx, totalW - i);
+            for (int j = 0; j < totalH;) {
+                const int sy = wrapInto(src.top + j, ih);
+                const int ch = std::min(ih - sy, totalH - j);
+                SDL_Rect s = {static_cast<Sint16>(sx), static_cast<Sint16>(sy),
+                              static_cast<Uint16>(cw), static_cast<Uint16>(ch)};
+                SDL_Rect d = {static_cast<Sint16>(dst.left + i), static_cast<Sint16>(dst.top + j),
+                              0, 0};
+                blitTile(image, &s, target, &d);
+                j += ch;
+            }
+            i += cw;
+        }
+    }
+    drawChildrenOnto(target);
+    addDrawOffset(-x, -y);
+}
+
+void Sprite::drawChildrenOnto(SDL_Surface* target) {
+    Canvas canvas(target);
+    Sprite::draw(canvas);
+}
+
+void Sprite::copyBaseTo(Sprite& other) const {
+    other.name = name;
+    other.x = x;
+    other.y = y;
+    other.visible = visible;
+    other.centred = centred;
+    other.flip = flip;
+    other.angle = angle;
+    if (sourceRectangle_) {
+        if (!other.sourceRectangle_)
+            other.sourceRectangle_ = new CornerRect;
+        *other.sourceRectangle_ = *sourceRectangle_;
+    } else {
+        other.clearSourceRect();
+    }
+}
+
+SDL_Surface* Sprite::adoptNamedImage(const char* logicalName, SDL_Surface* image,
+                                     const char* failure) {
+    if (!image && failure) {
+        String text(failure);
+        text.append(logicalName);
+        showErrorString(text);
+    }
+    // Turned copies of an earlier image must not be drawn for the new one.
+    delete transformCache_;
+    transformCache_ = nullptr;
+    name.assign(logicalName);
+    clearSourceRect();
+    return image;
+}
+
+int Sprite::imageWidth(SDL_Surface* image) const {
+    const SDL_Surface* drawn = transformedSurface(image);
+    return drawn ? drawn->w : 0;
+}
+
+int Sprite::imageHeight(SDL_Surface* image) const {
+    const SDL_Surface* drawn = transformedSurface(image);
+    return drawn ? drawn->h : 0;
+}
+
+// ---- SurfaceSprite
+
+SurfaceSprite::SurfaceSprite(const char* logicalName) {
+    setSurfaceName(logicalName);
+}
+
+void SurfaceSprite::setSurfaceName(const char* logicalName) {
+    surface = adoptNamedImage(logicalName, SurfaceManager::instance()->getSurface(logicalName),
+                              "Failed to get surface: ");
+}
+
+SDL_Surface* SurfaceSprite::currentImage() const {
+    return transformedSurface(surface);
+}
+
+void SurfaceSprite::draw(Canvas& canvas) {
+    canvas.drawSurfaceSprite(*this);
+}
+
+void SurfaceSprite::setAlpha(int value) {
+    if (SDL_Surface* image = currentImage())
+        SDL_SetAlpha(image, SDL_SRCALPHA, static_cast<Uint8>(value));
+}
+
+int SurfaceSprite::width() const {
+    return imageWidth(surface);
+}
+
+int SurfaceSprite::height() const {
+    return imageHeight(surface);
+}
+
+Sprite* SurfaceSprite::clone() const {
+    SurfaceSprite* copy = new SurfaceSprite;
+    copyBaseTo(*copy);
+    copy->surface = surface;
+    return copy;
+}
+
+void SurfaceSprite::drawOnto(SDL_Surface* target) {
+    if (!visible || !target)
+        return;
+    drawTiled(currentImage(), target,
+              [](SDL_Surface* image, SDL_Rect* s, SDL_Surface* t, SDL_Rect* d) {
+                  SDL_UpperBlit(image, s, t, d);
+              });
+}
+
+// ---- AlphaSurfaceSprite
+
+AlphaSurfaceSprite::AlphaSurfaceSprite(const char* logicalName) {
+    setSurfaceName(logicalName);
+}
+
+void AlphaSurfaceSprite::setSurfaceName(const char* logicalName) {
+    surface = adoptNamedImage(logicalName, SurfaceManager::instance()->getAlphaSurface(logicalName),
+                              "Failed to get alphaSurface: ");
+}
+
+void AlphaSurfaceSprite::setSurface(SDL_Surface* image) {
+    surface = adoptNamedImage("", image, nullptr);
+}
+
+void AlphaSurfaceSprite::setBlend(const char* text) {
+    blend = BlendDefault;
+    if (!text)
+        return;
+    if (textEquals(text, "composite"))
+        blend = BlendComposite;
+    else if (textEquals(text, "no composite"))
+        blend = BlendNoComposite;
+    else if (textEquals(text, "additive"))
+        blend = BlendAdditive;
+    else if (textEquals(text, "subtractive"))
+        blend = BlendSubtractive;
+}
+
+SDL_Surface* AlphaSurfaceSprite::currentImage() const {
+    return transformedSurface(surface);
+}
+
+void AlphaSurfaceSprite::attributeText(String& out) const {
+    out.setLength(0);
+    if (blend != BlendDefault) {
+        out.append("blend=\"");
+        switch (blend) {
+            case BlendComposite:
+                out.append("composite");
+                break;
+            case BlendNoComposite:
+                out.append("no composite");
+                break;
+            case BlendAdditive:
+                out.append("additive");
+                break;
+            case BlendSubtractive:
+                out.append("subtractive");
+                break;
+            default:
+                break;
+        }
+        out.append("\" ");
+    }
+    if (opacity != 255) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", opacity);
+        out.append("opacity=\"");
+        out.append(number);
+        out.append("\" ");
+    }
+}
+
+void AlphaSurfaceSprite::draw(Canvas& canvas) {
+    canvas.drawAlphaSurfaceSprite(*this);
+}
+
+int AlphaSurfaceSprite::width() const {
+    return imageWidth(surface);
+}
+
+int AlphaSurfaceSprite::height() const {
+    return imageHeight(surface);
+}
+
+Sprite* AlphaSurfaceSprite::clone() const {
+    AlphaSurfaceSprite* copy = new AlphaSurfaceSprite;
+    copyBaseTo(*copy);
+    copy->surface = surface;
+    copy->blend = blend;
+    copy->opacity = opacity;
+    return copy;
+}
+
+void AlphaSurfaceSprite::load(BinaryStream& stream) {
+    int32_t value = 0;
+    if (stream.readInt(value))
+        blend = value;
+    if (stream.readInt(value))
+        opacity = value;
+    Sprite::load(stream);
+}
+
+void AlphaSurfaceSprite::drawOnto(SDL_Surface* target) {
+    if (!visible || !target)
+        return;
+    const int mode = blend;
+    const int o = opacity;
+    drawTiled(currentImage(), target,
+              [mode, o](SDL_Surface* image, SDL_Rect* s, SDL_Surface* t, SDL_Rect* d) {
+                  switch (mode) {
+                      case BlendComposite:
+                          blitComposite(image, s, t, d, o);
+                          break;
+                      case BlendNoComposite:
+                          SDL_UpperBlit(image, s, t, d);
+                          break;
+                      case BlendAdditive:
+                          blitAdditive(image, s, t, d, o);
+                          break;
+                      case BlendSubtractive:
+                          blitSubtractive(image, s, t, d, o);
+                          break;
+                      default:
+                          if (t->flags & SDL_SRCALPHA)
+                              blitComposite(image, s, t, d, o);
+                          else
+                              SDL_UpperBlit(image, s, t, d);
+                          break;
+                  }
+              });
+}
+
+// ---- Drawables from configuration attributes
+
+int parseFlip(const char* text) {
+    int bits = 0;
+    for (const char* p = text; p && *p; ++p) {
+        if (*p == 'H' || *p == 'h')
+            bits |= 1;
+        else if (*p == 'V' || *p == 'v')
+            bits |= 2;
+    }
+    return bits;
+}
+
+Sprite* createDrawable(StringMap& attributes, bool required) {
+    Sprite* sprite = nullptr;
+    if (const char* name = attributeText(attributes, "surface")) {
+        sprite = new SurfaceSprite(name);
+    } else if (const char* alphaName = attributeText(attributes, "alphaSurface")) {
+        AlphaSurfaceSprite* alpha = new AlphaSurfaceSprite(alphaName);
+        if (const char* blend = attributeText(attributes, "blend"))
+            alpha->setBlend(blend);
+        int opacity = 255;
+        if (const char* text = attributeText(attributes, "opacity"))
+            std::sscanf(text, "%d", &opacity);
+        alpha->setAlpha(opacity);
+        sprite = alpha;
+    } else if (const char* animation = attributeText(attributes, "animatedSprite")) {
+        sprite = AnimatedSpriteXMLHandler::instance()->create(animation);
+    }
+    if (!sprite) {
+        if (required)
+            showError("You must specify a surface, alphaSurface, or animatedSprite");
+        return nullptr;
+    }
+    if (const char* rotate = attributeText(attributes, "rotate"))
+        sprite->setAngleFromText(rotate);
+    if (const char* flip = attributeText(attributes, "flip"))
+        sprite->flip = static_cast<Uint8>(parseFlip(flip));
+    IntPoint position;
+    if (const String* text = attribute(attributes, "position"))
+        position.parse(*text);
+    sprite->x = position.x;
+    sprite->y = position.y;
+    if (const char* sub = attributeText(attributes, "subRect")) {
+        // Missing numbers take the turned image's edges.
+        int left = 0, right = sprite->width(), top = 0, bottom = sprite->height();
+        std::sscanf(sub, "%d,%d,%d,%d", &left, &right, &top, &bottom);
+        sprite->setSourceRect(left, right, top, bottom);
+    }
+    if (const char* centered = attributeText(attributes, "centered"))
+        sprite->centred = textEquals(centered, "true");
+    return sprite;
+}

@@ -1,0 +1,189 @@
+#include "engine/text/bitmap_font.h"
+
+#include <SDL.h>
+
+#include "engine/app.h"
+#include "engine/core/corner_rect.h"
+#include "engine/core/string.h"
+#include "engine/files/file_access.h"
+#include "engine/gfx/blit.h"
+#include "engine/gfx/canvas.h"
+#include "engine/gfx/surface_manager.h"
+
+namespace {
+
+const int GlyphHeight = 20;
+const int CellSize = 20;
+const int GridColumns = 32;
+const int CellsPerRow = 94;         // one GB2312 row
+const int FullWidthRowStart = 188;  // row 0xA3: full-width forms of ASCII
+const int FullWidthAdvance = 16;
+const int GlyphO = 'o' - 33;
+
+FontTable* fontTable = nullptr;
+
+const char* const fontNames[FontTable::FontCount] = {
+    "font",   "fontHighlight",   "fontPop",    "fontDark",  "fontRed",
+    "fontHZ", "fontHighlightHZ", "fontDarkHZ", "fontRedHZ", "fontPopHZ",
+};
+
+}  // namespace
+
+BitmapFont::BitmapFont(const char* surfaceName) : doubleByte(false), surface(nullptr), alpha(255) {
+    for (int i = 0; i < 128; ++i) {
+        glyphStart[i] = -1;
+        glyphEnd[i] = -1;
+    }
+    surface = SurfaceManager::instance()->getAlphaSurface(surfaceName);
+    if (!surface) {
+        String message("Failed to get alphaSurface: ");
+        message.append(surfaceName);
+        showErrorString(message);
+        return;
+    }
+    scanGlyphs();
+}
+
+// Glyphs are runs of columns holding a visible pixel, separated by fully
+// transparent columns; the n-th run is character 33 + n.
+void BitmapFont::scanGlyphs() {
+    SurfaceLock lock(surface);
+    const int width = surface->w;
+    const int height = surface->h;
+    auto columnVisible = [this, height](int column) {
+        for (int row = 0; row < height; ++row) {
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(getPixel(surface, column, row), surface->format, &r, &g, &b, &a);
+            if (a != 0)
+                return true;
+        }
+        return false;
+    };
+    int c = 0;
+    int g = 0;
+    while (c < width && g < 128) {
+        int s = c;
+        while (s < width && !columnVisible(s))
+            ++s;
+        if (s >= width)
+            break;
+        int e = s;
+        while (e < width && columnVisible(e))
+            ++e;
+        glyphStart[g] = s;
+        glyphEnd[g] = e;
+        ++g;
+        c = e;
+    }
+}
+
+void BitmapFont::draw(const char* text, Canvas& canvas, int x, int y) {
+    canvas.drawText(text, *this, x, y);
+}
+
+void BitmapFont::drawCentred(const char* text, Canvas& canvas, int x, int y) {
+    draw(text, canvas, x - textWidth(text) / 2, y);
+}
+
+int BitmapFont::textWidth(const char* text) const {
+    int n = 0;
+    if (text)
+        while (text[n])
+            ++n;
+    return 10 * n;
+}
+
+int BitmapFont::height() const {
+    return surface ? GlyphHeight : -1;
+}
+
+void BitmapFont::drawGlyph(int sx, int sy, int w, SDL_Surface* target, int x, int y) {
+    if (App::exists()) {
+        CornerRect dirty;
+        dirty.left = x;
+        dirty.top = y;
+        dirty.right = x + w;
+        dirty.bottom = y + GlyphHeight;
+        App::instance()->addDirtyRect(dirty);
+    }
+    SDL_Rect src;
+    src.x = static_cast<Sint16>(sx);
+    src.y = static_cast<Sint16>(sy);
+    src.w = static_cast<Uint16>(w);
+    src.h = GlyphHeight;
+    SDL_Rect dst;
+    dst.x = static_cast<Sint16>(x);
+    dst.y = static_cast<Sint16>(y);
+    dst.w = static_cast<Uint16>(w);
+    dst.h = GlyphHeight;
+    if (target->flags & SDL_SRCALPHA)
+        blitComposite(surface, &src, target, &dst, alpha);
+    else
+        SDL_BlitSurface(surface, &src, target, &dst);
+}
+
+void BitmapFont::drawString(const char* text, SDL_Surface* target, int x, int y) {
+    if (!text || !surface || !target)
+        return;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    if (!doubleByte) {
+        const int oWidth = glyphEnd[GlyphO] - glyphStart[GlyphO];
+        for (; *p; ++p) {
+            const int i = *p - 33;
+            // Range first: bytes above 160 have no table entry at all.
+            const bool inTable = i >= 0 && i < 128;
+            const int w = inTable ? glyphEnd[i] - glyphStart[i] : 0;
+            if (*p >= 33 && *p <= 127 && w > 0)
+                drawGlyph(glyphStart[i], 0, w, target, x, y);
+            x += (inTable && w > 0) ? w : oWidth;
+        }
+        return;
+    }
+    for (; *p; ++p) {
+        int cell;
+        int advance;
+        if (*p > 0xA0) {
+            const unsigned char trail = p[1];
+            if (!trail)
+                break;  // a lead byte with nothing after it ends the text
+            const int lead = static_cast<signed char>(static_cast<unsigned char>(*p - 0xA1));
+            const int second = static_cast<signed char>(static_cast<unsigned char>(trail - 0xA1));
+            cell = CellsPerRow * lead + second;
+            advance = CellSize;
+            ++p;
+        } else {
+            cell = FullWidthRowStart + (*p - 33);
+            advance = FullWidthAdvance;
+        }
+        drawGlyph(CellSize * (cell % GridColumns), CellSize * (cell / GridColumns), CellSize,
+                  target, x, y);
+        x += advance;
+    }
+}
+
+FontTable* FontTable::instance() {
+    if (!fontTable)
+        fontTable = new FontTable();
+    return fontTable;
+}
+
+void FontTable::destroyInstance() {
+    delete fontTable;
+    fontTable = nullptr;
+}
+
+FontTable::FontTable() {
+    for (int i = 0; i < FontCount; ++i) {
+        fonts[i] = new BitmapFont(fontNames[i]);
+        fonts[i]->doubleByte = i >= 5;
+    }
+}
+
+FontTable::~FontTable() {
+    for (int i = 0; i < FontCount; ++i)
+        delete fonts[i];
+}
+
+BitmapFont* FontTable::font(int index) {
+    return fonts[index];
+}

@@ -1,0 +1,9 @@
+# Only platform/ may reach the system, and each layer includes only the ones
+# below it: both checks over the project's own sources.
+add_test(NAME source_system_calls
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_system_calls.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME source_layers
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_layers.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME source_format
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_format.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(source_format PROPERTIES SKIP_RETURN_CODE 77)

@@ -1,0 +1,16 @@
+# The frame end to end on a virtual X display (skipped without xvfb-run); the
+# smoke program plays the shell too, so it links the portal.
+if(X11_FOUND)
+  add_executable(engine_window_smoke ${CMAKE_CURRENT_LIST_DIR}/smoke/window_smoke.cpp)
+  target_link_libraries(engine_window_smoke PRIVATE quorvel_portal ${X11_LIBRARIES})
+  target_include_directories(engine_window_smoke PRIVATE ${X11_INCLUDE_DIR})
+  add_test(NAME engine_window_smoke
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_window_smoke.sh
+            $<TARGET_FILE:engine_window_smoke> ${CMAKE_BINARY_DIR}/window-smoke-runtime)
+  set_tests_properties(engine_window_smoke PROPERTIES
+    SKIP_RETURN_CODE 77
+    TIMEOUT 120)
+endif()
+
+# The loop's tests check what it tells the shell, through the portal's link.
+target_link_libraries(test_engine PRIVATE quorvel_portal)

@@ -1,0 +1,298 @@
+#include "engine/files/image_codec.h"
+
+#include "engine/files/file_access.h"
+
+#include "platform/settings_store.h"
+#include "tests/support/files_support.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using files_test::PngPicture;
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    SDL_Surface* surface = nullptr;
+    int width = -1;
+    int height = -1;
+    bool hasAlpha = false;
+    ~Decoded() {
+        if (surface)
+            SDL_FreeSurface(surface);
+    }
+};
+
+void decodePng(const std::string& bytes, Decoded* out) {
+    out->ok = loadPNG(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                      &out->surface, &out->width, &out->height, &out->hasAlpha);
+}
+
+void decodeJpeg(const std::string& bytes, Decoded* out) {
+    out->ok = loadJPEG(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                       &out->surface, &out->width, &out->height);
+}
+
+// Every sample within tolerance of the expected one (JPEG is lossy).
+void expectNear(const Bytes& actual, const Bytes& expected, int tolerance, const char* label) {
+    ASSERT_EQ(actual.size(), expected.size()) << label;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << label << " byte " << i;
+    }
+}
+
+const Bytes kPalette = {255, 0, 0, 0, 255, 0, 0, 0, 255};  // red, green, blue
+
+}  // namespace
+
+TEST(LoadPng, GivesTheLayoutOfEachKindOfImage) {
+    struct Case {
+        const char* label;
+        PngPicture picture;
+        int bits;
+        bool alpha;
+        Bytes pixels;  // as they lie in the surface, rows without padding
+    };
+    const Case cases[] = {
+        {"palette with transparency",
+         {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, kPalette, {255, 128}},
+         32,
+         true,
+         {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255}},
+        {"palette without transparency",
+         {3, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2}, kPalette, {}},
+         24,
+         false,
+         {0, 0, 255, 0, 255, 0, 255, 0, 0}},
+        {"4-bit palette",
+         {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x21}, kPalette, {}},
+         24,
+         false,
+         {255, 0, 0, 0, 255, 0}},
+        {"16-bit colour keeps the high bytes",
+         {1,
+          2,
+          PNG_COLOR_TYPE_RGB,
+          16,
+          {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x01, 0x02, 0x03, 0x04},
+          {},
+          {}},
+         24,
+         false,
+         {0x9A, 0x56, 0x12, 0x03, 0x01, 0xDE}},
+        {"gray repeats its byte",
+         {3, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 100, 255, 7, 8, 9}, {}, {}},
+         24,
+         false,
+         {0, 0, 0, 100, 100, 100, 255, 255, 255, 7, 7, 7, 8, 8, 8, 9, 9, 9}},
+        {"1-bit gray widens to 8 bits",
+         {2, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80}, {}, {}},
+         24,
+         false,
+         {255, 255, 255, 0, 0, 0}},
+        {"gray with alpha drops the alpha",
+         {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {50, 0, 200, 255}, {}, {}},
+         24,
+         false,
+         {50, 50, 50, 200, 200, 200}},
+        {"colour with alpha",
+         {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4}, {}, {}},
+         32,
+         true,
+         {3, 2, 1, 4}},
+        {"colour",
+         {3, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, {}},
+         24,
+         false,
+         {3, 2, 1, 6, 5, 4, 9, 8, 7}},
+    };
+    for (const Case& c : cases) {
+        Decoded decoded;
+        decodePng(files_test::makePng(c.picture), &decoded);
+        ASSERT_TRUE(decoded.ok) << c.label;
+        ASSERT_NE(decoded.surface, nullptr) << c.label;
+        EXPECT_EQ(decoded.width, c.picture.width) << c.label;
+        EXPECT_EQ(decoded.height, c.picture.height) << c.label;
+        EXPECT_EQ(decoded.hasAlpha, c.alpha) << c.label;
+        EXPECT_EQ(decoded.surface->format->BitsPerPixel, c.bits) << c.label;
+        EXPECT_EQ(decoded.surface->format->Rmask, 0xFF0000u) << c.label;
+        EXPECT_EQ(decoded.surface->format->Amask, c.alpha ? 0xFF000000u : 0u) << c.label;
+        EXPECT_EQ(files_test::pixelBytes(decoded.surface), c.pixels) << c.label;
+    }
+}
+
+TEST(LoadJpeg, DecodesColourGrayAndCmykToBlueGreenRed) {
+    Bytes colour;
+    for (int i = 0; i < 16 * 8; ++i)
+        colour.insert(colour.end(), {200, 100, 50});
+    Bytes gray(16 * 8, 90);
+    Bytes cmyk;
+    for (int i = 0; i < 16 * 8; ++i)
+        cmyk.insert(cmyk.end(), {255, 0, 0, 255});  // Adobe: inverted red
+    struct Case {
+        const char* label;
+        int components;
+        const Bytes* pixels;
+        Bytes firstPixel;
+    };
+    const Case cases[] = {
+        {"colour", 3, &colour, {50, 100, 200}},
+        {"gray", 1, &gray, {90, 90, 90}},
+        {"cmyk", 4, &cmyk, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        Decoded decoded;
+        decodeJpeg(files_test::makeJpeg(16, 8, c.components, *c.pixels), &decoded);
+        ASSERT_TRUE(decoded.ok) << c.label;
+        EXPECT_EQ(decoded.width, 16) << c.label;
+        EXPECT_EQ(decoded.height, 8) << c.label;
+        ASSERT_NE(decoded.surface, nullptr);
+        EXPECT_EQ(decoded.surface->format->BitsPerPixel, 24) << c.label;
+        Bytes expected;
+        for (int i = 0; i < 16 * 8; ++i)
+            expected.insert(expected.end(), c.firstPixel.begin(), c.firstPixel.end());
+        expectNear(files_test::pixelBytes(decoded.surface), expected, 3, c.label);
+    }
+}
+
+TEST(LoadJpeg, ATruncatedBlockStillGivesItsPicture) {
+    const int size = 256;
+    Bytes pixels;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            pixels.insert(pixels.end(),
+                          {static_cast<unsigned char>(x), static_cast<unsigned char>(y),
+                           static_cast<unsigned char>((x ^ y) & 0xFF)});
+        }
+    }
+    std::string jpeg = files_test::makeJpeg(size, size, 3, pixels, 90);
+    Decoded whole;
+    decodeJpeg(jpeg, &whole);
+    ASSERT_TRUE(whole.ok);
+    Bytes firstRow = files_test::pixelBytes(whole.surface);
+    firstRow.resize(size * 3);
+    for (size_t keep : {jpeg.size() - 2, jpeg.size() * 3 / 4, jpeg.size() / 2}) {
+        Decoded decoded;
+        decodeJpeg(jpeg.substr(0, keep), &decoded);
+        EXPECT_TRUE(decoded.ok) << keep;
+        EXPECT_EQ(decoded.width, size) << keep;
+        EXPECT_EQ(decoded.height, size) << keep;
+        ASSERT_NE(decoded.surface, nullptr) << keep;
+        // Rows before the cut are decoded exactly as from the whole block.
+        Bytes row = files_test::pixelBytes(decoded.surface);
+        row.resize(size * 3);
+        EXPECT_EQ(row, firstRow) << keep;
+    }
+}
+
+TEST(LoadJpeg, AnErrorAfterTheFirstRowsKeepsThePartSurface) {
+    Bytes pixels(64 * 64 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i * 13);
+    std::string jpeg = files_test::makeJpeg(64, 64, 3, pixels, 90);
+    // A second frame header in the middle of the scan data: libjpeg stops the
+    // scan there and fails when it reads on.
+    std::string broken = jpeg.substr(0, jpeg.size() * 3 / 4) + std::string("\xFF\xC0\x00\x11", 4) +
+                         jpeg.substr(jpeg.size() * 3 / 4);
+    Decoded decoded;
+    decodeJpeg(broken, &decoded);
+    EXPECT_FALSE(decoded.ok);
+    ASSERT_NE(decoded.surface, nullptr);
+    EXPECT_EQ(decoded.surface->w, 64);
+    SDL_Surface* viaDecode =
+        decodeImage(reinterpret_cast<const unsigned char*>(broken.data()), broken.size());
+    ASSERT_NE(viaDecode, nullptr);
+    EXPECT_EQ(viaDecode->h, 64);
+    SDL_FreeSurface(viaDecode);
+}
+
+TEST(ImageDecoders, RefuseDamagedOrEmptyBlocksWithoutASurface) {
+    std::string png = files_test::solidPng(40, 40, 9, 8, 7);
+    std::string corrupt = png;
+    corrupt[png.size() / 2] ^= 0x55;  // a CRC no longer matches
+    std::string jpeg = files_test::solidJpeg(8, 8, 1, 2, 3);
+    // The frame header of a 16 by 16 picture rewritten to say 60000 by 60000;
+    // the data ends long before, so every row would be made up.
+    std::string hugeJpeg = files_test::solidJpeg(16, 16, 1, 2, 3);
+    size_t frame = hugeJpeg.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    hugeJpeg.replace(frame + 5, 4, "\xEA\x60\xEA\x60");
+    struct Case {
+        const char* label;
+        void (*decode)(const std::string&, Decoded*);
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"png cut in the image data", decodePng, png.substr(0, png.size() / 2)},
+        {"png cut before the end chunk", decodePng, png.substr(0, png.size() - 12)},
+        {"png signature only", decodePng, png.substr(0, 8)},
+        {"png corrupted", decodePng, corrupt},
+        {"png empty", decodePng, ""},
+        {"jpeg empty", decodeJpeg, ""},
+        {"jpeg start marker only", decodeJpeg, jpeg.substr(0, 2)},
+        {"not a jpeg", decodeJpeg, std::string(100, 'q')},
+        {"png wider than a surface row", decodePng, files_test::solidPng(20000, 1, 1, 2, 3)},
+        {"jpeg wider than a surface row", decodeJpeg, files_test::solidJpeg(17000, 8, 1, 2, 3)},
+        {"jpeg claiming a huge size", decodeJpeg, hugeJpeg},
+    };
+    for (const Case& c : cases) {
+        Decoded decoded;
+        c.decode(c.bytes, &decoded);
+        EXPECT_FALSE(decoded.ok) << c.label;
+        EXPECT_EQ(decoded.surface, nullptr) << c.label;
+    }
+}
+
+TEST(WritePng, RoundTripsAThirtyTwoBitSurface) {
+    files_test::ScratchFolder folder;
+    SDL_Surface* surface = SDL_CreateRGBSurface(0, 2, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    ASSERT_NE(surface, nullptr);
+    const Bytes pixels = {1, 2, 3, 4, 50, 60, 70, 0, 200, 201, 202, 255, 9, 8, 7, 128};
+    for (int y = 0; y < 2; ++y) {
+        std::memcpy(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch,
+                    &pixels[y * 8], 8);
+    }
+    std::string path = folder.file("sig01.png");
+    files_test::writeFile(path, "old contents");
+    ASSERT_TRUE(writePNG(path.c_str(), surface));
+    Decoded decoded;
+    decodePng(files_test::readFile(path), &decoded);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_TRUE(decoded.hasAlpha);
+    EXPECT_EQ(files_test::pixelBytes(decoded.surface), pixels);
+    SDL_FreeSurface(surface);
+}
+
+TEST(WritePng, ConvertsOtherLayoutsAndKeepsOldFilesOnFailure) {
+    files_test::ScratchFolder folder;
+    SDL_Surface* rgb = SDL_CreateRGBSurface(0, 2, 1, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(rgb, nullptr);
+    const Bytes pixels = {10, 20, 30, 40, 50, 60};
+    std::memcpy(rgb->pixels, pixels.data(), pixels.size());
+    std::string path = folder.file("rgb.png");
+    ASSERT_TRUE(writePNG(path.c_str(), rgb));
+    Decoded decoded;
+    decodePng(files_test::readFile(path), &decoded);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(files_test::pixelBytes(decoded.surface), (Bytes{10, 20, 30, 255, 40, 50, 60, 255}));
+
+    platform::setBeforeReplaceHook([](const std::string&) { return false; });
+    EXPECT_FALSE(writePNG(path.c_str(), rgb));
+    platform::setBeforeReplaceHook(nullptr);
+    Decoded again;
+    decodePng(files_test::readFile(path), &again);
+    EXPECT_TRUE(again.ok);
+
+    EXPECT_FALSE(writePNG(folder.file("no/such/folder/x.png").c_str(), rgb));
+    EXPECT_FALSE(writePNG(path.c_str(), nullptr));
+    EXPECT_FALSE(writePNG(nullptr, rgb));
+    SDL_FreeSurface(rgb);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary file left behind
+}

@@ -1,0 +1,266 @@
+#include "engine/files/registry_settings.h"
+
+#include "engine/core/string.h"
+#include "platform/settings_store.h"
+#include "tests/support/files_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using files_test::ScratchFolder;
+
+namespace {
+
+// Points the user settings root at a scratch folder for one test.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* saved = std::getenv("QUORVEL_SETTINGS_DIR");
+        hadSaved_ = saved != nullptr;
+        if (saved)
+            saved_ = saved;
+        setenv("QUORVEL_SETTINGS_DIR", (root_.path() + "/registry").c_str(), 1);
+    }
+    void TearDown() override {
+        platform::setBeforeReplaceHook(nullptr);
+        if (hadSaved_) {
+            setenv("QUORVEL_SETTINGS_DIR", saved_.c_str(), 1);
+        } else {
+            unsetenv("QUORVEL_SETTINGS_DIR");
+        }
+    }
+    std::string keyFolder() const { return root_.path() + "/registry/Software/Dorrowby/Quorvel"; }
+    std::string valueFile(const std::string& name) const { return keyFolder() + "/" + name; }
+    std::vector<std::string> filesInKey() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(keyFolder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchFolder root_;
+
+private:
+    std::string saved_;
+    bool hadSaved_ = false;
+};
+
+std::string textOf(const String* value) {
+    return value ? std::string(value->c_str()) : "<null>";
+}
+
+bool refuseEveryReplace(const std::string&) {
+    return false;
+}
+
+}  // namespace
+
+TEST_F(SettingsTest, OpenCreatesTheKeyFolder) {
+    RegistrySettings settings;
+    settings.open("Quorvel");
+    EXPECT_TRUE(std::filesystem::is_directory(keyFolder()));
+}
+
+TEST_F(SettingsTest, ReadsTextAndNumberValues) {
+    RegistrySettings settings;
+    settings.open("Quorvel");
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"level.dword", "7", "level", "7"},
+        {"minus.dword", "-3\n", "minus", "-3"},
+        {"all.dword", "4294967295", "all", "-1"},
+        {"junk.dword", "seven", "junk", "<null>"},
+        {"blank.dword", "", "blank", "<null>"},
+        {"big.dword", "99999999999", "big", "<null>"},
+        {"name", "\xcd\xe6\xbc\xd2", "name", "\xcd\xe6\xbc\xd2"},  // 玩家
+        {"empty", "", "empty", ""},
+        {"fits", std::string(1022, 'f'), "fits", nullptr},
+        {"toolong", std::string(1023, 't'), "toolong", "<null>"},
+        {"wayTooLong", std::string(100000, 'w'), "wayTooLong", "<null>"},
+    };
+    for (const Case& c : cases)
+        files_test::writeFile(valueFile(c.file), c.bytes);
+    for (const Case& c : cases) {
+        std::string expected = c.expected ? c.expected : c.bytes;
+        EXPECT_EQ(textOf(settings.getString(c.name)), expected) << c.name;
+    }
+    EXPECT_EQ(settings.getString("absent"), nullptr);
+    EXPECT_EQ(settings.getString(nullptr), nullptr);
+}
+
+TEST_F(SettingsTest, AValueIsReadOnceAndAMissingOneIsAskedAgain) {
+    RegistrySettings settings;
+    settings.open("Quorvel");
+    EXPECT_EQ(settings.getString("later"), nullptr);
+    files_test::writeFile(valueFile("later"), "now");
+    String* first = settings.getString("later");
+    EXPECT_EQ(textOf(first), "now");
+    files_test::writeFile(valueFile("later"), "changed on disk");
+    EXPECT_EQ(settings.getString("later"), first);
+    EXPECT_EQ(textOf(first), "now");
+}
+
+TEST_F(SettingsTest, SetStringWritesThroughAndKeepsTheVeryString) {
+    RegistrySettings settings;
+    settings.open("Quorvel");
+    files_test::writeFile(valueFile("volume.dword"), "5");
+    String* value = new String("80");
+    settings.setString("volume", value);
+    EXPECT_EQ(settings.getString("volume"), value);
+    EXPECT_EQ(files_test::readFile(valueFile("volume")), "80");
+    EXPECT_FALSE(std::filesystem::exists(valueFile("volume.dword")));  // text replaces the number
+
+    settings.setString("volume", new String("81"));  // the earlier String is freed
+    EXPECT_EQ(textOf(settings.getString("volume")), "81");
+    EXPECT_EQ(files_test::readFile(valueFile("volume")), "81");
+    EXPECT_EQ(filesInKey(), std::vector<std::string>{"volume"});
+}
+
+TEST_F(SettingsTest, ValuesPersistAcrossInstances) {
+    {
+        RegistrySettings settings;
+        settings.open("Quorvel");
+        settings.setString("highScoresNormal", new String("100,\xd5\xc5\xc8\xfd"));  // 张三
+        settings.setString("long", new String(std::string(1022, 'z').c_str()));
+        settings.close("done");
+    }
+    RegistrySettings again;
+    again.open("Quorvel");
+    EXPECT_EQ(textOf(again.getString("highScoresNormal")), "100,\xd5\xc5\xc8\xfd");
+    EXPECT_EQ(textOf(again.getString("long")), std::string(1022, 'z'));
+}
+
+TEST_F(SettingsTest, AfterCloseOnlyCachedValuesAreSeen) {
+    files_test::writeFile(valueFile("read"), "r");
+    files_test::writeFile(valueFile("unread"), "u");
+    RegistrySettings settings;
+    settings.open("Quorvel");
+    EXPECT_EQ(textOf(settings.getString("read")), "r");
+    settings.close();
+    EXPECT_EQ(textOf(settings.getString("read")), "r");
+    EXPECT_EQ(settings.getString("unread"), nullptr);
+    settings.setString("kept", new String("k"));  // cached, but not written
+    EXPECT_EQ(textOf(settings.getString("kept")), "k");
+    EXPECT_FALSE(std::filesystem::exists(valueFile("kept")));
+}
+
+TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldValue) {
+    {
+        RegistrySettings settings;
+        settings.open("Quorvel");
+        settings.setString("progress", new String("level 9"));
+        platform::setBeforeReplaceHook(refuseEveryReplace);
+        settings.setString("progress", new String("level 10"));
+        platform::setBeforeReplaceHook(nullptr);
+    }
+    EXPECT_EQ(files_test::readFile(valueFile("progress")), "level 9");
+    EXPECT_EQ(filesInKey(), std::vector<std::string>{"progress"});  // no half-written file left
+    RegistrySettings again;
+    again.open("Quorvel");
+    EXPECT_EQ(textOf(again.getString("progress")), "level 9");
+}
+
+TEST_F(SettingsTest, StoreQueriesCountLikeTheRegistry) {
+    std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
+        platform::SettingsRoot::User, "Software\\Dorrowby\\Quorvel", true));
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(key->setText("t", "abc", 3));
+    ASSERT_TRUE(key->setNumber("n", -12));
+    EXPECT_EQ(files_test::readFile(valueFile("n.dword")), "-12");
+    char buffer[8];
+    struct Case {
+        const char* name;
+        size_t room;
+        bool ok;
+        size_t count;
+        platform::SettingsValueKind kind;
+    };
+    const Case cases[] = {
+        {"t", 8, true, 4, platform::SettingsValueKind::Text},
+        {"t", 4, true, 4, platform::SettingsValueKind::Text},
+        {"t", 3, false, 3, platform::SettingsValueKind::Text},
+        {"n", 8, true, 4, platform::SettingsValueKind::Number},
+        {"n", 3, false, 3, platform::SettingsValueKind::Number},
+        {"none", 8, false, 8, platform::SettingsValueKind::Text},
+    };
+    for (const Case& c : cases) {
+        size_t count = c.room;
+        platform::SettingsValueKind kind = platform::SettingsValueKind::Text;
+        EXPECT_EQ(key->queryValue(c.name, buffer, &count, &kind), c.ok) << c.name << c.room;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(count, c.count) << c.name;
+        EXPECT_EQ(kind, c.kind) << c.name;
+        EXPECT_EQ(buffer[count - 1], '\0');
+    }
+    ASSERT_TRUE(key->setText("n", "x", 1));  // a text value replaces the number
+    EXPECT_FALSE(std::filesystem::exists(valueFile("n.dword")));
+}
+
+TEST_F(SettingsTest, NamesThatWouldLeaveTheKeyAreRefused) {
+    std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
+        platform::SettingsRoot::User, "Software/Dorrowby/Quorvel", true));
+    ASSERT_NE(key, nullptr);
+    for (const char* name : {"../escape", "a/b", "..", ".", "", ".hidden"}) {
+        EXPECT_FALSE(key->setText(name, "x", 1)) << name;
+        size_t count = 8;
+        char buffer[8];
+        EXPECT_FALSE(key->queryValue(name, buffer, &count)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root_.path() + "/registry/Software/Dorrowby/escape"));
+    for (const char* path : {"Software\\..\\x", "", "\\\\", "a/./b"}) {
+        EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::User, path, true), nullptr)
+            << path;
+    }
+}
+
+TEST_F(SettingsTest, MachineKeysAreOpenedNeverCreated) {
+    setenv("QUORVEL_MACHINE_SETTINGS_DIR", (root_.path() + "/machine").c_str(), 1);
+    EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::Machine,
+                                            "SOFTWARE\\Vantrel\\qzvm", false),
+              nullptr);
+    EXPECT_FALSE(std::filesystem::exists(root_.path() + "/machine"));
+    std::filesystem::create_directories(root_.path() + "/machine/SOFTWARE/Vantrel/qzvm");
+    std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
+        platform::SettingsRoot::Machine, "SOFTWARE\\Vantrel\\qzvm", false));
+    EXPECT_NE(key, nullptr);
+    unsetenv("QUORVEL_MACHINE_SETTINGS_DIR");
+}
+
+TEST(SettingsRoot, FollowsTheEnvironment) {
+    std::string savedDir =
+        std::getenv("QUORVEL_SETTINGS_DIR") ? std::getenv("QUORVEL_SETTINGS_DIR") : "";
+    std::string savedConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    unsetenv("QUORVEL_SETTINGS_DIR");
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::User), "/cfg/quorvel/registry");
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::User),
+              "/home/someone/.config/quorvel/registry");
+    setenv("QUORVEL_SETTINGS_DIR", "/tmp/elsewhere", 1);
+    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::User), "/tmp/elsewhere");
+    unsetenv("QUORVEL_MACHINE_SETTINGS_DIR");
+    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::Machine),
+              "/etc/quorvel/registry");
+    auto restore = [](const char* name, const std::string& value) {
+        if (value.empty()) {
+            unsetenv(name);
+        } else {
+            setenv(name, value.c_str(), 1);
+        }
+    };
+    restore("QUORVEL_SETTINGS_DIR", savedDir);
+    restore("XDG_CONFIG_HOME", savedConfig);
+    restore("HOME", savedHome);
+}

@@ -1,0 +1,136 @@
+#include "platform/page_opener.h"
+#include "platform/user_folders.h"
+
+#include "tests/support/files_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <cstdlib>
+
+using files_test::ScratchFolder;
+
+namespace {
+
+// Sets an environment variable for one scope.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (old)
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentValue() {
+        if (had_) {
+            setenv(name_, old_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// A stand-in browser that writes its argument count and arguments, one a
+// line, to the file given.
+std::string fakeBrowser(const ScratchFolder& folder, const std::string& name,
+                        const std::string& output) {
+    std::string path = folder.file(name);
+    files_test::writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + output + "'\n");
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+}  // namespace
+
+TEST(PageOpener, AcceptsOnlyPlainWebAddresses) {
+    struct Case {
+        const char* address;
+        bool openable;
+    };
+    const Case cases[] = {
+        {"http://example.org/", true},
+        {"https://example.org/interface/ScoreList.jsp?id=qzvm&type=0&name=%D5%C5", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {"https://", false},
+        {"ftp://example.org/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-http://example.org", false},
+        {"http://example.org/a b", false},
+        {"http://example.org/\n--flag", false},
+        {"http://example.org/\x7f", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::isOpenableAddress(c.address), c.openable)
+            << (c.address ? c.address : "null");
+    }
+}
+
+TEST(PageOpener, HandsTheAddressToTheBrowserAsOneArgument) {
+    ScratchFolder folder;
+    std::string output = folder.file("args.txt");
+    EnvironmentValue browser("BROWSER", fakeBrowser(folder, "browser", output));
+    const std::string address = "https://example.org/?a=$(touch${IFS}pwned);b=`id`&c='d'|e";
+    files_test::CurrentFolder inside(folder.path());
+    EXPECT_EQ(platform::openPageAndWait(address.c_str()), 0);
+    EXPECT_EQ(files_test::readFile(output), "1\n" + address + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("pwned")));
+
+    std::filesystem::remove(output);
+    EXPECT_EQ(platform::openPageAndWait("file:///etc/passwd"), -1);
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST(PageOpener, FallsBackToTheDesktopOpener) {
+    ScratchFolder folder;
+    std::string output = folder.file("args.txt");
+    fakeBrowser(folder, "xdg-open", output);
+    EnvironmentValue browser("BROWSER", folder.file("no-such-browser"));
+    EnvironmentValue path("PATH", folder.path() + ":/usr/bin:/bin");
+    EXPECT_EQ(platform::openPageAndWait("http://example.org/x"), 0);
+    EXPECT_EQ(files_test::readFile(output), "1\nhttp://example.org/x\n");
+}
+
+TEST(UserFolders, SearchPathLooksInTheProgramFolderTheCurrentFolderThenPath) {
+    ScratchFolder folder;
+    std::string name = "quorvel-search-probe.bin";
+    files_test::writeFile(folder.file("cwd/" + name), "c");
+    files_test::writeFile(folder.file("p1/" + name), "1");
+    files_test::writeFile(folder.file("p2/other.bin"), "2");
+    std::filesystem::create_directories(folder.file("p0/" + std::string("dir.bin")));
+    EnvironmentValue path("PATH", folder.file("p0") + "::" + folder.file("p1"));
+    {
+        files_test::CurrentFolder inside(folder.file("cwd"));
+        EXPECT_EQ(platform::searchPath(name.c_str()), name);
+    }
+    EXPECT_EQ(platform::searchPath(name.c_str()), folder.file("p1/" + name));
+    EXPECT_EQ(platform::searchPath("dir.bin"), "");  // a folder is not a file
+    EXPECT_EQ(platform::searchPath("other.bin"), "");
+    EXPECT_EQ(platform::searchPath(""), "");
+    EXPECT_EQ(platform::searchPath(nullptr), "");
+    std::string folderOfProgram = platform::programFolder();
+    ASSERT_FALSE(folderOfProgram.empty());
+    EXPECT_EQ(folderOfProgram.back(), '/');
+    EXPECT_TRUE(std::filesystem::exists(folderOfProgram + "test_platform"));
+    EXPECT_EQ(platform::searchPath("test_platform"), folderOfProgram + "test_platform");
+}
+
+TEST(UserFolders, DataFolderFollowsXdg) {
+    ScratchFolder folder;
+    {
+        EnvironmentValue data("XDG_DATA_HOME", folder.file("data"));
+        EXPECT_EQ(platform::userDataFolder(), folder.file("data/Quorvel/"));
+        EXPECT_TRUE(std::filesystem::is_directory(folder.file("data/Quorvel")));
+    }
+    EnvironmentValue relative("XDG_DATA_HOME", "relative/data");
+    EnvironmentValue home("HOME", folder.file("home"));
+    EXPECT_EQ(platform::userDataFolder(), folder.file("home/.local/share/Quorvel/"));
+}

@@ -1,3 +1,0 @@
-# The decoder tests encode their own Ogg Vorbis bytes.
-pkg_check_modules(SOUND_TEST_VORBIS REQUIRED IMPORTED_TARGET vorbis ogg)
-target_link_libraries(test_sound PRIVATE PkgConfig::VORBISENC PkgConfig::SOUND_TEST_VORBIS)
