@@ -23,22 +23,19 @@ void ScreenFader::destroyInstance() {
 
 ScreenFader::ScreenFader() {
     SDL_Surface* screen = displaySurface();
-    overlay_ = screen ? SDL_DisplayFormat(screen) : nullptr;
+    overlay_.reset(screen ? SDL_DisplayFormat(screen) : nullptr);
     if (overlay_) {
-        SDL_FillRect(overlay_, nullptr, SDL_MapRGB(overlay_->format, 0, 0, 0));
-        SDL_SetAlpha(overlay_, SDL_SRCALPHA, 0);
+        SDL_FillRect(overlay_.get(), nullptr, SDL_MapRGB(overlay_->format, 0, 0, 0));
+        SDL_SetAlpha(overlay_.get(), SDL_SRCALPHA, 0);
     }
 }
 
-ScreenFader::~ScreenFader() {
-    if (overlay_)
-        SDL_FreeSurface(overlay_);
-}
+ScreenFader::~ScreenFader() = default;
 
 void ScreenFader::setAlpha(int value) {
     alpha_ = static_cast<Uint8>(value);
     if (overlay_)
-        SDL_SetAlpha(overlay_, SDL_SRCALPHA, alpha_);
+        SDL_SetAlpha(overlay_.get(), SDL_SRCALPHA, alpha_);
 }
 
 void ScreenFader::update(float seconds) {
@@ -46,14 +43,14 @@ void ScreenFader::update(float seconds) {
     next = next < 0 ? 0 : next > 255 ? 255 : next;
     alpha_ = static_cast<Uint8>(next);
     if (alpha_ != 0 && overlay_)
-        SDL_SetAlpha(overlay_, SDL_SRCALPHA, alpha_);
+        SDL_SetAlpha(overlay_.get(), SDL_SRCALPHA, alpha_);
 }
 
 void ScreenFader::draw(Canvas& canvas) {
     if (alpha_ == 0 || !overlay_)
         return;
     AlphaSurfaceSprite sprite;
-    sprite.setSurface(overlay_);
+    sprite.setSurface(overlay_.get());
     sprite.centred = false;
     sprite.x = 0;
     sprite.y = 0;

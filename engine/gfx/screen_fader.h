@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "engine/gfx/surface_ptr.h"
+
 class Canvas;
 
 class ScreenFader {
@@ -20,13 +22,13 @@ public:
     int alpha() const { return alpha_; }
     int rate() const { return rate_; }
     void setRate(int value) { rate_ = value; }
-    SDL_Surface* overlay() const { return overlay_; }
+    SDL_Surface* overlay() const { return overlay_.get(); }
 
 private:
     ScreenFader();
     ~ScreenFader();
 
-    SDL_Surface* overlay_ = nullptr;
+    SurfacePtr overlay_;
     Uint8 alpha_ = 0;
     int rate_ = 0;
 };

@@ -68,17 +68,9 @@ const char* attributeText(StringMap& attributes, const char* name) {
 
 // ---- SpriteTransformCache
 
-SpriteTransformCache::~SpriteTransformCache() {
-    for (SDL_Surface*& s : slots_) {
-        if (s)
-            SDL_FreeSurface(s);
-        s = nullptr;
-    }
-}
-
 SDL_Surface* SpriteTransformCache::get(Slot slot, SDL_Surface* image) {
     if (slots_[slot] || !image)
-        return slots_[slot];
+        return slots_[slot].get();
     const int w = image->w, h = image->h;
     SDL_Surface* made = nullptr;
     switch (slot) {
@@ -121,7 +113,7 @@ SDL_Surface* SpriteTransformCache::get(Slot slot, SDL_Surface* image) {
         default:
             return nullptr;
     }
-    slots_[slot] = made;
+    slots_[slot].reset(made);
     return made;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/corner_rect.h"
 #include "engine/core/ptr_vector.h"
 #include "engine/core/string.h"
+#include "engine/gfx/surface_ptr.h"
 
 class BinaryStream;
 class Canvas;
@@ -29,17 +30,16 @@ public:
     };
 
     SpriteTransformCache() = default;
-    ~SpriteTransformCache();
     SpriteTransformCache(const SpriteTransformCache&) = delete;
     SpriteTransformCache& operator=(const SpriteTransformCache&) = delete;
 
     // The copy of the image for the slot, made now when missing; null when
     // it cannot be made.
     SDL_Surface* get(Slot slot, SDL_Surface* image);
-    SDL_Surface* cached(Slot slot) const { return slots_[slot]; }
+    SDL_Surface* cached(Slot slot) const { return slots_[slot].get(); }
 
 private:
-    SDL_Surface* slots_[SlotCount] = {};
+    SurfacePtr slots_[SlotCount];
 };
 
 class Sprite {

@@ -8,6 +8,7 @@
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/surface_ptr.h"
 
 namespace {
 
@@ -34,10 +35,8 @@ typedef SDL_Surface* (*Converter)(SDL_Surface*);
 SDL_Surface* loadConverted(SurfaceMap& table, const char* name, const char* path, Converter convert,
                            const char* failure) {
     SDL_Surface* converted = nullptr;
-    if (SDL_Surface* decoded = loadImage(path)) {
-        converted = convert(decoded);
-        SDL_FreeSurface(decoded);
-    }
+    if (SurfacePtr decoded{loadImage(path)})
+        converted = convert(decoded.get());
     if (!converted)
         showFailure(failure, path);
     // A failed load leaves the name without an image (an older one is freed).
@@ -209,16 +208,14 @@ void CompositeSurfaceXMLHandler::startComposite(StringMap& attributes) {
     const SDL_PixelFormat* f = screen->format;
 
     // SDL takes any size it is given; a negative one must not reach it.
-    SDL_Surface* blank = nullptr;
+    SurfacePtr blank;
     if (extent.x >= 0 && extent.y >= 0)
-        blank = SDL_CreateRGBSurface(withAlpha ? SDL_SRCALPHA : SDL_SWSURFACE, extent.x, extent.y,
-                                     withAlpha ? 32 : 24, f->Rmask, f->Gmask, f->Bmask,
-                                     withAlpha ? f->Amask : 0);
+        blank.reset(SDL_CreateRGBSurface(withAlpha ? SDL_SRCALPHA : SDL_SWSURFACE, extent.x,
+                                         extent.y, withAlpha ? 32 : 24, f->Rmask, f->Gmask,
+                                         f->Bmask, withAlpha ? f->Amask : 0));
     SDL_Surface* made = nullptr;
-    if (blank) {
-        made = withAlpha ? SDL_DisplayFormatAlpha(blank) : SDL_DisplayFormat(blank);
-        SDL_FreeSurface(blank);
-    }
+    if (blank)
+        made = withAlpha ? SDL_DisplayFormatAlpha(blank.get()) : SDL_DisplayFormat(blank.get());
     if (!made) {
         showFailure("Failed to create compositeSurface: ", name);
         return;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/app.h"
 #include "engine/core/random.h"
@@ -20,7 +21,7 @@ const char* const kBrushNames[4] = {"ink01", "ink02", "ink03", "ink04"};
 
 // A w x h surface in the display's format with per-pixel alpha (the screen's
 // colour masks when there is a screen).
-SDL_Surface* makeAlphaSurface(int w, int h) {
+SurfacePtr makeAlphaSurface(int w, int h) {
     Uint32 rmask = 0x00FF0000, gmask = 0x0000FF00, bmask = 0x000000FF;
     SDL_Surface* screen = App::exists() ? App::instance()->screen() : nullptr;
     if (screen && screen->format->BitsPerPixel == 32) {
@@ -29,17 +30,13 @@ SDL_Surface* makeAlphaSurface(int w, int h) {
         bmask = screen->format->Bmask;
     }
     const Uint32 amask = ~(rmask | gmask | bmask);
-    SDL_Surface* first = SDL_CreateRGBSurface(SDL_SRCALPHA, w, h, 32, rmask, gmask, bmask, amask);
+    SurfacePtr first(SDL_CreateRGBSurface(SDL_SRCALPHA, w, h, 32, rmask, gmask, bmask, amask));
     if (!first) {
         return nullptr;
     }
     // Without a video mode there is no display format to convert to: keep the first.
-    SDL_Surface* converted = SDL_GetVideoSurface() ? SDL_DisplayFormatAlpha(first) : nullptr;
-    if (!converted) {
-        return first;
-    }
-    SDL_FreeSurface(first);
-    return converted;
+    SurfacePtr converted(SDL_GetVideoSurface() ? SDL_DisplayFormatAlpha(first.get()) : nullptr);
+    return converted ? std::move(converted) : std::move(first);
 }
 
 }  // namespace
@@ -53,15 +50,9 @@ SignaturePad::SignaturePad(Menu* parent, int cx, int cy, int w, int h)
     clear();
 }
 
-SignaturePad::~SignaturePad() {
-    if (canvas) {
-        SDL_FreeSurface(canvas);
-    }
-}
-
 void SignaturePad::clear() {
     if (canvas) {
-        SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
+        SDL_FillRect(canvas.get(), nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
     }
 }
 
@@ -70,7 +61,7 @@ void SignaturePad::draw(Canvas& target) {
         return;
     }
     AlphaSurfaceSprite picture;
-    picture.setSurface(canvas);
+    picture.setSurface(canvas.get());
     picture.centred = 0;
     picture.x = bounds.x;
     picture.y = bounds.y;
@@ -112,7 +103,7 @@ void SignaturePad::stamp(int px, int py) {
         destination.y = static_cast<Sint16>(py - brush->h / 2);
         destination.w = 0;
         destination.h = 0;
-        blitComposite(brush, nullptr, canvas, &destination, 255);
+        blitComposite(brush, nullptr, canvas.get(), &destination, 255);
     }
     if (App::exists()) {
         if (SpoutDef* sparkle = SpoutXMLHandler::instance()->find(String("paddleEffectSparkle"))) {

@@ -3,14 +3,12 @@
 // high-score entry with ink brushes; the picture is kept in `canvas`.
 
 #include "engine/core/vec2.h"
+#include "engine/gfx/surface_ptr.h"
 #include "engine/ui/widget.h"
-
-struct SDL_Surface;
 
 class SignaturePad : public Widget {
 public:
     SignaturePad(Menu* menu, int cx, int cy, int w, int h);
-    ~SignaturePad() override;
 
     void draw(Canvas& target) override;
     bool handleEvent(const InputEvent& event) override;
@@ -22,7 +20,7 @@ public:
     // Brushes about every 3 pixels from the last point to p, the last one on p.
     void stroke(int px, int py);
 
-    SDL_Surface* canvas;  // owned; 32 bits with per-pixel alpha
-    IntPoint lastPoint;   // pad coordinates
+    SurfacePtr canvas;   // 32 bits with per-pixel alpha
+    IntPoint lastPoint;  // pad coordinates
     int lastBrush = 0;
 };

@@ -1,5 +1,6 @@
 // The loading screen's progress bar, pixel by pixel on a 32-bit surface.
 
+#include "engine/gfx/surface_ptr.h"
 #include "game/game.h"
 #include "game_fixture.h"
 
@@ -13,14 +14,13 @@ namespace {
 
 using gametest::pixelAt;
 using gametest::Rgb;
-using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 // A 640 by 480 32-bit surface painted one colour, as the window would be.
 SurfacePtr makeScreen(Uint8 r, Uint8 g, Uint8 b) {
     SDL_Surface* s =
         SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0);
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
-    return SurfacePtr(s, SDL_FreeSurface);
+    return SurfacePtr(s);
 }
 
 const Rgb kGround{128, 200, 255};

@@ -14,6 +14,7 @@
 #include "engine/app.h"
 #include "engine/core/string.h"
 #include "engine/core/string_map.h"
+#include "engine/gfx/surface_ptr.h"
 #include "platform/message_box.h"
 
 namespace gfx {
@@ -31,13 +32,7 @@ inline SDL_Surface* makeSurface(int bits, int w, int h, bool alpha = false) {
     }
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const {
-        if (s)
-            SDL_FreeSurface(s);
-    }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using ::SurfacePtr;  // the engine's own
 
 inline Uint32 raw32(SDL_Surface* s, int x, int y) {
     return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);

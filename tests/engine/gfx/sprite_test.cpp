@@ -14,7 +14,6 @@
 using gfx::makeSurface;
 using gfx::raw32;
 using gfx::setRaw32;
-using gfx::SurfacePtr;
 
 namespace {
 

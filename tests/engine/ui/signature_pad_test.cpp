@@ -25,7 +25,7 @@ protected:
         Points points;
         for (int y = 0; y < pad.canvas->h; ++y) {
             for (int x = 0; x < pad.canvas->w; ++x) {
-                if (!(pixelAt(pad.canvas, x, y) == (Rgba{255, 255, 255, 0}))) {
+                if (!(pixelAt(pad.canvas.get(), x, y) == (Rgba{255, 255, 255, 0}))) {
                     points.emplace_back(x, y);
                 }
             }
@@ -61,7 +61,7 @@ TEST_F(SignaturePadTest, ClearedPictureIsTransparentWhiteWithPerPixelAlpha) {
     EXPECT_EQ(1u, inkedPoints(pad).size());
     pad.clear();
     EXPECT_TRUE(inkedPoints(pad).empty());
-    EXPECT_EQ((Rgba{255, 255, 255, 0}), pixelAt(pad.canvas, 2, 2));
+    EXPECT_EQ((Rgba{255, 255, 255, 0}), pixelAt(pad.canvas.get(), 2, 2));
 }
 
 struct StrokeCase {
@@ -100,7 +100,8 @@ TEST_F(SignaturePadTest, EachStampUsesTheInkImageOfItsBrushNumber) {
         ASSERT_GE(pad.lastBrush, 0);
         ASSERT_LE(pad.lastBrush, 3);
         seen[pad.lastBrush] = true;
-        EXPECT_EQ(inks[pad.lastBrush], pixelAt(pad.canvas, 1, 1)) << "brush " << pad.lastBrush;
+        EXPECT_EQ(inks[pad.lastBrush], pixelAt(pad.canvas.get(), 1, 1))
+            << "brush " << pad.lastBrush;
     }
     for (int brush = 0; brush < 4; ++brush) {
         EXPECT_TRUE(seen[brush]) << "brush " << brush;
@@ -145,7 +146,7 @@ TEST_F(SignaturePadTest, PointerInputStartsStrokesWhereItEntersAndInksWhileHeld)
     // Any press stamps one brush.
     EXPECT_TRUE(
         pad->handleEvent(pressAt(90, 105, InputEvent::kButtonRight, InputEvent::kButtonRight)));
-    EXPECT_EQ(255, pixelAt(pad->canvas, 0, 15).a);
+    EXPECT_EQ(255, pixelAt(pad->canvas.get(), 0, 15).a);
     EXPECT_EQ(3u, inkedPoints(*pad).size());
     // Other kinds are not the pad's.
     EXPECT_FALSE(pad->handleEvent(releaseAt(95, 95, InputEvent::kButtonLeft, 0)));
