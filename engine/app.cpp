@@ -81,9 +81,8 @@ void App::destroyInstance() {
 App::App() : effects(new EffectLayer) {}
 
 App::~App() {
-    delete playfield_;
-    delete effects;
-    // Events nobody took are still ours.
+    // Events nobody took are still ours (the play field and the effect layer
+    // go with their members).
     for (int i = 0; i < events.size(); ++i)
         delete events.get<InputEvent>(i);
     events.release();
@@ -97,10 +96,8 @@ void App::shutdown() {
 }
 
 void App::setPlayfield(PlayfieldBase* playfield) {
-    if (playfield == playfield_)
-        return;
-    delete playfield_;
-    playfield_ = playfield;
+    if (playfield != playfield_.get())
+        playfield_.reset(playfield);
 }
 
 void App::flip() {

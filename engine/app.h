@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct SDL_Surface;
@@ -77,10 +78,10 @@ public:
 
     SDL_Surface* screen() const { return screen_; }
     SDL_Surface* backBuffer() const { return backBuffer_; }
-    PlayfieldBase* playfield() const { return playfield_; }
+    PlayfieldBase* playfield() const { return playfield_.get(); }
     // Takes ownership; a play field already held is deleted.
     void setPlayfield(PlayfieldBase* playfield);
-    EffectLayer* effectLayer() const { return effects; }
+    EffectLayer* effectLayer() const { return effects.get(); }
     void flip();
     bool isButtonHeld(int mask) const { return (heldButtons & mask) != 0; }
 
@@ -126,7 +127,7 @@ public:
     int motionX = 0, motionY = 0;
     int heldButtons = 0;
     bool fullScreen = false;
-    EffectLayer* effects = nullptr;  // owned
+    std::unique_ptr<EffectLayer> effects;
     ViewTransform view;
     float clock = 0.0f;
     bool backdropValid = false;
@@ -143,7 +144,7 @@ private:
     SDL_Surface* openVideoMode(int width, int height, int depth, uint32_t flags);
     void makeBackBuffer();
 
-    PlayfieldBase* playfield_ = nullptr;  // owned
+    std::unique_ptr<PlayfieldBase> playfield_;
     SDL_Surface* screen_ = nullptr;
     SDL_Surface* backBuffer_ = nullptr;
     CornerRect dirtyRects_[kMaxDirtyRects];

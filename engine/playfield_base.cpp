@@ -4,6 +4,4 @@
 
 PlayfieldBase::PlayfieldBase() : effects(new EffectLayer) {}
 
-PlayfieldBase::~PlayfieldBase() {
-    delete effects;
-}
+PlayfieldBase::~PlayfieldBase() = default;

@@ -3,6 +3,8 @@
 // owns one. It carries the play's own effect layer (spouts and captions).
 // Its play operations come with the play field itself.
 
+#include <memory>
+
 class EffectLayer;
 
 class PlayfieldBase {
@@ -12,8 +14,8 @@ public:
     PlayfieldBase(const PlayfieldBase&) = delete;
     PlayfieldBase& operator=(const PlayfieldBase&) = delete;
 
-    EffectLayer* effectLayer() const { return effects; }
+    EffectLayer* effectLayer() const { return effects.get(); }
 
 protected:
-    EffectLayer* effects;  // owned
+    std::unique_ptr<EffectLayer> effects;
 };

@@ -107,7 +107,8 @@ std::string settingsRootFolder(SettingsRoot root) {
     return config + "/quorvel/registry";
 }
 
-SettingsStore* SettingsStore::open(SettingsRoot root, const char* keyPath, bool create) {
+std::unique_ptr<SettingsStore> SettingsStore::open(SettingsRoot root, const char* keyPath,
+                                                   bool create) {
     std::string folder = settingsRootFolder(root);
     if (folder.empty() || !keyPath)
         return nullptr;
@@ -137,7 +138,7 @@ SettingsStore* SettingsStore::open(SettingsRoot root, const char* keyPath, bool 
         folder += "/" + name;
     if (create ? !makeFolders(folder) : !isFolder(folder))
         return nullptr;
-    return new SettingsStore(folder);
+    return std::unique_ptr<SettingsStore>(new SettingsStore(folder));
 }
 
 bool SettingsStore::queryValue(const char* name, char* buffer, size_t* count,

@@ -5,6 +5,7 @@
 // write replaces its file atomically.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -26,7 +27,7 @@ public:
     // Opens the key (its path may use '\' or '/') under the root; with
     // create, a missing key is made with its parents. Null when the key is
     // missing (and not created) or the path is not a plain key path.
-    static SettingsStore* open(SettingsRoot root, const char* keyPath, bool create);
+    static std::unique_ptr<SettingsStore> open(SettingsRoot root, const char* keyPath, bool create);
     ~SettingsStore() = default;
 
     // Reads a value into the buffer, like the registry's query: a text value

@@ -9,12 +9,9 @@ Popup::Popup(float duration_, int x, int y)
       delay(0.0f),
       duration(duration_),
       age(0.0f),
-      label(nullptr),
       front(true) {}
 
-Popup::~Popup() {
-    delete label;
-}
+Popup::~Popup() = default;
 
 void Popup::placeLabel() {
     label->x = static_cast<int>(position.x);
@@ -22,9 +19,8 @@ void Popup::placeLabel() {
 }
 
 void Popup::setLabel(TextLabel* newLabel) {
-    if (newLabel != label)
-        delete label;
-    label = newLabel;
+    if (newLabel != label.get())
+        label.reset(newLabel);
     if (label)
         placeLabel();
 }

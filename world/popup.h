@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/vec2.h"
 #include "engine/fx/effect_layer.h"
 
@@ -30,7 +32,7 @@ public:
     Vec2 acceleration;  // pixels per second squared; negative y rises
     float duration;
     float age;
-    TextLabel* label;  // owned
+    std::unique_ptr<TextLabel> label;
     bool front;
 
 private:

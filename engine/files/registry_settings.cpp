@@ -53,6 +53,5 @@ void RegistrySettings::setString(const char* name, String* value) {
 }
 
 void RegistrySettings::close(const char*) {
-    delete key_;
-    key_ = nullptr;
+    key_.reset();
 }

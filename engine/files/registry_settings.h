@@ -31,5 +31,5 @@ public:
 private:
     struct Cache;
     std::unique_ptr<Cache> cache_;
-    platform::SettingsStore* key_ = nullptr;
+    std::unique_ptr<platform::SettingsStore> key_;
 };

@@ -166,7 +166,7 @@ ContinuousSparkle::ContinuousSparkle() {
     p.radius = 2.0f;
     p.weight = 0.1f;
     if (SpoutDef* def = SpoutXMLHandler::instance()->find("continuousSparkle"))
-        p.emitter = def->newEmitter(0, 0);
+        p.emitter.reset(def->newEmitter(0, 0));
     gravityOn = false;
 }
 
@@ -221,7 +221,7 @@ Mortar::Mortar(int particleCount) : fuseClock(0.0f), burst(false) {
     const float dx = randomFloat(-1.0f, 1.0f);
     const float dy = randomFloat(-2.0f, -1.0f);
     shell.previous.set(shell.position.x + dx, shell.position.y + dy);
-    shell.emitter = trailAt("mortarShell", shell.position);
+    shell.emitter.reset(trailAt("mortarShell", shell.position));
 }
 
 void Mortar::update(float dt) {
@@ -238,8 +238,7 @@ void Mortar::update(float dt) {
             continue;
         p.emitter->update(dt);
         if (p.emitter->isFinished()) {
-            delete p.emitter;
-            p.emitter = nullptr;
+            p.emitter.reset();
             p.state = Particle::StateFree;
         }
     }
@@ -253,8 +252,7 @@ void Mortar::explode() {
     if (SpoutEmitter* flash = trailAt("bombFlash", shell.position))
         App::instance()->effectLayer()->addEmitter(flash);
     SoundManager::instance()->playSound("mortarReport", 0);
-    delete shell.emitter;
-    shell.emitter = nullptr;
+    shell.emitter.reset();
     const Vec2 c = shell.position;
     static const char* const sparks[4] = {"mortarSpark1", "mortarSpark2", "mortarSpark3",
                                           "mortarSpark4"};
@@ -265,8 +263,7 @@ void Mortar::explode() {
         const float dx = randomFloat(-1.0f, 1.0f);
         const float dy = randomFloat(-1.0f, 1.0f);
         p.position.set(c.x + dx, c.y + dy);
-        delete p.emitter;
-        p.emitter = trailAt(spark, p.position);
+        p.emitter.reset(trailAt(spark, p.position));
         // A spark without a trail would never fade, so it is not shown at all.
         p.state = p.emitter ? Particle::StateLive : Particle::StateFree;
     }

@@ -9,9 +9,7 @@
 #include "engine/sound/sound_manager.h"
 
 Particle::Particle()
-    : sprite(nullptr),
-      emitter(nullptr),
-      radius(1.5f),
+    : radius(1.5f),
       weight(1.0f),
       restitution(1.0f),
       damping(1.0f),
@@ -28,14 +26,10 @@ Particle::Particle()
       state(StateLive),
       contactObject(nullptr) {}
 
-Particle::~Particle() {
-    delete sprite;
-    delete emitter;
-}
+Particle::~Particle() = default;
 
 void Particle::reset() {
-    delete emitter;
-    emitter = nullptr;
+    emitter.reset();
     position.zero();
     previous.zero();
     contactObject = nullptr;
@@ -170,10 +164,8 @@ void ParticleSystem::cloneParticle(int index) {
     }
 
     // The free slot may still hold the sprite and trail of its last occupant.
-    delete copy.sprite;
-    delete copy.emitter;
-    copy.sprite = source.sprite ? source.sprite->clone() : nullptr;
-    copy.emitter = source.emitter ? source.emitter->clone() : nullptr;
+    copy.sprite.reset(source.sprite ? source.sprite->clone() : nullptr);
+    copy.emitter.reset(source.emitter ? source.emitter->clone() : nullptr);
     copy.position = source.position;
     copy.previous = source.previous;
     copy.integrated = source.integrated;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "engine/core/string.h"
 #include "engine/core/vec2.h"
@@ -32,8 +33,8 @@ struct Particle {
     static constexpr int32_t StateLive = 0;
     static constexpr int32_t StateFree = 2;
 
-    Sprite* sprite;         // owned
-    SpoutEmitter* emitter;  // owned
+    std::unique_ptr<Sprite> sprite;
+    std::unique_ptr<SpoutEmitter> emitter;
     Vec2 position;
     Vec2 previous;
     Vec2 integrated;

@@ -50,9 +50,7 @@ SpoutDef::SpoutDef(const char* name_, Sprite* image_)
       randomImageRotation(false),
       worldClip(false) {}
 
-SpoutDef::~SpoutDef() {
-    delete image;
-}
+SpoutDef::~SpoutDef() = default;
 
 SpoutEmitter* SpoutDef::newEmitter(int x, int y) {
     return new SpoutEmitter(this, x, y);
@@ -331,7 +329,7 @@ void SpoutEmitter::clampToBounds(int k) {
 
 void SpoutEmitter::draw(Canvas& canvas) {
     const SpoutDef& d = *definition;
-    Sprite* image = d.image;
+    Sprite* image = d.image.get();
     if (!image)
         return;
     for (int i = 0; i < RingSize; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/string.h"
 #include "engine/core/string_map.h"
@@ -51,7 +52,7 @@ public:
     void readAttributes(const StringMap& attributes);
 
     String name;
-    Sprite* image;  // owned
+    std::unique_ptr<Sprite> image;
     bool reverseDraw;
     bool hasLifespan;
     float lifespan;

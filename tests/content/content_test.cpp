@@ -405,7 +405,7 @@ TEST_F(ContentTest, SpoutsHaveImagesAndEffectsEnd) {
         // subtractive blitters apply on the screen.
         if (def->image && def->fade != FadeNone) {
             EXPECT_STREQ("alphaSurface", def->image->typeName()) << name;
-            auto* alpha = dynamic_cast<AlphaSurfaceSprite*>(def->image);
+            auto* alpha = dynamic_cast<AlphaSurfaceSprite*>(def->image.get());
             if (alpha) {
                 EXPECT_TRUE(alpha->blend == BlendAdditive || alpha->blend == BlendSubtractive)
                     << name << " fades but is drawn with blend " << alpha->blend;

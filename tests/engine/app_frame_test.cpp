@@ -76,7 +76,7 @@ TEST(AppOwnership, ThePlayFieldAndEffectLayerGoWithTheApp) {
     playfieldsDeleted = 0;
     App* app = new RecordingApp;
     EXPECT_NE(app->effectLayer(), nullptr);
-    EXPECT_EQ(app->effectLayer(), app->effects);
+    EXPECT_EQ(app->effectLayer(), app->effects.get());
     EXPECT_EQ(app->playfield(), nullptr);
     CountingPlayfield* first = new CountingPlayfield;
     EXPECT_NE(first->effectLayer(), nullptr);  // the play has its own effect layer

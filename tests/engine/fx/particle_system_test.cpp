@@ -36,7 +36,7 @@ TEST(Particle, DefaultsAndResetKeepTheSlotSettings) {
 
     std::vector<DrawRecord> log;
     int sprites = 0;
-    p.sprite = new RecordingSprite(4, 4, &log, &sprites);
+    p.sprite.reset(new RecordingSprite(4, 4, &log, &sprites));
     p.pinned = true;
     p.radius = 3.0f;
     p.weight = 0.5f;
@@ -510,11 +510,11 @@ TEST(ParticleSystemSlots, SplitClonesIntoFreeSlotsAtRest) {
     for (uint32_t i = 1; i < s.count; ++i)
         s.particles[i].state = Particle::StateFree;
     // A free slot that still holds its last occupant's sprite and trail.
-    s.particles[2].sprite = new RecordingSprite(2, 2, &log, &sprites);
-    s.particles[2].emitter = def.newEmitter(0, 0);
+    s.particles[2].sprite.reset(new RecordingSprite(2, 2, &log, &sprites));
+    s.particles[2].emitter.reset(def.newEmitter(0, 0));
     Particle& src = s.particles[0];
-    src.sprite = new RecordingSprite(4, 4, &log, &sprites);
-    src.emitter = def.newEmitter(5, 6);
+    src.sprite.reset(new RecordingSprite(4, 4, &log, &sprites));
+    src.emitter.reset(def.newEmitter(5, 6));
     src.radius = 0.7f;
     src.burning = true;
     place(src, 1, 2, 0.5f, 0);
@@ -570,11 +570,11 @@ TEST(ParticleSystemSlots, KillRespectsIndestructibleKillAllDoesNot) {
     LoggingSystem u(2);
     u.particles[0].state = Particle::StateFree;
     Sprite* own = new RecordingSprite(2, 2, &log, &sprites);
-    u.particles[0].sprite = own;
+    u.particles[0].sprite.reset(own);
     place(u.particles[0], 3, 1, 0.5f, 0.25f);
     u.cloneParticle(0);
     EXPECT_TRUE(u.particles[0].isFree());
-    EXPECT_EQ(u.particles[0].sprite, own);
+    EXPECT_EQ(u.particles[0].sprite.get(), own);
     EXPECT_EQ(sprites, 1);
     EXPECT_TRUE(u.particles[0].previous.equals(Vec2(3, 1)));
     EXPECT_FALSE(u.particles[1].isFree());
