@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "engine/core/int_text.h"
 #include "engine/core/random.h"
 #include "engine/files/file_access.h"
 #include "engine/files/resource_archive.h"
@@ -47,10 +48,8 @@ constexpr int kBarRows = 10;
 
 // A setting's "%d" value; the fallback when it is absent or not a number.
 int readIntSetting(RegistrySettings& settings, const char* name, int fallback) {
-    int value = fallback;
-    if (const String* text = settings.getString(name))
-        std::sscanf(text->c_str(), "%d", &value);
-    return value;
+    const String* text = settings.getString(name);
+    return parseInt(text ? text->c_str() : nullptr, fallback);
 }
 
 void writeIntSetting(RegistrySettings& settings, const char* name, int value) {

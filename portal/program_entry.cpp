@@ -1,5 +1,6 @@
 #include "portal/program_entry.h"
 
+#include "engine/core/int_text.h"
 #include "portal/portal_link.h"
 #include "portal/shell_message_queue.h"
 
@@ -8,7 +9,6 @@
 
 #include <SDL.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,16 +44,6 @@ const char* tokenValue(int index) {
     if (token == nullptr)
         return "";
     return token[0] == '\0' ? token : token + 1;
-}
-
-// Reads a decimal number as atoi does, but saturating instead of overflowing.
-int readNumber(const char* text) {
-    long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 // Held until the process ends; the kernel lets go of it when the game dies.
@@ -163,7 +153,7 @@ int programEntry(int argc, char** argv, MainRoutine handover) {
 
     standaloneMode = 1;
     scoreKey = 0;
-    shellWindow = static_cast<platform::WindowHandle>(readNumber(tokenValue(0)));
+    shellWindow = static_cast<platform::WindowHandle>(parseInt(tokenValue(0)));
     if (shellWindow != 0) {
         standaloneMode = 0;
         std::string name = cutGbk(tokenValue(3), sizeof shellUserName - 1);

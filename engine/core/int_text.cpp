@@ -1,6 +1,8 @@
 #include "engine/core/int_text.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 void IntText::toText(String& out) const {
     char buf[16];
@@ -27,9 +29,17 @@ void IntText::toGroupedText(String& out) const {
     out.assignString(text);
 }
 
-int parseInt(const char* text) {
-    int value = 0;
-    if (!text || std::sscanf(text, "%d", &value) != 1)
-        return 0;
-    return value;
+int parseInt(const char* text, int fallback) {
+    if (!text)
+        return fallback;
+    char* end = nullptr;
+    // strtoll itself stops at its own range, far past the int one.
+    long long value = std::strtoll(text, &end, 10);
+    if (end == text)
+        return fallback;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
 }

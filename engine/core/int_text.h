@@ -12,5 +12,7 @@ private:
     int value_;
 };
 
-// The "%d" value at the start of the text; 0 when there is none.
-int parseInt(const char* text);
+// The "%d" value at the start of the text (blanks, a sign, decimal digits);
+// the fallback when the text holds no number. A value past the int range
+// stops at the nearer end of it instead of wrapping.
+int parseInt(const char* text, int fallback = 0);
