@@ -4,40 +4,43 @@
 
 #include "engine/core/int_text.h"
 
-const String* attribute(StringMap& attributes, const char* name) {
+const String* attribute(const StringMap& attributes, const char* name) {
     return static_cast<const String*>(attributes.getEntry(name));
 }
 
-const char* attributeText(StringMap& attributes, const char* name) {
+const char* attributeText(const StringMap& attributes, const char* name) {
     const String* value = attribute(attributes, name);
     return value ? value->c_str() : nullptr;
 }
 
-bool hasAttribute(StringMap& attributes, const char* name) {
+bool hasAttribute(const StringMap& attributes, const char* name) {
     return attribute(attributes, name) != nullptr;
 }
 
-int attributeInt(StringMap& attributes, const char* name, int fallback) {
-    const char* text = attributeText(attributes, name);
-    return text ? parseInt(text) : fallback;
+int attributeInt(const StringMap& attributes, const char* name, int fallback) {
+    return parseInt(attributeText(attributes, name), fallback);
 }
 
-float attributeFloat(StringMap& attributes, const char* name, float fallback) {
+float attributeFloat(const StringMap& attributes, const char* name, float fallback) {
     const char* text = attributeText(attributes, name);
-    return text ? std::strtof(text, nullptr) : fallback;
+    if (!text)
+        return fallback;
+    char* end = nullptr;
+    float value = std::strtof(text, &end);
+    return end == text ? fallback : value;
 }
 
-bool attributeUnlessFalse(StringMap& attributes, const char* name, bool fallback) {
+bool attributeUnlessFalse(const StringMap& attributes, const char* name, bool fallback) {
     const String* value = attribute(attributes, name);
     return value ? !value->equals("false") : fallback;
 }
 
-bool attributeExactlyTrue(StringMap& attributes, const char* name) {
+bool attributeExactlyTrue(const StringMap& attributes, const char* name, bool fallback) {
     const String* value = attribute(attributes, name);
-    return value && value->equals("true");
+    return value ? value->equals("true") : fallback;
 }
 
-void clearIfFalse(StringMap& attributes, const char* name, bool& flag) {
+void clearIfFalse(const StringMap& attributes, const char* name, bool& flag) {
     const String* value = attribute(attributes, name);
     if (value && value->equals("false"))
         flag = false;

@@ -7,21 +7,22 @@
 #include "engine/core/string_map.h"
 
 // The attribute's value, or null when the element does not have it.
-const String* attribute(StringMap& attributes, const char* name);
-// The same as text, or null.
-const char* attributeText(StringMap& attributes, const char* name);
-// True when the element has the attribute.
-bool hasAttribute(StringMap& attributes, const char* name);
+const String* attribute(const StringMap& attributes, const char* name);
+// The same as text ("" when empty), or null.
+const char* attributeText(const StringMap& attributes, const char* name);
+// True when the element has the attribute, whatever its text.
+bool hasAttribute(const StringMap& attributes, const char* name);
 
-// Numbers as the configuration files write them (leading digits, like atoi
-// and strtof); fallback when the attribute is absent.
-int attributeInt(StringMap& attributes, const char* name, int fallback = 0);
-float attributeFloat(StringMap& attributes, const char* name, float fallback = 0.0f);
+// Numbers read as C's "%d" and "%f" read them into a variable holding the
+// fallback: the number at the start of the text; the fallback when the
+// attribute is absent or its text does not start with a number.
+int attributeInt(const StringMap& attributes, const char* name, int fallback = 0);
+float attributeFloat(const StringMap& attributes, const char* name, float fallback = 0.0f);
 
 // The three boolean rules the files use:
 // on unless the value is exactly "false" (absent: fallback);
-bool attributeUnlessFalse(StringMap& attributes, const char* name, bool fallback);
-// on only when the value is exactly "true" (absent: false);
-bool attributeExactlyTrue(StringMap& attributes, const char* name);
+bool attributeUnlessFalse(const StringMap& attributes, const char* name, bool fallback);
+// on only when the value is exactly "true" (absent: fallback);
+bool attributeExactlyTrue(const StringMap& attributes, const char* name, bool fallback = false);
 // a flag that only an exact "false" clears: any other value leaves it as it is.
-void clearIfFalse(StringMap& attributes, const char* name, bool& flag);
+void clearIfFalse(const StringMap& attributes, const char* name, bool& flag);

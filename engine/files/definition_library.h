@@ -4,6 +4,7 @@
 
 #include "engine/core/string.h"
 #include "engine/core/string_map.h"
+#include "engine/files/attributes.h"
 #include "engine/files/xml_reader.h"
 
 // A library of named definitions read from one configuration file: one
@@ -28,11 +29,6 @@ public:
     }
 
     void startDocument() override { current = nullptr; }
-
-    // An attribute's value as the XML reader stored it, or null when absent.
-    static const String* attribute(const StringMap& attributes, const char* key) {
-        return static_cast<const String*>(attributes.getEntry(key));
-    }
 
 protected:
     DefinitionLibrary() = default;

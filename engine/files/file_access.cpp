@@ -14,24 +14,21 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
-
-// "res\" / "menu\" with either separator, the letters in any case: the
-// length of the prefix to drop, or 0.
-size_t archivePrefixLength(const char* path) {
+const char* archiveEntryName(const char* path) {
+    if (!path)
+        return nullptr;
     static const char* const kPrefixes[] = {"res", "menu"};
     for (const char* prefix : kPrefixes) {
         size_t length = std::strlen(prefix);
         size_t i = 0;
+        // The prefixes are all letters: setting the case bit folds A-Z only.
         while (i < length && path[i] && (path[i] | 0x20) == prefix[i])
             ++i;
         if (i == length && (path[i] == '\\' || path[i] == '/'))
-            return length + 1;
+            return path + length + 1;
     }
-    return 0;
+    return nullptr;
 }
-
-}  // namespace
 
 std::string nativePath(const char* path) {
     std::string native = path ? path : "";
@@ -64,9 +61,9 @@ SDL_Surface* loadImage(const char* path) {
 SDL_Surface* loadImageFrom(ArchiveChain* archive, const char* path) {
     if (!path)
         return nullptr;
-    size_t prefix = archivePrefixLength(path);
-    if (archive && prefix > 0) {
-        if (ArchiveEntry* copy = archive->openCopy(path + prefix)) {
+    const char* entryName = archiveEntryName(path);
+    if (archive && entryName) {
+        if (ArchiveEntry* copy = archive->openCopy(entryName)) {
             SDL_Surface* surface = decodeImage(copy->data(), copy->size());
             copy->release();
             return surface;

@@ -18,6 +18,11 @@ std::string nativePath(const char* path);
 // it cannot be opened or read.
 bool readWholeFile(const char* path, std::string* out);
 
+// The archive entry a game path names: the path without its "res\" or
+// "menu\" prefix (either separator, the letters in any case); null for a
+// path read from the disk.
+const char* archiveEntryName(const char* path);
+
 // Decodes the image at the path: "res\" and "menu\" paths (either separator,
 // prefix in any case) come from the App's archive without the prefix, and
 // from the disk by the whole path when the archive lacks them. Null on any

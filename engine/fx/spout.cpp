@@ -4,20 +4,28 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <type_traits>
 
-#include "engine/core/int_text.h"
 #include "engine/core/random.h"
+#include "engine/files/attributes.h"
 #include "engine/gfx/sprite.h"
 
 namespace {
 
-float floatValue(const String* value) {
-    return std::strtof(value->c_str(), nullptr);
+// Spout numbers are plain decimal text: a present value that is not a
+// number reads as 0, not as the field's default (unlike the "%d" readers).
+template <typename T>
+void readNumber(const StringMap& attributes, const char* key, T& field) {
+    if (!hasAttribute(attributes, key))
+        return;
+    if constexpr (std::is_same_v<T, int32_t>)
+        field = attributeInt(attributes, key, 0);
+    else
+        field = attributeFloat(attributes, key, 0.0f);
 }
 
-// Present and not exactly "false".
-bool flagValue(const String* value) {
-    return !value->equals("false");
+void readFlag(const StringMap& attributes, const char* key, bool& field) {
+    field = attributeUnlessFalse(attributes, key, field);
 }
 
 // Adds without running past INT_MAX, so that a huge burst still counts.
@@ -61,41 +69,32 @@ void SpoutDef::setSpawnRange(float x, float y) {
 }
 
 void SpoutDef::readAttributes(const StringMap& attributes) {
-    auto get = [&attributes](const char* key) {
-        return SpoutXMLHandler::attribute(attributes, key);
-    };
+    auto get = [&attributes](const char* key) { return attribute(attributes, key); };
     const String* v;
     // The two ranges below are scaled by these, whatever order the file
     // writes the attributes in.
-    if ((v = get("particleLifespan")))
-        particleLifespan = floatValue(v);
-    if ((v = get("spawnDelay")))
-        spawnDelay = floatValue(v);
+    readNumber(attributes, "particleLifespan", particleLifespan);
+    readNumber(attributes, "spawnDelay", spawnDelay);
 
-    if ((v = get("reverseDraw")))
-        reverseDraw = flagValue(v);
-    if ((v = get("lifespan"))) {
+    readFlag(attributes, "reverseDraw", reverseDraw);
+    if (hasAttribute(attributes, "lifespan"))
         hasLifespan = true;
-        lifespan = floatValue(v);
-    }
+    readNumber(attributes, "lifespan", lifespan);
     if ((v = get("spawnOffset")))
         spawnOffset.parse(*v);
     if ((v = get("spawnRange")))
         spawnRange.parse(*v);
-    if ((v = get("spawnVelocityRange")))
-        spawnVelocityRange = v->equals("true");
-    if ((v = get("spawnAgeRange")))
-        spawnAgeRange = floatValue(v) * particleLifespan;
-    if ((v = get("preAgeRange")))
-        preAgeRange = floatValue(v) * spawnDelay;
+    spawnVelocityRange = attributeExactlyTrue(attributes, "spawnVelocityRange", spawnVelocityRange);
+    if (hasAttribute(attributes, "spawnAgeRange"))
+        spawnAgeRange = attributeFloat(attributes, "spawnAgeRange", 0.0f) * particleLifespan;
+    if (hasAttribute(attributes, "preAgeRange"))
+        preAgeRange = attributeFloat(attributes, "preAgeRange", 0.0f) * spawnDelay;
     if ((v = get("force")))
         force.parse(*v);
     if ((v = get("initialVelocity")))
         initialVelocity.parse(*v);
-    if ((v = get("rotation")))
-        rotation = floatValue(v);
-    if ((v = get("expansion")))
-        expansion = floatValue(v);
+    readNumber(attributes, "rotation", rotation);
+    readNumber(attributes, "expansion", expansion);
     if ((v = get("fade"))) {
         if (v->equals("in"))
             fade = FadeIn;
@@ -106,20 +105,14 @@ void SpoutDef::readAttributes(const StringMap& attributes) {
         else
             fade = FadeNone;
     }
-    if ((v = get("maxParticles")))
-        maxParticles = parseInt(v->c_str());
-    if ((v = get("initialParticles")))
-        initialParticles = parseInt(v->c_str());
-    if ((v = get("worldBox")))
-        worldBox = flagValue(v);
-    if ((v = get("worldBounce")))
-        worldBounce = flagValue(v);
-    if ((v = get("randomImageRotation")))
-        randomImageRotation = flagValue(v);
+    readNumber(attributes, "maxParticles", maxParticles);
+    readNumber(attributes, "initialParticles", initialParticles);
+    readFlag(attributes, "worldBox", worldBox);
+    readFlag(attributes, "worldBounce", worldBounce);
+    readFlag(attributes, "randomImageRotation", randomImageRotation);
     if ((v = get("scroll")))
         scroll.parse(*v);
-    if ((v = get("worldClip")))
-        worldClip = flagValue(v);
+    readFlag(attributes, "worldClip", worldClip);
 }
 
 // ---------------------------------------------------------- SpoutXMLHandler

@@ -1,21 +1,16 @@
 #include "engine/gfx/animated_sprite.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/binary_stream.h"
 #include "engine/core/random.h"
 #include "engine/core/string.h"
+#include "engine/files/attributes.h"
 #include "engine/gfx/blit.h"
 
 namespace {
 
 AnimatedSpriteXMLHandler* library = nullptr;
-
-const char* attributeText(StringMap& attributes, const char* name) {
-    const String* value = static_cast<const String*>(attributes.getEntry(name));
-    return value ? value->c_str() : nullptr;
-}
 
 // More wraps than this means the total is tiny against the time: the rest is
 // found by division instead of by subtracting forever.
@@ -208,10 +203,10 @@ void AnimatedSpriteXMLHandler::startElement(const String& element, StringMap& at
         if (!name)
             return;
         AnimatedSprite* prototype = new AnimatedSprite(name);
-        if (const char* loop = attributeText(attributes, "loop"))
-            prototype->setLoop(textEquals(loop, "true"));
-        if (const char* random = attributeText(attributes, "randomImage"))
-            prototype->setRandomImage(!textEquals(random, "false"));
+        if (hasAttribute(attributes, "loop"))
+            prototype->setLoop(attributeExactlyTrue(attributes, "loop"));
+        if (hasAttribute(attributes, "randomImage"))
+            prototype->setRandomImage(attributeUnlessFalse(attributes, "randomImage", true));
         prototypes_.setEntry(name, prototype);
         current_ = prototype;
     } else if (element.equals("frame")) {
@@ -222,8 +217,7 @@ void AnimatedSpriteXMLHandler::startElement(const String& element, StringMap& at
             return;
         AnimationFrame* frame = new AnimationFrame;
         frame->sprite = sprite;
-        if (const char* duration = attributeText(attributes, "duration"))
-            std::sscanf(duration, "%f", &frame->duration);
+        frame->duration = attributeFloat(attributes, "duration", frame->duration);
         current_->addFrame(frame);
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/int_text.h"
 #include "engine/core/string_map.h"
 #include "engine/core/vec2.h"
+#include "engine/files/attributes.h"
 #include "engine/files/file_access.h"
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/blit.h"
@@ -53,15 +54,6 @@ SDL_Surface* mirroredTopBottom(SDL_Surface* image) {
 void markDirty(const CornerRect& r) {
     if (App::exists())
         App::instance()->addDirtyRect(r);
-}
-
-const String* attribute(StringMap& attributes, const char* name) {
-    return static_cast<const String*>(attributes.getEntry(name));
-}
-
-const char* attributeText(StringMap& attributes, const char* name) {
-    const String* value = attribute(attributes, name);
-    return value ? value->c_str() : nullptr;
 }
 
 }  // namespace
@@ -583,10 +575,7 @@ Sprite* createDrawable(StringMap& attributes, bool required) {
         AlphaSurfaceSprite* alpha = new AlphaSurfaceSprite(alphaName);
         if (const char* blend = attributeText(attributes, "blend"))
             alpha->setBlend(blend);
-        int opacity = 255;
-        if (const char* text = attributeText(attributes, "opacity"))
-            std::sscanf(text, "%d", &opacity);
-        alpha->setAlpha(opacity);
+        alpha->setAlpha(attributeInt(attributes, "opacity", 255));
         sprite = alpha;
     } else if (const char* animation = attributeText(attributes, "animatedSprite")) {
         sprite = AnimatedSpriteXMLHandler::instance()->create(animation);
@@ -611,7 +600,6 @@ Sprite* createDrawable(StringMap& attributes, bool required) {
         std::sscanf(sub, "%d,%d,%d,%d", &left, &right, &top, &bottom);
         sprite->setSourceRect(left, right, top, bottom);
     }
-    if (const char* centered = attributeText(attributes, "centered"))
-        sprite->centred = textEquals(centered, "true");
+    sprite->centred = attributeExactlyTrue(attributes, "centered", sprite->centred);
     return sprite;
 }

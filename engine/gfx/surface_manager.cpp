@@ -4,6 +4,7 @@
 
 #include "engine/app.h"
 #include "engine/core/vec2.h"
+#include "engine/files/attributes.h"
 #include "engine/files/file_access.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
@@ -14,15 +15,6 @@ namespace {
 
 SurfaceManager* manager = nullptr;
 CompositeSurfaceXMLHandler* compositeHandler = nullptr;
-
-const String* attribute(StringMap& attributes, const char* name) {
-    return static_cast<const String*>(attributes.getEntry(name));
-}
-
-const char* attributeText(StringMap& attributes, const char* name) {
-    const String* value = attribute(attributes, name);
-    return value ? value->c_str() : nullptr;
-}
 
 void showFailure(const char* prefix, const char* what) {
     String text(prefix);
@@ -91,12 +83,10 @@ void readSurfaceElement(StringMap& attributes, const SurfaceTable& table) {
         }
     }
 
-    if (const char* grey = attributeText(attributes, "grayscale")) {
-        if (!textEquals(grey, "false")) {
-            if (SDL_Surface* greyed = grayscaleSurface(image, key)) {
-                (m->*table.add)(name, greyed);
-                image = greyed;
-            }
+    if (attributeUnlessFalse(attributes, "grayscale", false)) {
+        if (SDL_Surface* greyed = grayscaleSurface(image, key)) {
+            (m->*table.add)(name, greyed);
+            image = greyed;
         }
     }
 
@@ -203,8 +193,7 @@ void CompositeSurfaceXMLHandler::startComposite(StringMap& attributes) {
         return;
     IntPoint extent;
     extent.parse(*size);
-    const char* alphaText = attributeText(attributes, "alpha");
-    const bool withAlpha = alphaText && !textEquals(alphaText, "false");
+    const bool withAlpha = attributeUnlessFalse(attributes, "alpha", false);
     const SDL_PixelFormat* f = screen->format;
 
     // SDL takes any size it is given; a negative one must not reach it.

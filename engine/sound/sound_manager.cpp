@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/app.h"
 #include "engine/core/random.h"
+#include "engine/files/attributes.h"
 #include "engine/files/file_access.h"
 #include "engine/files/resource_archive.h"
 #include "platform/audio.h"
@@ -37,55 +37,6 @@ bool initAudioKit() {
         return true;
     soundAvailable = platform::audioKit().init(kOutputRate, kChannels);
     return soundAvailable;
-}
-
-// Letters a to z compared without regard to case, everything else exactly.
-bool hasPrefixIgnoringCase(const char* text, const char* prefix) {
-    for (; *prefix; ++text, ++prefix) {
-        char a = *text, b = *prefix;
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<char>(a - 'A' + 'a');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
-// The part of a sound path that names an archive entry, or null when the
-// path is read from the disk.
-const char* archiveNameOf(const char* path) {
-    if (hasPrefixIgnoringCase(path, "res\\") || hasPrefixIgnoringCase(path, "res/"))
-        return path + 4;
-    if (hasPrefixIgnoringCase(path, "menu\\") || hasPrefixIgnoringCase(path, "menu/"))
-        return path + 5;
-    return nullptr;
-}
-
-const String* attribute(StringMap& attributes, const char* name) {
-    return static_cast<const String*>(attributes.getEntry(name));
-}
-
-// The attribute's text ("" when empty); null when it is absent.
-const char* attributeText(StringMap& attributes, const char* name) {
-    const String* value = attribute(attributes, name);
-    return value ? value->c_str() : nullptr;
-}
-
-// Reads the attribute with the format; the fallback when absent or unreadable.
-template <typename T>
-T scannedAttribute(StringMap& attributes, const char* name, const char* format, T fallback) {
-    T value = fallback;
-    if (const String* text = attribute(attributes, name))
-        std::sscanf(text->c_str(), format, &value);
-    return value;
-}
-
-float floatAttribute(StringMap& attributes, const char* name, float fallback) {
-    return scannedAttribute(attributes, name, "%f", fallback);
-}
-
-int intAttribute(StringMap& attributes, const char* name, int fallback) {
-    return scannedAttribute(attributes, name, "%d", fallback);
 }
 
 // Stores the value under the name (a null name stores nothing and deletes
@@ -136,7 +87,7 @@ bool Sound::loadFrom(ArchiveChain* archive, const char* fileName) {
         sample_ = 0;
     }
     const char* path = fileName_.c_str();
-    if (const char* entryName = archiveNameOf(path)) {
+    if (const char* entryName = archiveEntryName(path)) {
         // Archive sounds never fall back to the disk.
         if (ArchiveEntry* copy = archive ? archive->openCopy(entryName) : nullptr) {
             sample_ = kit.loadSample(copy->data(), copy->size());
@@ -392,9 +343,8 @@ void SoundManager::startElement(const String& name, StringMap& attributes) {
         if (groupBeingBuilt_ && soundName)
             groupBeingBuilt_->add(soundName);
     } else if (textEquals(element, "soundScript")) {
-        const String* loop = attribute(attributes, "loop");
         SoundScript* script = new SoundScript;
-        script->loop = loop && !loop->equals("false");
+        script->loop = attributeUnlessFalse(attributes, "loop", false);
         scriptBeingBuilt_ = storeNamed(scripts_, attributeText(attributes, "name"), script);
     } else if (textEquals(element, "soundEvent")) {
         defineEvent(attributes);
@@ -408,8 +358,8 @@ void SoundManager::defineSound(StringMap& attributes) {
     Sound* sound = new Sound;
     const char* fileName = attributeText(attributes, "fileName");
     sound->load(fileName ? fileName : "", 0);
-    if (attribute(attributes, "pitch"))
-        sound->setPitch(floatAttribute(attributes, "pitch", 1.0f));
+    if (hasAttribute(attributes, "pitch"))
+        sound->setPitch(attributeFloat(attributes, "pitch", 1.0f));
     // The replaced Sound is deleted: the music must not go on pointing at it.
     if (currentMusic_ && currentMusic_ == sounds_.find(logicalName))
         currentMusic_ = nullptr;
@@ -423,7 +373,7 @@ void SoundManager::defineEvent(StringMap& attributes) {
     SoundEvent* event = new SoundEvent;
     const SoundEvent* previous = static_cast<const SoundEvent*>(script->events.back());
     event->startTime = previous ? previous->startTime : 0.0f;
-    event->startTime += floatAttribute(attributes, "delay", 0.0f);
+    event->startTime += attributeFloat(attributes, "delay", 0.0f);
     if (const char* lengthOf = attributeText(attributes, "delayLengthOf"))
         event->startTime += soundLength(findSound(lengthOf));
     if (const char* soundName = attributeText(attributes, "name"))
@@ -442,9 +392,9 @@ void SoundManager::defineEvent(StringMap& attributes) {
         }
         event->script = nested;
     }
-    event->fadeIn = attribute(attributes, "fadeIn") != nullptr;
-    event->repeats = intAttribute(attributes, "repeats", 0);
-    event->volume = intAttribute(attributes, "volume", kUnchangedEventVolume);
+    event->fadeIn = hasAttribute(attributes, "fadeIn");
+    event->repeats = attributeInt(attributes, "repeats", 0);
+    event->volume = attributeInt(attributes, "volume", kUnchangedEventVolume);
     script->addEvent(event);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
+#include "tests/support/attribute_map.h"
 
 // What a RecordingSprite was set to when it was drawn.
 struct DrawRecord {
@@ -90,17 +91,6 @@ private:
     std::vector<std::string>* log_;
     const char* tag_;
     bool* destroyed_;
-};
-
-// An attribute map as the XML reader hands it to a handler.
-class Attributes {
-public:
-    Attributes(std::initializer_list<std::pair<const char*, const char*>> pairs) {
-        for (const auto& p : pairs)
-            map.put(p.first, new String(p.second));
-    }
-    ~Attributes() { map.clear(); }
-    StringValueMap map;
 };
 
 // Registers a fresh App (no window) for one test and removes it afterwards.

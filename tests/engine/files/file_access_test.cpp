@@ -196,3 +196,34 @@ TEST(NativePath, TurnsBackslashesIntoSlashes) {
     EXPECT_EQ(nativePath("a/b"), "a/b");
     EXPECT_EQ(nativePath(nullptr), "");
 }
+
+TEST(ArchiveEntryName, DropsOnlyAWholeArchivePrefix) {
+    struct Case {
+        const char* path;
+        const char* entry;  // null: read from the disk
+    };
+    const Case cases[] = {
+        {"res\\img\\a.png", "img\\a.png"},
+        {"res/a.ogg", "a.ogg"},
+        {"RES\\A", "A"},
+        {"Menu/title.jpg", "title.jpg"},
+        {"menu\\", ""},
+        {"res", nullptr},
+        {"resx\\a", nullptr},
+        {"re\\a", nullptr},
+        {"sounds\\res\\a", nullptr},
+        {"res.png", nullptr},
+        {"", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* entry = archiveEntryName(c.path);
+        const char* label = c.path ? c.path : "(null)";
+        if (c.entry) {
+            ASSERT_NE(entry, nullptr) << label;
+            EXPECT_STREQ(entry, c.entry) << label;
+        } else {
+            EXPECT_EQ(entry, nullptr) << label;
+        }
+    }
+}

@@ -77,18 +77,4 @@ public:
     std::string logged;
 };
 
-// Attribute maps as the XML reader hands them to handlers.
-class Attributes {
-public:
-    Attributes(std::initializer_list<std::pair<const char*, const char*>> items) {
-        for (const auto& item : items)
-            map_.put(item.first, new String(item.second));
-    }
-    ~Attributes() { map_.clear(); }
-    StringMap& map() { return map_; }
-
-private:
-    StringValueMap map_;
-};
-
 }  // namespace gfx

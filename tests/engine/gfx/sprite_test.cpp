@@ -10,6 +10,7 @@
 #include "engine/gfx/surface_manager.h"
 #include "engine/text/bitmap_font.h"
 #include "graphics_support.h"
+#include "tests/support/attribute_map.h"
 
 using gfx::makeSurface;
 using gfx::raw32;
@@ -124,8 +125,8 @@ TEST_F(SpriteTest, SourceRectanglesTileTheImage) {
     } cases[] = {{"0,64,0,32", 64, 0}, {"-8,24,0,32", 32, 24}, {"5,15,0,32", 10, 5}};
     SDL_Surface* image = SurfaceManager::instance()->getSurface("tile");
     for (const Case& c : cases) {
-        gfx::Attributes attrs({{"surface", "tile"}, {"subRect", c.subRect}, {"centered", "false"}});
-        std::unique_ptr<Sprite> sprite(createDrawable(attrs.map(), true));
+        Attributes attrs({{"surface", "tile"}, {"subRect", c.subRect}, {"centered", "false"}});
+        std::unique_ptr<Sprite> sprite(createDrawable(attrs.map, true));
         ASSERT_TRUE(sprite);
         SurfacePtr target(makeSurface(32, c.targetWidth + 4, 32));
         gfx::fill32(target.get(), 0);
