@@ -125,18 +125,12 @@ Game::~Game() {
 }
 
 void Game::deleteLoadedObjects() {
-    delete menuAtmosphere;
-    menuAtmosphere = nullptr;
-    delete mouseSparkle;
-    mouseSparkle = nullptr;
-    delete lifeIcon;
-    lifeIcon = nullptr;
-    delete lifePlusIcon;
-    lifePlusIcon = nullptr;
-    for (AlphaSurfaceSprite*& cursor : cursors) {
-        delete cursor;
-        cursor = nullptr;
-    }
+    menuAtmosphere.reset();
+    mouseSparkle.reset();
+    lifeIcon.reset();
+    lifePlusIcon.reset();
+    for (auto& cursor : cursors)
+        cursor.reset();
 }
 
 // ---- start-up ----
@@ -212,7 +206,7 @@ void Game::loadSurfaces() {
     ScreenFader::instance();
     // The pointer position is the sprite's top-left corner.
     for (int i = 0; i < kCursorCount; ++i)
-        cursors[i] = makeIcon(kCursorNames[i], false);
+        cursors[i].reset(makeIcon(kCursorNames[i], false));
 }
 
 void Game::loadVolumes() {
@@ -237,10 +231,9 @@ void Game::loadAll() {
     drawProgress(0.36f);
     parseConfig(AtmosphereXMLHandler::instance(), "config/atmospheres.xml");
 
-    delete menuAtmosphere;
-    menuAtmosphere = nullptr;
+    menuAtmosphere.reset();
     if (AtmosphereDef* night = AtmosphereXMLHandler::instance()->find(String("starryNight")))
-        menuAtmosphere = night->newInstance();
+        menuAtmosphere.reset(night->newInstance());
 
     drawProgress(0.65f);
     view.centreX = 408;
@@ -251,12 +244,9 @@ void Game::loadAll() {
     view.setWorldHalfHeight(30.0f);
 
     drawProgress(0.8f);
-    delete mouseSparkle;
-    mouseSparkle = new ContinuousSparkle;
-    delete lifeIcon;
-    lifeIcon = makeIcon("life", true);
-    delete lifePlusIcon;
-    lifePlusIcon = makeIcon("lifePlus", true);
+    mouseSparkle.reset(new ContinuousSparkle);
+    lifeIcon.reset(makeIcon("life", true));
+    lifePlusIcon.reset(makeIcon("lifePlus", true));
 }
 
 // ---- the step ----
@@ -337,7 +327,7 @@ void Game::drawScene(Canvas& canvas) {
 }
 
 void Game::drawPointer(Canvas& canvas) {
-    AlphaSurfaceSprite* pointer = cursors[cursorIndex];
+    AlphaSurfaceSprite* pointer = cursors[cursorIndex].get();
     if (!pointer)
         return;
     pointer->x = mouseX;
@@ -370,10 +360,8 @@ void Game::saveSettings() {
 void Game::freeCursors() {
     SurfaceManager::instance()->clear();
     ScreenFader::destroyInstance();
-    for (AlphaSurfaceSprite*& cursor : cursors) {
-        delete cursor;
-        cursor = nullptr;
-    }
+    for (auto& cursor : cursors)
+        cursor.reset();
 }
 
 void Game::shutdown() {

@@ -6,6 +6,7 @@
 #include "engine/files/registry_settings.h"
 
 #include <atomic>
+#include <memory>
 
 struct SDL_Surface;
 class AlphaSurfaceSprite;
@@ -59,13 +60,13 @@ public:
     void drawScene(Canvas& canvas);
 
     RegistrySettings settings;
-    AlphaSurfaceSprite* cursors[kCursorCount] = {};  // owned
+    std::unique_ptr<AlphaSurfaceSprite> cursors[kCursorCount];
     int cursorIndex = 3;
-    ContinuousSparkle* mouseSparkle = nullptr;  // owned
-    // The "starryNight" atmosphere that animates behind the menus; owned.
-    AtmosphereInstance* menuAtmosphere = nullptr;
-    AlphaSurfaceSprite* lifeIcon = nullptr;      // owned
-    AlphaSurfaceSprite* lifePlusIcon = nullptr;  // owned
+    std::unique_ptr<ContinuousSparkle> mouseSparkle;
+    // The "starryNight" atmosphere that animates behind the menus.
+    std::unique_ptr<AtmosphereInstance> menuAtmosphere;
+    std::unique_ptr<AlphaSurfaceSprite> lifeIcon;
+    std::unique_ptr<AlphaSurfaceSprite> lifePlusIcon;
 
 private:
     // Pulls the sparkle toward the pointer and runs its physics step.

@@ -134,7 +134,7 @@ TEST_F(StartedGame, LeavesTheLoadingScreenWithAFullBarOnTheWindow) {
 TEST_F(StartedGame, MakesTheSixPointersWithTheirCornerAsPosition) {
     const char* const names[] = {"arrow", "quill0", "quill1", "quill2", "quill3", "quill4"};
     for (int i = 0; i < Game::kCursorCount; ++i) {
-        AlphaSurfaceSprite* cursor = game_->cursors[i];
+        AlphaSurfaceSprite* cursor = game_->cursors[i].get();
         ASSERT_NE(cursor, nullptr) << names[i];
         EXPECT_FALSE(cursor->centred) << names[i];
         EXPECT_EQ(cursor->surface, SurfaceManager::instance()->getAlphaSurface(names[i]))
@@ -174,7 +174,7 @@ TEST_F(StartedGame, DrawsTheArrowAtThePointerAndRestoresWhereItWas) {
     SDL_Surface* screen = game_->screen();
     SDL_Surface* cache = game_->backBuffer();
     ASSERT_NE(cache, nullptr);
-    AlphaSurfaceSprite* arrow = game_->cursors[Game::kArrowCursor];
+    AlphaSurfaceSprite* arrow = game_->cursors[Game::kArrowCursor].get();
     ASSERT_NE(arrow, nullptr);
     const int w = arrow->width();
     const int h = arrow->height();
@@ -257,7 +257,7 @@ TEST(GameShutdown, WritesTheVolumesAndTheWindowModeAndFreesWhatItLoaded) {
     ASSERT_TRUE(gametest::readSetting("fullScreen", &text));
     EXPECT_EQ(text, "0");
 
-    for (AlphaSurfaceSprite* cursor : game->cursors)
+    for (const auto& cursor : game->cursors)
         EXPECT_EQ(cursor, nullptr);
     EXPECT_EQ(game->mouseSparkle, nullptr);
     EXPECT_EQ(game->menuAtmosphere, nullptr);
