@@ -173,18 +173,15 @@ ArchiveEntry* ResourceArchive::openCopy(const char* name) {
 }
 
 ArchiveChain::ArchiveChain(const char* fileName)
-    : archive_(new ResourceArchive(platform::searchPath(fileName).c_str())), next_(nullptr) {}
+    : archive_(new ResourceArchive(platform::searchPath(fileName).c_str())) {}
 
 ArchiveChain::ArchiveChain(ResourceArchive* archive, ArchiveChain* next)
     : archive_(archive), next_(next) {}
 
-ArchiveChain::~ArchiveChain() {
-    delete archive_;
-    delete next_;
-}
+ArchiveChain::~ArchiveChain() = default;
 
 unsigned char* ArchiveChain::readFile(const char* name, uint32_t* size) {
-    for (ArchiveChain* node = this; node; node = node->next_) {
+    for (ArchiveChain* node = this; node; node = node->next_.get()) {
         if (node->archive_) {
             if (unsigned char* data = node->archive_->readCached(name, size))
                 return data;
@@ -194,7 +191,7 @@ unsigned char* ArchiveChain::readFile(const char* name, uint32_t* size) {
 }
 
 ArchiveEntry* ArchiveChain::openCopy(const char* name) {
-    for (ArchiveChain* node = this; node; node = node->next_) {
+    for (ArchiveChain* node = this; node; node = node->next_.get()) {
         if (node->archive_) {
             if (ArchiveEntry* copy = node->archive_->openCopy(name))
                 return copy;

@@ -83,12 +83,12 @@ public:
     unsigned char* readFile(const char* name, uint32_t* size = nullptr);
     ArchiveEntry* openCopy(const char* name);
 
-    ResourceArchive* archive() const { return archive_; }
-    ArchiveChain* next() const { return next_; }
+    ResourceArchive* archive() const { return archive_.get(); }
+    ArchiveChain* next() const { return next_.get(); }
 
 private:
-    ResourceArchive* archive_;
-    ArchiveChain* next_;
+    std::unique_ptr<ResourceArchive> archive_;
+    std::unique_ptr<ArchiveChain> next_;
 };
 
 // The longest name the archive looks up is one byte below this.

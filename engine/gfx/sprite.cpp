@@ -115,8 +115,6 @@ Sprite::Sprite() = default;
 
 Sprite::~Sprite() {
     deleteChildren();
-    delete sourceRectangle_;
-    delete transformCache_;
 }
 
 void Sprite::attributeText(String& out) const {
@@ -159,7 +157,7 @@ void Sprite::load(BinaryStream& stream) {
 
 void Sprite::setSourceRect(int left, int right, int top, int bottom) {
     if (!sourceRectangle_)
-        sourceRectangle_ = new CornerRect;
+        sourceRectangle_ = std::make_unique<CornerRect>();
     // An image of size 0 cannot move the rectangle into it.
     const int w = width();
     const int h = height();
@@ -189,8 +187,7 @@ CornerRect Sprite::sourceRect() const {
 }
 
 void Sprite::clearSourceRect() {
-    delete sourceRectangle_;
-    sourceRectangle_ = nullptr;
+    sourceRectangle_.reset();
 }
 
 void Sprite::setAngle(int degrees) {
@@ -246,7 +243,7 @@ SDL_Surface* Sprite::transformedSurface(SDL_Surface* image) const {
     if (slot < 0)
         return image;
     if (!transformCache_)
-        transformCache_ = new SpriteTransformCache;
+        transformCache_ = std::make_unique<SpriteTransformCache>();
     return transformCache_->get(static_cast<C::Slot>(slot), image);
 }
 
@@ -350,7 +347,7 @@ void Sprite::copyBaseTo(Sprite& other) const {
     other.angle = angle;
     if (sourceRectangle_) {
         if (!other.sourceRectangle_)
-            other.sourceRectangle_ = new CornerRect;
+            other.sourceRectangle_ = std::make_unique<CornerRect>();
         *other.sourceRectangle_ = *sourceRectangle_;
     } else {
         other.clearSourceRect();
@@ -365,8 +362,7 @@ SDL_Surface* Sprite::adoptNamedImage(const char* logicalName, SDL_Surface* image
         showErrorString(text);
     }
     // Turned copies of an earlier image must not be drawn for the new one.
-    delete transformCache_;
-    transformCache_ = nullptr;
+    transformCache_.reset();
     name.assign(logicalName);
     clearSourceRect();
     return image;

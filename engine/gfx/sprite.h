@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "engine/core/corner_rect.h"
 #include "engine/core/ptr_vector.h"
 #include "engine/core/string.h"
@@ -94,7 +96,7 @@ public:
     // the sprite lies wholly beyond the clip's right or bottom edge.
     bool computeDrawRects(CornerRect& src, CornerRect& dst, SDL_Surface* target) const;
 
-    SpriteTransformCache* transformCache() const { return transformCache_; }
+    SpriteTransformCache* transformCache() const { return transformCache_.get(); }
 
     String name;
     int x = 0;
@@ -122,10 +124,10 @@ protected:
     int imageHeight(SDL_Surface* image) const;
 
 private:
-    CornerRect* sourceRectangle_ = nullptr;
+    std::unique_ptr<CornerRect> sourceRectangle_;
     PtrVector children_;
     // Filled on first need, also by size queries.
-    mutable SpriteTransformCache* transformCache_ = nullptr;
+    mutable std::unique_ptr<SpriteTransformCache> transformCache_;
 };
 
 // An opaque or colour-keyed image, drawn with SDL's blit.

@@ -56,7 +56,6 @@ Button::~Button() {
             delete owned[i];
         }
     }
-    delete label;
 }
 
 bool Button::hasAction() const {
@@ -195,8 +194,7 @@ void Button::layout() {
 }
 
 void Button::setLabel(const char* text, int dx, int dy, int font) {
-    delete label;
-    label = new TextLabel(text);
+    label = std::make_unique<TextLabel>(text);
     label->setText(text, font);
     label->visible = true;
     labelFont = font;

@@ -2,6 +2,8 @@
 // Button: a widget drawn from state images (off, on, down, dim) with an optional
 // caption and overlay; a click sends its action text as a named event.
 
+#include <memory>
+
 #include "engine/core/string.h"
 #include "engine/core/vec2.h"
 #include "engine/ui/widget.h"
@@ -42,7 +44,7 @@ public:
     Sprite* images[3];
     Sprite* dimImage;
     String action;
-    TextLabel* label = nullptr;
+    std::unique_ptr<TextLabel> label;
     IntPoint labelOffset;
     int labelFont = 0;
     Sprite* overlay = nullptr;

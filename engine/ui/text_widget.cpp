@@ -33,9 +33,7 @@ TextWidget::TextWidget(Menu* parent, const char* initialText, int px, int py,
     bounds.h = h;
 }
 
-TextWidget::~TextWidget() {
-    delete label;
-}
+TextWidget::~TextWidget() = default;
 
 bool TextWidget::hasAction() const {
     return action.length() > 0;

@@ -2,6 +2,8 @@
 // TextWidget: a line of text in a menu, optionally clickable (it has an action
 // text) or editable from the keyboard (letters and digits, up to 32 bytes).
 
+#include <memory>
+
 #include "engine/core/string.h"
 #include "engine/ui/widget.h"
 
@@ -31,7 +33,7 @@ public:
 
     String text;
     String action;
-    TextLabel* label;
+    std::unique_ptr<TextLabel> label;
     bool editable = false;
 
 private:
