@@ -171,6 +171,9 @@ bool SettingsStore::queryValue(const char* name, char* buffer, size_t* count,
     }
     if (digits.empty())
         return false;
+    // Stricter than the engine's parseInt, on purpose: the whole file must be
+    // the number (a damaged file is refused, not read as its leading digits)
+    // and any 32-bit word, signed or unsigned, is accepted.
     char* end = nullptr;
     errno = 0;
     long long number = std::strtoll(digits.c_str(), &end, 10);

@@ -16,6 +16,7 @@ public:
 
     size_t offset() const { return offset_; }
 
+    // A raw 32-bit word of the block (decimal text is parseInt's).
     bool readInt(int32_t& out) { return readRaw(&out, 4); }
     bool readByte(uint8_t& out) { return readRaw(&out, 1); }
     bool readVec2(Vec2& out) {
