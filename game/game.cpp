@@ -152,6 +152,9 @@ void Game::startUp() {
     platform::setEnvironment("SDL_VIDEO_CENTERED", "1");
     platform::setEnvironment("SDL_SINGLEDISPLAY", "1");
     initVideo(kScreenWidth, kScreenHeight, false);
+    // No window: nothing below has anything to draw on.
+    if (!startFailure.empty())
+        return;
 
     if (SDL_Surface* icon = loadImage("res/icon.png")) {
         SDL_WM_SetIcon(icon, nullptr);
@@ -378,7 +381,10 @@ void Game::freeCursors() {
 }
 
 void Game::shutdown() {
-    saveSettings();
+    // A start-up that failed read no volumes: writing them would replace the
+    // player's with the defaults.
+    if (startFailure.empty())
+        saveSettings();
     settings.close();
     deleteLoadedObjects();
     freeCursors();
