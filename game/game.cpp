@@ -101,6 +101,15 @@ void loaderThread() {
     loadingInProgress = false;
 }
 
+void setUpGameView(ViewTransform& view) {
+    view.centreX = 408;
+    view.centreY = 242;
+    view.setScreenHalfWidth(240.0f);
+    view.setScreenHalfHeight(240.0f);
+    view.setWorldHalfWidth(30.0f);
+    view.setWorldHalfHeight(30.0f);
+}
+
 // ---- the object ----
 
 Game* Game::instance() {
@@ -247,12 +256,7 @@ void Game::loadAll() {
         menuAtmosphere = night->newInstance();
 
     drawProgress(0.65f);
-    view.centreX = 408;
-    view.centreY = 242;
-    view.setScreenHalfWidth(240.0f);
-    view.setScreenHalfHeight(240.0f);
-    view.setWorldHalfWidth(30.0f);
-    view.setWorldHalfHeight(30.0f);
+    setUpGameView(view);
 
     drawProgress(0.8f);
     delete mouseSparkle;
