@@ -107,6 +107,10 @@ TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {
          {"SDL_VIDEODRIVER=aalib", "DISPLAY=:59999"},
          false,
          "\"aalib\" video driver"},
+        {"the single-instance lock cannot be made",
+         {"SDL_VIDEODRIVER=dummy", "QUORVEL_RUNTIME_DIR=@/a-file"},
+         false,
+         "single-instance lock"},
         {"no data folder anywhere",
          {"SDL_VIDEODRIVER=dummy"},
          true,
@@ -124,10 +128,17 @@ TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {
             std::filesystem::create_directories(scratch.file("bin"));
             std::filesystem::copy_file(QUORVEL_PROGRAM, program);
         }
-        std::vector<std::string> environment = c.environment;
-        environment.push_back("QUORVEL_RUNTIME_DIR=" + scratch.file("runtime"));
-        environment.push_back("QUORVEL_SETTINGS_DIR=" + scratch.file("settings"));
-        environment.push_back("SDL_AUDIODRIVER");
+        scratch.write("a-file", "not a folder");
+        std::vector<std::string> environment = {"QUORVEL_RUNTIME_DIR=" + scratch.file("runtime"),
+                                                "QUORVEL_SETTINGS_DIR=" + scratch.file("settings"),
+                                                "SDL_AUDIODRIVER"};
+        // The case's own settings come last and win; "@" is the scratch folder.
+        for (std::string assignment : c.environment) {
+            const size_t at = assignment.find('@');
+            if (at != std::string::npos)
+                assignment.replace(at, 1, scratch.path());
+            environment.push_back(assignment);
+        }
 
         const Outcome outcome = runProgram(program, scratch.file("elsewhere"), environment);
         EXPECT_GT(outcome.status, 0) << outcome.err;
