@@ -1,6 +1,7 @@
 #include "platform/display.h"
 
 #include "platform/environment.h"
+#include "platform/one_line.h"
 #include "platform/user_folders.h"
 
 #include <SDL.h>
@@ -56,14 +57,6 @@ namespace {
 std::string lowerCase(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// Outside text put into the one line: line breaks become blanks.
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
     return text;
 }
 

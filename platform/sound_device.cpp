@@ -1,5 +1,7 @@
 #include "platform/sound_device.h"
 
+#include "platform/one_line.h"
+
 #include <SDL.h>
 #include <alsa/asoundlib.h>
 
@@ -28,11 +30,8 @@ void keepError(const char* file, int line, const char* function, int error, cons
     std::string kept(text);
     if (error != 0 && kept.find(snd_strerror(error)) == std::string::npos)
         kept += std::string(": ") + snd_strerror(error);
-    for (char& c : kept)
-        if (c == '\n' || c == '\r')
-            c = ' ';
     std::lock_guard<std::mutex> guard(lastErrorLock);
-    lastError = kept;
+    lastError = oneLine(kept);
 }
 
 }  // namespace
@@ -47,11 +46,7 @@ std::string soundDeviceProblem() {
         if (!lastError.empty())
             return lastError;
     }
-    std::string text = SDL_GetError();
-    for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return text;
+    return oneLine(SDL_GetError());
 }
 
 }  // namespace platform
