@@ -31,7 +31,7 @@ void keepError(const char* file, int line, const char* function, int error, cons
     if (error != 0 && kept.find(snd_strerror(error)) == std::string::npos)
         kept += std::string(": ") + snd_strerror(error);
     std::lock_guard<std::mutex> guard(lastErrorLock);
-    lastError = oneLine(kept);
+    lastError = oneLine("ALSA: " + kept);
 }
 
 }  // namespace
