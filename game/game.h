@@ -13,6 +13,7 @@ class AlphaSurfaceSprite;
 class AtmosphereInstance;
 class Canvas;
 class ContinuousSparkle;
+class ViewTransform;
 
 // Set by the start-up before the loader thread starts, cleared by the loader
 // thread as its last step; the application thread polls it. It is the only
@@ -26,6 +27,11 @@ void loaderThread();
 // The loading screen's progress bar on the target: a dark red box with the
 // filled part as ten one-pixel rows shading from yellow to brown.
 void drawProgressBar(SDL_Surface* target, float fraction);
+
+// The view the game draws the world through, set while loading: world (0, 0)
+// at screen (408, 242), 30 world units on each side of a 240-pixel
+// half-square, so 8 pixels to the unit both ways.
+void setUpGameView(ViewTransform& view);
 
 class Game : public App {
 public:

@@ -6,7 +6,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
   build-essential cmake pkg-config
-  libsdl1.2-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
+  libsdl1.2-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev libasound2-dev
   libfreetype-dev fonts-wqy-zenhei fonts-dejavu-core
   libx11-dev xvfb xauth
   googletest libgtest-dev clang-format

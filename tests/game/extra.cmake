@@ -17,3 +17,9 @@ if(X11_FOUND AND TARGET quorvel)
     SKIP_RETURN_CODE 77
     TIMEOUT 120)
 endif()
+
+# The real program, started where it cannot show the game.
+if(TARGET quorvel)
+  add_dependencies(test_game quorvel)
+  target_compile_definitions(test_game PRIVATE QUORVEL_PROGRAM="$<TARGET_FILE:quorvel>")
+endif()
