@@ -26,9 +26,8 @@ protected:
 
     // Reads the elements (without the root) as an obstacle file.
     void load(const std::string& body) {
-        const std::string path =
-            folder.write("obstacles" + std::to_string(files_++) + ".xml",
-                         "<obstacles>\n" + body + "\n</obstacles>\n");
+        const std::string path = folder.write("obstacles" + std::to_string(files_++) + ".xml",
+                                              "<obstacles>\n" + body + "\n</obstacles>\n");
         ObstacleXMLHandler::instance()->parseFile(String(path.c_str()));
     }
     ObstacleDef* find(const char* name) { return ObstacleXMLHandler::instance()->find(name); }
