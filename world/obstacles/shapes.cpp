@@ -453,14 +453,20 @@ struct Wedge {
     float beyondHypotenuse(const Vec2& d, float r) const {
         return n.dot(minus(d, plus(v[2], times(n, r))));
     }
-    // The first vertex closer than r, or -1.
+    // The nearest vertex closer than r, or -1. (Taking merely the first in
+    // order would push a ball off a far vertex of a wedge narrower than the
+    // ball and leave it inside the near one.)
     int touchedVertex(const Vec2& d, float r) const {
+        int nearest = -1;
+        float best = r * r;
         for (int k = 0; k < 3; ++k) {
             const Vec2 off = minus(d, v[k]);
-            if (off.dot(off) < r * r)
-                return k;
+            if (off.dot(off) < best) {
+                best = off.dot(off);
+                nearest = k;
+            }
         }
-        return -1;
+        return nearest;
     }
 };
 
