@@ -1,0 +1,73 @@
+// Whole plays through the real classes: the player launches the ball, draws
+// a stroke under it, and the ball breaks a block; the same script always
+// gives the same world.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/support/play/scripted_play.h"
+#include "tests/world/play/play_checks.h"
+#include "world/obstacles/obstacle.h"
+#include "world/play/ball_set.h"
+#include "world/play/playfield.h"
+
+namespace {
+
+struct PlayResult {
+    std::string world;
+    int score;
+    bool brickActive;
+    std::vector<std::string> events;
+    int liveBalls;
+};
+
+// A brick above the ball start; breaking it scores 100 and, when asked, hands
+// out a multiball (which draws on the random generator).
+PlayResult playBrickScript(unsigned seed, bool multiball) {
+    ScriptedPlay world(seed);
+    ObstacleDef* brick = world.defineType("brick", ShapeBox);
+    brick->breakable = true;
+    brick->extents = Vec2(10, 1);
+    ObstacleState* whole = addState(brick);
+    whole->score = 100;
+    if (multiball)
+        whole->commands.push_back(String("multiball"));
+    brick->finalize();
+    Obstacle* target = world.place(brick, Vec2(0, 15));
+    world.ballStart = Vec2(0, 0);
+
+    world.begin();
+    world.runUntilBallWaits();
+    // A press just above the waiting ball sends it down.
+    world.press(Vec2(0, 1.5f));
+    world.release(Vec2(0, 1.5f));
+    world.run(5);
+    // A stroke under the falling ball.
+    world.stroke({Vec2(-6, -12), Vec2(0, -12), Vec2(6, -12)});
+    world.runUntil([&] { return world.scoreValue > 0; }, 200);
+    world.run(20);
+    return PlayResult{world.snapshot(), world.scoreValue, target->active, world.namedEvents,
+                      static_cast<int>(liveIndices(world.balls()).size())};
+}
+
+TEST(ScriptedPlay, AStrokeUnderAFallingBallSendsItUpToBreakAndScoreABlock) {
+    PlayResult play = playBrickScript(7, false);
+    EXPECT_EQ(play.score, 100);
+    EXPECT_FALSE(play.brickActive);
+    EXPECT_TRUE(play.events.empty());
+    EXPECT_EQ(play.liveBalls, 1);
+}
+
+TEST(ScriptedPlay, TheSameScriptAndSeedGiveTheSameWorldBitForBit) {
+    PlayResult first = playBrickScript(7, true);
+    PlayResult second = playBrickScript(7, true);
+    EXPECT_EQ(first.liveBalls, 3);
+    EXPECT_TRUE(first.world == second.world);
+    // The snapshot does see the random generator: another seed sends the
+    // multiball's extra balls elsewhere.
+    PlayResult other = playBrickScript(8, true);
+    EXPECT_FALSE(first.world == other.world);
+}
+
+}  // namespace
