@@ -176,10 +176,7 @@ void BallSet::update(float dt) {
         Particle& ball = particles[i];
         if (ball.isFree())
             continue;
-        if (ball.emitter)
-            ball.emitter->update(dt);
-        if (ball.sprite)
-            ball.sprite->update(dt);
+        updateParticleVisual(ball, dt);
         if (ball.bombLevel > 0 && ball.sprite && ball.sprite->isFinished())
             explodeBomb(static_cast<int>(i));
         if (satelliteMode && i > 0) {

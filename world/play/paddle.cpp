@@ -70,14 +70,7 @@ void Paddle::draw(Canvas& canvas) {
         ink.y = at.y;
         ink.draw(canvas);
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        Particle& segment = particles[i];
-        if (segment.isFree() || !segment.emitter)
-            continue;
-        IntPoint at = screenPoint(segment.position);
-        segment.emitter->setOrigin(at.x, at.y);
-        segment.emitter->draw(canvas);
-    }
+    drawParticleTrails(*this, canvas);
 }
 
 bool Paddle::inStrokeArea(const Vec2& point) const {

@@ -51,21 +51,21 @@ void replaceEmitter(Particle& particle, SpoutEmitter* emitter) {
     particle.emitter = emitter;
 }
 
+void updateParticleVisual(Particle& particle, float dt) {
+    if (particle.emitter)
+        particle.emitter->update(dt);
+    if (particle.sprite)
+        particle.sprite->update(dt);
+}
+
 void updateParticleVisuals(ParticleSystem& system, float dt) {
     for (uint32_t i = 0; i < system.count; ++i) {
-        Particle& p = system.particles[i];
-        if (p.isFree())
-            continue;
-        if (p.emitter)
-            p.emitter->update(dt);
-        if (p.sprite)
-            p.sprite->update(dt);
+        if (!system.particles[i].isFree())
+            updateParticleVisual(system.particles[i], dt);
     }
 }
 
-void drawBallParticles(ParticleSystem& system, Canvas& canvas) {
-    if (!system.enabled)
-        return;
+void drawParticleTrails(ParticleSystem& system, Canvas& canvas) {
     for (uint32_t i = 0; i < system.count; ++i) {
         Particle& p = system.particles[i];
         if (p.isFree() || !p.emitter)
@@ -74,6 +74,12 @@ void drawBallParticles(ParticleSystem& system, Canvas& canvas) {
         p.emitter->setOrigin(at.x, at.y);
         p.emitter->draw(canvas);
     }
+}
+
+void drawBallParticles(ParticleSystem& system, Canvas& canvas) {
+    if (!system.enabled)
+        return;
+    drawParticleTrails(system, canvas);
     for (uint32_t i = 0; i < system.count; ++i) {
         Particle& p = system.particles[i];
         if (p.isFree() || !p.sprite)

@@ -33,9 +33,13 @@ Sprite* newImageSprite(const char* imageName);
 void replaceSprite(Particle& particle, Sprite* sprite);
 void replaceEmitter(Particle& particle, SpoutEmitter* emitter);
 
+// The particle's trail and picture advance, each when present.
+void updateParticleVisual(Particle& particle, float dt);
 // For every non-free particle in index order: its trail and picture advance.
 void updateParticleVisuals(ParticleSystem& system, float dt);
 
+// Every non-free particle's trail, moved to the particle's screen position.
+void drawParticleTrails(ParticleSystem& system, Canvas& canvas);
 // Draws every non-free particle's trail, then every non-free particle's
 // picture at its screen position, so that trails lie under all pictures.
 // Nothing while the system is not enabled.

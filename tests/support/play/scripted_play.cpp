@@ -49,6 +49,14 @@ public:
     StringValueMap map;
 };
 
+// Gives every picture play draws a small image, unless it has one.
+void addImages() {
+    for (const char* name : kImages) {
+        if (!SurfaceManager::instance()->getAlphaSurface(name))
+            SurfaceManager::instance()->addAlphaSurface(name, smallImage());
+    }
+}
+
 template <typename T>
 void appendBytes(std::string& out, const T& value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -75,8 +83,7 @@ ScriptedPlay::ScriptedPlay(unsigned seed) {
     App::setInstance(this);
     PlayHost::setInstance(this);
     seedRandom(seed);
-    for (const char* name : kImages)
-        SurfaceManager::instance()->addAlphaSurface(name, smallImage());
+    addImages();
     // The game's view: 8 pixels per world unit around the play field's centre.
     view.centreX = 408;
     view.centreY = 242;
@@ -121,6 +128,7 @@ void ScriptedPlay::defineSpouts(std::initializer_list<const char*> names) {
 }
 
 void ScriptedPlay::defineAnimation(const char* name, float seconds, bool loop) {
+    addImages();  // the frame's picture
     AttributeSet animation{{"name", name}, {"loop", loop ? "true" : "false"}};
     AnimatedSpriteXMLHandler::instance()->startElement(String("animatedSprite"), animation.map);
     AttributeSet frame{{"alphaSurface", "frame"}, {"duration", std::to_string(seconds)}};

@@ -10,6 +10,7 @@
 #include "tests/world/play/play_checks.h"
 #include "world/entity.h"
 #include "world/obstacles/obstacle.h"
+#include "world/obstacles/obstacle_owner.h"
 #include "world/play/ball_set.h"
 #include "world/play/playfield.h"
 
@@ -335,6 +336,33 @@ TEST(Exit, LevelCompleteGoesOutOncePerLevel) {
     e.exit->enterState(1, false);
     balls.onObstacleHit(e.exit, 0);
     EXPECT_EQ(e.world->namedEvents.size(), 2u);
+}
+
+// Records which of its parts a ball touched, in order.
+class ContactOrder : public ObstacleOwner {
+public:
+    void onPartContact(Obstacle* part, ParticleSystem*, int) override { parts.push_back(part); }
+    void onPartHit(Obstacle*) override {}
+    std::vector<Obstacle*> parts;
+};
+
+TEST(BallCollision, TheLevelsObstaclesAreMetLastToFirst) {
+    ScriptedPlay world;
+    ObstacleDef* plate = world.defineType("plate", ShapeSphere);
+    plate->radius = 1.0f;
+    addState(plate)->nextStateOnContact = false;
+    plate->finalize();
+    ContactOrder order;
+    Obstacle* first = world.place(plate, Vec2(-0.5f, 0));
+    Obstacle* second = world.place(plate, Vec2(0.5f, 0));
+    world.restartLevel();
+    first->owner = &order;
+    second->owner = &order;
+    makeLive(world.balls().particles[0], Vec2(0, 0.5f));
+    world.balls().collide();
+    ASSERT_GE(order.parts.size(), 2u);
+    EXPECT_EQ(order.parts[0], second);
+    EXPECT_EQ(order.parts[1], first);
 }
 
 }  // namespace

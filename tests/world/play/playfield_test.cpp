@@ -8,6 +8,7 @@
 
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
+#include "engine/sound/sound_manager.h"
 #include "engine/ui/menu.h"
 #include "tests/support/effects_fixtures.h"
 #include "tests/support/play/scripted_play.h"
@@ -596,6 +597,74 @@ TEST(Drawing, BallsAreDrawnOnlyWhilePlaying) {
     world->field().drawBackground(canvas);
     EXPECT_NE(pixelAt(), 0u);
     SDL_FreeSurface(target);
+}
+
+TEST(StartPlay, HandsOnEveryUnseenHintPageOfTheLevelInOrder) {
+    ScriptedPlay world;
+    const int pages[] = {5, 3, 5, 0, 7};  // 0: the type has none
+    for (int i = 0; i < 5; ++i) {
+        ObstacleDef* type = world.defineType("hinted", ShapeSphere);
+        type->tooltipLevelBegin = pages[i];
+        addState(type);
+        type->finalize();
+        world.place(type, Vec2(-20.0f + 8 * i, 20));
+    }
+    world.tooltipSeenMask = 1u << 7;
+    world.begin();
+    EXPECT_EQ(world.tooltipsShown, (std::vector<int>{5, 3}));
+}
+
+TEST(StartPlay, PlaysTheLevelsMusicOrTheDefault) {
+    const std::pair<const char*, const char*> cases[] = {{"", "musicHappy"},
+                                                         {"musicCave", "musicCave"}};
+    for (const auto& c : cases) {
+        ScriptedPlay world;
+        world.music = c.first;
+        world.begin();
+        EXPECT_STREQ(SoundManager::instance()->currentMusic().c_str(), c.second) << c.first;
+    }
+}
+
+TEST(Launch, TheFirstMoveHidesHintAndArrowAndTheArrowIsNoLongerDrawn) {
+    ScriptedPlay::defineAnimation("startArrow", 0.5f, true);
+    ScriptedPlay world;
+    world.ballStart = kStart;
+    world.levelIndex = 0;
+    world.begin();
+    world.runUntilBallWaits();
+    ASSERT_TRUE(world.field().hintLabel.visible);
+    SDL_Surface* target =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0);
+    Canvas canvas(target);
+    IntPoint at = world.view.worldToScreen(kStart);
+    Uint32& arrowPixel = static_cast<Uint32*>(target->pixels)[(at.y - 20) * 640 + at.x];
+    world.field().drawForeground(canvas);
+    EXPECT_NE(arrowPixel, 0u);
+
+    world.press(Vec2(kStart.x, kStart.y - 1.5f));
+    world.release(Vec2(kStart.x, kStart.y - 1.5f));
+    world.run(2);
+    EXPECT_FALSE(world.field().hintLabel.visible);
+    ASSERT_NE(world.field().startArrow, nullptr);
+    EXPECT_FALSE(world.field().startArrow->visible);
+    world.paddle().killAll();
+    world.run(10);  // the ball is well away
+    SDL_FillRect(target, nullptr, 0);
+    world.field().drawForeground(canvas);
+    EXPECT_EQ(arrowPixel, 0u);
+    SDL_FreeSurface(target);
+}
+
+TEST(KillAllBalls, KillsShieldedBallsToo) {
+    ScriptedPlay::defineSpouts({"ballDie", "miniballDie"});
+    auto world = waitingWorld();
+    world->field().applyPowerUp(String("shield"), Vec2(0, 0));
+    world->field().applyPowerUp(String("multiball"), Vec2(0, 0));
+    world->balls().particles[1].indestructible = true;
+    world->field().killAllBalls();
+    EXPECT_TRUE(liveIndices(world->balls()).empty());
+    EXPECT_EQ(emitterNames(world->effectLayer()),
+              (std::vector<std::string>{"ballDie", "miniballDie", "miniballDie"}));
 }
 
 }  // namespace
