@@ -75,7 +75,7 @@ void Paddle::draw(Canvas& canvas) {
 
 bool Paddle::inStrokeArea(const Vec2& point) const {
     float half = kBallSquare + particles[0].radius;
-    WorldBoundsConstraint area(const_cast<Paddle*>(this), half, half);
+    WorldBoundsConstraint area(nullptr, half, half);  // only its box is asked
     return area.contains(point);
 }
 

@@ -201,6 +201,22 @@ void ScriptedPlay::runUntilBallWaits() {
     runUntil([this] { return playfield_->playPhase == Playfield::kPlaying; }, 100);
 }
 
+void ScriptedPlay::replay(const std::vector<ScriptedInput>& inputs, int steps) {
+    size_t next = 0;
+    for (int k = 0; k < steps; ++k) {
+        for (; next < inputs.size() && inputs[next].step == k; ++next) {
+            const ScriptedInput& input = inputs[next];
+            if (input.action == ScriptedInput::Press)
+                press(input.point);
+            else if (input.action == ScriptedInput::Drag)
+                drag(input.point);
+            else
+                release(input.point);
+        }
+        step();
+    }
+}
+
 void ScriptedPlay::queueInput(int kind, const Vec2& point, int button, int held) {
     IntPoint at = view.worldToScreen(point);
     InputEvent* event = new InputEvent(kind, at.x, at.y, held);

@@ -24,6 +24,15 @@ class Obstacle;
 class Paddle;
 class Playfield;
 
+// One input of a recorded play: at which step (counted from 0 after
+// begin()) the player did what, and where in the world.
+struct ScriptedInput {
+    enum Action { Press, Drag, Release };
+    int step;
+    Action action;
+    Vec2 point;
+};
+
 class ScriptedPlay : public App, public PlayHost {
 public:
     // Screen states the world moves through.
@@ -70,6 +79,8 @@ public:
     bool runUntil(const std::function<bool()>& done, int maxSteps);
     // Runs until the main ball waits at rest after its spawn.
     void runUntilBallWaits();
+    // Replays inputs (in step order) over the given number of steps.
+    void replay(const std::vector<ScriptedInput>& inputs, int steps);
 
     // --- Input, in world points; handed over at the next step.
     void press(const Vec2& point);

@@ -39,12 +39,15 @@ PlayResult playBrickScript(unsigned seed, bool multiball) {
 
     world.begin();
     world.runUntilBallWaits();
-    // A press just above the waiting ball sends it down.
-    world.press(Vec2(0, 1.5f));
-    world.release(Vec2(0, 1.5f));
-    world.run(5);
-    // A stroke under the falling ball.
-    world.stroke({Vec2(-6, -12), Vec2(0, -12), Vec2(6, -12)});
+    // A press just above the waiting ball sends it down; then a stroke under
+    // the falling ball.
+    world.replay({{0, ScriptedInput::Press, Vec2(0, 1.5f)},
+                  {0, ScriptedInput::Release, Vec2(0, 1.5f)},
+                  {5, ScriptedInput::Press, Vec2(-6, -12)},
+                  {5, ScriptedInput::Drag, Vec2(0, -12)},
+                  {5, ScriptedInput::Drag, Vec2(6, -12)},
+                  {6, ScriptedInput::Release, Vec2(6, -12)}},
+                 7);
     world.runUntil([&] { return world.scoreValue > 0; }, 200);
     world.run(20);
     return PlayResult{world.snapshot(), world.scoreValue, target->active, world.namedEvents,
