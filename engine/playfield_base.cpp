@@ -24,3 +24,8 @@ void PlayfieldBase::applyPowerUp(const String& name, const Vec2& point) {
     (void)name;
     (void)point;
 }
+
+bool PlayfieldBase::handleInput(const InputEvent& event) {
+    (void)event;
+    return false;
+}

@@ -20,18 +20,20 @@ public:
     virtual void update(float dt);
     virtual void drawBackground(Canvas& canvas);
     virtual void drawForeground(Canvas& canvas);
+    // The play operations; the play field fills them. The base has no balls
+    // and takes no input, so they do nothing there (test doubles rely on it).
     // True when the event was used.
-    virtual bool handleInput(const InputEvent& event) = 0;
-    virtual void resetPlay() = 0;
-    virtual void startPlay() = 0;
-    virtual void startDemo() = 0;
-    virtual void stopPlay() = 0;
-    virtual void spawnBall() = 0;
-    virtual void killAllBalls() = 0;
+    virtual bool handleInput(const InputEvent& event);
+    virtual void resetPlay() {}
+    virtual void startPlay() {}
+    virtual void startDemo() {}
+    virtual void stopPlay() {}
+    virtual void spawnBall() {}
+    virtual void killAllBalls() {}
     // A power-up named by an obstacle state's command or a level demo, taken
     // at a world point. The base knows no power-ups.
     virtual void applyPowerUp(const String& name, const Vec2& point);
-    virtual Vec2 firstBallPosition() = 0;
+    virtual Vec2 firstBallPosition() { return Vec2(); }
 
     EffectLayer* effectLayer() const { return effects; }
 

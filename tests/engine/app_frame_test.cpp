@@ -70,14 +70,6 @@ int playfieldsDeleted = 0;
 class CountingPlayfield : public PlayfieldBase {
 public:
     ~CountingPlayfield() override { ++playfieldsDeleted; }
-    bool handleInput(const InputEvent&) override { return false; }
-    void resetPlay() override {}
-    void startPlay() override {}
-    void startDemo() override {}
-    void stopPlay() override {}
-    void spawnBall() override {}
-    void killAllBalls() override {}
-    Vec2 firstBallPosition() override { return Vec2(); }
 };
 
 TEST(AppOwnership, ThePlayFieldAndEffectLayerGoWithTheApp) {
