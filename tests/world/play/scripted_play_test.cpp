@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "tests/support/effects_fixtures.h"
 #include "tests/support/play/scripted_play.h"
 #include "tests/world/play/play_checks.h"
 #include "world/obstacles/obstacle.h"
@@ -71,6 +72,34 @@ TEST(ScriptedPlay, TheSameScriptAndSeedGiveTheSameWorldBitForBit) {
     // multiball's extra balls elsewhere.
     PlayResult other = playBrickScript(8, true);
     EXPECT_FALSE(first.world == other.world);
+}
+
+TEST(ScriptedPlay, AShieldCarriesTheBallThroughAKillingObstacleSilently) {
+    for (bool shielded : {false, true}) {
+        ScriptedPlay::defineSpouts({"ballDie"});
+        ScriptedPlay world;
+        ObstacleDef* spikes = world.defineType("spikes", ShapeSphere);
+        spikes->radius = 1.0f;
+        ObstacleState* deadly = addState(spikes);
+        deadly->nodeMultiplier = 0;
+        deadly->nextStateOnContact = false;
+        spikes->finalize();
+        world.place(spikes, Vec2(6, 0));
+        world.begin();
+        world.runUntilBallWaits();
+        if (shielded)
+            world.field().applyPowerUp(String("shield"), Vec2(0, 0));
+        ScopedPlayLog sounds;
+        Particle& ball = world.balls().particles[0];
+        ball.previous = Vec2(-0.45f, 0);  // rolling toward the spikes
+        world.run(15);
+        EXPECT_EQ(ball.isFree(), !shielded) << shielded;
+        EXPECT_EQ(emitterNames(world.effectLayer()).empty(), shielded) << shielded;
+        int deaths = 0;
+        for (const std::string& played : sounds.plays)
+            deaths += played == "die";
+        EXPECT_EQ(deaths, shielded ? 0 : 1) << shielded;
+    }
 }
 
 }  // namespace
