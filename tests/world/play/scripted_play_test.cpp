@@ -25,17 +25,30 @@ struct PlayResult {
 
 // A brick above the ball start; breaking it scores 100 and, when asked, hands
 // out a multiball (which draws on the random generator).
-PlayResult playBrickScript(unsigned seed, bool multiball) {
+// With fromFile the brick's type is read as the obstacle file gives it.
+PlayResult playBrickScript(unsigned seed, bool multiball, bool fromFile = false) {
     ScriptedPlay world(seed);
-    ObstacleDef* brick = world.defineType("brick", ShapeBox);
-    brick->breakable = true;
-    brick->extents = Vec2(10, 1);
-    ObstacleState* whole = addState(brick);
-    whole->score = 100;
-    if (multiball)
-        whole->commands.push_back(String("multiball"));
-    brick->finalize();
-    Obstacle* target = world.place(brick, Vec2(0, 15));
+    Obstacle* target = nullptr;
+    if (fromFile) {
+        ScriptedPlay::defineObstacles(
+            std::string("<obstacles><obstacle name=\"brick\" type=\"box\" extents=\"10,1\" "
+                        "breakable=\"true\"><state score=\"100\">") +
+            (multiball ? "<command text=\"multiball\"/>" : "") + "</state></obstacle></obstacles>");
+        target = world.place("brick", Vec2(0, 15));
+    } else {
+        ObstacleDef* brick = world.defineType("brick", ShapeBox);
+        brick->breakable = true;
+        brick->extents = Vec2(10, 1);
+        ObstacleState* whole = addState(brick);
+        whole->score = 100;
+        if (multiball)
+            whole->commands.push_back(String("multiball"));
+        brick->finalize();
+        target = world.place(brick, Vec2(0, 15));
+    }
+    EXPECT_NE(target, nullptr);
+    if (!target)
+        return PlayResult{};
     world.ballStart = Vec2(0, 0);
 
     world.begin();
@@ -61,6 +74,14 @@ TEST(ScriptedPlay, AStrokeUnderAFallingBallSendsItUpToBreakAndScoreABlock) {
     EXPECT_FALSE(play.brickActive);
     EXPECT_TRUE(play.events.empty());
     EXPECT_EQ(play.liveBalls, 1);
+}
+
+TEST(ScriptedPlay, ABrickTypeReadFromTheObstacleFilePlaysTheSame) {
+    PlayResult built = playBrickScript(7, true);
+    PlayResult read = playBrickScript(7, true, true);
+    EXPECT_EQ(read.score, 100);
+    EXPECT_FALSE(read.brickActive);
+    EXPECT_TRUE(built.world == read.world);
 }
 
 TEST(ScriptedPlay, TheSameScriptAndSeedGiveTheSameWorldBitForBit) {
