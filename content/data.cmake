@@ -1,5 +1,6 @@
 # The data folder the game runs from, made from content/ by our own tools:
 #   data/config/*.xml      configuration, converted from UTF-8 to GBK
+#   data/levelsBreak/*.xml the breakout mode's level files, converted likewise
 #   data/config/loading.jpg
 #   data/Quorvel.bin       images, fonts and sounds under "res\" and "menu\",
 #                          and the text entries STR_help and STR_ok
@@ -67,6 +68,19 @@ foreach(src ${CONTENT_CONFIG_SOURCES})
     COMMAND quorvel_content_text gbk ${src} ${out}
     DEPENDS quorvel_content_text ${src}
     COMMENT "Converting config/${name} to GBK")
+  list(APPEND QUORVEL_CONFIG_OUTPUTS ${out})
+endforeach()
+
+# The breakout mode's level folder, converted the same way.
+file(GLOB CONTENT_LEVEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/levelsBreak/*.xml)
+foreach(src ${CONTENT_LEVEL_SOURCES})
+  get_filename_component(name ${src} NAME)
+  set(out ${QUORVEL_DATA_DIR}/levelsBreak/${name})
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND quorvel_content_text gbk ${src} ${out}
+    DEPENDS quorvel_content_text ${src}
+    COMMENT "Converting levelsBreak/${name} to GBK")
   list(APPEND QUORVEL_CONFIG_OUTPUTS ${out})
 endforeach()
 
