@@ -121,6 +121,6 @@ private:
     void applyExitRule();
     bool exitHeldClosed() const;
     void updateAttachments(float dt);
-    void drawStateSprite(Sprite* sprite, const IntPoint& screen, bool turned);
+    void drawSprite(Canvas& canvas, Sprite* sprite, const IntPoint& screen, bool turned);
     void showScorePopup(int points);
 };
