@@ -57,31 +57,21 @@ add_custom_command(
   DEPENDS quorvel_make_sounds
   COMMENT "Synthesising the sounds and music")
 
-# Configuration files, converted to GBK one by one.
-file(GLOB CONTENT_CONFIG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/config/*.xml)
+# Configuration files and the breakout mode's level folder, converted to GBK
+# one by one into the same folders of the data folder.
 set(QUORVEL_CONFIG_OUTPUTS)
-foreach(src ${CONTENT_CONFIG_SOURCES})
-  get_filename_component(name ${src} NAME)
-  set(out ${QUORVEL_DATA_DIR}/config/${name})
-  add_custom_command(
-    OUTPUT ${out}
-    COMMAND quorvel_content_text gbk ${src} ${out}
-    DEPENDS quorvel_content_text ${src}
-    COMMENT "Converting config/${name} to GBK")
-  list(APPEND QUORVEL_CONFIG_OUTPUTS ${out})
-endforeach()
-
-# The breakout mode's level folder, converted the same way.
-file(GLOB CONTENT_LEVEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/levelsBreak/*.xml)
-foreach(src ${CONTENT_LEVEL_SOURCES})
-  get_filename_component(name ${src} NAME)
-  set(out ${QUORVEL_DATA_DIR}/levelsBreak/${name})
-  add_custom_command(
-    OUTPUT ${out}
-    COMMAND quorvel_content_text gbk ${src} ${out}
-    DEPENDS quorvel_content_text ${src}
-    COMMENT "Converting levelsBreak/${name} to GBK")
-  list(APPEND QUORVEL_CONFIG_OUTPUTS ${out})
+foreach(folder config levelsBreak)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${folder}/*.xml)
+  foreach(src ${sources})
+    get_filename_component(name ${src} NAME)
+    set(out ${QUORVEL_DATA_DIR}/${folder}/${name})
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND quorvel_content_text gbk ${src} ${out}
+      DEPENDS quorvel_content_text ${src}
+      COMMENT "Converting ${folder}/${name} to GBK")
+    list(APPEND QUORVEL_CONFIG_OUTPUTS ${out})
+  endforeach()
 endforeach()
 
 # The archive's text entries, GBK with a terminating zero.

@@ -21,15 +21,16 @@ LevelXMLHandler::LevelXMLHandler(LevelReaderHost* host) : host_(host) {}
 void LevelXMLHandler::loadFile(const String& fileName, LevelList& list, int mode) {
     targetList_ = &list;
     mode_ = mode;
-    currentLevel_ = nullptr;
-    currentObstacle_ = nullptr;
-    currentPath_ = nullptr;
-    currentEntity_ = nullptr;
+    forgetCurrent();
     fileName_ = fileName;
     levelsInFile_ = 0;
     parseXMLFile(this, fileName);
     closeLevel();
     targetList_ = nullptr;
+    forgetCurrent();
+}
+
+void LevelXMLHandler::forgetCurrent() {
     currentLevel_ = nullptr;
     currentObstacle_ = nullptr;
     currentPath_ = nullptr;
@@ -81,8 +82,13 @@ void LevelXMLHandler::startElement(const String& name, StringMap& attributes) {
     } else if (name.equals("obstacle")) {
         readObstacle(attributes);
     } else if (name.equals("overlay")) {
-        if (currentObstacle_)
-            currentObstacle_->setOverlay(createDrawable(attributes, true));
+        // An overlay without a drawable has its error box and keeps the one
+        // the obstacle has.
+        Sprite* overlay = createDrawable(attributes, true);
+        if (overlay && currentObstacle_)
+            currentObstacle_->setOverlay(overlay);
+        else
+            delete overlay;
     } else if (name.equals("entity")) {
         readEntity(attributes);
     } else if (name.equals("frame")) {

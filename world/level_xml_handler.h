@@ -31,6 +31,7 @@ public:
     void startElement(const String& name, StringMap& attributes) override;
 
 private:
+    void forgetCurrent();
     void startLevel(StringMap& attributes);
     // Gives a level without intro its empty first line (the map's caption).
     void closeLevel();
