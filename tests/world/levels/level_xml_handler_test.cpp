@@ -124,6 +124,17 @@ TEST_F(LevelReading, FramesGoToTheLastObstacleOfTheFileAndAnUnplaceableOneClears
     EXPECT_EQ(nullptr, level(1).obstacle(1)->motionPath);
 }
 
+TEST_F(LevelReading, AnOverlayWithoutPictureKeepsTheObstaclesOverlay) {
+    read(
+        "<level><obstacle name=\"block\"/><overlay alphaSurface=\"seal\"/>"
+        "<overlay centered=\"true\"/></level>");
+    EXPECT_NE(nullptr, level(0).obstacle(0)->overlaySprite);
+    bool named = false;
+    for (const auto& box : platform::shownMessageBoxes())
+        named = named || box.text.find("You must specify") != std::string::npos;
+    EXPECT_TRUE(named) << "the element without a drawable is reported";
+}
+
 TEST_F(LevelReading, RotationFlipAndTrigger) {
     const std::pair<const char*, int> rotations[] = {{"-90", 270}, {"450", 90},  {"0", 0},
                                                      {"-360", 0},  {"359", 359}, {"-1", 359}};
