@@ -1,7 +1,7 @@
 // The obstacles of the levels, at the play field's 8 pixels per world unit:
 // blocks, sand, the two-stroke stone, gems, key stones, the exit door,
-// brass posts, walnut walls, birch logs and the power-up inkwells (whose
-// symbols are the hint pages' own, laid over them by the obstacle file).
+// brass posts, walnut walls and birch logs. The power-up inkwells are the
+// composite pictures of the enchanted inkwells.
 
 #include <cmath>
 #include <string>
@@ -131,30 +131,6 @@ void paintFixtures(Studio& s) {
     s.save(obstacleEntry("logBirch"), log, true);
 }
 
-void paintInkwells(Studio& s) {
-    // Round bottles of radius 12 in the power-up's colour; the symbol of
-    // the power-up is laid over them.
-    struct Well {
-        const char* name;
-        unsigned liquid;
-    };
-    const Well wells[] = {{"inkwellGreen", 0x2a8a3a},
-                          {"inkwellPurple", 0x6a2a9a},
-                          {"inkwellRed", 0xb8322a},
-                          {"inkwellBlue", 0x2c4a7c}};
-    for (const Well& w : wells) {
-        Canvas c(28, 28);
-        art::Shape glass = art::circle(14, 15, 12);
-        c.fillShape(glass, art::withAlpha(art::rgb(0xdfe8f4), 0.55f));
-        c.fillShape(art::intersect(glass, art::roundedBox(14, 21, 13, 7, 0)),
-                    art::withAlpha(art::rgb(w.liquid), 0.85f));
-        c.strokeShape(glass, 1.5f, pal::ink);
-        c.fillShape(art::roundedBox(14, 3.5f, 4, 2.2f, 1), pal::gold);
-        c.fillShape(art::ellipse(9, 10, 2, 3.5f), art::withAlpha(pal::white, 0.7f));
-        s.save(obstacleEntry(w.name), c, true);
-    }
-}
-
 }  // namespace
 
 void paintObstacles(Studio& s) {
@@ -162,5 +138,4 @@ void paintObstacles(Studio& s) {
     paintGemAndKeys(s);
     paintExit(s);
     paintFixtures(s);
-    paintInkwells(s);
 }
