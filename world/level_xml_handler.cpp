@@ -84,11 +84,9 @@ void LevelXMLHandler::startElement(const String& name, StringMap& attributes) {
     } else if (name.equals("overlay")) {
         // An overlay without a drawable has its error box and keeps the one
         // the obstacle has.
-        Sprite* overlay = createDrawable(attributes, true);
-        if (overlay && currentObstacle_)
+        Sprite* overlay = currentObstacle_ ? createDrawable(attributes, true) : nullptr;
+        if (overlay)
             currentObstacle_->setOverlay(overlay);
-        else
-            delete overlay;
     } else if (name.equals("entity")) {
         readEntity(attributes);
     } else if (name.equals("frame")) {

@@ -125,10 +125,14 @@ TEST_F(LevelReading, FramesGoToTheLastObstacleOfTheFileAndAnUnplaceableOneClears
 }
 
 TEST_F(LevelReading, AnOverlayWithoutPictureKeepsTheObstaclesOverlay) {
+    // Before any obstacle of the file an overlay has nothing to go on.
+    read("<level><overlay centered=\"true\"/></level>", 0, "early.xml");
+    EXPECT_TRUE(platform::shownMessageBoxes().empty());
     read(
         "<level><obstacle name=\"block\"/><overlay alphaSurface=\"seal\"/>"
         "<overlay centered=\"true\"/></level>");
-    EXPECT_NE(nullptr, level(0).obstacle(0)->overlaySprite);
+    ASSERT_EQ(1, level(1).obstacleCount());
+    EXPECT_NE(nullptr, level(1).obstacle(0)->overlaySprite);
     bool named = false;
     for (const auto& box : platform::shownMessageBoxes())
         named = named || box.text.find("You must specify") != std::string::npos;
