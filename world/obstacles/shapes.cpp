@@ -38,7 +38,7 @@ Vec2 scaledTo(Vec2 v, float length) {
 }  // namespace
 
 // Shared steps of every shape's collide pass.
-namespace shapepass {
+namespace {
 
 // Whether the obstacle collides at all now.
 bool collides(const Obstacle& obstacle) {
@@ -63,11 +63,7 @@ bool report(Obstacle& obstacle, ParticleSystem* system, int index, bool notify, 
     return collides(obstacle);
 }
 
-}  // namespace shapepass
-
-using shapepass::collides;
-using shapepass::isSolid;
-using shapepass::report;
+}  // namespace
 
 // ---- Sphere ---------------------------------------------------------------
 
@@ -453,40 +449,44 @@ struct Wedge {
     float beyondHypotenuse(const Vec2& d, float r) const {
         return n.dot(minus(d, plus(v[2], times(n, r))));
     }
-    // The first vertex closer than r, or -1.
+    // The nearest vertex closer than r, or -1. (Taking merely the first in
+    // order would push a ball off a far vertex of a wedge narrower than the
+    // ball and leave it inside the near one.)
     int touchedVertex(const Vec2& d, float r) const {
+        int nearest = -1;
+        float best = r * r;
         for (int k = 0; k < 3; ++k) {
             const Vec2 off = minus(d, v[k]);
-            if (off.dot(off) < r * r)
-                return k;
+            if (off.dot(off) < best) {
+                best = off.dot(off);
+                nearest = k;
+            }
         }
-        return -1;
+        return nearest;
     }
 };
 
 Wedge wedgeOf(const CornerObstacle& corner) {
+    // Vertices in units of the half extents and the legs in the order they
+    // are tried, by the corner that carries the right angle.
+    struct Layout {
+        float v[3][2];
+        Leg legs[2];
+    };
+    static const Layout layouts[4] = {
+        {{{-1, 1}, {-1, -1}, {1, -1}}, {Leg::Left, Leg::Bottom}},  // bottom-left
+        {{{1, -1}, {1, 1}, {-1, 1}}, {Leg::Right, Leg::Top}},      // top-right
+        {{{1, 1}, {-1, 1}, {-1, -1}}, {Leg::Top, Leg::Left}},      // top-left
+        {{{-1, -1}, {1, -1}, {1, 1}}, {Leg::Bottom, Leg::Right}},  // bottom-right
+    };
+    const Layout& layout = layouts[corner.rightAngle()];
     Wedge w;
     w.ex = corner.def->extents.x;
     w.ey = corner.def->extents.y;
-    const float ex = w.ex, ey = w.ey;
-    switch (corner.rightAngle()) {
-        case CornerObstacle::BottomLeft:
-            w.v[0].set(-ex, ey), w.v[1].set(-ex, -ey), w.v[2].set(ex, -ey);
-            w.legs[0] = Leg::Left, w.legs[1] = Leg::Bottom;
-            break;
-        case CornerObstacle::TopRight:
-            w.v[0].set(ex, -ey), w.v[1].set(ex, ey), w.v[2].set(-ex, ey);
-            w.legs[0] = Leg::Right, w.legs[1] = Leg::Top;
-            break;
-        case CornerObstacle::TopLeft:
-            w.v[0].set(ex, ey), w.v[1].set(-ex, ey), w.v[2].set(-ex, -ey);
-            w.legs[0] = Leg::Top, w.legs[1] = Leg::Left;
-            break;
-        default:
-            w.v[0].set(-ex, -ey), w.v[1].set(ex, -ey), w.v[2].set(ex, ey);
-            w.legs[0] = Leg::Bottom, w.legs[1] = Leg::Right;
-            break;
-    }
+    for (int k = 0; k < 3; ++k)
+        w.v[k].set(layout.v[k][0] * w.ex, layout.v[k][1] * w.ey);
+    w.legs[0] = layout.legs[0];
+    w.legs[1] = layout.legs[1];
     for (int k = 0; k < 3; ++k) {
         const Vec2 edge = minus(w.v[(k + 1) % 3], w.v[k]);
         w.edgeNormal[k].set(edge.y, -edge.x);

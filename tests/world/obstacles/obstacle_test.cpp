@@ -534,6 +534,32 @@ TEST_F(ObstacleTest, ContactTooltipOnlyForTheFirstParticleAndOnlyUnseen) {
     EXPECT_EQ(app->shown.size(), 1u);
 }
 
+TEST_F(ObstacleTest, PartsOfAnEntityHandContactsToTheParticleSystem) {
+    ObstacleDef def("t", ShapeSphere);
+    addState(def)->nextStateOnContact = false;
+    def.finalize();
+    Obstacle* o = placeActive(def);
+    ClosingEntity* creature = new ClosingEntity;
+    level.addEntity(creature);
+    o->owner = creature;
+    RecordingSystem balls(3);
+    o->onParticleContact(&balls, 2);
+    EXPECT_EQ(balls.log, (std::vector<std::string>{"hit 2", "entity 2"}));
+}
+
+TEST_F(ObstacleTest, ReplacedOverlayIsDeleted) {
+    ObstacleDef def("t", ShapeSphere);
+    addState(def);
+    def.finalize();
+    Obstacle* o = placeActive(def);
+    int live = 0;
+    o->setOverlay(new RecordingSprite(1, 1, nullptr, &live));
+    o->setOverlay(new RecordingSprite(1, 1, nullptr, &live));
+    EXPECT_EQ(live, 1);
+    o->setOverlay(nullptr);
+    EXPECT_EQ(live, 0);
+}
+
 // ---- Effects of leaving and entering ---------------------------------------
 
 TEST_F(ObstacleTest, ScorePopupRisesOverTheObstacle) {
