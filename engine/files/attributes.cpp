@@ -27,6 +27,15 @@ float attributeFloat(StringMap& attributes, const char* name, float fallback) {
     return text ? std::strtof(text, nullptr) : fallback;
 }
 
+bool attributePoint(StringMap& attributes, const char* name, Vec2& out) {
+    const String* value = attribute(attributes, name);
+    Vec2 point;
+    if (!value || !point.parse(*value))
+        return false;
+    out = point;
+    return true;
+}
+
 bool attributeUnlessFalse(StringMap& attributes, const char* name, bool fallback) {
     const String* value = attribute(attributes, name);
     return value ? !value->equals("false") : fallback;
