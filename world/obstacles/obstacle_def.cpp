@@ -1,0 +1,243 @@
+#include "world/obstacles/obstacle_def.h"
+
+#include <cstring>
+
+#include "engine/app.h"
+#include "engine/files/attributes.h"
+#include "engine/fx/spout.h"
+#include "engine/gfx/sprite.h"
+#include "engine/playfield_base.h"
+#include "engine/sound/sound_manager.h"
+#include "world/obstacles/obstacle.h"
+#include "world/obstacles/shapes.h"
+
+ObstacleState::ObstacleState() = default;
+
+ObstacleState::~ObstacleState() = default;
+
+void ObstacleState::runCommands(Obstacle* obstacle) const {
+    PlayfieldBase* playfield = App::exists() ? App::instance()->playfield() : nullptr;
+    if (!playfield)
+        return;
+    for (const String& command : commands)
+        playfield->applyPowerUp(command, obstacle->position);
+}
+
+void ObstacleState::addOverlay(Sprite* sprite) {
+    for (auto& slot : overlays)
+        if (!slot) {
+            slot.reset(sprite);
+            return;
+        }
+    overlays[OverlaySlots - 1].reset(sprite);
+}
+
+int gemKindOf(const char* name) {
+    if (std::strcmp(name, "gemDispenser") == 0)
+        return 4;
+    return std::strncmp(name, "gem", 3) == 0 ? 1 : 0;
+}
+
+ObstacleDef::ObstacleDef(const char* name_, ObstacleShape shape_)
+    : name(name_), shape(shape_), gemKind(gemKindOf(name_)) {}
+
+ObstacleDef::~ObstacleDef() = default;
+
+ObstacleState* ObstacleDef::state(int index) const {
+    if (index < 0 || index >= stateCount())
+        return nullptr;
+    return states[index].get();
+}
+
+void ObstacleDef::addState(ObstacleState* state) {
+    states.emplace_back(state);
+}
+
+void ObstacleDef::finalize() {
+    hasExitState = false;
+    hasKeyState = false;
+    for (const auto& state : states) {
+        hasExitState = hasExitState || state->exit;
+        hasKeyState = hasKeyState || state->key;
+    }
+    axisNormal.zero();
+    if (shape == ShapeCapsule) {
+        Vec2 d = end;
+        d.subtract(start);
+        const float length = d.length();
+        if (length > 0.0f)
+            axisNormal.set(-d.y / length, d.x / length);
+    }
+}
+
+Obstacle* ObstacleDef::createInstance(Level* owningLevel, const Vec2& origin) {
+    switch (shape) {
+        case ShapeBox:
+            return new BoxObstacle(this, owningLevel, origin);
+        case ShapeSphere:
+            return new SphereObstacle(this, owningLevel, origin);
+        case ShapeCorner:
+            return new CornerObstacle(this, owningLevel, origin);
+        case ShapeCapsule:
+            return new CapsuleObstacle(this, owningLevel, origin);
+        default:
+            return nullptr;
+    }
+}
+
+int tooltipIndex(const char* name) {
+    static const char* const topics[] = {
+        "bombSuper",       "fastballSuper", "satelliteSuper",
+        "multiballSuper",  "gemDispenser",  "alchemistBlock",
+        "astrologerBlock", "druidBlock",    "necromancerBlock",
+        "sorceressBlock",  "oneWayPipe",    "firecracker",
+        "powderKeg",       "fountain",      "trigger",
+        "triggeredDoor",   "rockMonster",   "swarm",
+        "dragon",          "medusa",        "sun",
+        "astrolabe",
+    };
+    if (!name)
+        return 0;
+    for (size_t i = 0; i < sizeof(topics) / sizeof(topics[0]); ++i)
+        if (std::strcmp(name, topics[i]) == 0)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+namespace {
+
+ObstacleShape shapeOf(const char* type) {
+    if (!type)
+        return ShapeOther;
+    static const char* const names[] = {"box", "sphere", "corner", "capsule"};
+    for (int i = 0; i < 4; ++i)
+        if (std::strcmp(type, names[i]) == 0)
+            return static_cast<ObstacleShape>(i);
+    return ShapeOther;
+}
+
+void readPoint(StringMap& attributes, const char* name, Vec2& point) {
+    if (const String* text = attribute(attributes, name))
+        point.parse(*text);
+}
+
+// Flags set by any value but exactly "false".
+void readFlag(StringMap& attributes, const char* name, bool& flag) {
+    flag = attributeUnlessFalse(attributes, name, flag);
+}
+
+}  // namespace
+
+void ObstacleXMLHandler::startDocument() {
+    current = nullptr;
+    currentState = nullptr;
+}
+
+void ObstacleXMLHandler::startElement(const String& name, StringMap& attributes) {
+    if (name.equals("obstacle")) {
+        readObstacle(attributes);
+    } else if (name.equals("state")) {
+        readState(attributes);
+    } else if (name.equals("command")) {
+        const char* text = attributeText(attributes, "text");
+        if (currentState && text)
+            currentState->commands.emplace_back(text);
+    } else if (name.equals("overlay")) {
+        if (!currentState)
+            return;
+        if (Sprite* sprite = createDrawable(attributes, true))
+            currentState->addOverlay(sprite);
+    }
+}
+
+void ObstacleXMLHandler::endElement(const String& name) {
+    if (name.equals("obstacle") && current)
+        current->finalize();
+}
+
+void ObstacleXMLHandler::readObstacle(StringMap& attributes) {
+    // States, commands and overlays that follow belong to this element (or,
+    // when it cannot be read, to nothing), never to an earlier type.
+    current = nullptr;
+    currentState = nullptr;
+    const char* name = attributeText(attributes, "name");
+    if (!name)
+        return;
+    ObstacleDef* def = new ObstacleDef(name, shapeOf(attributeText(attributes, "type")));
+    store(name, def);
+    readPoint(attributes, "extents", def->extents);
+    def->radius = attributeFloat(attributes, "radius", def->radius);
+    readPoint(attributes, "start", def->start);
+    readPoint(attributes, "end", def->end);
+    readFlag(attributes, "breakable", def->breakable);
+    readFlag(attributes, "loopState", def->loopState);
+    readFlag(attributes, "conveyer", def->conveyer);
+    readFlag(attributes, "orientToPath", def->orientToPath);
+    readFlag(attributes, "showScore", def->showScore);
+    def->pathSpeed = attributeFloat(attributes, "pathSpeed", def->pathSpeed);
+    if (const char* topic = attributeText(attributes, "tooltipLevelBegin"))
+        def->tooltipLevelBegin = tooltipIndex(topic);
+    if (const char* topic = attributeText(attributes, "tooltipContact"))
+        def->tooltipContact = tooltipIndex(topic);
+}
+
+void ObstacleXMLHandler::readState(StringMap& attributes) {
+    if (!current) {
+        currentState = nullptr;
+        return;
+    }
+    ObstacleState* state = new ObstacleState;
+    current->addState(state);
+    currentState = state;
+    state->image.reset(createDrawable(attributes, false));
+    state->nodeMultiplier = attributeInt(attributes, "nodeMultiplier", state->nodeMultiplier);
+    state->score = attributeInt(attributes, "score", state->score);
+    const struct {
+        const char* name;
+        bool ObstacleState::*flag;
+    } flags[] = {
+        {"synchImageToAge", &ObstacleState::synchImageToAge},
+        {"exit", &ObstacleState::exit},
+        {"key", &ObstacleState::key},
+        {"bombableOnly", &ObstacleState::bombableOnly},
+        {"ignoreMiniball", &ObstacleState::ignoreMiniball},
+        {"bomb", &ObstacleState::bomb},
+        {"burnableOnly", &ObstacleState::burnableOnly},
+        {"water", &ObstacleState::water},
+        {"transitory", &ObstacleState::transitory},
+        {"frozen", &ObstacleState::frozen},
+        {"foreground", &ObstacleState::foreground},
+        {"spoutClear", &ObstacleState::spoutClear},
+        {"triggerSend", &ObstacleState::triggerSend},
+        {"triggerReceive", &ObstacleState::triggerReceive},
+    };
+    for (const auto& f : flags)
+        readFlag(attributes, f.name, state->*f.flag);
+    if (hasAttribute(attributes, "nextStateOnContact"))
+        state->nextStateOnContact = attributeExactlyTrue(attributes, "nextStateOnContact");
+    clearIfFalse(attributes, "tangible", state->tangible);
+    clearIfFalse(attributes, "bouncy", state->bouncy);
+    // The two chain roles exclude each other; the receiver is read last.
+    if (attributeUnlessFalse(attributes, "chainEmit", false)) {
+        state->chainEmit = true;
+        state->chainReceive = false;
+    }
+    if (attributeUnlessFalse(attributes, "chainReceive", false)) {
+        state->chainReceive = true;
+        state->chainEmit = false;
+    }
+    if (hasAttribute(attributes, "duration")) {
+        state->duration = attributeFloat(attributes, "duration", state->duration);
+        state->hasDuration = true;
+    }
+    if (const char* spout = attributeText(attributes, "spout"))
+        state->spout = SpoutXMLHandler::instance()->find(spout);
+    if (const char* spout = attributeText(attributes, "enterSpout"))
+        state->enterSpout = SpoutXMLHandler::instance()->find(spout);
+    if (const char* sound = attributeText(attributes, "sound"))
+        state->sound.assign(sound);
+    if (const char* group = attributeText(attributes, "soundGroup"))
+        state->soundGroup = SoundManager::instance()->findGroup(group);
+    if (const char* script = attributeText(attributes, "soundScript"))
+        state->soundScript = SoundManager::instance()->findScript(script);
+}

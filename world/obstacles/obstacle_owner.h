@@ -1,0 +1,14 @@
+#pragma once
+// What an obstacle that is a part of a larger creature reports to it.
+
+class Obstacle;
+class ParticleSystem;
+
+class ObstacleOwner {
+public:
+    virtual ~ObstacleOwner() = default;
+    // A particle touched the part (also while the part is inactive).
+    virtual void onPartContact(Obstacle* part, ParticleSystem* system, int index) = 0;
+    // A bomb hit the active part, whether or not its state changed.
+    virtual void onPartHit(Obstacle* part) = 0;
+};

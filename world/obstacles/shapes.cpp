@@ -1,0 +1,629 @@
+#include "world/obstacles/shapes.h"
+
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/fx/particle_system.h"
+#include "world/obstacles/obstacle_def.h"
+
+namespace {
+
+// Contact flag bits a shape sets: touched an obstacle, touched something.
+constexpr uint32_t ObstacleContactFlags = 0x10 | ContactOther;
+
+Vec2 minus(const Vec2& a, const Vec2& b) {
+    return Vec2(a.x - b.x, a.y - b.y);
+}
+
+Vec2 plus(const Vec2& a, const Vec2& b) {
+    return Vec2(a.x + b.x, a.y + b.y);
+}
+
+Vec2 times(const Vec2& a, float f) {
+    return Vec2(a.x * f, a.y * f);
+}
+
+// The offset v scaled to length. A zero offset has no direction: it is
+// taken as a tiny step along x.
+Vec2 scaledTo(Vec2 v, float length) {
+    const float squared = v.dot(v);
+    float current = std::sqrt(squared);
+    if (squared == 0.0f || current == 0.0f) {
+        v.x += 0.0001f;
+        current = 0.0001f;
+    }
+    return times(v, length / current);
+}
+
+}  // namespace
+
+// Shared steps of every shape's collide pass.
+namespace {
+
+// Whether the obstacle collides at all now.
+bool collides(const Obstacle& obstacle) {
+    const ObstacleState* st = obstacle.currentState();
+    return obstacle.active && st && st->tangible;
+}
+
+// A solid contact pushes the particle out; a pass-through ball flies through
+// a breakable block (unless only bombs break the state).
+bool isSolid(const Obstacle& obstacle, const Particle& p) {
+    const ObstacleState* st = obstacle.currentState();
+    return st->bouncy && !(p.passThrough && obstacle.def->breakable && !st->bombableOnly);
+}
+
+// Marks and reports a contact; false when the pass must end (the contact
+// broke the obstacle or made it intangible).
+bool report(Obstacle& obstacle, ParticleSystem* system, int index, bool notify, bool mark = true) {
+    if (mark)
+        system->particle(index)->contactFlags |= ObstacleContactFlags;
+    if (notify)
+        obstacle.onParticleContact(system, index);
+    return collides(obstacle);
+}
+
+}  // namespace
+
+// ---- Sphere ---------------------------------------------------------------
+
+SphereObstacle::SphereObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin)
+    : Obstacle(definition, owningLevel, origin) {}
+
+Obstacle* SphereObstacle::clone() const {
+    Obstacle* copy = new SphereObstacle(def, level, position);
+    copy->copyFrom(*this);
+    return copy;
+}
+
+void SphereObstacle::collide(ParticleSystem* system, bool notify) {
+    if (!collides(*this))
+        return;
+    for (uint32_t i = 0; i < system->count; ++i) {
+        Particle& p = system->particles[i];
+        if (p.isFree())
+            continue;
+        const float reach = def->radius + p.radius;
+        const Vec2 d = minus(p.position, position);
+        if (!(d.dot(d) < reach * reach))
+            continue;
+        if (isSolid(*this, p))
+            p.position = plus(position, scaledTo(d, reach));
+        p.stepFactor -= system->wallFriction;
+        if (!report(*this, system, static_cast<int>(i), notify))
+            return;
+    }
+}
+
+bool SphereObstacle::touchesParticle(ParticleSystem* system, int index, float margin) {
+    const Particle& p = *system->particle(index);
+    const float reach = def->radius + p.radius + margin;
+    const Vec2 d = minus(p.position, position);
+    return d.dot(d) < reach * reach;
+}
+
+bool SphereObstacle::touchesCircle(const Vec2& point, float circleRadius) {
+    const float reach = circleRadius + def->radius;
+    const Vec2 d = minus(point, position);
+    return d.dot(d) < reach * reach;
+}
+
+// ---- Capsule --------------------------------------------------------------
+
+namespace {
+
+// A capsule's axis and directions, turned and mirrored with the obstacle.
+struct CapsuleFrame {
+    Vec2 p[2];        // axis ends, relative to the obstacle
+    Vec2 outward[2];  // past each end, away from the other
+    Vec2 normal;
+    // Start and end coincide: the capsule is a circle round p[0].
+    bool point;
+};
+
+CapsuleFrame capsuleFrame(const Obstacle& obstacle) {
+    const ObstacleDef& def = *obstacle.def;
+    CapsuleFrame f;
+    f.p[0] = def.start;
+    f.p[1] = def.end;
+    f.normal = def.axisNormal;
+    f.point = def.start.equals(def.end);
+    // Past the start lies -d (the normal turned by 270), past the end d.
+    f.outward[0] = f.normal;
+    f.outward[0].rotateQuarterTurns(270);
+    f.outward[1] = f.normal;
+    f.outward[1].rotateQuarterTurns(90);
+    for (Vec2* v : {&f.p[0], &f.p[1], &f.outward[0], &f.outward[1], &f.normal})
+        obstacle.orientVector(*v);
+    return f;
+}
+
+enum class CapsuleRegion { Outside, EndCap, Side };
+
+// Where the offset d from the obstacle lies for a reach R; the end whose cap
+// applies goes to end.
+CapsuleRegion capsuleRegion(const CapsuleFrame& f, const Vec2& d, float reach, int& end) {
+    const int ends = f.point ? 1 : 2;
+    if (!f.point) {
+        const Vec2 upper = plus(f.p[0], times(f.normal, reach));
+        const Vec2 lower = minus(f.p[0], times(f.normal, reach));
+        if (!(minus(d, upper).dot(f.normal) <= 0.0f && minus(d, lower).dot(f.normal) >= 0.0f))
+            return CapsuleRegion::Outside;
+    }
+    for (int k = 0; k < ends; ++k) {
+        const Vec2 fromEnd = minus(d, f.p[k]);
+        if (f.point || fromEnd.dot(f.outward[k]) > 0.0f) {
+            end = k;
+            return fromEnd.dot(fromEnd) <= reach * reach ? CapsuleRegion::EndCap
+                                                         : CapsuleRegion::Outside;
+        }
+    }
+    return CapsuleRegion::Side;
+}
+
+}  // namespace
+
+CapsuleObstacle::CapsuleObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin)
+    : Obstacle(definition, owningLevel, origin) {}
+
+Obstacle* CapsuleObstacle::clone() const {
+    Obstacle* copy = new CapsuleObstacle(def, level, position);
+    copy->copyFrom(*this);
+    return copy;
+}
+
+void CapsuleObstacle::collide(ParticleSystem* system, bool notify) {
+    if (!collides(*this))
+        return;
+    const CapsuleFrame f = capsuleFrame(*this);
+    for (uint32_t i = 0; i < system->count; ++i) {
+        Particle& p = system->particles[i];
+        if (p.isFree())
+            continue;
+        const float reach = p.radius + def->radius;
+        const Vec2 d = minus(p.position, position);
+        int end = 0;
+        const CapsuleRegion region = capsuleRegion(f, d, reach, end);
+        if (region == CapsuleRegion::Outside)
+            continue;
+        if (isSolid(*this, p)) {
+            if (region == CapsuleRegion::EndCap) {
+                p.position = plus(plus(position, f.p[end]), scaledTo(minus(d, f.p[end]), reach));
+            } else {
+                // Back onto the side the particle came from.
+                Vec2 side = f.normal;
+                if (minus(minus(p.previous, position), f.p[0]).dot(f.normal) < 0.0f)
+                    side.scale(-1.0f);
+                const Vec2 surface = plus(f.p[0], times(side, reach));
+                p.position = minus(p.position, times(side, minus(d, surface).dot(side)));
+            }
+        }
+        if (!report(*this, system, static_cast<int>(i), notify))
+            return;
+    }
+}
+
+bool CapsuleObstacle::touchesParticle(ParticleSystem* system, int index, float margin) {
+    const Particle& p = *system->particle(index);
+    return touchesCircle(p.position, margin + p.radius);
+}
+
+bool CapsuleObstacle::touchesCircle(const Vec2& point, float circleRadius) {
+    int end = 0;
+    return capsuleRegion(capsuleFrame(*this), minus(point, position), circleRadius + def->radius,
+                         end) != CapsuleRegion::Outside;
+}
+
+// ---- Box ------------------------------------------------------------------
+
+BoxObstacle::BoxObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin)
+    : Obstacle(definition, owningLevel, origin) {}
+
+Obstacle* BoxObstacle::clone() const {
+    Obstacle* copy = new BoxObstacle(def, level, position);
+    copy->copyFrom(*this);
+    return copy;
+}
+
+void BoxObstacle::collide(ParticleSystem* system, bool notify) {
+    collideAtDepth(system, notify, 0);
+}
+
+bool BoxObstacle::entersConveyer(const Particle& p) const {
+    const Vec2 e = rotatedExtents();
+    switch (quarterTurnIndex()) {
+        case 0:
+            return std::fabs(p.previous.x - position.x) <= e.x && p.previous.y < p.position.y;
+        case 2:
+            return std::fabs(p.previous.x - position.x) <= e.x && p.previous.y > p.position.y;
+        case 1:
+            return std::fabs(p.previous.y - position.y) <= e.y && p.previous.x < p.position.x;
+        default:
+            return std::fabs(p.previous.y - position.y) <= e.y && p.previous.x > p.position.x;
+    }
+}
+
+void BoxObstacle::convey(Particle& p) {
+    const Vec2 e = rotatedExtents();
+    const int f = quarterTurnIndex();
+    const Vec2 rel = minus(p.position, position);
+    const float speed = minus(p.position, p.previous).length();
+    float band = 0.0f;
+    switch (f) {
+        case 0:
+            band = (e.x - rel.y) / 2.0f;
+            break;
+        case 1:
+            band = (e.y - rel.x) / 2.0f;
+            break;
+        case 2:
+            band = (e.x + rel.y) / 2.0f;
+            break;
+        default:
+            band = (e.y + rel.x) / 2.0f;
+            break;
+    }
+    band -= p.radius;
+    if (band < 0.0f)
+        band = 0.0f;
+    // The band narrows as the particle travels: a funnel onto the centre line.
+    if (f == 0 || f == 2) {
+        if (std::fabs(rel.x) > band)
+            p.position.x = position.x + std::copysign(band, rel.x);
+    } else if (std::fabs(rel.y) > band) {
+        p.position.y = position.y + std::copysign(band, rel.y);
+    }
+    p.previous = p.position;
+    switch (f) {
+        case 0:
+            p.previous.y -= speed;
+            break;
+        case 1:
+            p.previous.x -= speed;
+            break;
+        case 2:
+            p.previous.y += speed;
+            break;
+        default:
+            p.previous.x += speed;
+            break;
+    }
+}
+
+void BoxObstacle::collideAtDepth(ParticleSystem* system, bool notify, int seamDepth) {
+    if (!collides(*this))
+        return;
+    const Vec2 e = rotatedExtents();
+    for (uint32_t i = 0; i < system->count; ++i) {
+        Particle& p = system->particles[i];
+        if (p.isFree())
+            continue;
+        const int index = static_cast<int>(i);
+        const float r = p.radius;
+        Vec2 d = minus(p.integrated, position);
+        if (!(std::fabs(d.x) < e.x + r && std::fabs(d.y) < e.y + r))
+            continue;
+        if (std::fabs(d.x) > e.x && std::fabs(d.y) > e.y) {
+            // Near a corner: only the rounded corner counts.
+            const Vec2 corner(d.x < 0.0f ? -e.x : e.x, d.y < 0.0f ? -e.y : e.y);
+            const Vec2 v = minus(d, corner);
+            if (!(v.dot(v) < r * r))
+                continue;
+            if (isSolid(*this, p)) {
+                const float factor = safeDivide(r, safeSqrt(v.dot(v)));
+                p.position = plus(plus(position, corner), times(v, factor));
+                p.stepFactor -= system->wallFriction;
+            }
+            if (!report(*this, system, index, notify))
+                return;
+            continue;
+        }
+        if (def->conveyer && entersConveyer(p)) {
+            convey(p);
+            system->collisionPause = 1;
+            if (!report(*this, system, index, notify, false))
+                return;
+            continue;
+        }
+        if (p.contactObject && seamDepth < MaxSeamDepth) {
+            // Another box met this particle on a face in this step: resolve
+            // it once against a box of this size straddling the seam.
+            const Obstacle* other = static_cast<const Obstacle*>(p.contactObject);
+            const Vec2 q = other->position;
+            const Vec2 f = other->rotatedExtents();
+            Vec2 middle((position.x + q.x) / 2.0f, position.y);
+            if (position.x + e.x == q.x + f.x || position.x - e.x == q.x - f.x)
+                middle.set(position.x, (position.y + q.y) / 2.0f);
+            std::unique_ptr<Obstacle> seam(clone());
+            BoxObstacle* seamBox = static_cast<BoxObstacle*>(seam.get());
+            seamBox->position = middle;
+            p.contactObject = nullptr;
+            seamBox->collideAtDepth(system, false, seamDepth + 1);
+            // No particle may keep pointing at the temporary box.
+            for (uint32_t k = 0; k < system->count; ++k)
+                if (system->particles[k].contactObject == seamBox)
+                    system->particles[k].contactObject = nullptr;
+            p.contactObject = nullptr;
+            return;
+        }
+        if (isSolid(*this, p)) {
+            const float px = (e.x + r) - std::fabs(d.x);
+            const float py = (e.y + r) - std::fabs(d.y);
+            if (px < py)
+                d.x = d.x > 0.0f ? e.x + r : -(e.x + r);
+            else
+                d.y = d.y > 0.0f ? e.y + r : -(e.y + r);
+            p.position = plus(position, d);
+            p.stepFactor -= system->wallFriction;
+        }
+        p.contactObject = this;
+        if (!report(*this, system, index, notify))
+            return;
+    }
+}
+
+bool BoxObstacle::touchesParticle(ParticleSystem* system, int index, float margin) {
+    const Particle& p = *system->particle(index);
+    const Vec2 e = rotatedExtents();
+    const float m = margin + p.radius;
+    const Vec2 d = minus(p.position, position);
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y);
+    if (!(ax < e.x + m && ay < e.y + m))
+        return false;
+    if (ax <= e.x || ay <= e.y)
+        return true;
+    const Vec2 v(ax - e.x, ay - e.y);
+    return v.dot(v) < m * m;
+}
+
+bool BoxObstacle::touchesCircle(const Vec2& point, float circleRadius) {
+    const Vec2 e = rotatedExtents();
+    return position.x - e.x - circleRadius <= point.x &&
+           point.x <= position.x + e.x + circleRadius &&
+           position.y - e.y - circleRadius <= point.y && point.y <= position.y + e.y + circleRadius;
+}
+
+// ---- Corner ---------------------------------------------------------------
+
+namespace {
+
+enum class Leg { Left, Right, Top, Bottom };
+
+// A wedge's triangle relative to the obstacle: V1 carries the right angle,
+// the hypotenuse runs from V2 to V0, and the two legs are tried in order.
+struct Wedge {
+    Vec2 v[3];
+    Vec2 edgeNormal[3];  // outward, unnormalised
+    Vec2 n;              // unit outward normal of the hypotenuse
+    Leg legs[2];
+    float ex, ey;
+
+    // The centre lies beyond the leg's line.
+    bool beyond(Leg leg, const Vec2& d) const {
+        switch (leg) {
+            case Leg::Left:
+                return d.x < -ex;
+            case Leg::Right:
+                return d.x > ex;
+            case Leg::Top:
+                return d.y > ey;
+            default:
+                return d.y < -ey;
+        }
+    }
+    // The other coordinate lies strictly within the leg's length.
+    bool withinSpan(Leg leg, const Vec2& d) const {
+        if (leg == Leg::Left || leg == Leg::Right)
+            return -ey < d.y && d.y < ey;
+        return -ex < d.x && d.x < ex;
+    }
+    // Puts the particle just outside the leg, the other coordinate kept.
+    void putOutside(Leg leg, const Vec2& origin, float r, Vec2& position) const {
+        switch (leg) {
+            case Leg::Left:
+                position.x = origin.x - ex - r;
+                break;
+            case Leg::Right:
+                position.x = origin.x + ex + r;
+                break;
+            case Leg::Top:
+                position.y = origin.y + ey + r;
+                break;
+            default:
+                position.y = origin.y - ey - r;
+                break;
+        }
+    }
+    bool inside(const Vec2& d) const {
+        float s[3];
+        for (int k = 0; k < 3; ++k)
+            s[k] = edgeNormal[k].dot(minus(d, v[k]));
+        return s[0] * s[1] > 0.0f && s[1] * s[2] > 0.0f && s[0] * s[2] > 0.0f;
+    }
+    // The centre lies alongside the hypotenuse (between its ends).
+    bool alongside(const Vec2& d) const {
+        return minus(v[2], v[0]).dot(minus(d, v[2])) <= 0.0f &&
+               minus(v[0], v[2]).dot(minus(d, v[0])) <= 0.0f;
+    }
+    // Signed distance of the centre beyond the hypotenuse moved out by r.
+    float beyondHypotenuse(const Vec2& d, float r) const {
+        return n.dot(minus(d, plus(v[2], times(n, r))));
+    }
+    // The nearest vertex closer than r, or -1. (Taking merely the first in
+    // order would push a ball off a far vertex of a wedge narrower than the
+    // ball and leave it inside the near one.)
+    int touchedVertex(const Vec2& d, float r) const {
+        int nearest = -1;
+        float best = r * r;
+        for (int k = 0; k < 3; ++k) {
+            const Vec2 off = minus(d, v[k]);
+            if (off.dot(off) < best) {
+                best = off.dot(off);
+                nearest = k;
+            }
+        }
+        return nearest;
+    }
+};
+
+Wedge wedgeOf(const CornerObstacle& corner) {
+    // Vertices in units of the half extents and the legs in the order they
+    // are tried, by the corner that carries the right angle.
+    struct Layout {
+        float v[3][2];
+        Leg legs[2];
+    };
+    static const Layout layouts[4] = {
+        {{{-1, 1}, {-1, -1}, {1, -1}}, {Leg::Left, Leg::Bottom}},  // bottom-left
+        {{{1, -1}, {1, 1}, {-1, 1}}, {Leg::Right, Leg::Top}},      // top-right
+        {{{1, 1}, {-1, 1}, {-1, -1}}, {Leg::Top, Leg::Left}},      // top-left
+        {{{-1, -1}, {1, -1}, {1, 1}}, {Leg::Bottom, Leg::Right}},  // bottom-right
+    };
+    const Layout& layout = layouts[corner.rightAngle()];
+    Wedge w;
+    w.ex = corner.def->extents.x;
+    w.ey = corner.def->extents.y;
+    for (int k = 0; k < 3; ++k)
+        w.v[k].set(layout.v[k][0] * w.ex, layout.v[k][1] * w.ey);
+    w.legs[0] = layout.legs[0];
+    w.legs[1] = layout.legs[1];
+    for (int k = 0; k < 3; ++k) {
+        const Vec2 edge = minus(w.v[(k + 1) % 3], w.v[k]);
+        w.edgeNormal[k].set(edge.y, -edge.x);
+    }
+    w.n = w.edgeNormal[2];
+    w.n.normalize();
+    return w;
+}
+
+}  // namespace
+
+CornerObstacle::CornerObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin)
+    : Obstacle(definition, owningLevel, origin) {}
+
+Obstacle* CornerObstacle::clone() const {
+    Obstacle* copy = new CornerObstacle(def, level, position);
+    copy->copyFrom(*this);
+    return copy;
+}
+
+CornerObstacle::RightAngle CornerObstacle::rightAngle() const {
+    // Turning clockwise from bottom-left: top-left, top-right, bottom-right.
+    static const bool turnedLeft[4] = {true, true, false, false};
+    static const bool turnedBottom[4] = {true, false, false, true};
+    const int quarter = (angle / 90) % 4;
+    bool left = turnedLeft[quarter];
+    bool bottom = turnedBottom[quarter];
+    if (flip & 1)
+        left = !left;
+    if (flip & 2)
+        bottom = !bottom;
+    if (left)
+        return bottom ? BottomLeft : TopLeft;
+    return bottom ? BottomRight : TopRight;
+}
+
+void CornerObstacle::collide(ParticleSystem* system, bool notify) {
+    if (!collides(*this))
+        return;
+    const Wedge w = wedgeOf(*this);
+    for (uint32_t i = 0; i < system->count; ++i) {
+        Particle& p = system->particles[i];
+        if (p.isFree())
+            continue;
+        const int index = static_cast<int>(i);
+        const float r = p.radius;
+        const Vec2 d = minus(p.position, position);
+        if (!(std::fabs(d.x) <= w.ex + r && std::fabs(d.y) <= w.ey + r))
+            continue;
+        const bool solid = isSolid(*this, p);
+        bool contact = false;
+        bool vertexTests = false;
+        if (w.inside(d)) {
+            contact = true;
+            if (solid) {
+                // Out through the leg it came in by, else over the hypotenuse.
+                const Vec2 before = minus(p.previous, position);
+                bool placed = false;
+                for (Leg leg : w.legs)
+                    if (w.beyond(leg, before)) {
+                        w.putOutside(leg, position, r, p.position);
+                        placed = true;
+                        break;
+                    }
+                if (!placed)
+                    p.position = plus(p.position, times(w.n, -w.beyondHypotenuse(d, r)));
+                p.stepFactor -= system->wallFriction;
+            }
+        } else if (solid) {
+            bool legDecided = false;
+            for (Leg leg : w.legs) {
+                if (!w.beyond(leg, d))
+                    continue;
+                legDecided = true;
+                if (w.withinSpan(leg, d)) {
+                    w.putOutside(leg, position, r, p.position);
+                    p.stepFactor -= system->wallFriction;
+                    contact = true;
+                } else {
+                    // Past the leg's end only its end vertex can be near.
+                    vertexTests = true;
+                }
+                break;
+            }
+            if (!legDecided) {
+                const float t = w.beyondHypotenuse(d, r);
+                if (t > 0.0f)
+                    continue;
+                if (w.alongside(d)) {
+                    p.position = plus(p.position, times(w.n, -t));
+                    p.stepFactor -= system->wallFriction;
+                    contact = true;
+                } else {
+                    vertexTests = true;
+                }
+            }
+        } else {
+            vertexTests = true;
+        }
+        if (vertexTests) {
+            const int k = w.touchedVertex(d, r);
+            if (k < 0)
+                continue;
+            if (solid)
+                p.position = plus(plus(position, w.v[k]), scaledTo(minus(d, w.v[k]), r));
+            p.stepFactor -= system->wallFriction;
+            contact = true;
+        }
+        if (contact && !report(*this, system, index, notify))
+            return;
+    }
+}
+
+bool CornerObstacle::touchesParticle(ParticleSystem* system, int index, float margin) {
+    const Particle& p = *system->particle(index);
+    const Wedge w = wedgeOf(*this);
+    const float m = margin + p.radius;
+    const Vec2 d = minus(p.position, position);
+    if (!(std::fabs(d.x) <= w.ex + m && std::fabs(d.y) <= w.ey + m))
+        return false;
+    if (w.inside(d))
+        return true;
+    for (Leg leg : w.legs)
+        if (w.beyond(leg, d)) {
+            if (w.withinSpan(leg, d))
+                return true;
+            return w.touchedVertex(d, m) >= 0;
+        }
+    if (w.beyondHypotenuse(d, m) > 0.0f)
+        return false;
+    if (w.alongside(d))
+        return true;
+    return w.touchedVertex(d, m) >= 0;
+}
+
+bool CornerObstacle::touchesCircle(const Vec2& point, float circleRadius) {
+    const float ex = def->extents.x, ey = def->extents.y;
+    return position.x - ex - circleRadius <= point.x && point.x <= position.x + ex + circleRadius &&
+           position.y - ey - circleRadius <= point.y && point.y <= position.y + ey + circleRadius;
+}
