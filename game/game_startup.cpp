@@ -201,9 +201,9 @@ void Game::loadAll() {
     drawProgress(0.36f);
     parseConfig(AtmosphereXMLHandler::instance(), "config/atmospheres.xml");
 
-    menuAtmosphere.reset();
+    menuBackdrop.reset(new PlayLevel);
     if (AtmosphereDef* night = AtmosphereXMLHandler::instance()->find(String("starryNight")))
-        menuAtmosphere.reset(night->newInstance());
+        menuBackdrop->setAtmosphere(night->newInstance());
 
     drawProgress(0.65f);
     setUpGameView(view);
