@@ -356,6 +356,22 @@ TEST_F(Ads, AMissingFileFallsBackBesideTheQzvmFolder) {
     }
 }
 
+TEST_F(Ads, WithoutALibraryBesideTheProgramNothingIsAnswered) {
+    // The test program's folder holds no ads library: the stand-in answers.
+    setAdsLibrary(nullptr);
+    AdsLibrary* own = adsLibrary();
+    ASSERT_NE(own, nullptr);
+    char path[260] = "stale";
+    int id = 7;
+    EXPECT_EQ(own->queryAdEx(1, &id, path, sizeof path), 0);
+    EXPECT_EQ(id, -1);
+    EXPECT_STREQ(path, "");
+    EXPECT_EQ(own->unzip(scratch.file("p.zip").c_str(), ".\\logo\\"), 0);
+    AdManager::instance()->init();
+    EXPECT_EQ(slots(),
+              (std::vector<std::string>{"", ".\\AdUpload.jpg", "", ".\\AdCommon.swf", "", ""}));
+}
+
 TEST_F(Ads, TheRealLibraryIsLoadedOnlyByItsFullPath) {
     EXPECT_EQ(loadAdsLibrary("libtovimar.so"), nullptr);
     EXPECT_EQ(loadAdsLibrary(scratch.file("missing/libtovimar.so")), nullptr);
