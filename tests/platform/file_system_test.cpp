@@ -3,7 +3,7 @@
 
 #include "platform/file_system.h"
 #include "platform/shared_library.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/files_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using files_test::readFile;
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+namespace fs = std::filesystem;
 
 TEST(FileSystem, ListsFilesAndLinksSortedButNoFolders) {
     testsupport::ScratchFolder folder("files");
@@ -41,7 +38,7 @@ TEST(FileSystem, RemovesFilesAndLinksNeverFolders) {
     folder.write("sub/inner", "x");
     EXPECT_TRUE(platform::removeFile(folder.file("link")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder.file("link"))));
-    EXPECT_EQ(contents(target), "kept") << "the link went, not what it named";
+    EXPECT_EQ(readFile(target), "kept") << "the link went, not what it named";
     EXPECT_FALSE(platform::removeFile(folder.file("sub")));
     EXPECT_TRUE(fs::exists(folder.file("sub/inner")));
     EXPECT_TRUE(platform::removeFile(folder.file("never there")));
@@ -72,8 +69,8 @@ TEST(FileSystem, CopyReplacesALinkInsteadOfWritingThroughIt) {
     fs::create_symlink(victim, folder.file("to"));
     ASSERT_TRUE(platform::copyFile(from, folder.file("to")));
     EXPECT_FALSE(platform::isSymbolicLink(folder.file("to")));
-    EXPECT_EQ(contents(folder.file("to")), "new bytes");
-    EXPECT_EQ(contents(victim), "untouched");
+    EXPECT_EQ(readFile(folder.file("to")), "new bytes");
+    EXPECT_EQ(readFile(victim), "untouched");
     EXPECT_FALSE(platform::copyFile(folder.file("missing"), folder.file("other")));
     EXPECT_FALSE(fs::exists(folder.file("other")));
 }
@@ -83,11 +80,11 @@ TEST(FileSystem, AppendsButNotThroughALink) {
     const std::string log = folder.file("log");
     ASSERT_TRUE(platform::appendToFile(log, "one\n"));
     ASSERT_TRUE(platform::appendToFile(log, "two\n"));
-    EXPECT_EQ(contents(log), "one\ntwo\n");
+    EXPECT_EQ(readFile(log), "one\ntwo\n");
     const std::string victim = folder.write("victim", "untouched");
     fs::create_symlink(victim, folder.file("link"));
     EXPECT_FALSE(platform::appendToFile(folder.file("link"), "x"));
-    EXPECT_EQ(contents(victim), "untouched");
+    EXPECT_EQ(readFile(victim), "untouched");
 }
 
 TEST(FileSystem, ReadableFilesAndSeparators) {

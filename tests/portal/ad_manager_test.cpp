@@ -6,7 +6,7 @@
 #include "platform/file_system.h"
 #include "portal/ads_library.h"
 #include "portal/tovimar/package.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/files_support.h"
 #include "tests/support/zip_support.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +21,10 @@
 
 namespace {
 
+using files_test::readFile;
+
 namespace fs = std::filesystem;
 using testsupport::ZipEntry;
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> tree(const fs::path& root) {
-    std::vector<std::string> out;
-    if (!fs::exists(root))
-        return out;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        out.push_back(fs::relative(entry.path(), root).string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 // Answers slots as told and unpacks with the real unpacker.
 class FakeAdsLibrary : public AdsLibrary {
@@ -96,7 +83,7 @@ protected:
     }
     fs::path cacheKey() const { return fs::path(scratch.path()) / "machine/SOFTWARE/Vantrel/qzvm"; }
     void makeCacheKey() const { fs::create_directories(cacheKey()); }
-    std::string cached(const char* name) const { return contents(cacheKey() / name); }
+    std::string cached(const char* name) const { return readFile((cacheKey() / name).string()); }
     // A loading package in the scratch folder.
     std::string loadingPackage(const std::vector<ZipEntry>& entries,
                                const char* name = "package.zip") const {
@@ -144,7 +131,7 @@ TEST_F(Ads, TheLibrarysFilesAreCachedUnderTheirSlotsNames) {
         {"LoginAD", "login.swf"},  {"UploadAD", "upload.swf"}};
     for (const auto& value : values)
         EXPECT_EQ(cached(value.first), value.second) << value.first;
-    EXPECT_EQ(contents(scratch.file("logo.jpg")), "picture");
+    EXPECT_EQ(readFile(scratch.file("logo.jpg")), "picture");
 }
 
 TEST_F(Ads, UnansweredSlotsTakeTheCacheThenTheDefault) {
@@ -193,8 +180,9 @@ TEST_F(Ads, UnpackingReplacesWhatAnEarlierPackageLeft) {
     ASSERT_TRUE(unpackLoadingAd(package.c_str(), picture, sizeof picture, click, sizeof click));
     EXPECT_STREQ(picture, ".\\logo.jpg");
     EXPECT_STREQ(click, "https://example.org/ad");
-    EXPECT_EQ(contents(scratch.file("logo.jpg")), "first") << "the first in listing order";
-    EXPECT_EQ(tree(scratch.file("logo")), (std::vector<std::string>{"b.jpg", "click.txt"}));
+    EXPECT_EQ(readFile(scratch.file("logo.jpg")), "first") << "the first in listing order";
+    EXPECT_EQ(testsupport::listTree(scratch.file("logo")),
+              (std::vector<std::string>{"b.jpg", "click.txt"}));
     EXPECT_EQ(library.unzipped, std::vector<std::string>{package});
 }
 
@@ -257,7 +245,7 @@ TEST_F(Ads, TheLoadingScreenUnpacksSlotZeroAgainOrTakesTheKeptPicture) {
     EXPECT_EQ(library.unzipped, (std::vector<std::string>{package, package}))
         << "unpacked at start-up and again for the loading screen";
     EXPECT_STREQ(adFilePaths[0], ".\\logo.jpg");
-    EXPECT_EQ(contents(scratch.file("logo.jpg")), "fresh");
+    EXPECT_EQ(readFile(scratch.file("logo.jpg")), "fresh");
 
     struct Case {
         const char* what;
@@ -275,7 +263,7 @@ TEST_F(Ads, TheLoadingScreenUnpacksSlotZeroAgainOrTakesTheKeptPicture) {
         EXPECT_EQ(AdManager::instance()->prepareLoadingAd(), -1);
         EXPECT_TRUE(library.unzipped.empty());
         EXPECT_STREQ(adFilePaths[0], ".\\logo.jpg");
-        EXPECT_EQ(contents(scratch.file("logo.jpg")), "kept");
+        EXPECT_EQ(readFile(scratch.file("logo.jpg")), "kept");
     }
 }
 
@@ -389,7 +377,7 @@ TEST_F(Ads, TheRealLibraryIsLoadedOnlyByItsFullPath) {
     setAdsLibrary(&library);
     EXPECT_EQ(slots(), (std::vector<std::string>{".\\logo.jpg", ".\\AdUpload.jpg", "",
                                                  scratch.file("conf/in play.swf"), "", ""}));
-    EXPECT_EQ(contents(scratch.file("logo.jpg")), "from the portal");
+    EXPECT_EQ(readFile(scratch.file("logo.jpg")), "from the portal");
     EXPECT_EQ(cached("Index4"), scratch.file("conf/in play.swf"));
 }
 

@@ -9,6 +9,7 @@
 #include "portal/portal_link.h"
 #include "portal/program_entry.h"
 #include "portal/shell_message_queue.h"
+#include "tests/portal/portal_windows.h"
 #include "tests/support/frame_test_support.h"
 #include "tests/support/peer_process.h"
 
@@ -51,21 +52,10 @@ public:
 
 using Log = std::vector<std::string>;
 
-class ShellUpload : public ::testing::Test {
+class ShellUpload : public PortalWindows {
 protected:
     void SetUp() override {
-        recordedMessages().clear();
-        shellInbox.clear();
-        shell = platform::createWindow(recordingProc);
-        game = platform::createWindow(recordingProc);
-        ASSERT_NE(shell, 0u);
-        ASSERT_NE(game, 0u);
-        shellWindow = shell;
-        standaloneMode = 0;
-        scoreKey = 0;
-        currentAdId = -1;
-        previousGameWindowProc = recordingProc;
-        connectPortal();
+        PortalWindows::SetUp();
         platform::setClock(&clock);
         setAdsLibrary(&ads);
         host.transaction = &transaction;
@@ -73,14 +63,7 @@ protected:
     void TearDown() override {
         setAdsLibrary(nullptr);
         platform::setClock(nullptr);
-        setShellLink(nullptr);
-        previousGameWindowProc = nullptr;
-        platform::destroyWindow(game);
-        platform::destroyWindow(shell);
-        shellWindow = 0;
-        standaloneMode = 1;
-        currentAdId = -1;
-        shellInbox.clear();
+        PortalWindows::TearDown();
     }
 
     // A message reaching the game window, as the shell or the movie sends it.
@@ -112,8 +95,6 @@ protected:
     FocusRecorder ads;
     RecordingHost host;
     ShellTransaction transaction{host};
-    platform::WindowHandle shell = 0;
-    platform::WindowHandle game = 0;
 };
 
 TEST_F(ShellUpload, OneStepPerFrameFromRequestToResult) {

@@ -3,7 +3,7 @@
 
 #include "portal/tovimar/package.h"
 #include "portal/tovimar/tovimar.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/files_support.h"
 #include "tests/support/zip_support.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +15,10 @@
 
 namespace {
 
+using files_test::readFile;
+
 namespace fs = std::filesystem;
 using testsupport::ZipEntry;
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every path under root, relative, sorted.
-std::vector<std::string> tree(const fs::path& root) {
-    std::vector<std::string> out;
-    if (!fs::exists(root))
-        return out;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        out.push_back(fs::relative(entry.path(), root).string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 TEST(PackageEntryName, StaysInsideTheFolder) {
     struct Case {
@@ -84,17 +70,18 @@ TEST_F(Unpacking, WritesEveryEntryIntoTheFolder) {
     std::string folder = destination() + "\\logo\\";
     ASSERT_EQ(Tovimar_Unzip(zip.c_str(), folder.c_str()), 1);
     const fs::path logo = fs::path(destination()) / "logo";
-    EXPECT_EQ(tree(logo), (std::vector<std::string>{"click.txt", "empty.txt", "logo.jpg", "more",
-                                                    "more/inner.txt"}));
-    EXPECT_EQ(contents(logo / "logo.jpg"), "jpeg bytes");
-    EXPECT_EQ(contents(logo / "click.txt"), "https://example.org/ad\r\n");
-    EXPECT_EQ(contents(logo / "more/inner.txt"), "inner");
+    EXPECT_EQ(
+        testsupport::listTree(logo),
+        (std::vector<std::string>{"click.txt", "empty.txt", "logo.jpg", "more", "more/inner.txt"}));
+    EXPECT_EQ(readFile(logo / "logo.jpg"), "jpeg bytes");
+    EXPECT_EQ(readFile(logo / "click.txt"), "https://example.org/ad\r\n");
+    EXPECT_EQ(readFile(logo / "more/inner.txt"), "inner");
 }
 
 TEST_F(Unpacking, ReplacesFilesOfAnEarlierPackage) {
     testsupport::writeFile(fs::path(destination()) / "logo.jpg", "old");
     ASSERT_EQ(Tovimar_Unzip(package({{"logo.jpg", "new"}}).c_str(), destination().c_str()), 1);
-    EXPECT_EQ(contents(fs::path(destination()) / "logo.jpg"), "new");
+    EXPECT_EQ(readFile(fs::path(destination()) / "logo.jpg"), "new");
 }
 
 TEST_F(Unpacking, RefusesTheWholePackageForOneBadEntry) {
@@ -119,7 +106,7 @@ TEST_F(Unpacking, RefusesTheWholePackageForOneBadEntry) {
         // bad one is seen.
         const std::string zip = package({{"good.jpg", "fine"}, c.bad});
         EXPECT_EQ(Tovimar_Unzip(zip.c_str(), destination().c_str()), 0);
-        EXPECT_EQ(tree(destination()), std::vector<std::string>());
+        EXPECT_EQ(testsupport::listTree(destination()), std::vector<std::string>());
         EXPECT_FALSE(fs::exists(scratch.file("escaped.txt")));
         EXPECT_FALSE(fs::exists(fs::path(scratch.path()).parent_path() / "escaped.txt"));
     }
@@ -145,7 +132,7 @@ TEST_F(Unpacking, AFileLinkInTheFolderIsReplacedNotFollowed) {
     fs::create_directories(destination());
     fs::create_symlink(victim, fs::path(destination()) / "logo.jpg");
     ASSERT_EQ(Tovimar_Unzip(package({{"logo.jpg", "picture"}}).c_str(), destination().c_str()), 1);
-    EXPECT_EQ(contents(victim), "untouched");
+    EXPECT_EQ(readFile(victim), "untouched");
     EXPECT_FALSE(fs::is_symlink(fs::path(destination()) / "logo.jpg"));
 }
 
@@ -168,14 +155,14 @@ TEST_F(Unpacking, WhatIsNoPackageFails) {
     const std::string bytes = "definitely not a ZIP";
     EXPECT_FALSE(tovimar::unpackPackageBytes(bytes.data(), bytes.size(), destination()));
     EXPECT_FALSE(tovimar::unpackPackageBytes(nullptr, 0, destination()));
-    EXPECT_EQ(tree(destination()), std::vector<std::string>());
+    EXPECT_EQ(testsupport::listTree(destination()), std::vector<std::string>());
 }
 
 TEST_F(Unpacking, BytesInMemoryUnpackLikeAFile) {
     const std::string zip = package({{"a.txt", "alpha"}});
-    const std::string bytes = contents(zip);
+    const std::string bytes = readFile(zip);
     ASSERT_TRUE(tovimar::unpackPackageBytes(bytes.data(), bytes.size(), destination()));
-    EXPECT_EQ(contents(fs::path(destination()) / "a.txt"), "alpha");
+    EXPECT_EQ(readFile(fs::path(destination()) / "a.txt"), "alpha");
 }
 
 }  // namespace

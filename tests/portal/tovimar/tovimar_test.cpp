@@ -3,7 +3,7 @@
 
 #include "portal/tovimar/tovimar.h"
 #include "portal/tovimar/ad_configuration.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/support/files_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,7 @@
 
 namespace {
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using files_test::readFile;
 
 TEST(AdConfiguration, ReadsSlotsAndReport) {
     const tovimar::AdConfiguration config = tovimar::parseAdConfiguration(
@@ -123,7 +120,7 @@ TEST_F(ConfiguredLibrary, NotesShownHiddenAndClickedAdvertisements) {
     EXPECT_EQ(Tovimar_SetFocus(0, 1, 0), 1);
     EXPECT_EQ(Tovimar_SetFocus(62, 1, 3), 0) << "never handed out";
     EXPECT_EQ(Tovimar_SetFocus(-1, 1, 0), 0);
-    EXPECT_EQ(contents(scratch.file("ads/notes.log")), "61 shown\n61 clicked\n0 hidden\n");
+    EXPECT_EQ(readFile(scratch.file("ads/notes.log")), "61 shown\n61 clicked\n0 hidden\n");
 }
 
 }  // namespace
