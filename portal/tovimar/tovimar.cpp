@@ -28,7 +28,11 @@ std::string configurationPath() {
     size_t count = sizeof buffer;
     if (!key->queryValue(kConfigValue, buffer, &count) || count == 0)
         return std::string();
-    return std::string(buffer, strnlen(buffer, count));
+    std::string path(buffer, strnlen(buffer, count));
+    // A value written by hand often ends in a line break.
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
+        path.pop_back();
+    return path;
 }
 
 bool knownId(int id) {

@@ -113,7 +113,7 @@ TEST_F(ConfiguredLibrary, AnswersEachSlotWithinTheCallersBuffer) {
 
 TEST_F(ConfiguredLibrary, NotesShownHiddenAndClickedAdvertisements) {
     testsupport::writeFile(config, "slot 1 61 a.swf\nslot 3 0 b.swf\nreport notes.log\n");
-    nameConfiguration(config);
+    nameConfiguration(config + "\n");  // as a value written by hand
     ASSERT_EQ(Tovimar_Init(1202, 0, 0, 120, 0, 0, 0), 1);
     EXPECT_EQ(Tovimar_SetFocus(61, 1, 3), 1);
     EXPECT_EQ(Tovimar_SetFocus(61, 0, 0), 1);
