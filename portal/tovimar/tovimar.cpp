@@ -20,8 +20,8 @@ constexpr int kDefaultPathSize = 256;
 std::unique_ptr<tovimar::AdConfiguration> configuration;
 
 std::string configurationPath() {
-    std::unique_ptr<platform::SettingsStore> key(
-        platform::SettingsStore::open(platform::SettingsRoot::Machine, kSettingsKey, false));
+    std::unique_ptr<platform::SettingsStore> key =
+        platform::SettingsStore::open(platform::SettingsRoot::Machine, kSettingsKey, false);
     if (!key)
         return std::string();
     char buffer[4096];
