@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,13 +18,19 @@ namespace fs = std::filesystem;
 
 // A private folder holding only "dest"; anything else beside it is an escape.
 const fs::path& base() {
-    static const fs::path path = [] {
+    // Never destroyed, so that the clean-up at exit can still name it.
+    static const fs::path* path = [] {
         std::string pattern = (fs::temp_directory_path() / "quorvel-fuzz-unzip-XXXXXX").string();
         if (!mkdtemp(&pattern[0]))
             abort();
-        return fs::path(pattern);
+        // Runs end by exit(); a crash leaves the folder for inspection.
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(base(), ignored);
+        });
+        return new fs::path(pattern);
     }();
-    return path;
+    return *path;
 }
 
 void checkNothingEscaped() {
