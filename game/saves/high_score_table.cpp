@@ -14,7 +14,7 @@ namespace {
 
 std::unique_ptr<HighScoreTable> tables[2];
 
-const int kDefaultScores[HighScoreTable::kEntryCount] = {500, 250, 100, 50, 20, 10};
+const int kDefaultScores[HighScoreTable::kEntries] = {500, 250, 100, 50, 20, 10};
 
 // The factor that stretches size pixels to exactly target: target / size can
 // come out a hair small in floats (97 * (100 / 97) is 99.99999), and the
@@ -34,12 +34,12 @@ SDL_Surface* scaleToSize(SDL_Surface* picture, int width, int height) {
 
 }  // namespace
 
-HighScoreTable* HighScoreTable::instance(int mode) {
-    if (mode < 0 || mode > 1)
+HighScoreTable* HighScoreTable::instance(int tableMode) {
+    if (tableMode < 0 || tableMode > 1)
         return nullptr;
-    if (!tables[mode])
-        tables[mode].reset(new HighScoreTable(mode));
-    return tables[mode].get();
+    if (!tables[tableMode])
+        tables[tableMode].reset(new HighScoreTable(tableMode));
+    return tables[tableMode].get();
 }
 
 void HighScoreTable::destroyInstances() {
@@ -47,10 +47,10 @@ void HighScoreTable::destroyInstances() {
         table.reset();
 }
 
-HighScoreTable::HighScoreTable(int mode) : mode_(mode) {}
+HighScoreTable::HighScoreTable(int tableMode) : mode(tableMode) {}
 
 const char* HighScoreTable::stem() const {
-    return mode_ == 0 ? "signature" : "signatureBreakout";
+    return mode == 0 ? "signature" : "signatureBreakout";
 }
 
 std::string HighScoreTable::signatureFile(const std::string& folder, int n) const {
@@ -67,28 +67,28 @@ std::string HighScoreTable::defaultSignature(int n) const {
 
 void HighScoreTable::toString(String& out) const {
     out.assign("");
-    for (int i = 0; i < kEntryCount; ++i) {
+    for (int i = 0; i < kEntries; ++i) {
         if (i > 0)
             out.append("|");
-        out.appendString(entries_[i].score);
+        out.appendString(entries_[i].scoreText);
     }
 }
 
 void HighScoreTable::fromString(const char* text) {
     for (HighScoreEntry& entry : entries_)
-        entry.score.assign("0");
+        entry.scoreText.assign("0");
     Tokenizer fields(text ? text : "", '|');
-    for (int i = 0; i < kEntryCount && fields.hasMoreTokens(); ++i) {
+    for (int i = 0; i < kEntries && fields.hasMoreTokens(); ++i) {
         std::unique_ptr<char[]> field(fields.nextToken());
-        entries_[i].score.assign(field.get());
+        entries_[i].scoreText.assign(field.get());
     }
 }
 
 void HighScoreTable::resetToDefaults() {
-    for (int i = 0; i < kEntryCount; ++i) {
+    for (int i = 0; i < kEntries; ++i) {
         String text;
         IntText(kDefaultScores[i]).toText(text);
-        entries_[i].score = text;
+        entries_[i].scoreText = text;
     }
     loadSignatures(true);
 }
@@ -98,11 +98,11 @@ void HighScoreTable::loadSignatures(bool fromDefaults) {
 }
 
 void HighScoreTable::loadSignatures(bool fromDefaults, const std::string& folder) {
-    for (int i = 0; i < kEntryCount; ++i) {
+    for (int i = 0; i < kEntries; ++i) {
         HighScoreEntry& entry = entries_[i];
         entry.signature.reset();
         // An empty place has no signer, whatever file lies in the folder.
-        if (entry.score.equals("0"))
+        if (entry.scoreText.equals("0"))
             continue;
         const std::string path =
             fromDefaults ? defaultSignature(i + 1) : signatureFile(folder, i + 1);
@@ -115,40 +115,40 @@ void HighScoreTable::saveSignatures() {
 }
 
 void HighScoreTable::saveSignatures(const std::string& folder) {
-    for (int i = 0; i < kEntryCount; ++i) {
+    for (int i = 0; i < kEntries; ++i) {
         if (entries_[i].signature)
             savePNG(entries_[i].signature.get(), signatureFile(folder, i + 1).c_str());
     }
 }
 
 const char* HighScoreTable::scoreText(int index) const {
-    return index >= 0 && index < kEntryCount ? entries_[index].score.c_str() : "";
+    return index >= 0 && index < kEntries ? entries_[index].scoreText.c_str() : "";
 }
 
 SDL_Surface* HighScoreTable::signature(int index) const {
-    return index >= 0 && index < kEntryCount ? entries_[index].signature.get() : nullptr;
+    return index >= 0 && index < kEntries ? entries_[index].signature.get() : nullptr;
 }
 
 int HighScoreTable::rankOf(int score) const {
-    for (int i = 0; i < kEntryCount; ++i) {
-        if (parseInt(entries_[i].score.c_str(), 0) < score)
+    for (int i = 0; i < kEntries; ++i) {
+        if (parseInt(entries_[i].scoreText.c_str(), 0) < score)
             return i;
     }
-    return kEntryCount;
+    return kEntries;
 }
 
 bool HighScoreTable::insert(int score, SDL_Surface* picture) {
     const int rank = rankOf(score);
-    if (rank >= kEntryCount)
+    if (rank >= kEntries)
         return false;
-    entries_[kEntryCount - 1].signature.reset();
-    for (int i = kEntryCount - 1; i > rank; --i) {
-        entries_[i].score = entries_[i - 1].score;
+    entries_[kEntries - 1].signature.reset();
+    for (int i = kEntries - 1; i > rank; --i) {
+        entries_[i].scoreText = entries_[i - 1].scoreText;
         entries_[i].signature = std::move(entries_[i - 1].signature);
     }
     String text;
     IntText(score).toText(text);
-    entries_[rank].score = text;
+    entries_[rank].scoreText = text;
     entries_[rank].signature.reset(scaleToSize(picture, kSignatureWidth, kSignatureHeight));
     return true;
 }

@@ -10,19 +10,19 @@
 #include <string>
 
 struct HighScoreEntry {
-    String score{"0"};
+    String scoreText{"0"};
     SurfacePtr signature;
 };
 
 class HighScoreTable {
 public:
-    static constexpr int kEntryCount = 6;
+    static constexpr int kEntries = 6;
     static constexpr int kSignatureWidth = 100;
     static constexpr int kSignatureHeight = 50;
 
     // The table of mode 0 (normal) or 1 (breakout), made on first use; null
     // for any other mode.
-    static HighScoreTable* instance(int mode);
+    static HighScoreTable* instance(int tableMode);
     // Deletes both tables with their pictures.
     static void destroyInstances();
 
@@ -54,7 +54,7 @@ public:
     // The entry's picture; null when it has none or past the table.
     SDL_Surface* signature(int index) const;
     // The first entry whose score is lower than the given one: a tie ranks
-    // after the score already there. kEntryCount when none is lower.
+    // after the score already there. kEntries when none is lower.
     int rankOf(int score) const;
     // Puts the score in at its rank, moving the lower entries down and
     // dropping the last; the entry keeps a copy of the picture scaled to
@@ -68,11 +68,12 @@ public:
     // Entry n's default picture in the archive: "res\<stem><nn>.png".
     std::string defaultSignature(int n) const;
 
-    int mode() const { return mode_; }
+    // 0 normal, 1 breakout.
+    int mode;
+
 
 private:
     const char* stem() const;
 
-    HighScoreEntry entries_[kEntryCount];
-    int mode_;
+    HighScoreEntry entries_[kEntries];
 };

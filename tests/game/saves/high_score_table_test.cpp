@@ -24,7 +24,7 @@ namespace {
 
 std::vector<std::string> scores(const HighScoreTable& table) {
     std::vector<std::string> out;
-    for (int i = 0; i < HighScoreTable::kEntryCount; ++i)
+    for (int i = 0; i < HighScoreTable::kEntries; ++i)
         out.push_back(table.scoreText(i));
     return out;
 }
@@ -101,8 +101,8 @@ TEST(HighScoreTable, InstancesExistOnlyForTheTwoModes) {
     ASSERT_NE(normal, nullptr);
     ASSERT_NE(breakout, nullptr);
     EXPECT_NE(normal, breakout);
-    EXPECT_EQ(normal->mode(), 0);
-    EXPECT_EQ(breakout->mode(), 1);
+    EXPECT_EQ(normal->mode, 0);
+    EXPECT_EQ(breakout->mode, 1);
     EXPECT_EQ(HighScoreTable::instance(0), normal);
     EXPECT_EQ(HighScoreTable::instance(2), nullptr);
     EXPECT_EQ(HighScoreTable::instance(-1), nullptr);
@@ -138,12 +138,12 @@ protected:
     void SetUp() override {
         // Each entry gets its own picture, told apart by its blue channel.
         table.fromString("500|250|100|50|20|10");
-        for (int i = 0; i < HighScoreTable::kEntryCount; ++i) {
+        for (int i = 0; i < HighScoreTable::kEntries; ++i) {
             SurfacePtr p = makePicture(100, 50, static_cast<Uint8>(10 * i));
             savePNG(p.get(), table.signatureFile(folder.path() + "/", i + 1).c_str());
         }
         table.loadSignatures(false, folder.path() + "/");
-        for (int i = 0; i < HighScoreTable::kEntryCount; ++i) {
+        for (int i = 0; i < HighScoreTable::kEntries; ++i) {
             ASSERT_NE(table.signature(i), nullptr) << i;
             before.push_back(pixels(table.signature(i)));
         }
@@ -162,7 +162,7 @@ TEST_F(HighScoreInsert, PlacesATiedScoreAfterItsEqualAndDropsTheLast) {
     // The entries above keep their pictures, those below moved down by one.
     EXPECT_EQ(pixels(table.signature(0)), before[0]);
     EXPECT_EQ(pixels(table.signature(1)), before[1]);
-    for (int i = 3; i < HighScoreTable::kEntryCount; ++i)
+    for (int i = 3; i < HighScoreTable::kEntries; ++i)
         EXPECT_EQ(pixels(table.signature(i)), before[i - 1]) << i;
     // The new entry holds its own copy at the signature size.
     SDL_Surface* stored = table.signature(2);
@@ -178,7 +178,7 @@ TEST_F(HighScoreInsert, AScoreBelowTheTableChangesNothing) {
     EXPECT_FALSE(table.insert(5, picture.get()));
     EXPECT_FALSE(table.insert(10, picture.get()));
     EXPECT_EQ(scores(table), (std::vector<std::string>{"500", "250", "100", "50", "20", "10"}));
-    for (int i = 0; i < HighScoreTable::kEntryCount; ++i)
+    for (int i = 0; i < HighScoreTable::kEntries; ++i)
         EXPECT_EQ(pixels(table.signature(i)), before[i]) << i;
 }
 
@@ -241,7 +241,7 @@ TEST(HighScoreFiles, RoundTripThroughPNGAndSkipEmptyPlaces) {
     ASSERT_NE(loaded.signature(1), nullptr);
     EXPECT_EQ(pixels(loaded.signature(0)), pixels(first.get()));
     EXPECT_EQ(pixels(loaded.signature(1)), pixels(second.get()));
-    for (int i = 2; i < HighScoreTable::kEntryCount; ++i)
+    for (int i = 2; i < HighScoreTable::kEntries; ++i)
         EXPECT_EQ(loaded.signature(i), nullptr) << i;
 
     // A score without its file loads without a picture, and loading again
@@ -339,7 +339,7 @@ TEST(HighScoreDefaults, TakeTheDefaultScoresAndTheArchivesRGBAPictures) {
         HighScoreTable table(mode);
         table.resetToDefaults();
         EXPECT_EQ(scores(table), (std::vector<std::string>{"500", "250", "100", "50", "20", "10"}));
-        for (int i = 0; i < HighScoreTable::kEntryCount; ++i) {
+        for (int i = 0; i < HighScoreTable::kEntries; ++i) {
             SDL_Surface* picture = table.signature(i);
             ASSERT_NE(picture, nullptr) << mode << " " << i;
             EXPECT_EQ(picture->w, 100);
