@@ -47,7 +47,9 @@ public:
     ~ScriptedPlay() override;
 
     // --- The levels, built by the test before begin(). The world starts
-    // with one empty level, the first of its mode.
+    // with one empty level, the first of its mode. Types, spouts and
+    // animations go into the game's libraries, which a world empties when it
+    // ends; they may be defined before the world is made.
     // Reads obstacle types from XML text (as in the obstacle file).
     static void defineObstacles(const std::string& xml);
     // Defines spouts that draw nothing, so their starts can be counted.
