@@ -63,36 +63,47 @@ bool report(Obstacle& obstacle, ParticleSystem* system, int index, bool notify, 
     return collides(obstacle);
 }
 
+// Offers every live particle, in index order, while the obstacle collides;
+// touch returns false when the pass must end.
+template <typename Touch>
+void forEachLiveParticle(const Obstacle& obstacle, ParticleSystem* system, Touch touch) {
+    if (!collides(obstacle))
+        return;
+    for (uint32_t i = 0; i < system->count; ++i) {
+        Particle& p = system->particles[i];
+        if (!p.isFree() && !touch(p, static_cast<int>(i)))
+            return;
+    }
+}
+
+// A new obstacle of the same class at the same place, with the running
+// state copied.
+template <typename Shape>
+Obstacle* cloneShape(const Shape& original) {
+    Obstacle* copy = new Shape(original.def, original.level, original.position);
+    copy->copyFrom(original);
+    return copy;
+}
+
 }  // namespace
 
 // ---- Sphere ---------------------------------------------------------------
 
-SphereObstacle::SphereObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin)
-    : Obstacle(definition, owningLevel, origin) {}
-
 Obstacle* SphereObstacle::clone() const {
-    Obstacle* copy = new SphereObstacle(def, level, position);
-    copy->copyFrom(*this);
-    return copy;
+    return cloneShape(*this);
 }
 
 void SphereObstacle::collide(ParticleSystem* system, bool notify) {
-    if (!collides(*this))
-        return;
-    for (uint32_t i = 0; i < system->count; ++i) {
-        Particle& p = system->particles[i];
-        if (p.isFree())
-            continue;
+    forEachLiveParticle(*this, system, [&](Particle& p, int index) {
         const float reach = def->radius + p.radius;
         const Vec2 d = minus(p.position, position);
         if (!(d.dot(d) < reach * reach))
-            continue;
+            return true;
         if (isSolid(*this, p))
             p.position = plus(position, scaledTo(d, reach));
         p.stepFactor -= system->wallFriction;
-        if (!report(*this, system, static_cast<int>(i), notify))
-            return;
-    }
+        return report(*this, system, index, notify);
+    });
 }
 
 bool SphereObstacle::touchesParticle(ParticleSystem* system, int index, float margin) {
@@ -163,29 +174,19 @@ CapsuleRegion capsuleRegion(const CapsuleFrame& f, const Vec2& d, float reach, i
 
 }  // namespace
 
-CapsuleObstacle::CapsuleObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin)
-    : Obstacle(definition, owningLevel, origin) {}
-
 Obstacle* CapsuleObstacle::clone() const {
-    Obstacle* copy = new CapsuleObstacle(def, level, position);
-    copy->copyFrom(*this);
-    return copy;
+    return cloneShape(*this);
 }
 
 void CapsuleObstacle::collide(ParticleSystem* system, bool notify) {
-    if (!collides(*this))
-        return;
     const CapsuleFrame f = capsuleFrame(*this);
-    for (uint32_t i = 0; i < system->count; ++i) {
-        Particle& p = system->particles[i];
-        if (p.isFree())
-            continue;
+    forEachLiveParticle(*this, system, [&](Particle& p, int index) {
         const float reach = p.radius + def->radius;
         const Vec2 d = minus(p.position, position);
         int end = 0;
         const CapsuleRegion region = capsuleRegion(f, d, reach, end);
         if (region == CapsuleRegion::Outside)
-            continue;
+            return true;
         if (isSolid(*this, p)) {
             if (region == CapsuleRegion::EndCap) {
                 p.position = plus(plus(position, f.p[end]), scaledTo(minus(d, f.p[end]), reach));
@@ -198,9 +199,8 @@ void CapsuleObstacle::collide(ParticleSystem* system, bool notify) {
                 p.position = minus(p.position, times(side, minus(d, surface).dot(side)));
             }
         }
-        if (!report(*this, system, static_cast<int>(i), notify))
-            return;
-    }
+        return report(*this, system, index, notify);
+    });
 }
 
 bool CapsuleObstacle::touchesParticle(ParticleSystem* system, int index, float margin) {
@@ -216,13 +216,8 @@ bool CapsuleObstacle::touchesCircle(const Vec2& point, float circleRadius) {
 
 // ---- Box ------------------------------------------------------------------
 
-BoxObstacle::BoxObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin)
-    : Obstacle(definition, owningLevel, origin) {}
-
 Obstacle* BoxObstacle::clone() const {
-    Obstacle* copy = new BoxObstacle(def, level, position);
-    copy->copyFrom(*this);
-    return copy;
+    return cloneShape(*this);
 }
 
 void BoxObstacle::collide(ParticleSystem* system, bool notify) {
@@ -291,39 +286,29 @@ void BoxObstacle::convey(Particle& p) {
 }
 
 void BoxObstacle::collideAtDepth(ParticleSystem* system, bool notify, int seamDepth) {
-    if (!collides(*this))
-        return;
     const Vec2 e = rotatedExtents();
-    for (uint32_t i = 0; i < system->count; ++i) {
-        Particle& p = system->particles[i];
-        if (p.isFree())
-            continue;
-        const int index = static_cast<int>(i);
+    forEachLiveParticle(*this, system, [&](Particle& p, int index) {
         const float r = p.radius;
         Vec2 d = minus(p.integrated, position);
         if (!(std::fabs(d.x) < e.x + r && std::fabs(d.y) < e.y + r))
-            continue;
+            return true;
         if (std::fabs(d.x) > e.x && std::fabs(d.y) > e.y) {
             // Near a corner: only the rounded corner counts.
             const Vec2 corner(d.x < 0.0f ? -e.x : e.x, d.y < 0.0f ? -e.y : e.y);
             const Vec2 v = minus(d, corner);
             if (!(v.dot(v) < r * r))
-                continue;
+                return true;
             if (isSolid(*this, p)) {
                 const float factor = safeDivide(r, safeSqrt(v.dot(v)));
                 p.position = plus(plus(position, corner), times(v, factor));
                 p.stepFactor -= system->wallFriction;
             }
-            if (!report(*this, system, index, notify))
-                return;
-            continue;
+            return report(*this, system, index, notify);
         }
         if (def->conveyer && entersConveyer(p)) {
             convey(p);
             system->collisionPause = 1;
-            if (!report(*this, system, index, notify, false))
-                return;
-            continue;
+            return report(*this, system, index, notify, false);
         }
         if (p.contactObject && seamDepth < MaxSeamDepth) {
             // Another box met this particle on a face in this step: resolve
@@ -344,7 +329,7 @@ void BoxObstacle::collideAtDepth(ParticleSystem* system, bool notify, int seamDe
                 if (system->particles[k].contactObject == seamBox)
                     system->particles[k].contactObject = nullptr;
             p.contactObject = nullptr;
-            return;
+            return false;
         }
         if (isSolid(*this, p)) {
             const float px = (e.x + r) - std::fabs(d.x);
@@ -357,9 +342,8 @@ void BoxObstacle::collideAtDepth(ParticleSystem* system, bool notify, int seamDe
             p.stepFactor -= system->wallFriction;
         }
         p.contactObject = this;
-        if (!report(*this, system, index, notify))
-            return;
-    }
+        return report(*this, system, index, notify);
+    });
 }
 
 bool BoxObstacle::touchesParticle(ParticleSystem* system, int index, float margin) {
@@ -498,13 +482,8 @@ Wedge wedgeOf(const CornerObstacle& corner) {
 
 }  // namespace
 
-CornerObstacle::CornerObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin)
-    : Obstacle(definition, owningLevel, origin) {}
-
 Obstacle* CornerObstacle::clone() const {
-    Obstacle* copy = new CornerObstacle(def, level, position);
-    copy->copyFrom(*this);
-    return copy;
+    return cloneShape(*this);
 }
 
 CornerObstacle::RightAngle CornerObstacle::rightAngle() const {
@@ -524,18 +503,12 @@ CornerObstacle::RightAngle CornerObstacle::rightAngle() const {
 }
 
 void CornerObstacle::collide(ParticleSystem* system, bool notify) {
-    if (!collides(*this))
-        return;
     const Wedge w = wedgeOf(*this);
-    for (uint32_t i = 0; i < system->count; ++i) {
-        Particle& p = system->particles[i];
-        if (p.isFree())
-            continue;
-        const int index = static_cast<int>(i);
+    forEachLiveParticle(*this, system, [&](Particle& p, int index) {
         const float r = p.radius;
         const Vec2 d = minus(p.position, position);
         if (!(std::fabs(d.x) <= w.ex + r && std::fabs(d.y) <= w.ey + r))
-            continue;
+            return true;
         const bool solid = isSolid(*this, p);
         bool contact = false;
         bool vertexTests = false;
@@ -574,7 +547,7 @@ void CornerObstacle::collide(ParticleSystem* system, bool notify) {
             if (!legDecided) {
                 const float t = w.beyondHypotenuse(d, r);
                 if (t > 0.0f)
-                    continue;
+                    return true;
                 if (w.alongside(d)) {
                     p.position = plus(p.position, times(w.n, -t));
                     p.stepFactor -= system->wallFriction;
@@ -589,15 +562,14 @@ void CornerObstacle::collide(ParticleSystem* system, bool notify) {
         if (vertexTests) {
             const int k = w.touchedVertex(d, r);
             if (k < 0)
-                continue;
+                return true;
             if (solid)
                 p.position = plus(plus(position, w.v[k]), scaledTo(minus(d, w.v[k]), r));
             p.stepFactor -= system->wallFriction;
             contact = true;
         }
-        if (contact && !report(*this, system, index, notify))
-            return;
-    }
+        return !contact || report(*this, system, index, notify);
+    });
 }
 
 bool CornerObstacle::touchesParticle(ParticleSystem* system, int index, float margin) {

@@ -12,7 +12,7 @@ struct Particle;
 // quarter); a conveyer box carries balls along its direction.
 class BoxObstacle : public Obstacle {
 public:
-    BoxObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin);
+    using Obstacle::Obstacle;
 
     Obstacle* clone() const override;
     void collide(ParticleSystem* system, bool notify) override;
@@ -33,7 +33,7 @@ private:
 // A circle of the type's radius.
 class SphereObstacle : public Obstacle {
 public:
-    SphereObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin);
+    using Obstacle::Obstacle;
 
     Obstacle* clone() const override;
     void collide(ParticleSystem* system, bool notify) override;
@@ -45,7 +45,7 @@ public:
 // angle and flips choose the corner that carries the right angle.
 class CornerObstacle : public Obstacle {
 public:
-    CornerObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin);
+    using Obstacle::Obstacle;
 
     Obstacle* clone() const override;
     void collide(ParticleSystem* system, bool notify) override;
@@ -60,7 +60,7 @@ public:
 // A segment between the type's start and end points grown by its radius.
 class CapsuleObstacle : public Obstacle {
 public:
-    CapsuleObstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin);
+    using Obstacle::Obstacle;
 
     Obstacle* clone() const override;
     void collide(ParticleSystem* system, bool notify) override;

@@ -257,6 +257,9 @@ TEST_F(ObstacleFileTest, ThirdOverlayReplacesTheSecondAndMissingDrawablesAreRepo
     for (const char* name : {"o1", "o2", "o3", "img"})
         SurfaceManager::instance()->addSurface(
             name, SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+    // Before any state an overlay has no owner: skipped, drawable or not.
+    load("<obstacle name=\"early\" type=\"box\"><overlay position=\"1,1\"/></obstacle>");
+    EXPECT_TRUE(platform::shownMessageBoxes().empty());
     load(
         "<obstacle name=\"t\" type=\"box\"><state surface=\"img\">"
         "<overlay surface=\"o1\"/><overlay surface=\"o2\"/><overlay surface=\"o3\"/>"

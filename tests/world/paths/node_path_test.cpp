@@ -74,6 +74,7 @@ TEST(NodePathTest, NodeElementReadsItsOrigin) {
     attributes.put("origin", new String("1.5,-2"));
     NodePath path("read");
     path.addNode(attributes);
+    attributes.clear();  // the map leaves deleting its values to clear()
     StringValueMap none;
     path.addNode(none);  // no origin: the world's origin
     ASSERT_EQ(path.nodeCount(), 2);
