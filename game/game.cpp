@@ -16,9 +16,13 @@
 #include "engine/input_event.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/bitmap_font.h"
+#include "engine/ui/menu.h"
+#include "game/game_play_host.h"
+#include "game/states/screen_state.h"
 #include "platform/environment.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "world/play/playfield.h"
 
 #include <SDL.h>
 
@@ -119,7 +123,9 @@ Game* Game::instance() {
     return gameInstance;
 }
 
-Game::Game() {
+Game::Game() : playHost_(new GamePlayHost(*this)) {
+    for (LevelList& list : levels)
+        list.reserve(kMapSecondPage);
     seedRandom(SDL_GetTicks());
 }
 
@@ -134,7 +140,7 @@ Game::~Game() {
 }
 
 void Game::deleteLoadedObjects() {
-    menuAtmosphere.reset();
+    menuBackdrop.reset();
     mouseSparkle.reset();
     lifeIcon.reset();
     lifePlusIcon.reset();
@@ -243,9 +249,9 @@ void Game::loadAll() {
     drawProgress(0.36f);
     parseConfig(AtmosphereXMLHandler::instance(), "config/atmospheres.xml");
 
-    menuAtmosphere.reset();
+    menuBackdrop.reset(new PlayLevel);
     if (AtmosphereDef* night = AtmosphereXMLHandler::instance()->find(String("starryNight")))
-        menuAtmosphere.reset(night->newInstance());
+        menuBackdrop->setAtmosphere(night->newInstance());
 
     drawProgress(0.65f);
     setUpGameView(view);
@@ -279,8 +285,8 @@ void Game::update(float dt) {
     // Until the screens exist, the step is the main menu's backdrop: the
     // sparkle at the pointer and the night sky behind.
     updateSparkle(dt);
-    if (menuAtmosphere)
-        menuAtmosphere->update(dt);
+    if (menuBackdrop)
+        menuBackdrop->update(dt);
     SoundManager::instance()->updateScripts(dt);
     view.updateShake(dt);
     effects->update(dt);
@@ -328,8 +334,8 @@ void Game::drawScene(Canvas& canvas) {
         cacheBackdrop(canvas);
     dirtyTracking = backdropValid;
     effects->drawBackground(canvas);
-    if (menuAtmosphere)
-        menuAtmosphere->draw(canvas);
+    if (menuBackdrop)
+        menuBackdrop->drawBackground(canvas);
     effects->drawForeground(canvas);
 }
 

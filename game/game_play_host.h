@@ -1,0 +1,34 @@
+#pragma once
+// The Game's side of the play interface: the play field reaches the physics
+// lists, the current level, its clock and the screen through it.
+
+#include "world/play/play_host.h"
+
+class Game;
+
+class GamePlayHost : public PlayHost {
+public:
+    explicit GamePlayHost(Game& game) : game_(game) {}
+
+    void addParticleSystem(ParticleSystem* system) override;
+    void addConstraint(Constraint* constraint) override;
+    void removeConstraint(Constraint* constraint) override;
+    PtrVector* levelObstacles() override;
+    Vec2 levelBallStart() override;
+    const char* levelMusic() override;
+    void setLevelActive(bool active) override;
+    void restartLevel() override;
+    void notifyLevelEntities() override;
+    bool levelDemo(PlayDemo& demo) override;
+    void runLevelDemoCommands() override;
+    int currentLevelIndex() override;
+    float levelClock() override;
+    void setLevelClock(float seconds) override;
+    void setLevelClockRunning(bool running) override;
+    bool isPlayable() override;
+    int currentStateId() override;
+    Menu* menu(int index) override;
+
+private:
+    Game& game_;
+};

@@ -1,0 +1,287 @@
+// The Game's bookkeeping: the physics lists, the screen-state switch, the
+// level lists, the per-level results and the map's nodes and markers.
+
+#include "engine/fx/constraints.h"
+#include "engine/fx/particle_system.h"
+#include "engine/gfx/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/menu.h"
+#include "game/game.h"
+#include "game/states/screen_state.h"
+#include "world/obstacles/obstacle.h"
+#include "world/obstacles/obstacle_def.h"
+#include "world/play/playfield.h"
+
+#include <cstdio>
+
+namespace {
+
+void showWidget(Widget* widget, bool on) {
+    if (widget)
+        widget->setVisible(on);
+}
+
+}  // namespace
+
+// ---- physics lists ----
+
+void Game::addParticleSystem(ParticleSystem* system) {
+    particleSystems.push(system);
+}
+
+void Game::addConstraint(Constraint* constraint) {
+    constraints.push(constraint);
+}
+
+void Game::removeConstraint(Constraint* constraint) {
+    for (int i = 0; i < constraints.size(); ++i) {
+        if (constraints.get<Constraint>(i) == constraint) {
+            constraints.removeSwap(i);
+            return;
+        }
+    }
+}
+
+void Game::updateWorld(float dt) {
+    Playfield* field = currentPlayfield;
+    stepParticleWorld(particleSystems, constraints, dt, [field] {
+        if (field)
+            field->pushBackStuckBalls();
+    });
+}
+
+// ---- states ----
+
+void Game::switchState(int index) {
+    if (index == currentStateIndex || index < 0 || index >= kStateCount)
+        return;
+    ScreenState* old = currentState();
+    ScreenState* next = state(index);
+    if (old)
+        old->leave();
+    if (next) {
+        next->previousIndex = currentStateIndex;
+        next->enter(old);
+    }
+    currentStateIndex = index;
+    backdropValid = false;
+}
+
+ScreenState* Game::currentState() const {
+    return state(currentStateIndex);
+}
+
+ScreenState* Game::state(int index) const {
+    if (index < 0 || index >= kStateCount)
+        return nullptr;
+    return states[index].get();
+}
+
+// ---- levels ----
+
+int Game::levelCount(int levelMode) const {
+    if (levelMode < 0 || levelMode >= kModeCount)
+        return 0;
+    return static_cast<int>(levels[levelMode].size());
+}
+
+PlayLevel* Game::level(int levelMode, int index) const {
+    if (index < 0 || index >= levelCount(levelMode))
+        return nullptr;
+    return levels[levelMode][index].get();
+}
+
+PlayLevel* Game::currentLevel() const {
+    return level(mode, currentLevelIndex);
+}
+
+int Game::highestLevel(int levelMode) const {
+    if (levelMode < 0 || levelMode >= kModeCount)
+        return 0;
+    return highestLevels[levelMode];
+}
+
+bool Game::isLastLevel() const {
+    return currentLevelIndex + 1 >= levelCount(mode);
+}
+
+void Game::noteLevelStart(int index) {
+    lastStartedLevel = index;
+    lastStartedMode = mode;
+    levelToPlay = index;
+}
+
+void Game::setPreviewLevel(int slot, int levelMode, int levelIndex) {
+    if (slot < 0 || slot >= kPreviewEntries)
+        return;
+    previewList[slot].mode = levelMode;
+    previewList[slot].levelIndex = levelIndex;
+}
+
+int Game::regionIndex(const String& name) {
+    return regionIndexOf(name.c_str());
+}
+
+void Game::levelCaption(int index, String& out) const {
+    if (mode != 0 && mode != 1) {
+        out = String("");
+        return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "\xb5\xda%d\xb9\xd8", index + 1);  // 第%d关
+    out = String(text);
+}
+
+// ---- per-level results ----
+
+bool Game::levelFlag(int block, int levelMode, int index) const {
+    if (levelMode < 0 || levelMode >= kModeCount || index < 0 || index >= kFlagsPerBlock)
+        return false;
+    return levelFlags[block + levelMode * kFlagsPerBlock + index] != 0;
+}
+
+void Game::setLevelFlag(int block, int levelMode, int index, bool on) {
+    if (levelMode < 0 || levelMode >= kModeCount || index < 0 || index >= kFlagsPerBlock)
+        return;
+    levelFlags[block + levelMode * kFlagsPerBlock + index] = on ? 1 : 0;
+}
+
+int Game::gemsLeft() const {
+    PlayLevel* current = currentLevel();
+    if (!current)
+        return 0;
+    int left = 0;
+    for (int i = 0; i < current->obstacleCount(); ++i) {
+        Obstacle* obstacle = current->obstacle(i);
+        ObstacleState* now = obstacle->currentState();
+        if (obstacle->active && obstacle->def->gemKind > 0 && now && now->tangible)
+            ++left;
+    }
+    return left;
+}
+
+int Game::blocksLeft() const {
+    PlayLevel* current = currentLevel();
+    if (!current)
+        return 0;
+    int left = 0;
+    for (int i = 0; i < current->obstacleCount(); ++i) {
+        Obstacle* obstacle = current->obstacle(i);
+        if (obstacle->active && obstacle->def->breakable &&
+            !obstacle->def->name.equals("sandBlock"))
+            ++left;
+    }
+    return left;
+}
+
+// Whether map node i lies on the map page shown.
+static bool nodeOnPage(int page, int node) {
+    return page == 0 ? node < Game::kMapSecondPage : node >= Game::kMapSecondPage;
+}
+
+void Game::recordAceTime() {
+    PlayLevel* current = currentLevel();
+    const bool beat = current && static_cast<float>(current->aceTime) > levelClock;
+    showWidget(aceMarker, beat);
+    showWidget(notAceMarker, !beat);
+    const bool flag = levelFlag(kBeatAceBlock, mode, currentLevelIndex) || beat;
+    setLevelFlag(kBeatAceBlock, mode, currentLevelIndex, flag);
+    if (currentLevelIndex >= 0 && currentLevelIndex < kMapNodeSlots && mapNodes[currentLevelIndex])
+        showWidget(mapAceMarkers[currentLevelIndex], flag);
+}
+
+void Game::recordAllGems() {
+    const bool all = gemsLeft() == 0;
+    showWidget(allGemsMarker, all);
+    showWidget(notAllGemsMarker, !all);
+    const bool flag = levelFlag(kAllGemsBlock, mode, currentLevelIndex) || all;
+    setLevelFlag(kAllGemsBlock, mode, currentLevelIndex, flag);
+    const int i = currentLevelIndex;
+    if (i < 0 || i >= kMapNodeSlots || !mapNodes[i])
+        return;
+    if (mode == 1 || nodeOnPage(mapPage, i))
+        showWidget(mapGemMarkers[i], flag);
+    else
+        showWidget(mapGemMarkers[i], false);
+}
+
+void Game::refreshMapNodes() {
+    // Nodes past the mode's last level name no level: they stay out of reach
+    // (neither shown nor clickable), whatever the highest level says.
+    const int count = levelCount(mode);
+    for (int i = 0; i < kMapNodeLimit && mapNodes[i]; ++i) {
+        showWidget(mapProgressMarkers[i], false);
+        if (!nodeOnPage(mapPage, i) || i >= count) {
+            mapNodes[i]->setVisible(false);
+            showWidget(mapGemMarkers[i], false);
+            showWidget(mapAceMarkers[i], false);
+            continue;
+        }
+        mapNodes[i]->setVisible(true);
+        if (i > highestLevel(mode)) {
+            mapNodes[i]->setDisabled(true);
+            showWidget(mapGemMarkers[i], false);
+            showWidget(mapAceMarkers[i], false);
+        } else {
+            mapNodes[i]->setDisabled(false);
+            showWidget(mapGemMarkers[i], levelFlag(kAllGemsBlock, mode, i));
+            showWidget(mapAceMarkers[i], levelFlag(kBeatAceBlock, mode, i));
+        }
+    }
+}
+
+// ---- widgets and screen ----
+
+Menu* Game::menu(int index) const {
+    if (index < 0 || index >= kMenuCount)
+        return nullptr;
+    return menus[index].get();
+}
+
+void Game::setMenuButtonEnabled(bool on) {
+    if (menuButton)
+        menuButton->setDisabled(!on);
+}
+
+int Game::currentScrollTheme() const {
+    ScreenState* now = currentState();
+    if (now && (now->showsPlayfield() || currentStateIndex == kLevelStartState))
+        return region;
+    if (currentStateIndex == kMapChooseNormalState || currentStateIndex == kMapShowNormalState)
+        return 5;
+    return 6;
+}
+
+void Game::hideScrollThemes() {
+    for (auto& part : scrollThemes)
+        for (Button* theme : part)
+            showWidget(theme, false);
+}
+
+int Game::scrollOffset() const {
+    Button* first = scrollThemes[0][0];
+    if (!first)
+        return 0;
+    Sprite* image = first->currentSprite();
+    return image && image->hasSourceRect() ? image->sourceRect().top : 0;
+}
+
+void Game::shiftScroll(int dy) {
+    for (auto& part : scrollThemes)
+        for (Button* theme : part)
+            if (theme)
+                theme->scrollImage(0, dy);
+    if (scrollOffset() != 0)
+        backdropValid = false;
+}
+
+void Game::setWipeClip(int x, int y, int w, int h) {
+    wipeClip.x = x;
+    wipeClip.y = y;
+    wipeClip.w = w;
+    wipeClip.h = h;
+}
+
+bool Game::isTooltipSeen(int index) {
+    return (tooltipSeen >> (static_cast<unsigned>(index) % 32u)) & 1u;
+}
