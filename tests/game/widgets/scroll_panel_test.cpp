@@ -99,7 +99,7 @@ TEST_F(ScrollPanelTest, TheUpperPanelKeepsTheWipeClipOnTheOpening) {
 }
 
 TEST_F(ScrollPanelTest, RollersAreDrawnBesideThePaper453PixelsApart) {
-    ScrollPanel& panel = *new ScrollPanel(menu.get(), 0, 0, false);  // the menu owns it
+    new ScrollPanel(menu.get(), 0, 0, false);  // the menu owns it
     SDL_Surface* target = makeTarget(640, 480);
     Canvas canvas(target);
     menu->draw(canvas);
