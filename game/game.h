@@ -65,6 +65,9 @@ extern bool adWindowShown;
 // instead of ending the game.
 extern bool advanceAfterUpload;
 
+// Shows or hides a widget that may be missing (menus not built).
+void setWidgetVisible(Widget* widget, bool on);
+
 class Game : public App, public LevelReaderHost {
 public:
     static constexpr int kCursorCount = 6;
@@ -89,6 +92,17 @@ public:
     static constexpr int kAllGemsBlock = 2 * kFlagsPerBlock;
     static constexpr int kStartLives = 3;
     static constexpr int kPointsPerLife = 5000;
+    static constexpr int kLifeIconsShown = 7;
+    // The quill is the pointer in play from this x on (the play field's side).
+    static constexpr int kQuillLeft = 186;
+    // Pointer movement below this many pixels a pass counts as resting.
+    static constexpr int kQuillStill = 6;
+    // Steps between two frames of the quill's turn.
+    static constexpr int kQuillPace = 3;
+    // A click on the map display ends its wait at once.
+    static constexpr float kSkipMapSeconds = 100.0f;
+    // The darkening of the scene behind a blocking dialog.
+    static constexpr int kFrozenSceneAlpha = 128;
 
     // The menus by number.
     enum MenuIndex {
@@ -221,8 +235,10 @@ public:
     void recordAllGems();
     // "第%d关" with index + 1 (GBK) in both modes; empty for any other mode.
     void levelCaption(int index, String& out) const;
-    // The level's number in the current mode's list, or null.
+    // Level `index` of a mode's list, or null.
     PlayLevel* level(int levelMode, int index) const;
+    // Whether map node i belongs to map page `page` (0: levels 1 to 52).
+    static bool isNodeOnPage(int page, int node);
     int levelCount(int levelMode) const;
     // Result flags (beat-ace, all-gems) of a level of a mode; out of range
     // reads false and writes nothing.
@@ -254,6 +270,9 @@ public:
     // Offers an input event to the menus from the topmost down; true when one
     // used it.
     bool offerToMenus(const InputEvent& event);
+    // The scene drawn once into the back buffer, darkened: the frozen picture
+    // behind a blocking dialog ("modal menu enters").
+    void freezeScene();
     // A motion event at the pointer offered to the menus, so that they
     // recompute which control is hovered.
     void offerPointerMotion();
@@ -267,6 +286,12 @@ public:
     void levelWon();
     void replayLevel();
     void nextPreviewLevel();
+    // The first preview entry at or after `from` that names a level of a
+    // loaded list; kPreviewEntries when none is left. Entries no level file
+    // filled are passed over, also by the first one the attract sequence
+    // shows.
+    int findPreviewEntry(int from) const;
+    bool isPreviewFilled(int entry) const;
     void showMapForSelection(int m);
     void showMapProgress();
 
@@ -299,8 +324,8 @@ public:
     PtrVector constraints;      // Constraint, owned once left at shut-down
     std::unique_ptr<Menu> menus[kMenuCount];
     int wipeKind = kWipeDone;
-    ScrollPanel* wipeUpper = nullptr;
-    ScrollPanel* wipeLower = nullptr;
+    Widget* wipeUpper = nullptr;  // the two ScrollPanels of the "Scroll Wipe" menu
+    Widget* wipeLower = nullptr;
     // [part][theme]: body, left edge, right edge of each parchment theme.
     Button* scrollThemes[kScrollParts][kScrollThemes] = {};
     SignaturePad* signaturePad = nullptr;
@@ -378,20 +403,30 @@ public:
 private:
     // Pulls the sparkle toward the pointer and runs its physics step.
     void updateSparkle(float dt);
+    // The night sky behind the menus runs on the main menu and in wipes.
+    bool menuBackdropRuns() const;
     void updatePointer();
     void dispatchInput();
+    void dispatchEvent(InputEvent& event);
     void endScrollWipes();
+    void slideOutWipe();
+    void setMapCaption(int number, const PlayLevel* shown);
+    void clearMapCaption();
     void drawPointer(Canvas& canvas);
     void drawScore(Canvas& canvas);
-    void drawPlayTexts(Canvas& canvas);
+    void drawPlayTexts(Canvas& canvas, int id);
     void cacheBackdrop(Canvas& canvas);
     void restoreDirtyRects();
     void deleteLoadedObjects();
+    // States, menus, levels, the play field and the physics lists.
+    void deletePlayObjects();
     // Effects cleared, sounds stopped, play stopped: the common start of
     // every change of level.
     void stopLevelActivity();
 
     ArchiveChain* ownedArchive_ = nullptr;
+    // "level complete" went out for the level being played.
+    bool levelCompleteSent_ = false;
     // The Game's side of the play interface (the physics lists, the current
     // level and its clock) for the play field.
     std::unique_ptr<GamePlayHost> playHost_;

@@ -15,50 +15,8 @@ void GamePlayHost::removeConstraint(Constraint* constraint) {
     game_.removeConstraint(constraint);
 }
 
-PtrVector* GamePlayHost::levelObstacles() {
-    PlayLevel* level = game_.currentLevel();
-    return level ? &level->obstacles : nullptr;
-}
-
-Vec2 GamePlayHost::levelBallStart() {
-    PlayLevel* level = game_.currentLevel();
-    return level ? level->ballStart : Vec2();
-}
-
-const char* GamePlayHost::levelMusic() {
-    PlayLevel* level = game_.currentLevel();
-    return level ? level->music.c_str() : "";
-}
-
-void GamePlayHost::setLevelActive(bool active) {
-    if (PlayLevel* level = game_.currentLevel())
-        level->active = active;
-}
-
-void GamePlayHost::restartLevel() {
-    if (PlayLevel* level = game_.currentLevel())
-        level->restart();
-}
-
-void GamePlayHost::notifyLevelEntities() {
-    if (PlayLevel* level = game_.currentLevel())
-        level->notifyEntities();
-}
-
-bool GamePlayHost::levelDemo(PlayDemo& demo) {
-    PlayLevel* level = game_.currentLevel();
-    if (!level || !level->hasDemo())
-        return false;
-    demo.ballVelocity = level->demo()->ballVelocity;
-    demo.ballStart = level->demo()->ballStart;
-    demo.hasBallStart = level->demo()->hasBallStart;
-    return true;
-}
-
-void GamePlayHost::runLevelDemoCommands() {
-    PlayLevel* level = game_.currentLevel();
-    if (level && level->hasDemo())
-        level->demo()->runCommands();
+PlayLevel* GamePlayHost::currentLevel() {
+    return game_.currentLevel();
 }
 
 int GamePlayHost::currentLevelIndex() {

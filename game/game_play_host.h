@@ -13,14 +13,7 @@ public:
     void addParticleSystem(ParticleSystem* system) override;
     void addConstraint(Constraint* constraint) override;
     void removeConstraint(Constraint* constraint) override;
-    PtrVector* levelObstacles() override;
-    Vec2 levelBallStart() override;
-    const char* levelMusic() override;
-    void setLevelActive(bool active) override;
-    void restartLevel() override;
-    void notifyLevelEntities() override;
-    bool levelDemo(PlayDemo& demo) override;
-    void runLevelDemoCommands() override;
+    PlayLevel* currentLevel() override;
     int currentLevelIndex() override;
     float levelClock() override;
     void setLevelClock(float seconds) override;

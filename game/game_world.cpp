@@ -14,14 +14,10 @@
 
 #include <cstdio>
 
-namespace {
-
-void showWidget(Widget* widget, bool on) {
+void setWidgetVisible(Widget* widget, bool on) {
     if (widget)
         widget->setVisible(on);
 }
-
-}  // namespace
 
 // ---- physics lists ----
 
@@ -174,35 +170,34 @@ int Game::blocksLeft() const {
     return left;
 }
 
-// Whether map node i lies on the map page shown.
-static bool nodeOnPage(int page, int node) {
-    return page == 0 ? node < Game::kMapSecondPage : node >= Game::kMapSecondPage;
+bool Game::isNodeOnPage(int page, int node) {
+    return page == 0 ? node < kMapSecondPage : node >= kMapSecondPage;
 }
 
 void Game::recordAceTime() {
     PlayLevel* current = currentLevel();
     const bool beat = current && static_cast<float>(current->aceTime) > levelClock;
-    showWidget(aceMarker, beat);
-    showWidget(notAceMarker, !beat);
+    setWidgetVisible(aceMarker, beat);
+    setWidgetVisible(notAceMarker, !beat);
     const bool flag = levelFlag(kBeatAceBlock, mode, currentLevelIndex) || beat;
     setLevelFlag(kBeatAceBlock, mode, currentLevelIndex, flag);
     if (currentLevelIndex >= 0 && currentLevelIndex < kMapNodeSlots && mapNodes[currentLevelIndex])
-        showWidget(mapAceMarkers[currentLevelIndex], flag);
+        setWidgetVisible(mapAceMarkers[currentLevelIndex], flag);
 }
 
 void Game::recordAllGems() {
     const bool all = gemsLeft() == 0;
-    showWidget(allGemsMarker, all);
-    showWidget(notAllGemsMarker, !all);
+    setWidgetVisible(allGemsMarker, all);
+    setWidgetVisible(notAllGemsMarker, !all);
     const bool flag = levelFlag(kAllGemsBlock, mode, currentLevelIndex) || all;
     setLevelFlag(kAllGemsBlock, mode, currentLevelIndex, flag);
     const int i = currentLevelIndex;
     if (i < 0 || i >= kMapNodeSlots || !mapNodes[i])
         return;
-    if (mode == 1 || nodeOnPage(mapPage, i))
-        showWidget(mapGemMarkers[i], flag);
+    if (mode == 1 || isNodeOnPage(mapPage, i))
+        setWidgetVisible(mapGemMarkers[i], flag);
     else
-        showWidget(mapGemMarkers[i], false);
+        setWidgetVisible(mapGemMarkers[i], false);
 }
 
 void Game::refreshMapNodes() {
@@ -210,22 +205,22 @@ void Game::refreshMapNodes() {
     // (neither shown nor clickable), whatever the highest level says.
     const int count = levelCount(mode);
     for (int i = 0; i < kMapNodeLimit && mapNodes[i]; ++i) {
-        showWidget(mapProgressMarkers[i], false);
-        if (!nodeOnPage(mapPage, i) || i >= count) {
+        setWidgetVisible(mapProgressMarkers[i], false);
+        if (!isNodeOnPage(mapPage, i) || i >= count) {
             mapNodes[i]->setVisible(false);
-            showWidget(mapGemMarkers[i], false);
-            showWidget(mapAceMarkers[i], false);
+            setWidgetVisible(mapGemMarkers[i], false);
+            setWidgetVisible(mapAceMarkers[i], false);
             continue;
         }
         mapNodes[i]->setVisible(true);
         if (i > highestLevel(mode)) {
             mapNodes[i]->setDisabled(true);
-            showWidget(mapGemMarkers[i], false);
-            showWidget(mapAceMarkers[i], false);
+            setWidgetVisible(mapGemMarkers[i], false);
+            setWidgetVisible(mapAceMarkers[i], false);
         } else {
             mapNodes[i]->setDisabled(false);
-            showWidget(mapGemMarkers[i], levelFlag(kAllGemsBlock, mode, i));
-            showWidget(mapAceMarkers[i], levelFlag(kBeatAceBlock, mode, i));
+            setWidgetVisible(mapGemMarkers[i], levelFlag(kAllGemsBlock, mode, i));
+            setWidgetVisible(mapAceMarkers[i], levelFlag(kBeatAceBlock, mode, i));
         }
     }
 }
@@ -255,7 +250,7 @@ int Game::currentScrollTheme() const {
 void Game::hideScrollThemes() {
     for (auto& part : scrollThemes)
         for (Button* theme : part)
-            showWidget(theme, false);
+            setWidgetVisible(theme, false);
 }
 
 int Game::scrollOffset() const {

@@ -80,7 +80,7 @@ void BallSet::onObstacleHit(Obstacle* obstacle, int index) {
         return;
     }
     // The exit is shut: show which keys still hold it.
-    PtrVector* obstacles = PlayHost::instance()->levelObstacles();
+    PtrVector* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
         Obstacle* key = obstacles->get<Obstacle>(i);
         ObstacleState* keyState = key->currentState();
@@ -116,7 +116,7 @@ void BallSet::explodeBomb(int index) {
         App::instance()->view.startShake(6, 6, 25, 35, 0.2f);
     playSoundOnce("explosion");
     float radius = super ? 12.0f : 6.0f;
-    PtrVector* obstacles = PlayHost::instance()->levelObstacles();
+    PtrVector* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
         Obstacle* obstacle = obstacles->get<Obstacle>(i);
         ObstacleState* state = obstacle->currentState();

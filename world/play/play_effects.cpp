@@ -8,6 +8,7 @@
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
+#include "world/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/play_host.h"
 
@@ -89,10 +90,15 @@ void drawBallParticles(ParticleSystem& system, Canvas& canvas) {
     }
 }
 
+PtrVector* levelObstacles() {
+    PlayLevel* level = PlayHost::instance()->currentLevel();
+    return level ? &level->obstacles : nullptr;
+}
+
 void collideWithLevel(ParticleSystem& system) {
     WorldBoundsConstraint bounds(&system, kBallSquare, kBallSquare);
     bounds.apply();
-    PtrVector* obstacles = PlayHost::instance()->levelObstacles();
+    PtrVector* obstacles = levelObstacles();
     if (!obstacles)
         return;
     for (int i = obstacles->size() - 1; i >= 0; --i)

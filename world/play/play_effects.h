@@ -7,6 +7,7 @@
 
 class Canvas;
 class EffectLayer;
+class PtrVector;
 class ParticleSystem;
 class Sprite;
 class SpoutEmitter;
@@ -44,6 +45,10 @@ void drawParticleTrails(ParticleSystem& system, Canvas& canvas);
 // picture at its screen position, so that trails lie under all pictures.
 // Nothing while the system is not enabled.
 void drawBallParticles(ParticleSystem& system, Canvas& canvas);
+
+// The current level's obstacles (Obstacle*, in the level's order), or null
+// while no level is played.
+PtrVector* levelObstacles();
 
 // Applies the bounds of the ball square and collides the system with every
 // obstacle of the current level, the last obstacle first.

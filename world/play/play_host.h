@@ -4,19 +4,10 @@
 // level, the level clock and the screen it is on. The game object fills it;
 // a test fills it with a small world of its own.
 
-#include "engine/core/vec2.h"
-
 class Constraint;
 class Menu;
 class ParticleSystem;
-class PtrVector;
-
-// The parts of a level's demonstration that play reads.
-struct PlayDemo {
-    Vec2 ballVelocity;
-    Vec2 ballStart;
-    bool hasBallStart = false;
-};
+class PlayLevel;
 
 class PlayHost {
 public:
@@ -32,19 +23,8 @@ public:
     virtual void addConstraint(Constraint* constraint) = 0;
     virtual void removeConstraint(Constraint* constraint) = 0;
 
-    // The current level. Its obstacles (Obstacle*, in the level's order),
-    // or null while there is no level.
-    virtual PtrVector* levelObstacles() = 0;
-    virtual Vec2 levelBallStart() = 0;
-    // The level's music name; empty for the game's default.
-    virtual const char* levelMusic() = 0;
-    virtual void setLevelActive(bool active) = 0;
-    virtual void restartLevel() = 0;
-    virtual void notifyLevelEntities() = 0;
-    // Fills demo and returns true when the level has a demonstration.
-    virtual bool levelDemo(PlayDemo& demo) = 0;
-    // Hands each of the demonstration's commands to the play field.
-    virtual void runLevelDemoCommands() = 0;
+    // The level being played, or null while there is none.
+    virtual PlayLevel* currentLevel() = 0;
     // Index of the current level in its mode's list (0: a mode's first).
     virtual int currentLevelIndex() = 0;
 

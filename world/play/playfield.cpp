@@ -12,6 +12,7 @@
 #include "engine/input_event.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/menu.h"
+#include "world/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/ball_set.h"
@@ -179,8 +180,9 @@ void Playfield::launch() {
     if (startArrow)
         startArrow->visible = false;
     host()->setLevelClockRunning(true);
-    host()->setLevelActive(true);
-    PtrVector* obstacles = host()->levelObstacles();
+    if (PlayLevel* level = host()->currentLevel())
+        level->active = true;  // a level that starts still wakes now
+    PtrVector* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
         Obstacle* obstacle = obstacles->get<Obstacle>(i);
         ObstacleState* state = obstacle->currentState();
@@ -249,14 +251,12 @@ bool Playfield::handleInput(const InputEvent& event) {
 void Playfield::resetPlay() {
     stopPlay();
     setPhase(kIdle);
-    host()->restartLevel();
+    if (PlayLevel* level = host()->currentLevel())
+        level->restart();
     balls->resetBalls();
     balls->clearLevelComplete();
     setLightning(false);
-    Particle& ball = balls->particles[0];
-    ball.position = host()->levelBallStart();
-    ball.previous = ball.position;
-    ball.integrated = ball.position;
+    placeMainBall(ballStart());
     host()->setLevelClock(0.0f);
 }
 
@@ -268,16 +268,15 @@ void Playfield::startPlay() {
     }
     // Every unseen hint page of the level's obstacles is handed on in order;
     // the game keeps them so that none is lost behind the next.
-    PtrVector* obstacles = host()->levelObstacles();
+    PtrVector* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
         int page = obstacles->get<Obstacle>(i)->def->tooltipLevelBegin;
         if (page != 0 && !App::instance()->isTooltipSeen(page))
             App::instance()->showTooltip(page);
     }
     hideHintAndArrow();
-    const char* music = host()->levelMusic();
-    if (!music || !*music)
-        music = "musicHappy";
+    PlayLevel* level = host()->currentLevel();
+    const char* music = level && level->music.length() > 0 ? level->music.c_str() : "musicHappy";
     SoundManager* sounds = SoundManager::instance();
     if (!(sounds->currentMusic().equals(music) && sounds->isMusicPlaying()))
         sounds->playMusic(music, true);
@@ -292,38 +291,35 @@ void Playfield::resetAllBalls() {
 }
 
 void Playfield::startDemo() {
-    PlayDemo demo;
-    if (!host()->levelDemo(demo))
+    PlayLevel* level = host()->currentLevel();
+    if (!level || !level->hasDemo())
         return;
+    LevelDemo* demo = level->demo();
     setPhase(kPlaying);
     resetAllBalls();
     hideHintAndArrow();
     Particle& ball = balls->particles[0];
     ball.state = Particle::StateLive;
-    ball.position = demo.hasBallStart ? demo.ballStart : host()->levelBallStart();
-    ball.previous = ball.position;
-    ball.integrated = ball.position;
+    placeMainBall(demo->hasBallStart ? demo->ballStart : level->ballStart);
     // The integration then carries this velocity, at the balls' speed.
-    ball.previous.subtract(demo.ballVelocity);
+    ball.previous.subtract(demo->ballVelocity);
     paddle->killAll();
-    host()->runLevelDemoCommands();
+    demo->runCommands();
 }
 
 void Playfield::stopPlay() {
     hideHintAndArrow();
     paddle->killAll();
     effects->clear();
-    host()->notifyLevelEntities();
+    if (PlayLevel* level = host()->currentLevel())
+        level->notifyEntities();
 }
 
 void Playfield::spawnBall() {
     host()->setLevelClockRunning(false);
     setPhase(kSpawning);
     resetAllBalls();
-    Particle& ball = balls->particles[0];
-    ball.position = host()->levelBallStart();
-    ball.previous = ball.position;
-    ball.integrated = ball.position;
+    placeMainBall(ballStart());  // it stays free until the spawn ends
     setLightning(false);
     balls->speed = BallSet::kNormalSpeed;
     paddle->killAll();
@@ -340,13 +336,26 @@ void Playfield::killAllBalls() {
     }
 }
 
+Vec2 Playfield::ballStart() const {
+    PlayLevel* level = host()->currentLevel();
+    return level ? level->ballStart : Vec2();
+}
+
+void Playfield::placeMainBall(const Vec2& point) {
+    // A reset particle keeps its last integration point, so it is set too.
+    Particle& ball = balls->particles[0];
+    ball.position = point;
+    ball.previous = point;
+    ball.integrated = point;
+}
+
 Vec2 Playfield::firstBallPosition() {
     return balls->particles[0].position;
 }
 
 void Playfield::pushBackStuckBalls() {
     WorldBoundsConstraint square(balls, kBallSquare, kBallSquare);
-    PtrVector* obstacles = host()->levelObstacles();
+    PtrVector* obstacles = levelObstacles();
     for (uint32_t i = 0; i < balls->count; ++i) {
         Particle& ball = balls->particles[i];
         if (ball.isFree() || ball.noBounce)

@@ -85,6 +85,10 @@ private:
     void launch();
     void endSpawn();
     void hideHintAndArrow();
+    // The current level's ball start, the origin without a level.
+    Vec2 ballStart() const;
+    // Ball 0's position, previous and integration point, its state untouched.
+    void placeMainBall(const Vec2& point);
     // Extra balls 1 to n live, the rest freed; the main ball keeps its state.
     void setLiveExtraBalls(int n);
     // Balls 1 to 9 as multiball or satellite balls: picture and trail.

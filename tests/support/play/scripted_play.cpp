@@ -15,6 +15,7 @@
 #include "engine/gfx/surface_manager.h"
 #include "engine/input_event.h"
 #include "tests/support/scratch_folder.h"
+#include "world/level_xml_handler.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/ball_set.h"
@@ -80,6 +81,7 @@ void appendSystem(std::string& out, const ParticleSystem& system) {
 }  // namespace
 
 ScriptedPlay::ScriptedPlay(unsigned seed) {
+    levels.emplace_back(new PlayLevel);
     App::setInstance(this);
     PlayHost::setInstance(this);
     seedRandom(seed);
@@ -96,9 +98,7 @@ ScriptedPlay::ScriptedPlay(unsigned seed) {
 }
 
 ScriptedPlay::~ScriptedPlay() {
-    for (int i = 0; i < level.obstacleCount(); ++i)
-        delete level.obstacle(i);
-    level.obstacles.clear();
+    levels.clear();
     // The stroke takes its constraint out of the list as it goes.
     for (int i = 0; i < systems_.size(); ++i)
         delete systems_.get<ParticleSystem>(i);
@@ -143,10 +143,28 @@ ObstacleDef* ScriptedPlay::defineType(const char* name, ObstacleShape shape) {
 Obstacle* ScriptedPlay::place(ObstacleDef* def, const Vec2& origin) {
     if (!def)
         return nullptr;
-    Obstacle* obstacle = def->createInstance(&level, origin);
+    Obstacle* obstacle = def->createInstance(&level(), origin);
     if (obstacle)
-        level.addObstacle(obstacle);
+        level().addObstacle(obstacle);
     return obstacle;
+}
+
+void ScriptedPlay::loadLevels(const std::string& xml) {
+    testsupport::ScratchFolder folder("scripted-levels");
+    std::string path = folder.path() + "/levels.xml";
+    testsupport::writeFile(path, xml);
+    levels.clear();
+    LevelXMLHandler reader;
+    reader.loadFile(String(path.c_str()), levels, 0);
+    levelIndex = 0;
+    if (levels.empty())
+        levels.emplace_back(new PlayLevel);
+}
+
+void ScriptedPlay::selectLevel(int index) {
+    while (static_cast<int>(levels.size()) <= index)
+        levels.emplace_back(new PlayLevel);
+    levelIndex = index;
 }
 
 Obstacle* ScriptedPlay::place(const char* typeName, const Vec2& origin) {
@@ -165,8 +183,7 @@ void ScriptedPlay::step() {
     if (stateId == kPlayState && playable) {
         if (clockRunning)
             clockSeconds += kStep;
-        for (int i = 0; levelActive && i < level.obstacleCount(); ++i)
-            level.obstacle(i)->update(kStep);
+        level().update(kStep);
         stepParticleWorld(systems_, constraints_, kStep,
                           [this] { playfield_->pushBackStuckBalls(); });
         playfield_->update(kStep);
@@ -264,8 +281,8 @@ std::string ScriptedPlay::snapshot() const {
     appendSystem(out, balls());
     appendSystem(out, paddle());
     appendSystem(out, lightning());
-    for (int i = 0; i < level.obstacleCount(); ++i) {
-        const Obstacle* o = level.obstacle(i);
+    for (int i = 0; i < level().obstacleCount(); ++i) {
+        const Obstacle* o = level().obstacle(i);
         appendBytes(out, o->active);
         appendBytes(out, o->stateIndex);
         appendBytes(out, o->position);
@@ -325,22 +342,8 @@ void ScriptedPlay::removeConstraint(Constraint* constraint) {
     }
 }
 
-void ScriptedPlay::restartLevel() {
-    levelActive = startActive;
-    for (int i = 0; i < level.obstacleCount(); ++i)
-        level.obstacle(i)->activate();
-}
-
-bool ScriptedPlay::levelDemo(PlayDemo& out) {
-    if (!hasDemo)
-        return false;
-    out = demo;
-    return true;
-}
-
-void ScriptedPlay::runLevelDemoCommands() {
-    for (const std::string& command : demoCommands)
-        playfield_->applyPowerUp(String(command.c_str()), Vec2(0.0f, 0.0f));
+PlayLevel* ScriptedPlay::currentLevel() {
+    return levelIndex < static_cast<int>(levels.size()) ? levels[levelIndex].get() : nullptr;
 }
 
 Menu* ScriptedPlay::menu(int index) {

@@ -1,6 +1,6 @@
 #pragma once
 // A small, real game world for tests of play: an App and play host that own
-// a level built by the test, the play field with its balls, stroke and
+// the levels (built by the test or read from level XML), the play field with its balls, stroke and
 // lightning, the physics lists, score, lives and the level clock. Input is
 // fed as the player would give it (press, drag, release) and handed to the
 // play field at the fixed step, after the step's update, as the game does.
@@ -46,28 +46,30 @@ public:
     explicit ScriptedPlay(unsigned seed = 1);
     ~ScriptedPlay() override;
 
-    // --- The level, built by the test before begin().
+    // --- The levels, built by the test before begin(). The world starts
+    // with one empty level, the first of its mode. Types, spouts and
+    // animations go into the game's libraries, which a world empties when it
+    // ends; they may be defined before the world is made.
     // Reads obstacle types from XML text (as in the obstacle file).
     static void defineObstacles(const std::string& xml);
     // Defines spouts that draw nothing, so their starts can be counted.
     static void defineSpouts(std::initializer_list<const char*> names);
     // Defines an animation of one frame lasting the given seconds.
     static void defineAnimation(const char* name, float seconds, bool loop);
+    // Replaces the levels by those of XML text (as in a level file).
+    void loadLevels(const std::string& xml);
+    // The level at that index of the mode's list becomes the one played,
+    // empty levels being added up to it when the list is shorter.
+    void selectLevel(int index);
+    PlayLevel& level() const { return *levels[levelIndex]; }
     // A new obstacle type kept by this world (not in the type library).
     ObstacleDef* defineType(const char* name, ObstacleShape shape);
-    // Places an obstacle of a type in the level, which owns it; null for an
-    // unknown type name.
+    // Places an obstacle of a type in the current level, which owns it; null
+    // for an unknown type name.
     Obstacle* place(ObstacleDef* def, const Vec2& origin);
     Obstacle* place(const char* typeName, const Vec2& origin);
-    Vec2 ballStart;
-    int levelIndex = 1;
-    std::string music;
-    bool levelActive = true;
-    bool startActive = true;
-    bool hasDemo = false;
-    PlayDemo demo;
-    std::vector<std::string> demoCommands;
-    Level level;
+    LevelList levels;
+    int levelIndex = 0;
 
     // --- Running.
     // Starts the level as the level-start state does: reset, then start play.
@@ -94,7 +96,7 @@ public:
     BallSet& balls() const;
     Paddle& paddle() const;
     LightningSet& lightning() const;
-    Obstacle* obstacle(int index) const { return level.obstacle(index); }
+    Obstacle* obstacle(int index) const { return level().obstacle(index); }
     int constraintCount() const { return constraints_.size(); }
     // The world's state as bytes: every particle, obstacle, score, lives and
     // the clock; equal bytes mean equal worlds.
@@ -124,14 +126,7 @@ public:
     void addParticleSystem(ParticleSystem* system) override;
     void addConstraint(Constraint* constraint) override;
     void removeConstraint(Constraint* constraint) override;
-    PtrVector* levelObstacles() override { return &level.obstacles; }
-    Vec2 levelBallStart() override { return ballStart; }
-    const char* levelMusic() override { return music.c_str(); }
-    void setLevelActive(bool active) override { levelActive = active; }
-    void restartLevel() override;
-    void notifyLevelEntities() override {}
-    bool levelDemo(PlayDemo& out) override;
-    void runLevelDemoCommands() override;
+    PlayLevel* currentLevel() override;
     int currentLevelIndex() override { return levelIndex; }
     float levelClock() override { return clockSeconds; }
     void setLevelClock(float seconds) override { clockSeconds = seconds; }

@@ -134,7 +134,7 @@ struct BombWorld {
         beyond = world->place(crate, Vec2(-14, 0));
         inactive = world->place(crate, Vec2(3, 0));
         intangible = world->place(ghost, Vec2(0, -3));
-        world->restartLevel();
+        world->level().restart();
         inactive->active = false;
         Particle& ball = world->balls().particles[0];
         makeLive(ball, Vec2(0, 0));
@@ -233,7 +233,7 @@ TEST(Fire, WaterPutsOutABurningBall) {
     addState(pond)->water = true;
     pond->finalize();
     Obstacle* water = world.place(pond, Vec2(5, 5));
-    world.restartLevel();
+    world.level().restart();
     Particle& ball = world.balls().particles[0];
     makeLive(ball, Vec2(0, 0));
     world.field().applyPowerUp(String("fireball"), Vec2(0, 0));
@@ -270,7 +270,7 @@ struct ExitWorld {
         keys[0] = world->place(lock, Vec2(-10, 0));
         keys[1] = world->place(lock, Vec2(10, 0));
         keys[2] = world->place(lock, Vec2(0, -10));
-        world->restartLevel();
+        world->level().restart();
         keys[1]->enterState(1, false);  // already in its key state
         keys[2]->active = false;
         for (int i = 0; i < 3; ++i)
@@ -355,7 +355,7 @@ TEST(BallCollision, TheLevelsObstaclesAreMetLastToFirst) {
     ContactOrder order;
     Obstacle* first = world.place(plate, Vec2(-0.5f, 0));
     Obstacle* second = world.place(plate, Vec2(0.5f, 0));
-    world.restartLevel();
+    world.level().restart();
     first->owner = &order;
     second->owner = &order;
     makeLive(world.balls().particles[0], Vec2(0, 0.5f));

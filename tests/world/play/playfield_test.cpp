@@ -28,8 +28,8 @@ const Vec2 kStart(2, 3);
 // A world whose main ball waits at rest at kStart after its spawn.
 std::unique_ptr<ScriptedPlay> waitingWorld(int levelIndex = 1) {
     std::unique_ptr<ScriptedPlay> world(new ScriptedPlay);
-    world->ballStart = kStart;
-    world->levelIndex = levelIndex;
+    world->selectLevel(levelIndex);
+    world->level().ballStart = kStart;
     world->begin();
     world->runUntilBallWaits();
     return world;
@@ -51,7 +51,7 @@ TEST(Spawn, SpoutAndSoundAfterAFewHundredthsBallAfterOnePointTwoSeconds) {
     ScriptedPlay::defineSpouts({"ballSpawn"});
     ScriptedPlay::defineAnimation("startArrow", 0.5f, true);
     ScriptedPlay world;
-    world.ballStart = kStart;
+    world.level().ballStart = kStart;
     ScopedPlayLog sounds;
     world.begin();
     EXPECT_EQ(world.field().playPhase, Playfield::kSpawning);
@@ -85,8 +85,8 @@ TEST(Spawn, TheStartHintShowsFiftyPixelsUpOnAModesFirstLevelOnly) {
         Menu help("Help", nullptr, 0, 0);
         ScriptedPlay world;
         world.menus[Playfield::kHelpMenu] = &help;
-        world.ballStart = kStart;
-        world.levelIndex = level;
+        world.selectLevel(level);
+        world.level().ballStart = kStart;
         world.begin();
         EXPECT_EQ(help.state, level == 0 ? Menu::SlidingIn : Menu::Hidden) << level;
         world.runUntilBallWaits();
@@ -154,8 +154,8 @@ struct LaunchWorld {
         clicked->setTriggerName("ballClicked");
         other = world->place(gate, Vec2(20, -20));
         other->setTriggerName("ballClickedToo");
-        world->ballStart = kStart;
-        world->startActive = false;
+        world->level().ballStart = kStart;
+        world->level().startActive = false;
         world->begin();
         world->runUntilBallWaits();
     }
@@ -169,14 +169,14 @@ TEST(Launch, TheFirstMoveStartsClockAndLevelAndTriggersBallClickedOnce) {
     ScriptedPlay& world = *l.world;
     world.run(5);
     EXPECT_FALSE(world.clockRunning);
-    EXPECT_FALSE(world.levelActive);
+    EXPECT_FALSE(world.level().active);
     EXPECT_EQ(l.clicked->stateIndex, 0);
     // A press just under the ball pushes it up.
     world.press(Vec2(kStart.x, kStart.y - 1.5f));
     world.step();  // the press is taken after this step's update
     world.step();  // the stroke pushes the ball; the field sees the move
     EXPECT_TRUE(world.clockRunning);
-    EXPECT_TRUE(world.levelActive);
+    EXPECT_TRUE(world.level().active);
     EXPECT_FALSE(world.field().startArrow && world.field().startArrow->visible);
     EXPECT_EQ(l.clicked->stateIndex, 1);
     EXPECT_EQ(l.other->stateIndex, 0);
@@ -384,11 +384,12 @@ TEST(PowerUpTable, ASatelliteAfterASuperSatelliteDropsTwo) {
 
 TEST(Demo, PlaysFromTheDemoStartWithItsVelocityAndCommandsAtTheOrigin) {
     ScriptedPlay world;
-    world.hasDemo = true;
-    world.demo.ballStart = Vec2(-4, 5);
-    world.demo.hasBallStart = true;
-    world.demo.ballVelocity = Vec2(0.3f, -0.4f);
-    world.demoCommands = {"fast"};
+    LevelDemo* demo = new LevelDemo;
+    demo->ballStart = Vec2(-4, 5);
+    demo->hasBallStart = true;
+    demo->ballVelocity = Vec2(0.3f, -0.4f);
+    demo->addCommand("fast");
+    world.level().setDemo(demo);
     world.field().resetPlay();
     world.field().startDemo();
     EXPECT_EQ(world.field().playPhase, Playfield::kPlaying);
@@ -481,7 +482,7 @@ struct StuckWorld {
         addState(block);
         block->finalize();
         box = world->place(block, Vec2(0, 0));
-        world->restartLevel();
+        world->level().restart();
         Particle& ball = world->balls().particles[0];
         ball.state = Particle::StateLive;
         ball.previous = Vec2(0, 3.5f);
@@ -619,7 +620,7 @@ TEST(StartPlay, PlaysTheLevelsMusicOrTheDefault) {
                                                          {"musicCave", "musicCave"}};
     for (const auto& c : cases) {
         ScriptedPlay world;
-        world.music = c.first;
+        world.level().music.assign(c.first);
         world.begin();
         EXPECT_STREQ(SoundManager::instance()->currentMusic().c_str(), c.second) << c.first;
     }
@@ -628,8 +629,7 @@ TEST(StartPlay, PlaysTheLevelsMusicOrTheDefault) {
 TEST(Launch, TheFirstMoveHidesHintAndArrowAndTheArrowIsNoLongerDrawn) {
     ScriptedPlay::defineAnimation("startArrow", 0.5f, true);
     ScriptedPlay world;
-    world.ballStart = kStart;
-    world.levelIndex = 0;
+    world.level().ballStart = kStart;
     world.begin();
     world.runUntilBallWaits();
     ASSERT_TRUE(world.field().hintLabel.visible);

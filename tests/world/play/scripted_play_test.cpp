@@ -25,7 +25,8 @@ struct PlayResult {
 
 // A brick above the ball start; breaking it scores 100 and, when asked, hands
 // out a multiball (which draws on the random generator).
-// With fromFile the brick's type is read as the obstacle file gives it.
+// With fromFile the brick's type and the level are read as the obstacle and
+// level files give them.
 PlayResult playBrickScript(unsigned seed, bool multiball, bool fromFile = false) {
     ScriptedPlay world(seed);
     Obstacle* target = nullptr;
@@ -34,7 +35,10 @@ PlayResult playBrickScript(unsigned seed, bool multiball, bool fromFile = false)
             std::string("<obstacles><obstacle name=\"brick\" type=\"box\" extents=\"10,1\" "
                         "breakable=\"true\"><state score=\"100\">") +
             (multiball ? "<command text=\"multiball\"/>" : "") + "</state></obstacle></obstacles>");
-        target = world.place("brick", Vec2(0, 15));
+        world.loadLevels(
+            "<levels><level ballStart=\"0,0\"><intro text=\"Brick\"/>"
+            "<obstacle name=\"brick\" origin=\"0,15\"/></level></levels>");
+        target = world.level().obstacleCount() == 1 ? world.obstacle(0) : nullptr;
     } else {
         ObstacleDef* brick = world.defineType("brick", ShapeBox);
         brick->breakable = true;
@@ -49,7 +53,7 @@ PlayResult playBrickScript(unsigned seed, bool multiball, bool fromFile = false)
     EXPECT_NE(target, nullptr);
     if (!target)
         return PlayResult{};
-    world.ballStart = Vec2(0, 0);
+    world.level().ballStart = Vec2(0, 0);
 
     world.begin();
     world.runUntilBallWaits();
@@ -76,7 +80,7 @@ TEST(ScriptedPlay, AStrokeUnderAFallingBallSendsItUpToBreakAndScoreABlock) {
     EXPECT_EQ(play.liveBalls, 1);
 }
 
-TEST(ScriptedPlay, ABrickTypeReadFromTheObstacleFilePlaysTheSame) {
+TEST(ScriptedPlay, ALevelReadFromFilesPlaysAsOneBuiltInCode) {
     PlayResult built = playBrickScript(7, true);
     PlayResult read = playBrickScript(7, true, true);
     EXPECT_EQ(read.score, 100);
