@@ -4,6 +4,7 @@
 #include "engine/gfx/screen_fader.h"
 #include "engine/gfx/surface_manager.h"
 #include "engine/input_event.h"
+#include "engine/text/bitmap_font.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "world/obstacles/obstacle.h"
@@ -35,6 +36,13 @@ void addImages(std::initializer_list<const char*> names, int size) {
     }
 }
 
+void addImage(const char* name, int w, int h, int r, int g, int b) {
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00,
+                                              0x000000ff, 0xff000000);
+    SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, r, g, b, 255));
+    SurfaceManager::instance()->addAlphaSurface(name, image);
+}
+
 TestGame::TestGame(unsigned seed) {
     App::setInstance(this);
     seedRandom(seed);
@@ -53,6 +61,8 @@ TestGame::~TestGame() {
     for (auto& each : menus)
         each.reset();
     ScreenFader::destroyInstance();
+    // Fonts made here found no pictures; a later game must not inherit them.
+    FontTable::destroyInstance();
     SurfaceManager::instance()->clear();
     App::setInstance(Game::instance());
 }

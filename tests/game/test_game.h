@@ -52,5 +52,7 @@ private:
 
 // Gives the named alpha images a small opaque picture unless they have one.
 void addImages(std::initializer_list<const char*> names, int size = 4);
+// An opaque alpha image of one colour, replacing one of that name.
+void addImage(const char* name, int w, int h, int r, int g, int b);
 
 }  // namespace gametest

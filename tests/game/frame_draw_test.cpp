@@ -1,0 +1,143 @@
+// The frame's picture on a 32-bit dummy screen: the cached backdrop and its
+// dirty rectangles, the frozen scene under a blocking dialog, the lives.
+
+#include "engine/gfx/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/menu.h"
+#include "game/states/screen_state.h"
+#include "tests/game/game_fixture.h"
+#include "tests/game/test_game.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using gametest::addImage;
+using gametest::pixelAt;
+using gametest::Rgb;
+using gametest::TestGame;
+
+namespace {
+
+constexpr float kStep = App::kStep;
+const Rgb kBackdrop{0, 0, 200};
+const Rgb kArrow{255, 0, 0};
+
+class FrameDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!game.openScreen())
+            GTEST_SKIP() << "no 32-bit dummy screen";
+        addImage("backdropTest", 640, 480, kBackdrop.r, kBackdrop.g, kBackdrop.b);
+        addImage("arrowTest", 8, 8, kArrow.r, kArrow.g, kArrow.b);
+        Menu* background = game.addMenu(Game::kGameMenu, false, false);
+        Button* picture =
+            background->addButton(0, 0, "backdropTest", nullptr, nullptr, nullptr, nullptr);
+        picture->setPosition(320, 240);
+        game.cursors[Game::kArrowCursor].reset(new AlphaSurfaceSprite("arrowTest"));
+        game.cursors[Game::kArrowCursor]->centred = false;
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+    Rgb at(int x, int y) { return pixelAt(game.screen(), x, y); }
+
+    TestGame game;
+};
+
+TEST_F(FrameDraw, NothingIsDrawnBeforeTheFirstScreen) {
+    game.currentStateIndex = Game::kStartupState;
+    SDL_FillRect(game.screen(), nullptr, 0);
+    game.draw();
+    EXPECT_EQ(at(320, 240), (Rgb{0, 0, 0}));
+    EXPECT_FALSE(game.backdropValid);
+}
+
+TEST_F(FrameDraw, TheBackdropIsCachedAndWhatMovedIsRestored) {
+    game.currentStateIndex = Game::kMainMenuState;
+    game.mouseX = 100;
+    game.mouseY = 100;
+    game.frame(kStep);
+    EXPECT_TRUE(game.backdropValid);
+    EXPECT_TRUE(game.dirtyTracking);
+    EXPECT_EQ(at(104, 104), kArrow);
+    EXPECT_EQ(pixelAt(game.backBuffer(), 104, 104), kBackdrop);
+
+    game.mouseX = 300;
+    game.mouseY = 300;
+    game.frame(kStep);
+    EXPECT_EQ(at(104, 104), kBackdrop);
+    EXPECT_EQ(at(304, 304), kArrow);
+    // Only what was drawn this step is listed for the next one.
+    ASSERT_EQ(game.dirtyCount(), 1u);
+    EXPECT_EQ(game.dirtyRects()[0].left, 300);
+    EXPECT_EQ(game.dirtyRects()[0].bottom, 308);
+}
+
+TEST_F(FrameDraw, ABlockingDialogDarkensTheFrozenSceneOnceAndStopsTheState) {
+    struct Case {
+        int state;
+        bool runs;
+    } cases[] = {
+        {Game::kPlayState, false}, {Game::kFanfareState, true}, {Game::kBigFanfareState, true}};
+    addImage("dialogTest", 100, 50, 0, 255, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        game.currentStateIndex = c.state;
+        game.state(c.state)->seconds = 0.0f;
+        game.backdropValid = false;
+        int freezes = 0;
+        game.react = [&](const std::string& name) {
+            if (name == "modal menu enters") {
+                ++freezes;
+                game.freezeScene();
+            }
+            return true;
+        };
+        Menu* dialog = game.addMenu(Game::kPauseMenu, true, true);
+        dialog->addButton(0, 0, "dialogTest", nullptr, nullptr, nullptr, nullptr)
+            ->setPosition(410, 240);
+        game.mouseX = 600;
+        game.mouseY = 20;
+        for (int i = 0; i < 3; ++i)
+            game.frame(kStep);
+        EXPECT_EQ(freezes, 1);
+        const Rgb dark = at(50, 300);
+        EXPECT_EQ(dark.r, 0);
+        EXPECT_NEAR(dark.b, kBackdrop.b / 2, 2);
+        EXPECT_EQ(at(410, 240), (Rgb{0, 255, 0}));
+        EXPECT_EQ(game.state(c.state)->seconds > 0.0f, c.runs);
+        game.menus[Game::kPauseMenu].reset();
+    }
+}
+
+TEST_F(FrameDraw, LivesShowAtMostSevenIconsAndThePlusSign) {
+    addImage("life", 10, 10, 0, 255, 0);
+    addImage("lifePlus", 12, 12, 255, 255, 0);
+    game.lifeIcon.reset(new AlphaSurfaceSprite("life"));
+    game.lifePlusIcon.reset(new AlphaSurfaceSprite("lifePlus"));
+    game.currentStateIndex = Game::kMainMenuState;
+    game.mouseX = 600;
+    game.mouseY = 20;
+    struct Case {
+        int lives;
+        int icons;
+        bool plus;
+    } cases[] = {{0, 0, false}, {3, 3, false}, {7, 7, false}, {8, 7, true}, {9, 7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lives);
+        game.livesLeft = c.lives;
+        game.backdropValid = false;
+        game.frame(kStep);
+        const int shown = c.lives < 7 ? c.lives : 7;
+        const int half = (shown * 12 - 2) / 2;
+        int icons = 0;
+        for (int i = 0; i < 8; ++i)
+            icons += at(100 + i * 12 - half, 218) == Rgb{0, 255, 0};
+        EXPECT_EQ(icons, c.icons);
+        // The sign stands right of the seventh icon.
+        EXPECT_EQ(at(112 + 6 * 12 - half, 218) == (Rgb{255, 255, 0}), c.plus);
+    }
+}
+
+}  // namespace
