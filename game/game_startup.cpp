@@ -9,6 +9,8 @@
 #include "engine/files/resource_archive.h"
 #include "engine/files/xml_reader.h"
 #include "engine/fx/atmosphere.h"
+#include "engine/fx/constraints.h"
+#include "engine/fx/particle_system.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/screen_fader.h"
@@ -16,9 +18,20 @@
 #include "engine/gfx/surface_manager.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/bitmap_font.h"
+#include "engine/ui/menu.h"
+#include "game/saves/high_score_table.h"
+#include "game/saves/saved_settings.h"
+#include "game/states/screen_state.h"
 #include "platform/environment.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "portal/ad_manager.h"
+#include "portal/ads_library.h"
+#include "portal/program_entry.h"
+#include "world/entities/entity_def.h"
+#include "world/level_xml_handler.h"
+#include "world/obstacles/obstacle_def.h"
+#include "world/play/playfield.h"
 
 #include <SDL.h>
 
@@ -36,18 +49,8 @@ constexpr int kBarX = 255;
 constexpr int kBarY = 360;
 constexpr int kBarWidth = 150;
 constexpr int kBarRows = 10;
-
-// A setting's "%d" value; the fallback when it is absent or not a number.
-int readIntSetting(RegistrySettings& settings, const char* name, int fallback) {
-    const String* text = settings.getString(name);
-    return parseInt(text ? text->c_str() : nullptr, fallback);
-}
-
-void writeIntSetting(RegistrySettings& settings, const char* name, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    settings.setString(name, new String(text));
-}
+// The loading period's advertisement query writes its path here.
+constexpr int kLoadingAdPathSize = 256;
 
 void fillBox(SDL_Surface* target, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
     SDL_Rect box;
@@ -116,10 +119,12 @@ void Game::startUp() {
     if (!startFailure.empty())
         return;
 
+    // The same picture serves as the window's large and small icon.
     if (SDL_Surface* icon = loadImage("res/icon.png")) {
         SDL_WM_SetIcon(icon, nullptr);
         SDL_FreeSurface(icon);
     }
+    AdManager::instance()->init();
     SDL_WM_SetCaption("Quorvel", "Quorvel");
     gameWindow = findGameWindow();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -127,8 +132,15 @@ void Game::startUp() {
     showLoadingScreen();
     drawProgress(0.01f);
 
+    // The loading period's advertisement; only a valid answer names one.
+    char adPath[kLoadingAdPathSize] = {};
+    int adId = -1;
+    if (adsLibrary()->queryAdEx(0, &adId, adPath, sizeof adPath) > 0)
+        currentAdId = adId;
+
     // From here until the loader ends, only the loader thread calls SDL; this
-    // thread keeps the game window's messages moving.
+    // thread keeps the game window's messages moving (a click on the loading
+    // screen is not queued: input is still off).
     loadingInProgress = true;
     platform::Thread loader;
     // Without a second thread the loading still has to happen: here, at once.
@@ -141,8 +153,10 @@ void Game::startUp() {
     loader.join();
 
     SDL_ShowCursor(SDL_DISABLE);
+    currentAdId = -1;
     drawProgress(1.0f);
     inputEnabled = true;
+    handleEvent(String("preview"));
 }
 
 void Game::showLoadingScreen() {
@@ -150,6 +164,9 @@ void Game::showLoadingScreen() {
     if (!target)
         return;
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 128, 200, 255));
+    AdManager* ads = AdManager::instance();
+    ads->readAdConfig();
+    ads->prepareLoadingAd();
     SDL_Surface* picture = loadImage("config/loading.jpg");
     if (picture) {
         SDL_Rect at;
@@ -170,6 +187,7 @@ void Game::drawProgress(float fraction) {
 // ---- loading (loader thread) ----
 
 void Game::loadSurfaces() {
+    switchState(kStartupState);
     freeCursors();
     SurfaceXMLHandler surfaces;
     parseConfig(&surfaces, "config/surfaces.xml");
@@ -179,12 +197,8 @@ void Game::loadSurfaces() {
         cursors[i].reset(makeIcon(kCursorNames[i], false));
 }
 
-void Game::loadVolumes() {
-    setMusicVolume(readIntSetting(settings, "musicVolume", 64));
-    setSoundVolume(readIntSetting(settings, "soundVolume", 64));
-}
-
 void Game::loadAll() {
+    loadSettings();
     loadVolumes();
 
     drawProgress(0.12f);
@@ -200,13 +214,45 @@ void Game::loadAll() {
     parseConfig(SpoutXMLHandler::instance(), "config/spouts.xml");
     drawProgress(0.36f);
     parseConfig(AtmosphereXMLHandler::instance(), "config/atmospheres.xml");
+    drawProgress(0.4f);
+    parseConfig(ObstacleXMLHandler::instance(), "config/obstacles.xml");
+    drawProgress(0.42f);
+    parseConfig(EntityXMLHandler::instance(), "config/entities.xml");
 
+    drawProgress(0.44f);
+    LevelXMLHandler levelReader(this);
+    levelReader.loadFile(String("config/levels_cn.xml"), levels[0], 0);
+    drawProgress(0.52f);
+    levelReader.loadFolder(String("levelsBreak"), levels[1], 1);
+    levelReader.loadFile(String("config/levelsBreakout_cn.xml"), levels[1], 1);
+    for (int m = 0; m < kModeCount; ++m)
+        highestLevels[m] = saves::checkedHighestLevel(highestLevels[m], levelCount(m));
+    currentLevelIndex = 0;
+
+    drawProgress(0.6f);
     menuBackdrop.reset(new PlayLevel);
     if (AtmosphereDef* night = AtmosphereXMLHandler::instance()->find(String("starryNight")))
         menuBackdrop->setAtmosphere(night->newInstance());
 
+    drawProgress(0.62f);
+    const char* const scoreValues[kModeCount] = {"highScoresNormal", "highScoresBreakout"};
+    for (int m = 0; m < kModeCount; ++m) {
+        HighScoreTable* table = HighScoreTable::instance(m);
+        // The settings keep what they read: this asks whether the scores
+        // were saved, not the store again.
+        if (settings.getString(scoreValues[m]))
+            table->loadSignatures(false);
+        else
+            table->resetToDefaults();
+    }
+
     drawProgress(0.65f);
     setUpGameView(view);
+    currentPlayfield = new Playfield;
+    setPlayfield(currentPlayfield);
+
+    drawProgress(0.7f);
+    buildMenus();
 
     drawProgress(0.8f);
     mouseSparkle.reset(new ContinuousSparkle);
@@ -216,12 +262,6 @@ void Game::loadAll() {
 
 // ---- shut-down ----
 
-void Game::saveSettings() {
-    writeIntSetting(settings, "musicVolume", musicVolume());
-    writeIntSetting(settings, "soundVolume", soundVolume());
-    settings.setString("fullScreen", new String(fullScreen ? "1" : "0"));
-}
-
 void Game::freeCursors() {
     SurfaceManager::instance()->clear();
     ScreenFader::destroyInstance();
@@ -230,13 +270,20 @@ void Game::freeCursors() {
 }
 
 void Game::shutdown() {
-    // A start-up that failed read no volumes: writing them would replace the
-    // player's with the defaults.
-    if (startFailure.empty())
+    // A start-up that failed loaded nothing: saving would replace the
+    // player's progress and pictures with empty ones.
+    if (startFailure.empty()) {
+        for (int m = 0; m < kModeCount; ++m)
+            HighScoreTable::instance(m)->saveSignatures();
         saveSettings();
+    }
     settings.close();
-    deleteLoadedObjects();
+    menuBackdrop.reset();
+    mouseSparkle.reset();
+    for (auto& each : menus)
+        each.reset();
     freeCursors();
+    HighScoreTable::destroyInstances();
     ScreenFader::destroyInstance();
     FontTable::destroyInstance();
     AtmosphereXMLHandler::destroyInstance();
@@ -244,5 +291,21 @@ void Game::shutdown() {
     AnimatedSpriteXMLHandler::destroyInstance();
     CompositeSurfaceXMLHandler::destroyInstance();
     SurfaceManager::destroyInstance();
+    for (auto& each : states)
+        each.reset();
+    for (LevelList& list : levels)
+        list.clear();
+    // The play field's balls, stroke and lightning are among the registered
+    // systems: the field goes first, so that nothing is left pointing at them.
+    setPlayfield(nullptr);
+    currentPlayfield = nullptr;
+    for (int i = 0; i < particleSystems.size(); ++i)
+        delete particleSystems.get<ParticleSystem>(i);
+    particleSystems.clear();
+    for (int i = 0; i < constraints.size(); ++i)
+        delete constraints.get<Constraint>(i);
+    constraints.clear();
+    ObstacleXMLHandler::destroyInstance();
+    EntityXMLHandler::destroyInstance();
     App::shutdown();
 }

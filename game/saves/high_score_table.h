@@ -71,7 +71,6 @@ public:
     // 0 normal, 1 breakout.
     int mode;
 
-
 private:
     const char* stem() const;
 

@@ -95,8 +95,10 @@ void readProgress(RegistrySettings& settings, Progress& progress) {
         if (const char* text = savedText(settings, value.name))
             flagsFromText(text, progress.levelFlags + value.blockStart);
     }
-    progress.musicVolume = parseInt(savedText(settings, "musicVolume"), kDefaultVolume);
-    progress.soundVolume = parseInt(savedText(settings, "soundVolume"), kDefaultVolume);
+}
+
+int readVolume(RegistrySettings& settings, const char* name) {
+    return parseInt(savedText(settings, name), kDefaultVolume);
 }
 
 void writeProgress(RegistrySettings& settings, const Progress& progress, const int levelCount[2]) {

@@ -48,7 +48,8 @@ uint32_t tooltipMaskFromText(const char* text);
 // would point past the map: it falls back to the first level.
 int checkedHighestLevel(int saved, int levelCount);
 
-// The game's values the store reads and writes.
+// The game's values the store reads and writes (the volumes are only
+// written from here).
 struct Progress {
     unsigned char* levelFlags = nullptr;  // kLevelFlagBytes
     int* highestLevel = nullptr;          // per mode
@@ -63,10 +64,12 @@ struct Progress {
 };
 
 // Reads the saved values in loading order: the two high-score texts into
-// the tables, the highest levels, the hint mask, the four flag strings,
-// then the volumes (64 when absent or no number). Absent values keep what
-// the fields hold.
+// the tables, the highest levels, the hint mask, the four flag strings.
+// Absent values keep what the fields hold.
 void readProgress(RegistrySettings& settings, Progress& progress);
+
+// A saved volume's "%d" value; 64 when absent or no number.
+int readVolume(RegistrySettings& settings, const char* name);
 
 // Writes every value in kSavedValueNames' order; the flag strings cover the
 // current level lists (levelCount per mode).

@@ -8,7 +8,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/text/bitmap_font.h"
 #include "game/game.h"
-#include "game/high_score_table.h"
+#include "game/saves/high_score_table.h"
 
 namespace {
 

@@ -38,6 +38,8 @@ bool prepareEnvironment(std::string* reason) {
     }
     setenv("QUORVEL_SETTINGS_DIR", makeTempFolder("settings").c_str(), 1);
     setenv("QUORVEL_RUNTIME_DIR", makeTempFolder("runtime").c_str(), 1);
+    // Signature pictures are saved at shut-down: never into the real home.
+    setenv("XDG_DATA_HOME", makeTempFolder("data-home").c_str(), 1);
     if (chdir(data.c_str()) != 0) {
         *reason = "cannot enter " + data;
         return false;

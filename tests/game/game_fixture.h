@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "platform/thread.h"
+#include "portal/program_entry.h"
 
 #include <SDL.h>
 
@@ -21,9 +22,9 @@ std::string dataFolder();
 // the program ends.
 std::string makeTempFolder(const char* tag);
 
-// Points the settings store and the message folder at fresh folders and
-// enters the data folder. False (with the reason) when the data folder is
-// missing.
+// Points the settings store, the message folder and the user's data folder
+// (XDG_DATA_HOME) at fresh folders and enters the data folder. False (with the reason) when the
+// data folder is missing.
 bool prepareEnvironment(std::string* reason);
 
 // Writes a text value under the game's settings key ("Quorvel").
@@ -35,12 +36,14 @@ struct ProgressCall {
     float fraction;
     platform::ThreadId thread;
     bool inputEnabled;  // at the time of the call
+    int adId;           // currentAdId at the time of the call
 };
 
 class RecordingGame : public Game {
 public:
     void drawProgress(float fraction) override {
-        calls.push_back(ProgressCall{fraction, platform::currentThreadId(), inputEnabled});
+        calls.push_back(
+            ProgressCall{fraction, platform::currentThreadId(), inputEnabled, currentAdId});
         Game::drawProgress(fraction);
     }
     std::vector<ProgressCall> calls;

@@ -222,8 +222,8 @@ TEST_F(BuildMenusTest, TheSidebarsPlayButtonSendsMenuAndTheWipeHasItsTwoPanels) 
     EXPECT_EQ("play", imageName(game->menuButton));
     EXPECT_STREQ("main menu", button(game->menu(Game::kSidebarMenu), 1)->action.c_str());
     ASSERT_NE(nullptr, game->wipeUpper);
-    EXPECT_TRUE(game->wipeUpper->drivesClip);
-    EXPECT_FALSE(game->wipeLower->drivesClip);
+    EXPECT_TRUE(static_cast<ScrollPanel*>(game->wipeUpper)->drivesClip);
+    EXPECT_FALSE(static_cast<ScrollPanel*>(game->wipeLower)->drivesClip);
     EXPECT_EQ(23, game->menu(Game::kTooltipMenu)->childCount() - 3);  // picture, pages, ok
     for (Menu* page : game->tooltipPages)
         ASSERT_NE(nullptr, page);

@@ -161,8 +161,6 @@ TEST_F(SavedProgress, NothingSavedKeepsTheDefaults) {
     EXPECT_EQ(tooltip, 7u);
     EXPECT_EQ(highest[0], 0);
     EXPECT_EQ(setFlags(flags, saves::kLevelFlagBytes), std::vector<int>{});
-    EXPECT_EQ(progress.musicVolume, 64);
-    EXPECT_EQ(progress.soundVolume, 64);
     EXPECT_FALSE(progress.scoresSaved[0]);
     EXPECT_FALSE(progress.scoresSaved[1]);
 }
@@ -189,8 +187,11 @@ TEST_F(SavedProgress, ReadsEveryValueIntoItsPlace) {
     EXPECT_EQ(setFlags(flags, saves::kLevelFlagBytes),
               (std::vector<int>{0, 2, kFlagsPerBlock + 1, 2 * kFlagsPerBlock,
                                 2 * kFlagsPerBlock + 1, 3 * kFlagsPerBlock + 1}));
-    EXPECT_EQ(progress.musicVolume, 100);
-    EXPECT_EQ(progress.soundVolume, 64);
+    RegistrySettings settings;
+    settings.open("Quorvel");
+    EXPECT_EQ(saves::readVolume(settings, "musicVolume"), 100);
+    EXPECT_EQ(saves::readVolume(settings, "soundVolume"), 64);
+    EXPECT_EQ(saves::readVolume(settings, "noSuchVolume"), 64);
 }
 
 std::vector<std::string>* writtenNames = nullptr;
@@ -269,7 +270,6 @@ TEST_F(SavedProgress, WritesEveryValueInOrderAndReadsItBack) {
     EXPECT_EQ(highest[0], 2);
     EXPECT_EQ(highest[1], 1);
     EXPECT_EQ(tooltip, 0x80000001u);
-    EXPECT_EQ(progress.musicVolume, 10);
     EXPECT_STREQ(HighScoreTable::instance(1)->scoreText(0), "7");
 }
 
