@@ -17,3 +17,6 @@ if(X11_FOUND AND TARGET quorvel)
     SKIP_RETURN_CODE 77
     TIMEOUT 120)
 endif()
+
+# The scripted-play world's helpers (spouts that draw nothing) and the replay.
+include(${CMAKE_SOURCE_DIR}/tests/support/play/scripted_play.cmake)
