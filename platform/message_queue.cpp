@@ -1,3 +1,4 @@
+#include "platform/clock.h"
 #include "platform/message_transport.h"
 #include "platform/window_registry.h"
 
@@ -150,6 +151,9 @@ WindowHandle createWindow(WindowProc proc, const char* title) {
 }
 
 void destroyWindow(WindowHandle window) {
+    if (isChildWindow(window))
+        sendMessage(window, kMessageDestroy, 0, 0);
+    forgetNativeWindow(window);
     Registry& reg = registry();
     std::lock_guard<std::mutex> lock(reg.mutex);
     WindowRecord* record = findRecord(reg, window);
@@ -305,7 +309,7 @@ bool peekMessage(Message& out) {
     while (!queue.sent.empty())
         runOneSent(queue, lock);
     if (queue.posted.empty())
-        return false;
+        return takeGeneratedMessage(reg, currentThreadId(), out);
     out = queue.posted.front().message;
     queue.posted.pop_front();
     return true;
@@ -314,8 +318,22 @@ bool peekMessage(Message& out) {
 LResult dispatchMessage(const Message& message) {
     if (message.window == 0)
         return 0;
+    if (message.message == kMessageTimer && message.lParam != 0) {
+        auto timerProc = reinterpret_cast<TimerProc>(message.lParam);
+        timerProc(message.window, message.message, static_cast<uintptr_t>(message.wParam), ticks());
+        return 0;
+    }
     WindowProc proc = windowProc(message.window);
-    return proc ? proc(message.window, message.message, message.wParam, message.lParam) : 0;
+    LResult result =
+        proc ? proc(message.window, message.message, message.wParam, message.lParam) : 0;
+    // A procedure that leaves its window invalid would get the paint again
+    // at once, for ever.
+    if (message.message == kMessagePaint) {
+        PaintInfo info;
+        if (beginPaint(message.window, info) != nullptr)
+            endPaint(message.window, info);
+    }
+    return result;
 }
 
 int pumpMessages() {

@@ -1,13 +1,19 @@
 // The native side of windows: ties a window handle to SDL's video window and
-// acts on it through SDL and X11.
+// acts on it through SDL and X11, and gives child windows their pixels,
+// painting and timers.
 
 #include "platform/window.h"
+#include "platform/clock.h"
 #include "platform/window_registry.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -22,6 +28,44 @@ void attachSdlWindow(WindowHandle window) {
 }
 
 namespace {
+
+struct ChildWindow {
+    WindowHandle parent = 0;
+    Rect rect;
+    bool visible = false;
+    void* userData = nullptr;
+    WindowClass windowClass;
+    std::unique_ptr<DeviceContext> dc;
+    bool invalid = false;
+    bool erase = false;
+    Rect invalidRect;
+};
+
+struct Timer {
+    ThreadId thread = 0;
+    uint32_t interval = 0;
+    uint32_t started = 0;  // ticks() when the current period began
+    TimerProc proc = nullptr;
+};
+
+// Child windows, classes and timers; under the registry's lock.
+struct NativeState {
+    std::map<std::pair<std::string, ModuleHandle>, WindowClass> classes;
+    std::map<WindowHandle, ChildWindow> children;
+    std::map<std::pair<WindowHandle, uintptr_t>, Timer> timers;
+    WindowHandle capture = 0;
+    WindowHandle focus = 0;
+};
+
+NativeState& native() {
+    static NativeState* instance = new NativeState;
+    return *instance;
+}
+
+ChildWindow* findChild(WindowHandle window) {
+    auto found = native().children.find(window);
+    return found == native().children.end() ? nullptr : &found->second;
+}
 
 bool isSdlWindow(WindowHandle window) {
     Registry& reg = registry();
@@ -46,9 +90,41 @@ void raiseSdlWindow() {
 #endif
 }
 
+Rect intersect(const Rect& a, const Rect& b) {
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.width() <= 0 || a.height() <= 0)
+        return b;
+    if (b.width() <= 0 || b.height() <= 0)
+        return a;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace
 
 void showWindow(WindowHandle window, ShowCommand command) {
+    if (command == ShowCommand::Hide || command == ShowCommand::Show) {
+        Registry& reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        if (ChildWindow* child = findChild(window)) {
+            bool show = command == ShowCommand::Show;
+            if (show && !child->visible) {
+                child->invalid = child->erase = true;
+                child->invalidRect = Rect{0, 0, child->rect.width(), child->rect.height()};
+            }
+            child->visible = show;
+        }
+        return;
+    }
     if (!isSdlWindow(window) || SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return;
     if (command == ShowCommand::Minimize)
@@ -61,5 +137,345 @@ void bringWindowToTop(WindowHandle window) {
     if (isSdlWindow(window))
         raiseSdlWindow();
 }
+
+DeviceContext::DeviceContext(WindowHandle window, int width, int height)
+    : window_(window), width_(0), height_(0) {
+    resize(width, height);
+}
+
+uint32_t DeviceContext::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return 0;
+    return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+void DeviceContext::fillRect(const Rect& rect, uint32_t rgb) {
+    Rect r = intersect(rect, Rect{0, 0, width_, height_});
+    for (int y = r.top; y < r.bottom; ++y)
+        std::fill_n(pixels_.begin() + static_cast<ptrdiff_t>(y) * width_ + r.left, r.width(),
+                    rgb & 0xFFFFFFu);
+}
+
+void DeviceContext::resize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+}
+
+bool registerWindowClass(const WindowClass& windowClass) {
+    if (windowClass.name.empty() || windowClass.proc == nullptr || windowClass.instance == nullptr)
+        return false;
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return native()
+        .classes.emplace(std::make_pair(windowClass.name, windowClass.instance), windowClass)
+        .second;
+}
+
+bool isWindowClassRegistered(const char* name, ModuleHandle instance) {
+    if (name == nullptr)
+        return false;
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return native().classes.count(std::make_pair(std::string(name), instance)) != 0;
+}
+
+WindowHandle createChildWindow(const char* className, ModuleHandle instance, WindowHandle parent,
+                               const Rect& rect, void* param) {
+    if (className == nullptr || rect.width() <= 0 || rect.height() <= 0 || !isLocalWindow(parent))
+        return 0;
+    WindowClass windowClass;
+    {
+        Registry& reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        auto found = native().classes.find(std::make_pair(std::string(className), instance));
+        if (found == native().classes.end())
+            return 0;
+        windowClass = found->second;
+    }
+    WindowHandle window = createWindow(windowClass.proc);
+    if (window == 0)
+        return 0;
+    {
+        Registry& reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        ChildWindow& child = native().children[window];
+        child.parent = parent;
+        child.rect = rect;
+        child.windowClass = windowClass;
+        child.dc = std::make_unique<DeviceContext>(window, rect.width(), rect.height());
+    }
+    CreateParams create{param, parent, rect};
+    LParam createParam = static_cast<LParam>(reinterpret_cast<intptr_t>(&create));
+    if (sendMessage(window, kMessageNcCreate, 0, createParam) == 0 ||
+        sendMessage(window, kMessageCreate, 0, createParam) == -1) {
+        destroyWindow(window);
+        return 0;
+    }
+    sendMessage(window, kMessageSize, kSizeRestored, makeLParam(rect.width(), rect.height()));
+    return window;
+}
+
+bool isChildWindow(WindowHandle window) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return findChild(window) != nullptr;
+}
+
+WindowHandle parentWindow(WindowHandle window) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    ChildWindow* child = findChild(window);
+    return child ? child->parent : 0;
+}
+
+bool isWindowVisible(WindowHandle window) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    ChildWindow* child = findChild(window);
+    return child != nullptr && child->visible;
+}
+
+bool windowRect(WindowHandle window, Rect& out) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    ChildWindow* child = findChild(window);
+    if (child == nullptr)
+        return false;
+    out = child->rect;
+    return true;
+}
+
+bool clientRect(WindowHandle window, Rect& out) {
+    Rect rect;
+    if (!windowRect(window, rect))
+        return false;
+    out = Rect{0, 0, rect.width(), rect.height()};
+    return true;
+}
+
+bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint) {
+    bool resized = false;
+    {
+        Registry& reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        ChildWindow* child = findChild(window);
+        if (child == nullptr || width < 0 || height < 0)
+            return false;
+        resized = width != child->rect.width() || height != child->rect.height();
+        child->rect = Rect{x, y, x + width, y + height};
+        if (resized)
+            child->dc->resize(width, height);
+        if (repaint || resized) {
+            child->invalid = child->erase = true;
+            child->invalidRect = Rect{0, 0, width, height};
+        }
+    }
+    if (resized)
+        sendMessage(window, kMessageSize, kSizeRestored, makeLParam(width, height));
+    return true;
+}
+
+void setWindowUserData(WindowHandle window, void* data) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    if (ChildWindow* child = findChild(window))
+        child->userData = data;
+}
+
+void* windowUserData(WindowHandle window) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    ChildWindow* child = findChild(window);
+    return child ? child->userData : nullptr;
+}
+
+PointerShape windowCursor(WindowHandle window) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    ChildWindow* child = findChild(window);
+    return child ? child->windowClass.cursor : PointerShape::Arrow;
+}
+
+LResult defWindowProc(WindowHandle window, uint32_t message, WParam, LParam) {
+    switch (message) {
+        case kMessageNcCreate:
+            return 1;
+        case kMessageEraseBackground: {
+            Registry& reg = registry();
+            std::lock_guard<std::mutex> lock(reg.mutex);
+            if (ChildWindow* child = findChild(window))
+                child->dc->fillRect(Rect{0, 0, child->dc->width(), child->dc->height()},
+                                    child->windowClass.background);
+            return 1;
+        }
+        case kMessagePaint: {
+            PaintInfo info;
+            if (beginPaint(window, info) != nullptr)
+                endPaint(window, info);
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+DeviceContext* getDC(WindowHandle window) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    ChildWindow* child = findChild(window);
+    return child ? child->dc.get() : nullptr;
+}
+
+void releaseDC(WindowHandle, DeviceContext*) {}
+
+DeviceContext* beginPaint(WindowHandle window, PaintInfo& info) {
+    bool erase = false;
+    {
+        Registry& reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        ChildWindow* child = findChild(window);
+        if (child == nullptr)
+            return nullptr;
+        info.dc = child->dc.get();
+        info.paint = child->invalid ? child->invalidRect : Rect{};
+        info.erase = erase = child->invalid && child->erase;
+        child->invalid = child->erase = false;
+        child->invalidRect = Rect{};
+    }
+    if (erase)
+        sendMessage(window, kMessageEraseBackground,
+                    static_cast<WParam>(reinterpret_cast<uintptr_t>(info.dc)), 0);
+    return info.dc;
+}
+
+void endPaint(WindowHandle, const PaintInfo&) {}
+
+bool invalidateRect(WindowHandle window, const Rect* rect, bool erase) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    ChildWindow* child = findChild(window);
+    if (child == nullptr)
+        return false;
+    Rect whole{0, 0, child->rect.width(), child->rect.height()};
+    Rect area = rect ? intersect(*rect, whole) : whole;
+    child->invalidRect = child->invalid ? unite(child->invalidRect, area) : area;
+    child->invalid = true;
+    child->erase = child->erase || erase;
+    return true;
+}
+
+void updateWindow(WindowHandle window) {
+    bool invalid = false;
+    {
+        Registry& reg = registry();
+        std::lock_guard<std::mutex> lock(reg.mutex);
+        ChildWindow* child = findChild(window);
+        invalid = child != nullptr && child->invalid;
+    }
+    if (invalid)
+        sendMessage(window, kMessagePaint, 0, 0);
+}
+
+bool windowPixels(WindowHandle window, std::vector<uint32_t>& out, int& width, int& height) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    ChildWindow* child = findChild(window);
+    if (child == nullptr)
+        return false;
+    out = child->dc->pixels();
+    width = child->dc->width();
+    height = child->dc->height();
+    return true;
+}
+
+uintptr_t setTimer(WindowHandle window, uintptr_t id, uint32_t ms, TimerProc proc) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    WindowRecord* record = findRecord(reg, window);
+    if (record == nullptr)
+        return 0;
+    Timer& timer = native().timers[std::make_pair(window, id)];
+    timer.thread = record->owner;
+    timer.interval = ms;
+    timer.started = ticks();
+    timer.proc = proc;
+    return id;
+}
+
+bool killTimer(WindowHandle window, uintptr_t id) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return native().timers.erase(std::make_pair(window, id)) != 0;
+}
+
+WindowHandle setCapture(WindowHandle window) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return std::exchange(native().capture, window);
+}
+
+void releaseCapture() {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    native().capture = 0;
+}
+
+WindowHandle captureWindow() {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return native().capture;
+}
+
+WindowHandle setFocus(WindowHandle window) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return std::exchange(native().focus, window);
+}
+
+WindowHandle focusWindow() {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return native().focus;
+}
+
+namespace detail {
+
+bool takeGeneratedMessage(Registry& reg, ThreadId thread, Message& out) {
+    NativeState& state = native();
+    for (const auto& entry : state.children) {
+        WindowRecord* record = findRecord(reg, entry.first);
+        if (entry.second.invalid && record != nullptr && record->owner == thread) {
+            out = Message{entry.first, kMessagePaint, 0, 0};
+            return true;
+        }
+    }
+    uint32_t now = ticks();
+    for (auto& entry : state.timers) {
+        Timer& timer = entry.second;
+        if (timer.thread != thread || now - timer.started < timer.interval)
+            continue;
+        timer.started = now;
+        out = Message{entry.first.first, kMessageTimer, static_cast<WParam>(entry.first.second),
+                      static_cast<LParam>(reinterpret_cast<intptr_t>(timer.proc))};
+        return true;
+    }
+    return false;
+}
+
+void forgetNativeWindow(WindowHandle window) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    NativeState& state = native();
+    state.children.erase(window);
+    for (auto it = state.timers.begin(); it != state.timers.end();)
+        it = it->first.first == window ? state.timers.erase(it) : std::next(it);
+    if (state.capture == window)
+        state.capture = 0;
+    if (state.focus == window)
+        state.focus = 0;
+}
+
+}  // namespace detail
 
 }  // namespace platform

@@ -77,4 +77,11 @@ void completeLocal(Registry& reg, const std::shared_ptr<SendState>& state, LResu
 // Queues item for thread and wakes it; with the lock.
 void enqueue(Registry& reg, ThreadId thread, const QueueItem& item);
 
+// The native window's part of the queue: when the calling thread has nothing
+// posted, a paint of one of its child windows or one of its due timers;
+// with the lock.
+bool takeGeneratedMessage(Registry& reg, ThreadId thread, Message& out);
+// Forgets a window's child-window state and timers (before it goes).
+void forgetNativeWindow(WindowHandle window);
+
 }  // namespace platform::detail
