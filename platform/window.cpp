@@ -9,6 +9,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#define QUORVEL_CHILD_X11 1
+#endif
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -39,6 +45,14 @@ struct ChildWindow {
     bool invalid = false;
     bool erase = false;
     Rect invalidRect;
+#if QUORVEL_CHILD_X11
+    // The real X11 child of SDL's window, on a display connection of its own
+    // so that it never shares SDL's; null without one.
+    Display* display = nullptr;
+    ::Window xWindow = 0;
+    unsigned long xCursor = 0;
+    GC gc = nullptr;
+#endif
 };
 
 struct Timer {
@@ -109,6 +123,131 @@ Rect unite(const Rect& a, const Rect& b) {
                 std::max(a.bottom, b.bottom)};
 }
 
+#if QUORVEL_CHILD_X11
+
+// Makes the X11 child of SDL's drawing window when parent is tied to SDL's
+// window on an X11 display; called on the thread that runs SDL, with the
+// lock (SDL's display is only asked for its name and window).
+void openNativeChild(bool parentIsSdl, ChildWindow& child) {
+    if (!parentIsSdl || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11)
+        return;
+    info.info.x11.lock_func();
+    std::string name = DisplayString(info.info.x11.display);
+    ::Window sdlWindow = info.info.x11.window;
+    info.info.x11.unlock_func();
+    Display* display = XOpenDisplay(name.c_str());
+    if (display == nullptr)
+        return;
+    ::Window xWindow = XCreateSimpleWindow(display, sdlWindow, child.rect.left, child.rect.top,
+                                           static_cast<unsigned>(child.rect.width()),
+                                           static_cast<unsigned>(child.rect.height()), 0, 0,
+                                           child.windowClass.background);
+    XSelectInput(display, xWindow,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                     KeyPressMask | KeyReleaseMask);
+    if (child.windowClass.cursor == PointerShape::Hand) {
+        child.xCursor = XCreateFontCursor(display, XC_hand2);
+        XDefineCursor(display, xWindow, child.xCursor);
+    }
+    child.gc = XCreateGC(display, xWindow, 0, nullptr);
+    XFlush(display);
+    child.display = display;
+    child.xWindow = xWindow;
+}
+
+void closeNativeChild(ChildWindow& child) {
+    if (child.display == nullptr)
+        return;
+    XDestroyWindow(child.display, child.xWindow);
+    if (child.xCursor != 0)
+        XFreeCursor(child.display, child.xCursor);
+    XFreeGC(child.display, child.gc);
+    XCloseDisplay(child.display);
+    child.display = nullptr;
+    child.xWindow = 0;
+}
+
+// Shows the buffer in the X11 window; with the lock. Only 24- and 32-bit
+// true-colour screens take the buffer as it is.
+void presentNativeChild(ChildWindow& child) {
+    if (child.display == nullptr || child.dc->width() == 0 || child.dc->height() == 0)
+        return;
+    int screen = DefaultScreen(child.display);
+    int depth = DefaultDepth(child.display, screen);
+    if (depth != 24 && depth != 32)
+        return;
+    std::vector<uint32_t> pixels = child.dc->pixels();
+    XImage* image = XCreateImage(
+        child.display, DefaultVisual(child.display, screen), static_cast<unsigned>(depth), ZPixmap,
+        0, reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(child.dc->width()),
+        static_cast<unsigned>(child.dc->height()), 32, 0);
+    if (image == nullptr)
+        return;
+    XPutImage(child.display, child.xWindow, child.gc, image, 0, 0, 0, 0,
+              static_cast<unsigned>(child.dc->width()), static_cast<unsigned>(child.dc->height()));
+    image->data = nullptr;  // the pixels are ours
+    XDestroyImage(image);
+    XFlush(child.display);
+}
+
+// Turns the X11 window's waiting input into posted messages of window;
+// with the lock.
+void pumpNativeChild(Registry& reg, ThreadId thread, WindowHandle window, ChildWindow& child) {
+    if (child.display == nullptr)
+        return;
+    while (XPending(child.display) > 0) {
+        XEvent event;
+        XNextEvent(child.display, &event);
+        uint32_t message = 0;
+        int x = 0, y = 0;
+        switch (event.type) {
+            case ButtonPress:
+            case ButtonRelease: {
+                bool press = event.type == ButtonPress;
+                x = event.xbutton.x;
+                y = event.xbutton.y;
+                if (event.xbutton.button == Button1)
+                    message = press ? kMessageLeftButtonDown : kMessageLeftButtonUp;
+                else if (event.xbutton.button == Button3)
+                    message = press ? kMessageRightButtonDown : kMessageRightButtonUp;
+                else if (event.xbutton.button == Button2 && press)
+                    message = kMessageMiddleButtonDown;
+                break;
+            }
+            case MotionNotify:
+                message = kMessageMouseMove;
+                x = event.xmotion.x;
+                y = event.xmotion.y;
+                break;
+            case Expose:
+                child.invalid = true;
+                child.invalidRect = Rect{0, 0, child.rect.width(), child.rect.height()};
+                break;
+            default:
+                break;
+        }
+        if (message == 0)
+            continue;
+        QueueItem item;
+        item.message = Message{window, message, 0,
+                               makeLParam(static_cast<uint32_t>(x), static_cast<uint32_t>(y))};
+        enqueue(reg, thread, item);
+    }
+}
+
+#else
+
+void openNativeChild(bool, ChildWindow&) {}
+void closeNativeChild(ChildWindow&) {}
+void presentNativeChild(ChildWindow&) {}
+void pumpNativeChild(Registry&, ThreadId, WindowHandle, ChildWindow&) {}
+
+#endif
+
 }  // namespace
 
 void showWindow(WindowHandle window, ShowCommand command) {
@@ -122,6 +261,15 @@ void showWindow(WindowHandle window, ShowCommand command) {
                 child->invalidRect = Rect{0, 0, child->rect.width(), child->rect.height()};
             }
             child->visible = show;
+#if QUORVEL_CHILD_X11
+            if (child->display != nullptr) {
+                if (show)
+                    XMapWindow(child->display, child->xWindow);
+                else
+                    XUnmapWindow(child->display, child->xWindow);
+                XFlush(child->display);
+            }
+#endif
         }
         return;
     }
@@ -134,8 +282,19 @@ void showWindow(WindowHandle window, ShowCommand command) {
 }
 
 void bringWindowToTop(WindowHandle window) {
-    if (isSdlWindow(window))
+    if (isSdlWindow(window)) {
         raiseSdlWindow();
+        return;
+    }
+#if QUORVEL_CHILD_X11
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    ChildWindow* child = findChild(window);
+    if (child != nullptr && child->display != nullptr) {
+        XRaiseWindow(child->display, child->xWindow);
+        XFlush(child->display);
+    }
+#endif
 }
 
 DeviceContext::DeviceContext(WindowHandle window, int width, int height)
@@ -204,6 +363,8 @@ WindowHandle createChildWindow(const char* className, ModuleHandle instance, Win
         child.rect = rect;
         child.windowClass = windowClass;
         child.dc = std::make_unique<DeviceContext>(window, rect.width(), rect.height());
+        WindowRecord* parentRecord = findRecord(reg, parent);
+        openNativeChild(parentRecord != nullptr && parentRecord->sdlWindow, child);
     }
     CreateParams create{param, parent, rect};
     LParam createParam = static_cast<LParam>(reinterpret_cast<intptr_t>(&create));
@@ -266,6 +427,14 @@ bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool r
         child->rect = Rect{x, y, x + width, y + height};
         if (resized)
             child->dc->resize(width, height);
+#if QUORVEL_CHILD_X11
+        if (child->display != nullptr) {
+            XMoveResizeWindow(child->display, child->xWindow, x, y,
+                              static_cast<unsigned>(std::max(width, 1)),
+                              static_cast<unsigned>(std::max(height, 1)));
+            XFlush(child->display);
+        }
+#endif
         if (repaint || resized) {
             child->invalid = child->erase = true;
             child->invalidRect = Rect{0, 0, width, height};
@@ -327,7 +496,20 @@ DeviceContext* getDC(WindowHandle window) {
     return child ? child->dc.get() : nullptr;
 }
 
-void releaseDC(WindowHandle, DeviceContext*) {}
+namespace {
+
+void present(WindowHandle window) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    if (ChildWindow* child = findChild(window))
+        presentNativeChild(*child);
+}
+
+}  // namespace
+
+void releaseDC(WindowHandle window, DeviceContext*) {
+    present(window);
+}
 
 DeviceContext* beginPaint(WindowHandle window, PaintInfo& info) {
     bool erase = false;
@@ -349,7 +531,9 @@ DeviceContext* beginPaint(WindowHandle window, PaintInfo& info) {
     return info.dc;
 }
 
-void endPaint(WindowHandle, const PaintInfo&) {}
+void endPaint(WindowHandle window, const PaintInfo&) {
+    present(window);
+}
 
 bool invalidateRect(WindowHandle window, const Rect* rect, bool erase) {
     Registry& reg = registry();
@@ -443,6 +627,17 @@ namespace detail {
 
 bool takeGeneratedMessage(Registry& reg, ThreadId thread, Message& out) {
     NativeState& state = native();
+    for (auto& entry : state.children) {
+        WindowRecord* record = findRecord(reg, entry.first);
+        if (record != nullptr && record->owner == thread)
+            pumpNativeChild(reg, thread, entry.first, entry.second);
+    }
+    Queue& queue = reg.queues[thread];
+    if (!queue.posted.empty()) {
+        out = queue.posted.front().message;
+        queue.posted.pop_front();
+        return true;
+    }
     for (const auto& entry : state.children) {
         WindowRecord* record = findRecord(reg, entry.first);
         if (entry.second.invalid && record != nullptr && record->owner == thread) {
@@ -467,7 +662,11 @@ void forgetNativeWindow(WindowHandle window) {
     Registry& reg = registry();
     std::lock_guard<std::mutex> lock(reg.mutex);
     NativeState& state = native();
-    state.children.erase(window);
+    auto child = state.children.find(window);
+    if (child != state.children.end()) {
+        closeNativeChild(child->second);
+        state.children.erase(child);
+    }
     for (auto it = state.timers.begin(); it != state.timers.end();)
         it = it->first.first == window ? state.timers.erase(it) : std::next(it);
     if (state.capture == window)
