@@ -119,6 +119,9 @@ TEST_F(Reelpane, RefusedCallsLogNothing) {
 }
 
 TEST_F(Reelpane, LogsFirstShowReuseAndShowAfterHide) {
+    // Registered once per process: a test run before this one in the same
+    // process may have done it.
+    bool registered = platform::isWindowClassRegistered(kFlashClassName, kInstance);
     ASSERT_EQ(show(), 0);
     ASSERT_EQ(show(), 0);
     ASSERT_EQ(HideIEWindow(), 0);
@@ -132,6 +135,8 @@ TEST_F(Reelpane, LogsFirstShowReuseAndShowAfterHide) {
         // after a hide the class is still registered
         "showIEWindow begin", "movie.swf", "Create FlashWindow", "new CContainer",
         "CContainer success", "Play", "SetPos", "Update", "showIEWindow end"};
+    if (registered)
+        expected.erase(expected.begin() + 3);
     EXPECT_EQ(logLines(), expected);
 }
 
