@@ -151,6 +151,9 @@ WindowHandle createWindow(WindowProc proc, const char* title) {
 }
 
 void destroyWindow(WindowHandle window) {
+    // Children go first, as they came after.
+    for (WindowHandle child : childWindowsOf(window))
+        destroyWindow(child);
     if (isChildWindow(window))
         sendMessage(window, kMessageDestroy, 0, 0);
     forgetNativeWindow(window);

@@ -658,6 +658,18 @@ bool takeGeneratedMessage(Registry& reg, ThreadId thread, Message& out) {
     return false;
 }
 
+std::vector<WindowHandle> childWindowsOf(WindowHandle window) {
+    std::vector<WindowHandle> children;
+    if (window == 0)
+        return children;
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    for (const auto& entry : native().children)
+        if (entry.second.parent == window)
+            children.push_back(entry.first);
+    return children;
+}
+
 void forgetNativeWindow(WindowHandle window) {
     Registry& reg = registry();
     std::lock_guard<std::mutex> lock(reg.mutex);

@@ -199,7 +199,8 @@ struct CreateParams {
 // window), kMessageCreate (-1 refuses it) and then kMessageSize. 0 when the
 // class or the parent (a live window of this process) is missing, the size
 // is not positive, or the procedure refused. destroyWindow sends a child
-// window kMessageDestroy before it goes.
+// window kMessageDestroy before it goes, and takes a window's children
+// along first.
 WindowHandle createChildWindow(const char* className, ModuleHandle instance, WindowHandle parent,
                                const Rect& rect, void* param);
 bool isChildWindow(WindowHandle window);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform::detail {
 
@@ -83,5 +84,7 @@ void enqueue(Registry& reg, ThreadId thread, const QueueItem& item);
 bool takeGeneratedMessage(Registry& reg, ThreadId thread, Message& out);
 // Forgets a window's child-window state and timers (before it goes).
 void forgetNativeWindow(WindowHandle window);
+// The child windows whose parent is window.
+std::vector<WindowHandle> childWindowsOf(WindowHandle window);
 
 }  // namespace platform::detail

@@ -5,6 +5,7 @@
 
 #include "reelpane/flash_window.h"
 
+#include <filesystem>
 #include <fstream>
 #include <new>
 
@@ -29,7 +30,11 @@ extern "C" int ShowIEWindow(const void* instance, uint32_t parent, int x, int y,
         return -2;
     if (moviePath == nullptr || moviePath[0] == '\0')
         return -3;
-    if (!std::ifstream(moviePath, std::ios::binary).is_open())
+    // A folder opens for reading here, unlike on the system the library was
+    // made for: it is no movie file either.
+    std::error_code error;
+    if (std::filesystem::is_directory(moviePath, error) ||
+        !std::ifstream(moviePath, std::ios::binary).is_open())
         return -5;
     logLine("showIEWindow begin");
     logLine(moviePath);

@@ -168,3 +168,15 @@ TEST_F(ChildWindows, TimersFireOncePerPeriodAndStopWhenKilled) {
     platform::pumpMessages();
     EXPECT_EQ(fired.size(), 3u);
 }
+
+TEST_F(ChildWindows, DestroyingTheParentTakesItsChildrenAlong) {
+    WindowHandle child = makeChild();
+    WindowHandle grandchild = platform::createChildWindow("TestChild", &kModule, child,
+                                                          platform::Rect{0, 0, 5, 5}, nullptr);
+    ASSERT_NE(grandchild, 0u);
+    seen.clear();
+    platform::destroyWindow(parent);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{platform::kMessageDestroy, platform::kMessageDestroy}));
+    EXPECT_FALSE(platform::isLocalWindow(child));
+    EXPECT_FALSE(platform::isLocalWindow(grandchild));
+}

@@ -108,6 +108,7 @@ TEST_F(Reelpane, RefusedCallsLogNothing) {
         {nullptr, 370, 205, "movie.swf", -1},  {kInstance, 0, 205, "movie.swf", -2},
         {kInstance, 370, -1, "movie.swf", -2}, {kInstance, 370, 205, nullptr, -3},
         {kInstance, 370, 205, "", -3},         {kInstance, 370, 205, "missing.swf", -5},
+        {kInstance, 370, 205, ".", -5},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShowIEWindow(c.instance, parent, 0, 0, c.width, c.height, c.path, kEnd, kClick),
@@ -177,6 +178,22 @@ TEST_F(Reelpane, EndMessageOnceAtTheLastFrame) {
     EXPECT_EQ(count(kEnd), 1);
     EXPECT_TRUE(movie->finished);
     run(60, 83);  // the movie loops on; the end is told once
+    EXPECT_EQ(count(kEnd), 1);
+}
+
+TEST_F(Reelpane, APictureIsOneStillFrameThatHasEndedAtOnce) {
+    testsupport::writeFile("picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    ASSERT_EQ(show("picture.png"), 0);
+    run(3, 10);
+    EXPECT_EQ(count(kEnd), 1);
+    int32_t frames = 0;
+    currentFlashWindow()->flash->TotalFrames(&frames);
+    EXPECT_EQ(frames, 1);
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(platform::windowPixels(movieWindow(), pixels, width, height));
+    EXPECT_EQ(pixels.at(0), 0x000000u);
+    run(20, 83);
     EXPECT_EQ(count(kEnd), 1);
 }
 
@@ -606,6 +623,32 @@ TEST(FlashEventSink, FsCommandTextsStayInTheirBuffers) {
     number.lVal = 7;
     FlashEventSink::commandText(number, out);
     EXPECT_STREQ(out, "");
+
+    // Only an FSCommand with two string arguments is read; anything less is
+    // passed over.
+    FlashWindow owner(0, "movie.swf", 0, 0, 1, 1);
+    FlashEventSink* reading = new FlashEventSink(&owner);
+    Variant args[3];
+    args[0].vt = VT_BSTR;
+    args[0].bstrVal = sysAllocStringLen(longText.data(), longText.size());
+    args[1].vt = VT_BSTR;
+    args[1].bstrVal = bstrFromUtf8("quit");
+    args[2].vt = VT_I4;
+    struct Case {
+        Variant* args;
+        uint32_t count;
+    } cases[] = {{nullptr, 0}, {args, 1}, {args, 2}, {args + 1, 2}, {args, 3}};
+    for (const Case& c : cases) {
+        DispParams params;
+        params.args = c.args;
+        params.argCount = c.count;
+        EXPECT_EQ(reading->Invoke(DISPID_FSCOMMAND, IID_IUnknown, 0, 0, &params, nullptr, nullptr,
+                                  nullptr),
+                  S_OK);
+    }
+    for (Variant& arg : args)
+        variantClear(arg);
+    reading->Release();
 
     FlashEventSink* sink = new FlashEventSink(nullptr);
     void* out2 = nullptr;

@@ -22,8 +22,9 @@ TEST(Guid, TextFormsReadOrAreRefused) {
     for (const Case& c : cases) {
         Guid guid;
         EXPECT_EQ(guidFromString(c.text, guid), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(guid, DIID__IShockwaveFlashEvents) << c.text;
+        }
     }
     EXPECT_EQ(guidToString(IID_ITimerService), "{3050F35F-98B5-11CF-BB82-00AA00BDCE0B}");
 }
