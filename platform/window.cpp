@@ -12,7 +12,7 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#define QUORVEL_CHILD_X11 1
+#define QUORVEL_SDL_X11 1
 #endif
 
 #include <algorithm>
@@ -45,7 +45,7 @@ struct ChildWindow {
     bool invalid = false;
     bool erase = false;
     Rect invalidRect;
-#if QUORVEL_CHILD_X11
+#if QUORVEL_SDL_X11
     // The real X11 child of SDL's window, on a display connection of its own
     // so that it never shares SDL's; null without one.
     Display* display = nullptr;
@@ -88,14 +88,21 @@ bool isSdlWindow(WindowHandle window) {
     return record != nullptr && record->sdlWindow;
 }
 
+#if QUORVEL_SDL_X11
+// SDL's window information when its video runs on an X11 display.
+bool sdlX11Info(SDL_SysWMinfo& info) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    SDL_VERSION(&info.version);
+    return SDL_GetWMInfo(&info) > 0 && info.subsystem == SDL_SYSWM_X11;
+}
+#endif
+
 // Maps and raises SDL's X11 window; nothing on drivers without one.
 void raiseSdlWindow() {
-#if defined(SDL_VIDEO_DRIVER_X11) || __has_include(<X11/Xlib.h>)
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return;
+#if QUORVEL_SDL_X11
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11)
+    if (!sdlX11Info(info))
         return;
     info.info.x11.lock_func();
     XMapRaised(info.info.x11.display, info.info.x11.wmwindow);
@@ -123,17 +130,14 @@ Rect unite(const Rect& a, const Rect& b) {
                 std::max(a.bottom, b.bottom)};
 }
 
-#if QUORVEL_CHILD_X11
+#if QUORVEL_SDL_X11
 
 // Makes the X11 child of SDL's drawing window when parent is tied to SDL's
 // window on an X11 display; called on the thread that runs SDL, with the
 // lock (SDL's display is only asked for its name and window).
 void openNativeChild(bool parentIsSdl, ChildWindow& child) {
-    if (!parentIsSdl || SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return;
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11)
+    if (!parentIsSdl || !sdlX11Info(info))
         return;
     info.info.x11.lock_func();
     std::string name = DisplayString(info.info.x11.display);
@@ -261,7 +265,7 @@ void showWindow(WindowHandle window, ShowCommand command) {
                 child->invalidRect = Rect{0, 0, child->rect.width(), child->rect.height()};
             }
             child->visible = show;
-#if QUORVEL_CHILD_X11
+#if QUORVEL_SDL_X11
             if (child->display != nullptr) {
                 if (show)
                     XMapWindow(child->display, child->xWindow);
@@ -286,7 +290,7 @@ void bringWindowToTop(WindowHandle window) {
         raiseSdlWindow();
         return;
     }
-#if QUORVEL_CHILD_X11
+#if QUORVEL_SDL_X11
     Registry& reg = registry();
     std::lock_guard<std::mutex> lock(reg.mutex);
     ChildWindow* child = findChild(window);
@@ -427,7 +431,7 @@ bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool r
         child->rect = Rect{x, y, x + width, y + height};
         if (resized)
             child->dc->resize(width, height);
-#if QUORVEL_CHILD_X11
+#if QUORVEL_SDL_X11
         if (child->display != nullptr) {
             XMoveResizeWindow(child->display, child->xWindow, x, y,
                               static_cast<unsigned>(std::max(width, 1)),
@@ -593,34 +597,42 @@ bool killTimer(WindowHandle window, uintptr_t id) {
     return native().timers.erase(std::make_pair(window, id)) != 0;
 }
 
-WindowHandle setCapture(WindowHandle window) {
+namespace {
+
+// Swaps one of the process's window slots (capture, focus) under the lock;
+// returns what it held.
+WindowHandle exchangeSlot(WindowHandle NativeState::*slot, WindowHandle value) {
     Registry& reg = registry();
     std::lock_guard<std::mutex> lock(reg.mutex);
-    return std::exchange(native().capture, window);
+    return std::exchange(native().*slot, value);
+}
+
+WindowHandle readSlot(WindowHandle NativeState::*slot) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    return native().*slot;
+}
+
+}  // namespace
+
+WindowHandle setCapture(WindowHandle window) {
+    return exchangeSlot(&NativeState::capture, window);
 }
 
 void releaseCapture() {
-    Registry& reg = registry();
-    std::lock_guard<std::mutex> lock(reg.mutex);
-    native().capture = 0;
+    exchangeSlot(&NativeState::capture, 0);
 }
 
 WindowHandle captureWindow() {
-    Registry& reg = registry();
-    std::lock_guard<std::mutex> lock(reg.mutex);
-    return native().capture;
+    return readSlot(&NativeState::capture);
 }
 
 WindowHandle setFocus(WindowHandle window) {
-    Registry& reg = registry();
-    std::lock_guard<std::mutex> lock(reg.mutex);
-    return std::exchange(native().focus, window);
+    return exchangeSlot(&NativeState::focus, window);
 }
 
 WindowHandle focusWindow() {
-    Registry& reg = registry();
-    std::lock_guard<std::mutex> lock(reg.mutex);
-    return native().focus;
+    return readSlot(&NativeState::focus);
 }
 
 namespace detail {

@@ -9,6 +9,7 @@
 // that thread, when the thread pumps its queue (peekMessage/pumpMessages) or
 // when that same thread sends to it.
 
+#include "platform/rect.h"
 #include "platform/thread.h"
 
 #include <cstddef>
@@ -159,15 +160,6 @@ inline uint16_t lowWord(LParam value) {
 inline uint16_t highWord(LParam value) {
     return static_cast<uint16_t>((value >> 16) & 0xFFFF);
 }
-
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-};
 
 // A module instance: any non-null value that names the code registering a
 // window class.

@@ -14,6 +14,15 @@ constexpr HResult CONNECT_E_NOCONNECTION = static_cast<HResult>(0x80040200u);
 constexpr HResult CONNECT_E_ADVISELIMIT = static_cast<HResult>(0x80040201u);
 constexpr uint32_t kEventCookie = 1;
 
+// Writes a property's value to its output.
+template <typename T>
+HResult giveOut(T* out, T value) {
+    if (out == nullptr)
+        return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
 template <typename T>
 void release(T*& pointer) {
     if (pointer != nullptr) {
@@ -99,24 +108,9 @@ public:
         playing_ = false;
         return S_OK;
     }
-    HResult IsPlaying(bool* playing) override {
-        if (playing == nullptr)
-            return E_POINTER;
-        *playing = playing_;
-        return S_OK;
-    }
-    HResult CurrentFrame(int32_t* frame) override {
-        if (frame == nullptr)
-            return E_POINTER;
-        *frame = currentFrame_;
-        return S_OK;
-    }
-    HResult TotalFrames(int32_t* frames) override {
-        if (frames == nullptr)
-            return E_POINTER;
-        *frames = totalFrames_;
-        return S_OK;
-    }
+    HResult IsPlaying(bool* playing) override { return giveOut(playing, playing_); }
+    HResult CurrentFrame(int32_t* frame) override { return giveOut(frame, currentFrame_); }
+    HResult TotalFrames(int32_t* frames) override { return giveOut(frames, totalFrames_); }
 
     // IOleObject
     HResult SetClientSite(IOleClientSite* site) override {
@@ -189,7 +183,7 @@ public:
             return E_POINTER;
         *out = nullptr;
         if (iid != DIID__IShockwaveFlashEvents)
-            return static_cast<HResult>(0x80040200u);
+            return CONNECT_E_NOCONNECTION;
         *out = this;
         AddRef();
         return S_OK;

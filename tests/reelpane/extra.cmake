@@ -10,7 +10,8 @@ if(X11_FOUND)
   target_link_libraries(reelpane_movie_window_smoke PRIVATE reelpane platform ${X11_LIBRARIES})
   target_include_directories(reelpane_movie_window_smoke PRIVATE ${X11_INCLUDE_DIR} ${CMAKE_SOURCE_DIR})
   add_test(NAME reelpane_movie_window_smoke
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_movie_window_smoke.sh
-            $<TARGET_FILE:reelpane_movie_window_smoke> ${CMAKE_BINARY_DIR}/movie-window-smoke)
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/engine/run_window_smoke.sh
+            $<TARGET_FILE:reelpane_movie_window_smoke> ${CMAKE_BINARY_DIR}/movie-window-smoke-runtime
+            ${CMAKE_BINARY_DIR}/movie-window-smoke)
   set_tests_properties(reelpane_movie_window_smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()

@@ -373,6 +373,11 @@ TEST_F(Reelpane, OnlyAVersionedControlIsFoundToo) {
     ASSERT_EQ(show(), 0);
     ASSERT_NE(ScriptedControl::last, nullptr);
     EXPECT_EQ(static_cast<IShockwaveFlash*>(ScriptedControl::last), currentFlashWindow()->flash);
+    // The site took over the one reference the window was given, and lets
+    // it go with the window.
+    EXPECT_EQ(ScriptedControl::last->refs, 1u);
+    HideIEWindow();
+    EXPECT_EQ(ScriptedControl::last, nullptr);
 }
 
 TEST_F(Reelpane, MovesAreNotForwardedAfterAClick) {
@@ -594,6 +599,26 @@ TEST_F(Site, TimersTickTheNewestSinkUntilUnadvised) {
     EXPECT_EQ(sink.ticks, (std::vector<uint32_t>{start + 10, start + 20, start + 30}));
     for (uint16_t type : sink.types)
         EXPECT_EQ(type, VT_UI4);
+
+    // A newer timer takes the ticks, though the older one's window timer
+    // was never stopped.
+    TickSink newer;
+    ITimer* newest = nullptr;
+    ASSERT_EQ(service->CreateTimer(nullptr, &newest), S_OK);
+    newest->Advise(Variant{}, Variant{}, interval, 0, &newer, nullptr);
+    clock.advance(10);
+    platform::pumpMessages();
+    EXPECT_EQ(sink.ticks.size(), 3u);
+    EXPECT_EQ(newer.ticks.size(), 1u);
+    newest->Unadvise(0);
+    newest->Release();
+    timer->Advise(Variant{}, Variant{}, interval, 0, &sink, nullptr);  // no longer the newest
+    clock.advance(10);
+    platform::pumpMessages();
+    EXPECT_EQ(sink.ticks.size(), 3u);
+    timer->Release();
+    ASSERT_EQ(service->CreateTimer(nullptr, &timer), S_OK);
+    timer->Advise(Variant{}, Variant{}, interval, 0, &sink, nullptr);
 
     sink.throwing = true;  // an error from the control stays in the timer procedure
     clock.advance(10);

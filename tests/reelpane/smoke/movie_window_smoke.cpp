@@ -1,8 +1,9 @@
 // The movie window on a real X display: the library's child window lies
 // over the game's window at (225, 220), 370 by 205, in the movie's
 // background colour; a click on it reaches the game as the click message;
-// hidden, it is gone, and shown again it is back. A screenshot of the game
-// window is left as "movie_window.ppm" in the current folder. The verdict
+// hidden, it is gone, and shown again it is back. The program works in the
+// folder given as its argument (made afresh): the movie, the log and a
+// screenshot of the game window, "movie_window.ppm", go there. The verdict
 // is the exit status: 0 when everything was seen, 1 otherwise.
 
 #include "platform/window.h"
@@ -16,6 +17,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -137,7 +139,19 @@ void checkMovieShown(const XScreen& s) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::printf("FAILED: no work folder given\n");
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::remove_all(argv[1], error);
+    std::filesystem::create_directories(argv[1], error);
+    std::filesystem::current_path(argv[1], error);
+    if (error) {
+        std::printf("FAILED: cannot work in %s\n", argv[1]);
+        return 1;
+    }
     // The X server may take a moment to accept its first clients.
     SDL_Surface* surface = nullptr;
     for (int attempt = 0; attempt < 50 && surface == nullptr; ++attempt) {
