@@ -5,14 +5,18 @@
 #include "engine/shell_link.h"
 #include "engine/sound/sound_manager.h"
 #include "platform/clock.h"
+#include "platform/sound_device.h"
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 std::atomic<platform::WindowHandle> gameWindow{0};
 platform::AutoResetEvent* appReadyEvent = nullptr;
 platform::WindowProc previousGameWindowProc = nullptr;
+std::atomic<int> applicationExitStatus{0};
 
 namespace {
 
@@ -250,7 +254,12 @@ void applicationThread() {
     if (!app)
         return;
     app->startUp();
-    app->run();
+    if (app->startFailure.empty()) {
+        app->run();
+    } else {
+        std::fprintf(stderr, "%s\n", app->startFailure.c_str());
+        applicationExitStatus = 1;
+    }
     app->shutdown();
     App::destroyInstance();
 }
@@ -278,7 +287,10 @@ void runApplication(int argc, char** argv) {
     static platform::AutoResetEvent readyEvent;
     appReadyEvent = &readyEvent;
     platform::Thread thread;
-    thread.start(applicationThread);
+    if (!thread.start(applicationThread)) {
+        std::fprintf(stderr, "Quorvel cannot start its application thread\n");
+        std::exit(1);
+    }
     while (!readyEvent.waitFor(100)) {
         if (thread.finished())
             break;
@@ -287,7 +299,7 @@ void runApplication(int argc, char** argv) {
     thread.join();
     // The exit handlers (SDL_Quit among them) run here, after the
     // application thread is done with SDL.
-    std::exit(0);
+    std::exit(applicationExitStatus);
 }
 
 // ---- window procedure ----
@@ -329,19 +341,29 @@ void App::makeBackBuffer() {
 }
 
 void App::initVideo(int width, int height, bool fullScreenMode) {
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
-    // Asked apart so that a machine without a sound device keeps its video.
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
     static bool quitRegistered = false;
     if (!quitRegistered) {
         std::atexit(SDL_Quit);
         quitRegistered = true;
     }
+    // Without a window the game has nothing to show: the start-up ends here.
+    startFailure = platform::startVideo();
+    if (!startFailure.empty())
+        return;
+    // Asked apart so that a machine without a sound device keeps its video;
+    // the sound library's own complaints stay out of the terminal.
+    platform::keepSoundLibraryQuiet();
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
     fullScreen = fullScreenMode;
     uint32_t flags = SDL_ANYFORMAT | (fullScreenMode ? SDL_FULLSCREEN : 0);
     int depth = fullScreenMode ? chooseDisplayMode(width, height) : 0;
     screen_ = openVideoMode(width, height, depth, flags);
     makeBackBuffer();
+    if (!screen_ || !backBuffer_) {
+        startFailure = "Quorvel cannot open its " + std::to_string(width) + "x" +
+                       std::to_string(height) + " window: " + SDL_GetError();
+        return;
+    }
     SoundManager::startAudio();
 }
 

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct SDL_Surface;
@@ -89,6 +90,8 @@ public:
     void run();
 
     // Opens the video mode and the back buffer, and starts the audio kit.
+    // When SDL's video cannot start on a driver that shows the game, or the
+    // window cannot be opened, it stops there and says why in startFailure.
     void initVideo(int width, int height, bool fullScreen);
     void setFullScreen(bool on);
     // Bits per pixel of the full-screen mode chosen for this size, or 0.
@@ -132,6 +135,10 @@ public:
     float clock = 0.0f;
     bool backdropValid = false;
     bool dirtyTracking = false;
+    // Why the start-up could not bring the game up, in one line; empty while
+    // it could. The application thread then writes it to stderr, skips the
+    // loop and ends the process with status 1.
+    std::string startFailure;
 
 private:
     void queueEvent(InputEvent* event);
@@ -156,7 +163,8 @@ private:
 
 // The program's main routine, on the main thread: starts the application
 // thread, waits until its loop runs, then only relays messages. Never returns:
-// the process ends with code 0 once the application thread is done.
+// the process ends with applicationExitStatus once the application thread is
+// done (status 1 at once when that thread cannot be started).
 [[noreturn]] void runApplication(int argc, char** argv);
 // The application thread's body: start-up, the loop, shut-down.
 void applicationThread();
@@ -172,6 +180,9 @@ platform::LResult gameWindowProc(platform::WindowHandle window, uint32_t message
 // The game window (the window tied to SDL's video window), set by the game's
 // start-up; read by the relaying main thread.
 extern std::atomic<platform::WindowHandle> gameWindow;
+// The process's exit status once the application thread is done: 0, or 1
+// when the start-up failed.
+extern std::atomic<int> applicationExitStatus;
 // Signalled by the loop once it runs, so that the main thread starts relaying.
 extern platform::AutoResetEvent* appReadyEvent;
 // The procedure gameWindowProc replaced.

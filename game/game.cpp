@@ -106,6 +106,15 @@ void loaderThread() {
     loadingInProgress = false;
 }
 
+void setUpGameView(ViewTransform& view) {
+    view.centreX = 408;
+    view.centreY = 242;
+    view.setScreenHalfWidth(240.0f);
+    view.setScreenHalfHeight(240.0f);
+    view.setWorldHalfWidth(30.0f);
+    view.setWorldHalfHeight(30.0f);
+}
+
 // ---- the object ----
 
 Game* Game::instance() {
@@ -179,6 +188,9 @@ void Game::startUp() {
     platform::setEnvironment("SDL_VIDEO_CENTERED", "1");
     platform::setEnvironment("SDL_SINGLEDISPLAY", "1");
     initVideo(kScreenWidth, kScreenHeight, false);
+    // No window: nothing below has anything to draw on.
+    if (!startFailure.empty())
+        return;
 
     if (SDL_Surface* icon = loadImage("res/icon.png")) {
         SDL_WM_SetIcon(icon, nullptr);
@@ -270,12 +282,7 @@ void Game::loadAll() {
         menuBackdrop->setAtmosphere(night->newInstance());
 
     drawProgress(0.65f);
-    view.centreX = 408;
-    view.centreY = 242;
-    view.setScreenHalfWidth(240.0f);
-    view.setScreenHalfHeight(240.0f);
-    view.setWorldHalfWidth(30.0f);
-    view.setWorldHalfHeight(30.0f);
+    setUpGameView(view);
 
     drawProgress(0.8f);
     mouseSparkle.reset(new ContinuousSparkle);
@@ -299,7 +306,10 @@ void Game::freeCursors() {
 }
 
 void Game::shutdown() {
-    saveSettings();
+    // A start-up that failed read no volumes: writing them would replace the
+    // player's with the defaults.
+    if (startFailure.empty())
+        saveSettings();
     settings.close();
     deleteLoadedObjects();
     freeCursors();

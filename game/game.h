@@ -35,6 +35,7 @@ class SignaturePad;
 class SignatureView;
 class Slider;
 class TextWidget;
+class ViewTransform;
 
 // Set by the start-up before the loader thread starts, cleared by the loader
 // thread as its last step; the application thread polls it. It is the only
@@ -61,6 +62,11 @@ extern bool advanceAfterUpload;
 
 // Shows or hides a widget that may be missing (menus not built).
 void setWidgetVisible(Widget* widget, bool on);
+
+// The view the game draws the world through, set while loading: world (0, 0)
+// at screen (408, 242), 30 world units on each side of a 240-pixel
+// half-square, so 8 pixels to the unit both ways.
+void setUpGameView(ViewTransform& view);
 
 class Game : public App, public LevelReaderHost {
 public:

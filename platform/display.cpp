@@ -1,6 +1,12 @@
 #include "platform/display.h"
 
+#include "platform/environment.h"
+#include "platform/one_line.h"
+#include "platform/user_folders.h"
+
 #include <SDL.h>
+
+#include <cctype>
 
 namespace platform {
 
@@ -44,6 +50,57 @@ DisplayMode desktopDisplayMode() {
     mode.height = info->current_h;
     mode.bitsPerPixel = info->vfmt ? info->vfmt->BitsPerPixel : 0;
     return mode;
+}
+
+namespace {
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::string chooseVideoDriver(const std::string& requested) {
+    const std::string name = lowerCase(requested);
+    if (name.empty() || name == "x11")
+        return "x11";
+    if (name == "dummy")
+        return "dummy";
+    return std::string();
+}
+
+std::string videoStartFailure(const std::string& requested, const std::string& driver,
+                              const std::string& display, const std::string& sdlError) {
+    if (driver.empty())
+        return "Quorvel cannot show its window through SDL's \"" + oneLine(requested) +
+               "\" video driver: unset SDL_VIDEODRIVER or set it to x11";
+    const std::string reason = sdlError.empty() ? "" : " (" + oneLine(sdlError) + ")";
+    if (driver != "x11")
+        return "Quorvel cannot start SDL's \"" + oneLine(driver) + "\" video driver" + reason;
+    if (display.empty())
+        return "Quorvel cannot open its window: no X display (DISPLAY is not set)";
+    return "Quorvel cannot open its window: the X display \"" + oneLine(display) +
+           "\" cannot be reached" + reason;
+}
+
+std::string startVideo() {
+    const std::string requested = environmentValue("SDL_VIDEODRIVER");
+    const std::string driver = chooseVideoDriver(requested);
+    if (driver.empty())
+        return videoStartFailure(requested, driver, std::string(), std::string());
+    if (!setEnvironment("SDL_VIDEODRIVER", driver.c_str()))
+        return "Quorvel cannot ask SDL for its \"" + driver + "\" video driver";
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0)
+        return videoStartFailure(requested, driver, environmentValue("DISPLAY"), SDL_GetError());
+    char started[32] = "";
+    if (SDL_VideoDriverName(started, sizeof started) == nullptr || lowerCase(started) != driver) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "Quorvel cannot open its window: SDL started the \"" + oneLine(started) +
+               "\" video driver in place of \"" + driver + "\"";
+    }
+    return std::string();
 }
 
 }  // namespace platform

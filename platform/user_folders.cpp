@@ -1,5 +1,7 @@
 #include "platform/user_folders.h"
 
+#include "platform/file_system.h"
+
 #include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -11,13 +13,6 @@
 namespace platform {
 
 namespace {
-
-bool isReadableFile(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    return access(path.c_str(), R_OK) == 0;
-}
 
 std::string withSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/')
@@ -111,6 +106,54 @@ std::string userDataFolder() {
     if (!makeFolders(folder))
         return std::string();
     return folder + "/";
+}
+
+namespace {
+
+std::string withoutSlash(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool holdsConfig(const std::string& folder) {
+    struct stat info;
+    return !folder.empty() && stat((folder + "/config").c_str(), &info) == 0 &&
+           S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string findDataFolder(const std::string& current, const std::string& programFolder) {
+    std::string candidates[] = {
+        withoutSlash(current), withoutSlash(programFolder),
+        programFolder.empty() ? std::string() : withSlash(programFolder) + "data"};
+    for (const std::string& folder : candidates)
+        if (holdsConfig(folder))
+            return folder;
+    return std::string();
+}
+
+std::string currentFolder() {
+    char buffer[PATH_MAX + 1];
+    if (getcwd(buffer, sizeof buffer) == nullptr)
+        return std::string();
+    return buffer;
+}
+
+std::string enterDataFolder() {
+    const std::string current = currentFolder();
+    const std::string program = withoutSlash(programFolder());
+    const std::string found = findDataFolder(current, program);
+    if (found.empty()) {
+        std::string places = "\"" + (current.empty() ? std::string(".") : current) + "\"";
+        if (!program.empty())
+            places += ", \"" + program + "\" or \"" + withSlash(program) + "data\"";
+        return "Quorvel found no data folder (one holding \"config\") in " + places;
+    }
+    if (found != withoutSlash(current) && chdir(found.c_str()) != 0)
+        return "Quorvel cannot enter its data folder \"" + found + "\": " + std::strerror(errno);
+    return std::string();
 }
 
 }  // namespace platform

@@ -31,4 +31,20 @@ bool makeFolders(const std::string& folder);
 // The value of an environment variable, or empty when it is unset.
 std::string environmentValue(const char* name);
 
+// The folder the game's data is read from (it names its files as
+// "config/..." relative to the current folder, as when it ran in its install
+// folder): current when it holds a "config" folder, else the program's own
+// folder when it does, else the "data" folder beside the program (where the
+// build puts it) when it does. Empty when none holds one. Folders are given
+// and returned without a closing '/' (empty programFolder: not known).
+std::string findDataFolder(const std::string& current, const std::string& programFolder);
+
+// The current folder; empty when unknown.
+std::string currentFolder();
+
+// Makes the data folder that findDataFolder picks from the current and the
+// program's folder the current one. Empty on success, else one line saying
+// where no data folder was found (or why it could not be entered).
+std::string enterDataFolder();
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "platform/message_folder.h"
 
 #include <SDL.h>
 
@@ -145,8 +146,17 @@ int programEntry(int argc, char** argv, MainRoutine handover) {
         case platform::InstanceLock::HeldElsewhere:
             platform::showMessageBox(kAlreadyRunningText, kAlreadyRunningCaption);
             return 0;
-        case platform::InstanceLock::Failed:
-            return 0;
+        case platform::InstanceLock::Failed: {
+            const std::string folder = platform::messageFolder();
+            if (folder.empty())
+                std::fprintf(stderr,
+                             "Quorvel cannot take its single-instance lock: no usable "
+                             "message folder (see QUORVEL_RUNTIME_DIR)\n");
+            else
+                std::fprintf(stderr, "Quorvel cannot take its single-instance lock in \"%s\"\n",
+                             folder.c_str());
+            return 1;
+        }
         case platform::InstanceLock::Acquired:
             break;
     }
@@ -164,7 +174,7 @@ int programEntry(int argc, char** argv, MainRoutine handover) {
 
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) {
         std::fprintf(stderr, "WinMain() error: %s\n", SDL_GetError());
-        return 0;
+        return 1;
     }
     std::atexit(SDL_Quit);
     connectPortal();

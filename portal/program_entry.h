@@ -39,10 +39,10 @@ std::string joinCommandLine(int argc, char** argv);
 std::string cutGbk(const char* text, size_t maxBytes);
 
 // The start-up that runs before the engine, in the role of the process entry:
-// returns 0 when the game must not start (another instance runs, the lock
-// cannot be taken, SDL cannot start); otherwise it starts SDL and calls
-// handover (the engine's main routine, which never returns in the game), and
-// returns 0 should handover return.
+// returns 0 when another instance runs (after its notice), and 1 after one
+// line on stderr when the lock cannot be taken or SDL cannot start; otherwise
+// it starts SDL and calls handover (the engine's main routine, which never
+// returns in the game), and returns 0 should handover return.
 using MainRoutine = void (*)(int argc, char** argv);
 int programEntry(int argc, char** argv, MainRoutine handover);
 

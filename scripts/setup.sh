@@ -6,9 +6,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(
   build-essential cmake pkg-config
-  libsdl1.2-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
+  libsdl1.2-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev libasound2-dev
   libfreetype-dev fonts-wqy-zenhei fonts-dejavu-core
   libx11-dev xvfb xauth
+  libzip-dev zip
   googletest libgtest-dev clang-format
 )
 missing=()

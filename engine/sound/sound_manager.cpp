@@ -12,6 +12,7 @@
 #include "engine/files/file_access.h"
 #include "engine/files/resource_archive.h"
 #include "platform/audio.h"
+#include "platform/sound_device.h"
 
 namespace {
 
@@ -282,7 +283,11 @@ SoundManager* SoundManager::instance() {
 void SoundManager::startAudio() {
     if (audioStarted.exchange(true))
         return;
-    initAudioKit();
+    if (initAudioKit())
+        return;
+    // The one line a machine without a sound card gets.
+    std::fprintf(stderr, "Quorvel plays without sound: no sound device could be opened (%s)\n",
+                 platform::soundDeviceProblem().c_str());
 }
 
 void SoundManager::stopAudio() {

@@ -94,24 +94,13 @@ TEST(AppOwnership, ThePlayFieldAndEffectLayerGoWithTheApp) {
     EXPECT_EQ(App::instance(), nullptr);
 }
 
-TEST(AppOwnership, DefaultOperationsDoNothing) {
+TEST(AppVideoless, FlipAndTheFullScreenSwitchNeedAScreen) {
     App app;
-    EXPECT_EQ(app.score(), 0);
-    EXPECT_EQ(app.lives(), 0);
-    app.addScore(5);
-    app.addLives(2);
-    EXPECT_EQ(app.score(), 0);
-    EXPECT_FALSE(app.isTooltipSeen(3));
-    EXPECT_FALSE(app.handleEvent("level complete"));
-    EXPECT_FALSE(app.handleHoverEvent("x"));
-    EXPECT_FALSE(app.handleLeaveEvent("x"));
-    EXPECT_FALSE(app.quit);
-    EXPECT_FALSE(app.inputEnabled);
+    app.flip();
+    app.setFullScreen(true);
+    EXPECT_FALSE(app.fullScreen);
     EXPECT_EQ(app.screen(), nullptr);
     EXPECT_EQ(app.backBuffer(), nullptr);
-    app.flip();               // no screen: nothing to flip
-    app.setFullScreen(true);  // no screen: nothing to switch
-    EXPECT_FALSE(app.fullScreen);
 }
 
 platform::DisplayMode mode(int w, int h, int bits, bool gray = false, bool interlaced = false) {

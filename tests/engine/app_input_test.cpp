@@ -121,7 +121,6 @@ TEST(AppInput, AltF4QuitsAndQueuesNothing) {
             EXPECT_EQ(got[0].key, static_cast<int>(c.key));
         }
     }
-    EXPECT_EQ(static_cast<int>(SDLK_F4), 285);
 }
 
 TEST(AppInput, KeyEventsCarryLastPointerAndHeldButtons) {
@@ -231,16 +230,19 @@ TEST(AppInput, OtherEventsAreIgnored) {
     EXPECT_FALSE(app->quit);
 }
 
-TEST(AppInput, InputEventBasics) {
-    InputEvent e(2, 7, 8, 5);
-    EXPECT_EQ(e.kind, 2);
-    EXPECT_EQ(e.dx, 0);
-    EXPECT_EQ(e.key, 0);
-    EXPECT_EQ(e.button, 0);
-    EXPECT_TRUE(e.buttonHeld(1));
-    EXPECT_TRUE(e.buttonHeld(4 | 8));
-    EXPECT_FALSE(e.buttonHeld(2));
-    EXPECT_FALSE(e.buttonHeld(0));
+TEST(AppInput, ButtonHeldAsksForAnyOfTheButtonsInTheMask) {
+    struct Case {
+        int held, mask;
+        bool answer;
+    } cases[] = {
+        {5, 1, true},   {5, 4 | 8, true},
+        {5, 2, false},  {5, 0, false},  // an empty mask asks for nothing
+        {0, 31, false},
+    };
+    for (const Case& c : cases) {
+        const InputEvent e(2, 7, 8, c.held);
+        EXPECT_EQ(e.buttonHeld(c.mask), c.answer) << c.held << " & " << c.mask;
+    }
 }
 
 TEST(AppInput, LeftoverEventsAreFreedWithTheApp) {

@@ -18,5 +18,11 @@ if(X11_FOUND AND TARGET quorvel)
     TIMEOUT 120)
 endif()
 
+# The real program, started where it cannot show the game.
+if(TARGET quorvel)
+  add_dependencies(test_game quorvel)
+  target_compile_definitions(test_game PRIVATE QUORVEL_PROGRAM="$<TARGET_FILE:quorvel>")
+endif()
+
 # The scripted-play world's helpers (spouts that draw nothing) and the replay.
 include(${CMAKE_SOURCE_DIR}/tests/support/play/scripted_play.cmake)

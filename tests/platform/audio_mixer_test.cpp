@@ -98,65 +98,58 @@ TEST(Mixer, MasterVolumeReachesLiveChannelsWithoutAbsoluteVolume) {
     EXPECT_TRUE(mixer.isChannelPlaying(free));
 }
 
-TEST(Mixer, LoopedSampleWrapsWithoutAClick) {
-    // Odd rates put the wrap between two source frames; the blend there must
-    // go back to the first frame, not towards silence.
-    for (int rate : {22050, 16000, 11025, 30000, 44100}) {
-        Mixer mixer;
-        const platform::SampleHandle sample = mixer.addSample(constantSample(37, 10000, rate));
-        mixer.setSampleLooping(sample, true);
-        const int channel = mixer.playSample(sample);
-        const std::vector<int16_t> out = mixFrames(mixer, 2000);
-        for (size_t i = 0; i < out.size(); ++i)
-            ASSERT_EQ(out[i], 10000) << "rate " << rate << " at " << i / 2;
-        EXPECT_TRUE(mixer.isChannelPlaying(channel));
-    }
-}
-
 TEST(Mixer, LoopedPlaybackFollowsTheSampleAcrossWraps) {
-    // A short looped ramp read at an odd rate: each output frame is the
-    // sample read at (frame x step) modulo its length, blending the last
-    // frame into the first, with no phase lost at a wrap.
-    const std::vector<int16_t> ramp = {0, 4000, 8000, 12000, 16000};
-    for (int rate : {16000, 30000, 7000}) {
+    // Each output frame is the sample read at (frame x step) modulo its
+    // length, blending the last frame into the first: odd rates put the wrap
+    // between two source frames, and no phase may be lost at a wrap.
+    std::vector<int16_t> ramp = {0, 4000, 8000, 12000, 16000};
+    std::vector<int16_t> sine;  // exactly four periods
+    for (int i = 0; i < 200; ++i)
+        sine.push_back(static_cast<int16_t>(std::lround(12000 * std::sin(2 * M_PI * 4 * i / 200))));
+    const std::vector<int16_t> flat(37, 10000);
+    struct Case {
+        const char* name;
+        const std::vector<int16_t>& frames;
+        int rate;
+        int outputFrames;
+        int tolerance;
+    } cases[] = {
+        // A constant sample must stay exactly constant: a blend towards
+        // silence at the wrap would click.
+        {"flat, same rate", flat, 22050, 2000, 0},
+        {"flat, slower", flat, 16000, 2000, 0},
+        {"flat, half rate", flat, 11025, 2000, 0},
+        {"flat, faster", flat, 30000, 2000, 0},
+        {"flat, double rate", flat, 44100, 2000, 0},
+        {"ramp, slower", ramp, 16000, 600, 3},
+        {"ramp, faster", ramp, 30000, 600, 3},
+        {"ramp, a third", ramp, 7000, 600, 3},
+        {"sine", sine, 13000, 3000, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         PcmSample pcm;
         pcm.channels = 1;
-        pcm.frequency = rate;
-        pcm.data = ramp;
+        pcm.frequency = c.rate;
+        pcm.data = c.frames;
         Mixer mixer;
         const platform::SampleHandle sample = mixer.addSample(pcm);
         mixer.setSampleLooping(sample, true);
-        mixer.playSample(sample);
-        const std::vector<int16_t> out = mixFrames(mixer, 600);
-        const double step = static_cast<double>(rate) / 22050;
-        for (int i = 0; i < 600; ++i) {
-            const double at = std::fmod(i * step, ramp.size());
+        const int channel = mixer.playSample(sample);
+        const std::vector<int16_t> out = mixFrames(mixer, c.outputFrames);
+        const double step = static_cast<double>(c.rate) / 22050;
+        const size_t length = c.frames.size();
+        for (int i = 0; i < c.outputFrames; ++i) {
+            const double at = std::fmod(i * step, static_cast<double>(length));
             const size_t index = static_cast<size_t>(at);
-            const double next = ramp[(index + 1) % ramp.size()];
-            const double expected = ramp[index] + (next - ramp[index]) * (at - index);
-            ASSERT_NEAR(out[2 * i], expected, 3) << "rate " << rate << " frame " << i;
+            const double here = c.frames[index];
+            const double next = c.frames[(index + 1) % length];
+            const double expected = here + (next - here) * (at - static_cast<double>(index));
+            ASSERT_NEAR(out[2 * i], expected, c.tolerance) << "frame " << i;
+            ASSERT_EQ(out[2 * i + 1], out[2 * i]) << "frame " << i;
         }
+        EXPECT_TRUE(mixer.isChannelPlaying(channel));
     }
-}
-
-TEST(Mixer, LoopedSineStaysSmoothAcrossTheWrap) {
-    // Exactly four periods in the sample: a clean loop never jumps by more
-    // than the wave's own steepest step.
-    const int frames = 200;
-    PcmSample pcm;
-    pcm.channels = 1;
-    pcm.frequency = 13000;
-    for (int i = 0; i < frames; ++i)
-        pcm.data.push_back(
-            static_cast<int16_t>(std::lround(12000 * std::sin(2 * M_PI * 4 * i / frames))));
-    const int steepest = static_cast<int>(12000 * 2 * M_PI * 4 / frames) + 2;
-    Mixer mixer;
-    const platform::SampleHandle sample = mixer.addSample(pcm);
-    mixer.setSampleLooping(sample, true);
-    mixer.playSample(sample);
-    const std::vector<int16_t> out = mixFrames(mixer, 3000);
-    for (size_t i = 2; i < out.size(); i += 2)
-        ASSERT_LE(std::abs(out[i] - out[i - 2]), steepest) << i / 2;
 }
 
 TEST(Mixer, SampleThatDoesNotLoopEndsAndFreesItsChannel) {

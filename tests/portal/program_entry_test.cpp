@@ -152,7 +152,9 @@ TEST(ProgramEntry, GoesOnWhenTheShellIsGoneOrNeverAnswers) {
     EXPECT_EQ(mute.finish(), 0);
 }
 
-TEST(ProgramEntry, StopsSilentlyWhenTheLockCannotBeMade) {
+// Not silently with status 0: a launcher or a terminal must see the start
+// failed and why (the one line goes to stderr, which the peer leaves alone).
+TEST(ProgramEntry, StopsWithStatusOneWhenTheLockCannotBeMade) {
     std::string notAFolder = testMessageFolder() + "/entry-not-a-folder";
     FILE* file = std::fopen(notAFolder.c_str(), "w");
     ASSERT_NE(file, nullptr);
@@ -160,7 +162,7 @@ TEST(ProgramEntry, StopsSilentlyWhenTheLockCannotBeMade) {
     FolderOverride use(notAFolder);
     PeerProcess game({"entry", "-123", "-x", "-y", "-Player"});
     ASSERT_TRUE(game.started());
-    EXPECT_EQ(game.finish(), 0);
+    EXPECT_EQ(game.finish(), 1);
     EXPECT_EQ(game.restOfOutput(), "") << "no notice, no hand-over";
 }
 

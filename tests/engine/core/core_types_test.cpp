@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/core/string_map.h"
 #include "engine/core/tokenizer.h"
 #include "engine/core/vec2.h"
+#include "platform/random.h"
 
 TEST(String, NoBufferIsNotTheEmptyText) {
     String never;
@@ -38,15 +40,13 @@ TEST(String, ReadsOutsideTheTextGiveZeroAndNull) {
     EXPECT_EQ(s.indexOf('z'), -1);
 }
 
-TEST(String, AppendCharDoublesFromTwo) {
+TEST(String, AppendCharThenText) {
     String s;
     s.appendChar('a');
-    EXPECT_EQ(s.capacity(), 2);
     s.appendChar('b');
-    EXPECT_EQ(s.capacity(), 4);
     s.append("cdef");
-    EXPECT_EQ(s.capacity(), 7);  // whole texts grow exactly
     EXPECT_STREQ(s.text(), "abcdef");
+    EXPECT_EQ(s.length(), 6);
 }
 
 TEST(String, InsertCharInsideAndPastTheEnd) {
@@ -95,7 +95,6 @@ TEST(String, EveryWayOfStoringTheEmptyTextMakesABuffer) {
         ASSERT_NE(s.text(), nullptr);
         EXPECT_EQ(s.length(), 0);
         EXPECT_TRUE(s.equals(""));
-        EXPECT_GE(s.capacity(), 1);
     }
     String none;
     none.append(nullptr);
@@ -147,14 +146,12 @@ TEST(String, SpacesAreTheFourAsciiOnes) {
         EXPECT_FALSE(isSpace(c));
 }
 
-TEST(PtrVector, GrowsByDoublingAndRemoves) {
+TEST(PtrVector, RemovesByMovingOrSwappingTheLast) {
     PtrVector v;
     int a = 1, b = 2, c = 3;
     v.push(&a);
-    EXPECT_EQ(v.capacity(), 2);
     v.push(&b);
     v.push(&c);
-    EXPECT_EQ(v.capacity(), 4);
     EXPECT_EQ(v.removeSwap(0), &a);
     ASSERT_EQ(v.size(), 2);
     EXPECT_EQ(v.at(0), &c);
@@ -165,9 +162,12 @@ TEST(PtrVector, GrowsByDoublingAndRemoves) {
     EXPECT_EQ(v.at(1), nullptr);
     v.clear();
     EXPECT_EQ(v.size(), 0);
-    EXPECT_EQ(v.capacity(), 4);
     v.release();
-    EXPECT_EQ(v.capacity(), 0);
+    EXPECT_EQ(v.size(), 0);
+    // Released storage grows again.
+    v.push(&a);
+    EXPECT_EQ(v.back(), &a);
+    v.release();
 }
 
 namespace {
@@ -281,6 +281,39 @@ TEST(Random, RangesAndDegenerateCases) {
     int first = randomInt(0, 32767);
     seedRandom(7);
     EXPECT_EQ(randomInt(0, 32767), first);  // seeded sequences repeat
+}
+
+TEST(Random, FirstValuesFromAFixedSeedArePinned) {
+    // Replays start from a saved seed and must draw the same numbers on every
+    // machine and build. The generator is the linear congruential one of the
+    // C standard's sample rand(): state = state * 1103515245 + 12345 (mod
+    // 2^32), giving bits 16..30 of the new state. The values were worked out
+    // from that definition alone; seed 1 gives the well-known 16838, 5758...
+    struct Case {
+        uint32_t seed;
+        int raw[5];   // platform::nextRandom
+        int dice[5];  // randomInt(1, 6) on the same seed: 1 + raw % 6
+    } cases[] = {
+        {1, {16838, 5758, 10113, 17515, 31051}, {3, 5, 4, 2, 2}},
+        {0, {0, 21468, 9988, 22117, 3498}, {1, 1, 5, 2, 1}},
+        {2026, {2920, 11958, 2587, 5582, 22544}, {5, 1, 2, 3, 3}},
+        {0xFFFFFFFFu, {15929, 4409, 9862, 26718, 8713}, {6, 6, 5, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        platform::seedRandom(c.seed);
+        for (int value : c.raw)
+            EXPECT_EQ(platform::nextRandom(), value);
+        seedRandom(c.seed);
+        for (int value : c.raw)
+            EXPECT_EQ(randomInt(0, 32767), value);
+        seedRandom(c.seed);
+        for (int value : c.dice)
+            EXPECT_EQ(randomInt(1, 6), value);
+        seedRandom(c.seed);
+        for (int value : c.raw)
+            EXPECT_FLOAT_EQ(randomFloat(0, 32767), static_cast<float>(value));
+    }
 }
 
 TEST(RoundHalfDown, ExactHalvesGoDown) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/fx/spout.h"
@@ -35,45 +36,36 @@ struct SpoutFixture {
     Canvas canvas;
 };
 
-TEST(SpoutEmitterSpawn, DelayEqualToTheStepSpawnsFromTheSecondUpdateOn) {
-    SpoutFixture f;
-    auto e = f.emitter();
-    e->update(kDt);
-    EXPECT_EQ(e->spawned, 0) << "the timer must exceed the delay";
-    for (int i = 2; i <= 6; ++i) {
-        e->update(kDt);
-        EXPECT_EQ(e->spawned, i - 1);
+TEST(SpoutEmitterSpawn, TheTimerPaysForASpawnOnlyOnceItExceedsTheDelay) {
+    // Each update adds dt to the timer and spawns while the timer exceeds the
+    // delay, taking the delay off each time; the rest carries over. A timer
+    // equal to the delay is not enough. The counts follow that rule in 32-bit
+    // floats; a zero delay spawns one per update and empties the timer.
+    struct Case {
+        const char* name;
+        float delay, dt;
+        std::vector<int> spawnsPerUpdate;
+    } cases[] = {
+        {"delay equal to the step", 0.033f, kDt, {0, 1, 1, 1, 1, 1, 1, 1}},
+        {"half the step", 0.0165f, kDt, {1, 2, 2, 2, 2, 2}},
+        {"short delay carries the rest", 0.01f, kDt, {3, 3, 3, 4, 3, 3, 4, 3, 3, 3}},
+        {"long delay", 0.1f, kDt, {0, 0, 0, 1, 0, 0, 1, 0, 0, 1}},
+        {"zero delay", 0.0f, 1.0f, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpoutFixture f;
+        f.def.spawnDelay = c.delay;
+        auto e = f.emitter();
+        int before = 0;
+        for (size_t i = 0; i < c.spawnsPerUpdate.size(); ++i) {
+            e->update(c.dt);
+            EXPECT_EQ(e->spawned - before, c.spawnsPerUpdate[i]) << "update " << i + 1;
+            before = e->spawned;
+            EXPECT_GE(e->spawnTimer, 0.0f);
+            EXPECT_LE(e->spawnTimer, c.delay);
+        }
     }
-}
-
-TEST(SpoutEmitterSpawn, ShortDelayCarriesTheRemainder) {
-    SpoutFixture f;
-    f.def.spawnDelay = 0.01f;
-    auto e = f.emitter();
-    int previous = 0;
-    bool sawFour = false;
-    for (int i = 0; i < 10; ++i) {
-        e->update(kDt);
-        const int n = e->spawned - previous;
-        previous = e->spawned;
-        EXPECT_TRUE(n == 3 || n == 4) << "update " << i << " spawned " << n;
-        sawFour = sawFour || n == 4;
-        EXPECT_GE(e->spawnTimer, 0.0f);
-        EXPECT_LE(e->spawnTimer, f.def.spawnDelay);
-    }
-    EXPECT_TRUE(sawFour);
-    EXPECT_GE(e->spawned, 32);
-    EXPECT_LE(e->spawned, 33);
-}
-
-TEST(SpoutEmitterSpawn, ZeroDelaySpawnsOnePerUpdate) {
-    SpoutFixture f;
-    f.def.spawnDelay = 0.0f;
-    auto e = f.emitter();
-    e->update(1.0f);
-    e->update(1.0f);
-    EXPECT_EQ(e->spawned, 2);
-    EXPECT_FLOAT_EQ(e->spawnTimer, 0.0f);
 }
 
 TEST(SpoutEmitterSpawn, BudgetCutsTheLastSpawnShortThenFinishes) {

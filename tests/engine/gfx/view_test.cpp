@@ -12,13 +12,15 @@ using gfx::SurfacePtr;
 
 namespace {
 
-ViewTransform gameView() {
+// A view with different scales across and up: world (0, 0) at screen
+// (100, 60), 8 pixels to the unit across and 4 up.
+ViewTransform testView() {
     ViewTransform v;
-    v.centreX = 408;
-    v.centreY = 242;
-    v.setScreenHalfWidth(240);
-    v.setScreenHalfHeight(240);
-    v.setWorldHalfWidth(30);
+    v.centreX = 100;
+    v.centreY = 60;
+    v.setScreenHalfWidth(200);
+    v.setScreenHalfHeight(120);
+    v.setWorldHalfWidth(25);
     v.setWorldHalfHeight(30);
     return v;
 }
@@ -27,16 +29,23 @@ ViewTransform gameView() {
 
 TEST(ViewTransformTest, WorldToScreen) {
     struct Case {
-        bool gameSettings;
+        bool defaultView;
         float wx, wy;
         int sx, sy;
     } cases[] = {
-        {true, 0, 0, 408, 242},        {true, 1, 1, 416, 234},       {true, 1.0625f, 0, 416, 242},
-        {true, -1.0625f, 0, 399, 242}, {true, 0, 1.0625f, 408, 234}, {true, 0, -1.0625f, 408, 251},
-        {false, 10, 0, 330, 240},      {false, 0, 0, 320, 240},      {false, -2.5f, 2.5f, 317, 238},
+        {false, 0, 0, 100, 60},
+        {false, 1, 1, 108, 56},
+        // Halves round down: 8.5 to 8, -8.5 to -9; 4.5 to 4, -4.5 to -5.
+        {false, 1.0625f, 0, 108, 60},
+        {false, -1.0625f, 0, 91, 60},
+        {false, 0, 1.125f, 100, 56},
+        {false, 0, -1.125f, 100, 65},
+        {true, 10, 0, 330, 240},
+        {true, 0, 0, 320, 240},
+        {true, -2.5f, 2.5f, 317, 238},
     };
     for (const Case& c : cases) {
-        const ViewTransform v = c.gameSettings ? gameView() : ViewTransform();
+        const ViewTransform v = c.defaultView ? ViewTransform() : testView();
         const IntPoint p = v.worldToScreen(Vec2(c.wx, c.wy));
         EXPECT_EQ(p.x, c.sx) << c.wx << "," << c.wy;
         EXPECT_EQ(p.y, c.sy) << c.wx << "," << c.wy;
@@ -44,33 +53,34 @@ TEST(ViewTransformTest, WorldToScreen) {
 }
 
 TEST(ViewTransformTest, ScreenToWorldIsTheInverse) {
-    const ViewTransform v = gameView();
+    const ViewTransform v = testView();
     EXPECT_FLOAT_EQ(v.worldPerPixelX, 0.125f);
-    EXPECT_FLOAT_EQ(v.pixelsPerWorldY, 8.0f);
-    const int points[][2] = {{416, 234}, {408, 242}, {0, 0}, {640, 480}, {123, 456}};
+    EXPECT_FLOAT_EQ(v.worldPerPixelY, 0.25f);
+    EXPECT_FLOAT_EQ(v.pixelsPerWorldY, 4.0f);
+    const int points[][2] = {{108, 56}, {100, 60}, {0, 0}, {640, 480}, {123, 456}};
     for (const auto& p : points) {
         const Vec2 w = v.screenToWorld(IntPoint(p[0], p[1]));
         const IntPoint back = v.worldToScreen(w);
         EXPECT_EQ(back.x, p[0]);
         EXPECT_EQ(back.y, p[1]);
     }
-    const Vec2 w = v.screenToWorld(IntPoint(416, 234));
+    const Vec2 w = v.screenToWorld(IntPoint(108, 56));
     EXPECT_FLOAT_EQ(w.x, 1.0f);
     EXPECT_FLOAT_EQ(w.y, 1.0f);
 }
 
 TEST(ViewTransformTest, ZeroSizesKeepTheirFactors) {
-    ViewTransform v = gameView();
+    ViewTransform v = testView();
     v.setWorldHalfWidth(0);
     EXPECT_FLOAT_EQ(v.pixelsPerWorldX, 8.0f);
     EXPECT_FLOAT_EQ(v.worldPerPixelX, 0.0f);
     v.setScreenHalfHeight(0);
-    EXPECT_FLOAT_EQ(v.worldPerPixelY, 0.125f);
+    EXPECT_FLOAT_EQ(v.worldPerPixelY, 0.25f);
     EXPECT_FLOAT_EQ(v.pixelsPerWorldY, 0.0f);
 }
 
 TEST(ViewTransformTest, ShakeSequence) {
-    ViewTransform v = gameView();
+    ViewTransform v = testView();
     v.startShake(6, 6, 25, 35, 0.2f);
     EXPECT_EQ(v.shakeOffsetX, 0);
     const int expected[][2] = {{4, 2}, {0, -3}, {-3, -3}, {-2, 0}, {-1, 1}, {0, 0}, {0, 0}, {0, 0}};
@@ -84,8 +94,8 @@ TEST(ViewTransformTest, ShakeSequence) {
     v.startShake(6, 6, 25, 35, 0.2f);
     v.updateShake(0.033f);
     const IntPoint p = v.worldToScreen(Vec2(1, 1));
-    EXPECT_EQ(p.x, 420);
-    EXPECT_EQ(p.y, 236);
+    EXPECT_EQ(p.x, 112);
+    EXPECT_EQ(p.y, 58);
     const Vec2 w = v.screenToWorld(p);
     EXPECT_FLOAT_EQ(w.x, 1.0f);
     EXPECT_FLOAT_EQ(w.y, 1.0f);
