@@ -24,6 +24,7 @@ class Canvas;
 class Constraint;
 class ContinuousSparkle;
 class GamePlayHost;
+class GameShellHost;
 class HighScoreList;
 class InputEvent;
 class Menu;
@@ -31,6 +32,7 @@ class ParticleSystem;
 class Playfield;
 class ScreenState;
 class ScrollPanel;
+class ShellTransaction;
 class SignaturePad;
 class SignatureView;
 class Slider;
@@ -425,4 +427,7 @@ private:
     // The Game's side of the play interface (the physics lists, the current
     // level and its clock) for the play field.
     std::unique_ptr<GamePlayHost> playHost_;
+    // The upload exchange with the portal shell, made on its first step.
+    std::unique_ptr<GameShellHost> shellHost_;
+    std::unique_ptr<ShellTransaction> transaction_;
 };
