@@ -1,12 +1,7 @@
-// Temporary: the named events and the score-upload exchange are not built
-// yet. Until they are, no text is an event and no upload step runs. This
-// file goes as soon as their own definitions arrive.
+// Temporary: the score-upload exchange with the portal shell is not built
+// yet, so no upload step runs ("upload yes" only marks the upload as asked
+// for). This file goes as soon as the exchange arrives.
 
 #include "game/game.h"
-
-bool Game::handleEvent(const String& name) {
-    (void)name;
-    return false;
-}
 
 void Game::runShellTransaction() {}
