@@ -7,8 +7,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/gfx/sprite.h"
@@ -21,6 +27,7 @@
 #include "game/widgets/slider.h"
 #include "portal/program_entry.h"
 #include "portal/shell_message_queue.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -512,6 +519,69 @@ TEST_F(NamedEventsTest, ModalMenusAnnounceThemselvesAndTheBackdropIsRedrawn) {
     game->backdropValid = true;
     EXPECT_TRUE(send("gain focus"));
     EXPECT_FALSE(game->backdropValid);
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in browser that writes its argument count and arguments, one a
+// line, to a file.
+class FakeBrowser {
+public:
+    FakeBrowser() : output_(folder_.path() + "/args.txt") {
+        const std::string script = folder_.path() + "/browser";
+        testsupport::writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + output_ +
+                                           ".part'\n" + "mv '" + output_ + ".part' '" + output_ +
+                                           "'\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        const char* old = std::getenv("BROWSER");
+        had_ = old != nullptr;
+        if (old)
+            old_ = old;
+        setenv("BROWSER", script.c_str(), 1);
+    }
+    ~FakeBrowser() {
+        if (had_)
+            setenv("BROWSER", old_.c_str(), 1);
+        else
+            unsetenv("BROWSER");
+    }
+    // What the browser was given, waiting up to five seconds for it.
+    std::string arguments() const {
+        for (int i = 0; i < 500 && !std::filesystem::exists(output_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(output_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    testsupport::ScratchFolder folder_{"browser"};
+    std::string output_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST_F(NamedEventsTest, HighScoresOpenThePlayersScoreListAsOneArgument) {
+    FakeBrowser browser;
+    withShell();
+    // 张三 & co: GBK bytes, a blank and the query's own separators.
+    std::snprintf(shellUserName, sizeof shellUserName, "%s", "\xD5\xC5\xC8\xFD &x=1");
+    EXPECT_TRUE(send("high scores"));
+    EXPECT_EQ(
+        "1\nhttps://www.vantrel.com/interface/ScoreList.jsp?id=qzvm&type=0"
+        "&name=%D5%C5%C8%FD%20%26x%3D1\n",
+        browser.arguments());
+    shellUserName[0] = 0;
+}
+
+TEST_F(NamedEventsTest, HighScoresWithoutTheShellNameNoPlayer) {
+    FakeBrowser browser;
+    std::snprintf(shellUserName, sizeof shellUserName, "%s", "someone");
+    EXPECT_TRUE(send("high scores"));
+    EXPECT_EQ("1\nhttps://www.vantrel.com/interface/ScoreList.jsp?id=qzvm&type=0\n",
+              browser.arguments());
+    shellUserName[0] = 0;
 }
 
 }  // namespace
