@@ -585,3 +585,48 @@ TEST_F(NamedEventsTest, HighScoresWithoutTheShellNameNoPlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+InputEvent pointer(int kind, int x, int y, int held) {
+    InputEvent event(kind, x, y, held);
+    event.button = InputEvent::kButtonLeft;
+    return event;
+}
+
+// A left click at a window point, offered to the menus as the frame does.
+void click(Game& game, int x, int y) {
+    game.offerToMenus(pointer(InputEvent::kMouseMotion, x, y, 0));
+    game.offerToMenus(pointer(InputEvent::kMouseDown, x, y, InputEvent::kButtonLeft));
+    game.offerToMenus(pointer(InputEvent::kMouseUp, x, y, 0));
+}
+
+TEST_F(NamedEventsTest, ClickingTheFirstNodeOfTheSecondMapPageStartsLevel53) {
+    while (game->levels[0].size() < 60)
+        game->levels[0].emplace_back(new PlayLevel);
+    game->highestLevels[0] = 59;
+    game->menu(Game::kMapMenu)->setState(Menu::Shown);
+    send("map next");
+    game->standIn(Game::kMapChooseNormalState);
+    game->log.clear();
+    click(*game, 220, 202);
+    ASSERT_FALSE(game->log.empty());
+    EXPECT_EQ("level: 52", game->log.front());
+    EXPECT_EQ(52, game->levelToPlay);
+    EXPECT_EQ(Game::kMapShowNormalState, game->currentStateIndex);
+}
+
+TEST_F(NamedEventsTest, AClickOnAnOpenDialogsBackgroundChangesNothing) {
+    game->standIn(Game::kPlayState);
+    Menu* dialog = game->menu(Game::kEndApplicationMenu);
+    dialog->setState(Menu::Shown);
+    game->log.clear();
+    // Off the texts and buttons, on the dialog's picture.
+    click(*game, 410 - 80, 240 + 10);
+    EXPECT_EQ(std::vector<std::string>{"placeholder text"}, game->log);
+    EXPECT_EQ(Menu::Shown, dialog->state);
+    EXPECT_EQ(Game::kPlayState, game->currentStateIndex);
+    EXPECT_FALSE(game->quit);
+}
+
+}  // namespace
