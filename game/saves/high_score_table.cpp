@@ -26,13 +26,14 @@ float exactFactor(int target, int size) {
     return factor;
 }
 
-SDL_Surface* scaleToSize(SDL_Surface* picture, int width, int height) {
+}  // namespace
+
+SDL_Surface* scaleToSignature(SDL_Surface* picture) {
     if (!picture || picture->w <= 0 || picture->h <= 0)
         return nullptr;
-    return scaleSurface(picture, exactFactor(width, picture->w), exactFactor(height, picture->h));
+    return scaleSurface(picture, exactFactor(HighScoreTable::kSignatureWidth, picture->w),
+                        exactFactor(HighScoreTable::kSignatureHeight, picture->h));
 }
-
-}  // namespace
 
 HighScoreTable* HighScoreTable::instance(int tableMode) {
     if (tableMode < 0 || tableMode > 1)
@@ -149,6 +150,6 @@ bool HighScoreTable::insert(int score, SDL_Surface* picture) {
     String text;
     IntText(score).toText(text);
     entries_[rank].scoreText = text;
-    entries_[rank].signature.reset(scaleToSize(picture, kSignatureWidth, kSignatureHeight));
+    entries_[rank].signature.reset(scaleToSignature(picture));
     return true;
 }

@@ -76,3 +76,7 @@ private:
 
     HighScoreEntry entries_[kEntries];
 };
+
+// A copy of the picture at exactly the signature size (100 by 50); null for
+// no picture or an empty one. The caller owns the copy.
+SDL_Surface* scaleToSignature(SDL_Surface* picture);

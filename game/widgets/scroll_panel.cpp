@@ -21,36 +21,31 @@ const int kScreenMiddleY = 240;
 const Uint8 kFlipMirrorLeftRight = 1;
 const Uint8 kFlipMirrorTopBottom = 2;
 
+// Moves the edges [start, end) by whole sizes until start lies in 0..size - 1.
+void wrapEdges(int& start, int& end, int size) {
+    if (size <= 0) {
+        return;
+    }
+    while (start < 0) {
+        start += size;
+        end += size;
+    }
+    while (start >= size) {
+        start -= size;
+        end -= size;
+    }
+}
+
 // Shifts the sprite's source rectangle and wraps it into its image; the
 // rectangle keeps its size.
 void scrollSource(Sprite& sprite, int dx, int dy) {
-    const int w = sprite.width();
-    const int h = sprite.height();
     CornerRect r = sprite.sourceRect();
     r.left += dx;
     r.right += dx;
     r.top += dy;
     r.bottom += dy;
-    if (w > 0) {
-        while (r.left < 0) {
-            r.left += w;
-            r.right += w;
-        }
-        while (r.left >= w) {
-            r.left -= w;
-            r.right -= w;
-        }
-    }
-    if (h > 0) {
-        while (r.top < 0) {
-            r.top += h;
-            r.bottom += h;
-        }
-        while (r.top >= h) {
-            r.top -= h;
-            r.bottom -= h;
-        }
-    }
+    wrapEdges(r.left, r.right, sprite.width());
+    wrapEdges(r.top, r.bottom, sprite.height());
     sprite.setSourceRect(r.left, r.right, r.top, r.bottom);
 }
 

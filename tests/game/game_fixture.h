@@ -3,6 +3,7 @@
 // the content build's data folder as the working folder, and a Game that
 // records its progress bar calls.
 
+#include "engine/sound/sound_manager.h"
 #include "game/game.h"
 #include "platform/thread.h"
 #include "portal/program_entry.h"
@@ -37,13 +38,15 @@ struct ProgressCall {
     platform::ThreadId thread;
     bool inputEnabled;  // at the time of the call
     int adId;           // currentAdId at the time of the call
+    std::string music;  // the music playing at the time of the call
 };
 
 class RecordingGame : public Game {
 public:
     void drawProgress(float fraction) override {
-        calls.push_back(
-            ProgressCall{fraction, platform::currentThreadId(), inputEnabled, currentAdId});
+        calls.push_back(ProgressCall{fraction, platform::currentThreadId(), inputEnabled,
+                                     currentAdId,
+                                     SoundManager::instance()->currentMusic().c_str()});
         Game::drawProgress(fraction);
     }
     std::vector<ProgressCall> calls;

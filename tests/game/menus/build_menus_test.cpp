@@ -221,9 +221,11 @@ TEST_F(BuildMenusTest, TheSidebarsPlayButtonSendsMenuAndTheWipeHasItsTwoPanels) 
     EXPECT_STREQ("menu", game->menuButton->action.c_str());
     EXPECT_EQ("play", imageName(game->menuButton));
     EXPECT_STREQ("main menu", button(game->menu(Game::kSidebarMenu), 1)->action.c_str());
-    ASSERT_NE(nullptr, game->wipeUpper);
-    EXPECT_TRUE(static_cast<ScrollPanel*>(game->wipeUpper)->drivesClip);
-    EXPECT_FALSE(static_cast<ScrollPanel*>(game->wipeLower)->drivesClip);
+    auto* upper = dynamic_cast<ScrollPanel*>(game->wipeUpper);
+    auto* lower = dynamic_cast<ScrollPanel*>(game->wipeLower);
+    ASSERT_TRUE(upper && lower);
+    EXPECT_TRUE(upper->drivesClip);
+    EXPECT_FALSE(lower->drivesClip);
     EXPECT_EQ(23, game->menu(Game::kTooltipMenu)->childCount() - 3);  // picture, pages, ok
     for (Menu* page : game->tooltipPages)
         ASSERT_NE(nullptr, page);

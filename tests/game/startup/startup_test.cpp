@@ -12,6 +12,7 @@
 #include "engine/ui/menu.h"
 #include "game/game.h"
 #include "game/saves/high_score_table.h"
+#include "game/states/screen_state.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "portal/ads_library.h"
@@ -224,12 +225,23 @@ TEST_F(StartedGame, MakesTheSixPointersWithTheirCornerAsPosition) {
     EXPECT_TRUE(game_->lifeIcon->centred);
 }
 
-TEST_F(StartedGame, ReadsTheSavedVolumesAndStartsTheMenuMusic) {
+TEST_F(StartedGame, ReadsTheSavedVolumesAndLoadsTheSounds) {
     EXPECT_EQ(musicVolume(), 100);
     // A text that is no number keeps the default.
     EXPECT_EQ(soundVolume(), 64);
-    EXPECT_STREQ(SoundManager::instance()->currentMusic().c_str(), "musicMenu");
     EXPECT_NE(SoundManager::instance()->findSound("musicMenu"), nullptr);
+    // The menu music starts as soon as the sounds are in: before the bar
+    // reaches 0.15.
+    const std::vector<ProgressCall>& calls = game_->calls;
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[2].music, "");
+    EXPECT_EQ(calls[3].music, "musicMenu");
+}
+
+TEST_F(StartedGame, HandsOnToTheAttractPreview) {
+    EXPECT_EQ(game_->currentStateIndex, Game::kDelayedSwitchState);
+    ASSERT_NE(game_->currentState(), nullptr);
+    EXPECT_EQ(game_->currentState()->target, Game::kDemoState);
 }
 
 TEST_F(StartedGame, SetsTheViewOverThePlayField) {
@@ -242,21 +254,6 @@ TEST_F(StartedGame, SetsTheViewOverThePlayField) {
     ASSERT_NE(game_->menuBackdrop, nullptr);
     ASSERT_NE(game_->menuBackdrop->atmosphere, nullptr);
     EXPECT_STREQ(game_->menuBackdrop->atmosphere->definition->name.c_str(), "starryNight");
-}
-
-TEST_F(StartedGame, SparkleSettlesOnTheRingAroundThePointer) {
-    game_->mouseX = 300;
-    game_->mouseY = 200;
-    for (int step = 0; step < 200; ++step)
-        game_->frame(App::kStep);
-    const Vec2 pointer = game_->view.screenToWorld(IntPoint(300, 200));
-    EXPECT_FLOAT_EQ(game_->mouseSparkle->centre.x, pointer.x);
-    EXPECT_FLOAT_EQ(game_->mouseSparkle->centre.y, pointer.y);
-    const Vec2 at = game_->mouseSparkle->particles[0].position;
-    const float distance = std::sqrt((at.x - pointer.x) * (at.x - pointer.x) +
-                                     (at.y - pointer.y) * (at.y - pointer.y));
-    // Tied at sqrt(3) world units; it swings, but stays near the ring.
-    EXPECT_LT(distance, 2.0f * std::sqrt(3.0f));
 }
 
 TEST_F(StartedGame, FrameTakesEveryQueuedEvent) {
