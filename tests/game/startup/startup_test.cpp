@@ -89,6 +89,9 @@ protected:
         savePNG(makeSignature(11).get(), (userFolder() + "signature01.png").c_str());
         savePNG(makeSignature(22).get(), (userFolder() + "signature03.png").c_str());
         setAdsLibrary(&ads_);
+        // The sound manager outlives every game of this program: an earlier
+        // test may have left its music playing.
+        SoundManager::instance()->stopMusic();
         platform::clearShownMessageBoxes();
         startThread_ = platform::currentThreadId();
         adBeforeStart_ = currentAdId;
