@@ -291,20 +291,10 @@ void Game::shutdown() {
     AnimatedSpriteXMLHandler::destroyInstance();
     CompositeSurfaceXMLHandler::destroyInstance();
     SurfaceManager::destroyInstance();
-    for (auto& each : states)
-        each.reset();
-    for (LevelList& list : levels)
-        list.clear();
-    // The play field's balls, stroke and lightning are among the registered
-    // systems: the field goes first, so that nothing is left pointing at them.
-    setPlayfield(nullptr);
-    currentPlayfield = nullptr;
-    for (int i = 0; i < particleSystems.size(); ++i)
-        delete particleSystems.get<ParticleSystem>(i);
-    particleSystems.clear();
-    for (int i = 0; i < constraints.size(); ++i)
-        delete constraints.get<Constraint>(i);
-    constraints.clear();
+    // The states, the levels, then the play field before the particle
+    // systems it registered (nothing is left pointing at them), then the
+    // constraints.
+    deletePlayObjects();
     ObstacleXMLHandler::destroyInstance();
     EntityXMLHandler::destroyInstance();
     App::shutdown();

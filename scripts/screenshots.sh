@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"
 program="$build/quorvel"
-tool="$build/tests/screen_shot"
+tool="$build/tests/game_window_tool"
 data="$build/data"
 docs="$here/docs"
 
@@ -17,7 +17,7 @@ if [ "${QUORVEL_SHOTS_INSIDE:-}" != 1 ]; then
     command -v "$needed" >/dev/null || { echo "$needed is needed" >&2; exit 1; }
   done
   for file in "$program" "$tool" "$data/Quorvel.bin"; do
-    [ -e "$file" ] || { echo "missing $file: build first (targets quorvel, screen_shot)" >&2; exit 1; }
+    [ -e "$file" ] || { echo "missing $file: build first (targets quorvel, game_window_tool)" >&2; exit 1; }
   done
   export QUORVEL_SHOTS_INSIDE=1
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"
@@ -57,14 +57,14 @@ click() {
 shot() {
   local X Y WIDTH HEIGHT
   eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  "$tool" "$docs/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  "$tool" shot "$docs/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
   echo "docs/$1.png"
 }
 
 brightness() {
   local X Y WIDTH HEIGHT
   eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  "$tool" --brightness $((X + $1)) $((Y + $2)) "$3" "$4"
+  "$tool" brightness $((X + $1)) $((Y + $2)) "$3" "$4"
 }
 
 # The main menu over the night sky, once loading and the preview are past.
@@ -103,5 +103,5 @@ done
 sleep 1.5
 shot results
 
-"$build/tests/game_window_tool" close Quorvel || kill "$game"
+"$tool" close Quorvel || kill "$game"
 wait "$game" || true

@@ -12,17 +12,14 @@ if(TARGET quorvel)
 endif()
 
 # The real program on a virtual X display, played by a script of clicks
-# (skipped without xvfb-run or xdotool).
+# (skipped without xvfb-run or xdotool); the window tool comes from the game
+# tests' folder.
 if(X11_FOUND AND TARGET quorvel AND TARGET game_window_tool)
-  add_executable(screen_shot ${CMAKE_CURRENT_LIST_DIR}/session/screen_shot.cpp)
-  target_link_libraries(screen_shot PRIVATE ${X11_LIBRARIES} PkgConfig::PNG)
-  target_include_directories(screen_shot PRIVATE ${X11_INCLUDE_DIR})
-  add_dependencies(test_game_startup screen_shot game_window_tool quorvel)
+  add_dependencies(test_game_startup game_window_tool quorvel)
   add_test(NAME game_session
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/session/run_game_session.sh
             $<TARGET_FILE:quorvel> ${CMAKE_BINARY_DIR}/data
-            $<TARGET_FILE:screen_shot> $<TARGET_FILE:game_window_tool>
-            ${CMAKE_BINARY_DIR}/game-session)
+            $<TARGET_FILE:game_window_tool> ${CMAKE_BINARY_DIR}/game-session)
   set_tests_properties(game_session PROPERTIES
     SKIP_RETURN_CODE 77
     TIMEOUT 180)

@@ -5,21 +5,18 @@
 # button and the question that follows. Then it must have ended with status
 # 0, shown no error box, and saved its settings and signature pictures.
 # Exit 77 (skipped) when this machine has no xvfb-run or no xdotool.
-# Usage: run_game_session.sh PROGRAM DATA_FOLDER SHOT_TOOL WINDOW_TOOL WORK_FOLDER
-#        [SHOT_FOLDER]
+# Usage: run_game_session.sh PROGRAM DATA_FOLDER WINDOW_TOOL WORK_FOLDER [SHOT_FOLDER]
 # With SHOT_FOLDER, pictures of the game's window are saved there at each
 # step (menu.png, map.png, level.png, results.png when reached).
 set -u
 program="${1:?program}"
 data="${2:?data folder}"
-shot_tool="${3:?screen shot tool}"
-window_tool="${4:?window tool}"
-work="${5:?work folder}"
-shots="${6:-}"
+window_tool="${3:?window tool}"
+work="${4:?work folder}"
+shots="${5:-}"
 # The game runs in the data folder: every path is made absolute first.
 absolute() { [ -z "$1" ] || echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 program="$(absolute "$program")"
-shot_tool="$(absolute "$shot_tool")"
 window_tool="$(absolute "$window_tool")"
 work="$(absolute "$work")"
 [ -n "$shots" ] && shots="$(cd "$shots" && pwd)"
@@ -85,14 +82,14 @@ shot() {
   [ -n "$shots" ] || return 0
   local X Y WIDTH HEIGHT
   place
-  "$shot_tool" "$shots/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "no picture of $1"
+  "$window_tool" shot "$shots/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "no picture of $1"
 }
 
 # The mean brightness (0 to 255) of an area of the game's picture.
 brightness() {
   local X Y WIDTH HEIGHT
   place
-  "$shot_tool" --brightness $((X + $1)) $((Y + $2)) "$3" "$4"
+  "$window_tool" brightness $((X + $1)) $((Y + $2)) "$3" "$4"
 }
 
 if [ -z "$window" ]; then
