@@ -20,32 +20,10 @@ program="$(absolute "$program")"
 window_tool="$(absolute "$window_tool")"
 work="$(absolute "$work")"
 [ -n "$shots" ] && shots="$(cd "$shots" && pwd)"
-if [ "${QUORVEL_SESSION_INSIDE:-}" != 1 ]; then
-  for tool in xvfb-run xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "$tool is not installed: game session test skipped"
-      exit 77
-    fi
-  done
-  if [ ! -f "$data/Quorvel.bin" ]; then
-    echo "no data folder at $data (build the target quorvel_data)" >&2
-    exit 1
-  fi
-  rm -rf "$work" && mkdir -p "$work/runtime" "$work/settings" "$work/data-home" &&
-    chmod 700 "$work/runtime"
-  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-  export QUORVEL_SESSION_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/run_game_session.sh" "$@"
-fi
-
-# A real window, not the dummy driver the other tests use; no sound device.
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-export QUORVEL_RUNTIME_DIR="$work/runtime"
-export QUORVEL_SETTINGS_DIR="$work/settings"
-export XDG_DATA_HOME="$work/data-home"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../../../support/x11_leaks.supp"
+# shellcheck source=../../game_on_display.sh
+. "$here/../../game_on_display.sh"
+game_on_display "${BASH_SOURCE[0]}" "$data" "$work" xdotool -- "$@"
 
 fail() {
   echo "$*" >&2
