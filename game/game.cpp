@@ -20,6 +20,7 @@
 #include "engine/text/bitmap_font.h"
 #include "engine/ui/menu.h"
 #include "game/game_play_host.h"
+#include "game/game_shell_host.h"
 #include "game/states/screen_states.h"
 #include "platform/environment.h"
 #include "platform/thread.h"

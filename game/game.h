@@ -24,6 +24,7 @@ class Canvas;
 class Constraint;
 class ContinuousSparkle;
 class GamePlayHost;
+class GameShellHost;
 class HighScoreList;
 class InputEvent;
 class Menu;
@@ -31,6 +32,7 @@ class ParticleSystem;
 class Playfield;
 class ScreenState;
 class ScrollPanel;
+class ShellTransaction;
 class SignaturePad;
 class SignatureView;
 class Slider;
@@ -50,11 +52,6 @@ void loaderThread();
 // filled part as ten one-pixel rows shading from yellow to brown.
 void drawProgressBar(SDL_Surface* target, float fraction);
 
-// The view the game draws the world through, set while loading: world (0, 0)
-// at screen (408, 242), 30 world units on each side of a 240-pixel
-// half-square, so 8 pixels to the unit both ways.
-void setUpGameView(ViewTransform& view);
-
 // Steps left before the quill may turn by one more frame (paces its
 // animation to one frame every third step).
 extern int cursorDelay;
@@ -67,6 +64,11 @@ extern bool advanceAfterUpload;
 
 // Shows or hides a widget that may be missing (menus not built).
 void setWidgetVisible(Widget* widget, bool on);
+
+// The view the game draws the world through, set while loading: world (0, 0)
+// at screen (408, 242), 30 world units on each side of a 240-pixel
+// half-square, so 8 pixels to the unit both ways.
+void setUpGameView(ViewTransform& view);
 
 class Game : public App, public LevelReaderHost {
 public:
@@ -430,4 +432,7 @@ private:
     // The Game's side of the play interface (the physics lists, the current
     // level and its clock) for the play field.
     std::unique_ptr<GamePlayHost> playHost_;
+    // The upload exchange with the portal shell, made on its first step.
+    std::unique_ptr<GameShellHost> shellHost_;
+    std::unique_ptr<ShellTransaction> transaction_;
 };

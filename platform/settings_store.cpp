@@ -1,5 +1,6 @@
 #include "platform/settings_store.h"
 
+#include "platform/file_system.h"
 #include "platform/user_folders.h"
 
 #include <fcntl.h>
@@ -36,20 +37,6 @@ bool isPlainName(const std::string& name) {
     for (char c : name) {
         if (c == '/' || c == '\0')
             return false;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
     }
     return true;
 }
@@ -230,7 +217,7 @@ bool replaceFileAtomically(const std::string& path, const void* data, size_t siz
         return false;
     temporary.assign(pattern.data());
 
-    bool ok = writeAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
+    bool ok = writeAllToDescriptor(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
     // The file keeps the temporary file's owner-only permissions: settings, progress and
     // signature pictures are the user's own, and reading the umask would
     // briefly change it for every thread.

@@ -1,5 +1,7 @@
 #include "platform/user_folders.h"
 
+#include "platform/file_system.h"
+
 #include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -11,13 +13,6 @@
 namespace platform {
 
 namespace {
-
-bool isReadableFile(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    return access(path.c_str(), R_OK) == 0;
-}
 
 std::string withSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/')

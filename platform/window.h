@@ -9,11 +9,13 @@
 // that thread, when the thread pumps its queue (peekMessage/pumpMessages) or
 // when that same thread sends to it.
 
+#include "platform/rect.h"
 #include "platform/thread.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -104,13 +106,175 @@ enum class WaitResult { ThreadEnded, MessageWaiting };
 // queue has something waiting (MessageWaiting). Ended wins when both hold.
 WaitResult waitForThreadOrMessage(const Thread& thread);
 
-enum class ShowCommand { Minimize, Normal };
+enum class ShowCommand { Minimize, Normal, Hide, Show };
 // Ties a local window to SDL's video window, so that showWindow and
 // bringWindowToTop act on it (through SDL and X11; call them on the thread
-// that runs SDL). For other windows both do nothing.
+// that runs SDL). On child windows Hide and Show set whether it is seen and
+// bringWindowToTop raises it over its siblings; for other windows both do
+// nothing.
 void attachSdlWindow(WindowHandle window);
 void showWindow(WindowHandle window, ShowCommand command);
 void bringWindowToTop(WindowHandle window);
+
+// Child windows, painting and timers.
+//
+// A child window lies over its parent at a rectangle in the parent's client
+// coordinates and paints into its own RGB buffer, the device context. Over
+// SDL's window on an X11 display it is also a real X11 child window, with a
+// display connection of its own: what is painted is shown there, and its
+// mouse input arrives as messages. Elsewhere (tests, the dummy driver) it
+// has the buffer only, and input is whatever is posted or sent to it.
+
+constexpr uint32_t kMessageCreate = 0x0001;
+constexpr uint32_t kMessageSize = 0x0005;
+constexpr uint32_t kMessagePaint = 0x000F;
+constexpr uint32_t kMessageEraseBackground = 0x0014;
+constexpr uint32_t kMessageDisplayChange = 0x007E;
+constexpr uint32_t kMessageNcCreate = 0x0081;
+constexpr uint32_t kMessageKeyDown = 0x0100;
+constexpr uint32_t kMessageKeyUp = 0x0101;
+constexpr uint32_t kMessageChar = 0x0102;
+constexpr uint32_t kMessageDeadChar = 0x0103;
+constexpr uint32_t kMessageSysKeyDown = 0x0104;
+constexpr uint32_t kMessageSysKeyUp = 0x0105;
+constexpr uint32_t kMessageTimer = 0x0113;
+constexpr uint32_t kMessageMouseMove = 0x0200;
+constexpr uint32_t kMessageLeftButtonDown = 0x0201;
+constexpr uint32_t kMessageLeftButtonUp = 0x0202;
+constexpr uint32_t kMessageRightButtonDown = 0x0204;
+constexpr uint32_t kMessageRightButtonUp = 0x0205;
+constexpr uint32_t kMessageMiddleButtonDown = 0x0207;
+constexpr uint32_t kMessageMouseWheel = 0x020A;
+
+// wParam of kMessageSize.
+constexpr WParam kSizeRestored = 0;
+constexpr WParam kSizeMinimized = 1;
+
+// Two 16-bit halves in one lParam, as the mouse and size messages carry them.
+inline LParam makeLParam(uint32_t low, uint32_t high) {
+    return static_cast<LParam>(((high & 0xFFFFu) << 16) | (low & 0xFFFFu));
+}
+inline uint16_t lowWord(LParam value) {
+    return static_cast<uint16_t>(value & 0xFFFF);
+}
+inline uint16_t highWord(LParam value) {
+    return static_cast<uint16_t>((value >> 16) & 0xFFFF);
+}
+
+// A module instance: any non-null value that names the code registering a
+// window class.
+using ModuleHandle = const void*;
+
+enum class PointerShape { Arrow, Hand };
+
+struct WindowClass {
+    std::string name;
+    WindowProc proc = nullptr;
+    ModuleHandle instance = nullptr;
+    PointerShape cursor = PointerShape::Arrow;
+    uint32_t background = 0;  // 0xRRGGBB, painted by defWindowProc on erase
+};
+// False for an empty name, no procedure, no instance, or a class of that
+// name already registered for the instance.
+bool registerWindowClass(const WindowClass& windowClass);
+bool isWindowClassRegistered(const char* name, ModuleHandle instance);
+
+// What kMessageNcCreate and kMessageCreate carry in lParam (a pointer to it).
+struct CreateParams {
+    void* param = nullptr;
+    WindowHandle parent = 0;
+    Rect rect;
+};
+
+// Makes a hidden child window of the class over parent, owned by the calling
+// thread. Its procedure gets kMessageNcCreate (a 0 result refuses the
+// window), kMessageCreate (-1 refuses it) and then kMessageSize. 0 when the
+// class or the parent (a live window of this process) is missing, the size
+// is not positive, or the procedure refused. destroyWindow sends a child
+// window kMessageDestroy before it goes, and takes a window's children
+// along first.
+WindowHandle createChildWindow(const char* className, ModuleHandle instance, WindowHandle parent,
+                               const Rect& rect, void* param);
+bool isChildWindow(WindowHandle window);
+WindowHandle parentWindow(WindowHandle window);
+bool isWindowVisible(WindowHandle window);
+// The rectangle in the parent's client coordinates; the client rectangle
+// is (0, 0, width, height).
+bool windowRect(WindowHandle window, Rect& out);
+bool clientRect(WindowHandle window, Rect& out);
+// Moves and sizes a child window; kMessageSize follows when the size
+// changed, and with repaint the whole window is to be painted again.
+bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
+void setWindowUserData(WindowHandle window, void* data);
+void* windowUserData(WindowHandle window);
+// The cursor shown over a child window, from its class.
+PointerShape windowCursor(WindowHandle window);
+
+// The procedure's fallback for what it does not handle: kMessageNcCreate
+// gives 1, kMessageEraseBackground fills the class background and gives 1,
+// kMessagePaint validates the window; everything else gives 0.
+LResult defWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+
+// A child window's pixels: 0xRRGGBB, row by row.
+class DeviceContext {
+public:
+    DeviceContext(WindowHandle window, int width, int height);
+    WindowHandle window() const { return window_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint32_t pixel(int x, int y) const;
+    // Fills the part of rect inside the context.
+    void fillRect(const Rect& rect, uint32_t rgb);
+    const std::vector<uint32_t>& pixels() const { return pixels_; }
+    void resize(int width, int height);
+
+private:
+    WindowHandle window_;
+    int width_;
+    int height_;
+    std::vector<uint32_t> pixels_;
+};
+
+// The device context of a child window (null for others); what is drawn
+// into it shows when it is released.
+DeviceContext* getDC(WindowHandle window);
+void releaseDC(WindowHandle window, DeviceContext* dc);
+
+struct PaintInfo {
+    DeviceContext* dc = nullptr;
+    Rect paint;  // what was invalid
+    bool erase = false;
+};
+// Takes the invalid area (sending kMessageEraseBackground first when it asks
+// for erasing) and validates it; endPaint shows what was painted.
+DeviceContext* beginPaint(WindowHandle window, PaintInfo& info);
+void endPaint(WindowHandle window, const PaintInfo& info);
+// Marks rect (null: the whole client area) to be painted; the owning thread
+// gets kMessagePaint when its queue has nothing else posted.
+bool invalidateRect(WindowHandle window, const Rect* rect, bool erase);
+// Sends kMessagePaint now when something of the window is invalid.
+void updateWindow(WindowHandle window);
+// A copy of a child window's pixels (for tests and screenshots); false for
+// other windows.
+bool windowPixels(WindowHandle window, std::vector<uint32_t>& out, int& width, int& height);
+
+// A timer procedure; time is ticks() when the timer message was dispatched.
+using TimerProc = void (*)(WindowHandle window, uint32_t message, uintptr_t id, uint32_t time);
+// Starts (or restarts, for the same window and id) a timer: every ms
+// milliseconds of ticks() the owning thread gets one kMessageTimer (wParam
+// the id, lParam the procedure) when its queue has nothing else posted; a
+// late timer fires once, not once per missed period. dispatchMessage calls
+// the procedure when there is one. Returns id, or 0 when window is not a
+// live local window.
+uintptr_t setTimer(WindowHandle window, uintptr_t id, uint32_t ms, TimerProc proc);
+bool killTimer(WindowHandle window, uintptr_t id);
+
+// Mouse capture and keyboard focus, by window.
+WindowHandle setCapture(WindowHandle window);
+void releaseCapture();
+WindowHandle captureWindow();
+WindowHandle setFocus(WindowHandle window);
+WindowHandle focusWindow();
 
 // The wire format between processes: exactly 32 bytes, little-endian.
 namespace wire {

@@ -9,6 +9,7 @@ packages=(
   libsdl1.2-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev libasound2-dev
   libfreetype-dev fonts-wqy-zenhei fonts-dejavu-core
   libx11-dev xvfb xauth
+  libzip-dev zip
   googletest libgtest-dev clang-format
 )
 missing=()

@@ -1,14 +1,8 @@
 #pragma once
 // A screen rectangle by its corners: left and top inclusive, right and bottom
-// exclusive. The dirty list and the sprites' draw rectangles use this form.
+// exclusive. The dirty list and the sprites' draw rectangles use this form,
+// the same as the window layer's.
 
-struct CornerRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
+#include "platform/rect.h"
 
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool isEmpty() const { return left >= right || top >= bottom; }
-};
+using CornerRect = platform::Rect;

@@ -4,6 +4,7 @@
 #include "engine/core/string.h"
 #include "engine/files/image_codec.h"
 #include "engine/files/resource_archive.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/page_opener.h"
 
@@ -31,12 +32,7 @@ const char* archiveEntryName(const char* path) {
 }
 
 std::string nativePath(const char* path) {
-    std::string native = path ? path : "";
-    for (char& c : native) {
-        if (c == '\\')
-            c = '/';
-    }
-    return native;
+    return platform::withForwardSlashes(path);
 }
 
 bool readWholeFile(const char* path, std::string* out) {

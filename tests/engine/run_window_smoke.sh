@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the window smoke program on a virtual X display. Exit 77 (skipped)
-# when this machine has no xvfb-run.
+# Runs a window smoke program on a virtual X display, passing it any further
+# arguments. Exit 77 (skipped) when this machine has no xvfb-run.
 set -u
 program="${1:?program}"
 runtime="${2:?private message folder}"
+shift 2
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-run is not installed: window smoke test skipped"
   exit 77
@@ -15,4 +16,4 @@ rm -rf "$runtime" && mkdir -p "$runtime" && chmod 700 "$runtime"
 export QUORVEL_RUNTIME_DIR="$runtime"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../support/x11_leaks.supp"
-exec xvfb-run -a -s "-screen 0 1024x768x24" timeout 60 "$program"
+exec xvfb-run -a -s "-screen 0 1024x768x24" timeout 60 "$program" "$@"

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "game/states/screen_state.h"
+#include "portal/program_entry.h"
 #include "tests/game/test_game.h"
 
 #include <SDL.h>
@@ -315,6 +316,33 @@ TEST(FrameLevelClock, RunsOnlyWhileSetAndWinsABreakoutLevelOnce) {
     game.levelClockRunning = true;
     game.updateLevelClock(0.5f);
     EXPECT_FLOAT_EQ(game.levelClock, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameUpload, TheFieldsSetByUploadYesStartTheExchangeOnlyWithTheShell) {
+    struct Case {
+        int standalone;
+        Events sent;
+        int stateAfter;
+    } cases[] = {{0, {"exit upload", "enter wait"}, 2}, {1, {}, 1}};
+    const int savedStandalone = standaloneMode;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.standalone);
+        TestGame game;
+        standaloneMode = c.standalone;
+        game.runShellTransaction();
+        EXPECT_EQ(game.transactionState, 0);
+        game.transactionKind = 1;
+        game.transactionState = 1;
+        game.runShellTransaction();
+        EXPECT_EQ(game.namedEvents, c.sent);
+        EXPECT_EQ(game.transactionKind, 1);
+        EXPECT_EQ(game.transactionState, c.stateAfter);
+    }
+    standaloneMode = savedStandalone;
 }
 
 }  // namespace

@@ -141,3 +141,42 @@ TEST_F(FrameDraw, LivesShowAtMostSevenIconsAndThePlusSign) {
 }
 
 }  // namespace
+
+namespace {
+
+uint8_t focused() {
+    return SDL_APPINPUTFOCUS | SDL_APPACTIVE | SDL_APPMOUSEFOCUS;
+}
+
+void pushButton(Uint8 type, int x, int y) {
+    SDL_Event event;
+    event.type = type;
+    event.button.type = type;
+    event.button.which = 0;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = static_cast<Uint16>(x);
+    event.button.y = static_cast<Uint16>(y);
+    SDL_PushEvent(&event);
+}
+
+// The click's whole road: SDL's event, the App's queue, the frame's update,
+// the menus from the top down, the button, and the named event.
+TEST_F(FrameDraw, AClickOnAMenuButtonBecomesItsNamedEventInOnePass) {
+    setAppStateQuery(focused);
+    game.inputEnabled = true;
+    game.currentStateIndex = Game::kMainMenuState;
+    Menu* mode = game.addMenu(Game::kModeMenu, false, false);
+    game.addButton(mode, 200, 200, "begin normal");
+    Menu* sidebar = game.addMenu(Game::kSidebarMenu, false, false);
+    game.addButton(sidebar, 200, 200, "menu");  // the higher menu is asked first
+
+    pushButton(SDL_MOUSEBUTTONDOWN, 200, 200);
+    pushButton(SDL_MOUSEBUTTONUP, 200, 200);
+    game.runPass();
+    setAppStateQuery(nullptr);
+    EXPECT_EQ(game.namedEvents, std::vector<std::string>{"menu"});
+    EXPECT_EQ(game.events.size(), 0);
+}
+
+}  // namespace

@@ -49,12 +49,7 @@ TestGame::TestGame(unsigned seed) {
     for (const char* name : kPlayImages)
         addImages({name});
     addImages({"button"}, 20);
-    view.centreX = 408;
-    view.centreY = 242;
-    view.setScreenHalfWidth(240.0f);
-    view.setScreenHalfHeight(240.0f);
-    view.setWorldHalfWidth(30.0f);
-    view.setWorldHalfHeight(30.0f);
+    setUpGameView(view);
 }
 
 TestGame::~TestGame() {

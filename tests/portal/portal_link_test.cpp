@@ -4,6 +4,7 @@
 #include "portal/portal_link.h"
 #include "portal/program_entry.h"
 #include "portal/shell_message_queue.h"
+#include "tests/portal/portal_windows.h"
 #include "tests/support/frame_test_support.h"
 
 #include <gtest/gtest.h>
@@ -83,32 +84,7 @@ TEST(ShellMessageQueue, RemovingKeepsTheOrderOfTheRest) {
     EXPECT_EQ(queue.at(14).message, 11045u);
 }
 
-class GameWindowProc : public ::testing::Test {
-protected:
-    void SetUp() override {
-        recordedMessages().clear();
-        shellInbox.clear();
-        shell = platform::createWindow(recordingProc);
-        game = platform::createWindow(recordingProc);
-        ASSERT_NE(shell, 0u);
-        ASSERT_NE(game, 0u);
-        shellWindow = shell;
-        standaloneMode = 0;
-        scoreKey = 0;
-        previousGameWindowProc = recordingProc;
-        connectPortal();
-    }
-    void TearDown() override {
-        platform::destroyWindow(game);
-        platform::destroyWindow(shell);
-        shellWindow = 0;
-        previousGameWindowProc = nullptr;
-        setShellLink(nullptr);
-        shellInbox.clear();
-    }
-    platform::WindowHandle shell = 0;
-    platform::WindowHandle game = 0;
-};
+using GameWindowProc = PortalWindows;
 
 TEST_F(GameWindowProc, QueuesTheShellsMessagesAndPassesEverythingOn) {
     struct Case {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -17,6 +19,19 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
     std::filesystem::create_directories(path.parent_path(), ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every path under root (folders included), relative to it and sorted; empty
+// when root is missing.
+inline std::vector<std::string> listTree(const std::filesystem::path& root) {
+    std::vector<std::string> out;
+    std::error_code error;
+    if (!std::filesystem::exists(root, error))
+        return out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error))
+        out.push_back(std::filesystem::relative(entry.path(), root).string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 class ScratchFolder {

@@ -20,6 +20,28 @@ constexpr uint32_t kServeStop = 0x501;
 constexpr uint32_t kServeAskBack = 0x502;  // sends lParam to window wParam, answers its result + 1
 bool stopServing = false;
 
+// The shell's side of a score upload with the game window gameWindow: it
+// accepts the upload, prints the score it receives and reports success.
+constexpr uint32_t kUploadBegin = 11027;
+constexpr uint32_t kUploadAccepted = 11028;
+constexpr uint32_t kUploadScore = 11029;
+constexpr uint32_t kUploadResult = 11030;
+platform::WindowHandle gameWindow = 0;
+bool uploadDone = false;
+
+platform::LResult uploadShellProc(platform::WindowHandle, uint32_t message, platform::WParam,
+                                  platform::LParam lParam) {
+    if (message == kUploadBegin) {
+        std::printf("begin\n");
+        platform::postMessage(gameWindow, kUploadAccepted, 0, 0);
+    } else if (message == kUploadScore) {
+        std::printf("score %lld\n", static_cast<long long>(lParam));
+        platform::postMessage(gameWindow, kUploadResult, 1, 0);
+        uploadDone = true;
+    }
+    return 0;
+}
+
 platform::LResult serveProc(platform::WindowHandle, uint32_t message, platform::WParam wParam,
                             platform::LParam lParam) {
     if (message == kServeQuery)
@@ -45,7 +67,7 @@ uint64_t number(const char* text) {
 int usage() {
     std::fprintf(stderr,
                  "usage: message_peer post|send H MSG W L | serve TITLE | mute | hold-lock NAME | "
-                 "entry ARGS\n");
+                 "entry ARGS | upload-shell GAME\n");
     return 2;
 }
 
@@ -71,6 +93,17 @@ int main(int argc, char** argv) {
         platform::WindowHandle window = platform::createWindow(serveProc, argv[2]);
         std::printf("ready %u\n", window);
         while (!stopServing) {
+            platform::waitMessage(1000);
+            platform::pumpMessages();
+        }
+        platform::destroyWindow(window);
+        return 0;
+    }
+    if (command == "upload-shell" && argc == 3) {
+        gameWindow = static_cast<platform::WindowHandle>(number(argv[2]));
+        platform::WindowHandle window = platform::createWindow(uploadShellProc);
+        std::printf("ready %u\n", window);
+        while (!uploadDone) {
             platform::waitMessage(1000);
             platform::pumpMessages();
         }

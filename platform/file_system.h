@@ -1,0 +1,45 @@
+#pragma once
+// Plain file operations for the layers above the platform: listing a folder,
+// reading, writing, copying and deleting files, and telling links apart, so
+// that code outside the platform never opens files or folders itself.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The path with every '\' turned into '/': the game and the portal write
+// Windows separators, the file system wants its own.
+std::string withForwardSlashes(const char* path);
+
+// True for a regular file (links followed) that this process may read.
+bool isReadableFile(const std::string& path);
+// True when the path itself is a symbolic link (not followed).
+bool isSymbolicLink(const std::string& path);
+
+// The names of the regular files (links included, as the folder lists them)
+// directly inside the folder, sorted by byte order so that every machine
+// lists them alike; empty when the folder cannot be read.
+std::vector<std::string> listFiles(const std::string& folder);
+
+// Deletes the file (not a folder); true when it is gone afterwards.
+bool removeFile(const std::string& path);
+
+// Reads at most limit bytes of the file into out. False when it cannot be
+// opened or read (out then holds nothing).
+bool readFilePrefix(const std::string& path, size_t limit, std::string* out);
+
+// Copies the bytes of from over to (replaced atomically, links at to are
+// replaced, never followed). False when from cannot be read or to written.
+bool copyFile(const std::string& from, const std::string& to);
+
+// Appends the bytes to the file, making it (private to the user) when
+// missing. False when it cannot be written whole.
+bool appendToFile(const std::string& path, const std::string& bytes);
+
+// Writes every byte to an open descriptor, retrying after interruptions;
+// false on a write error. For the platform's own file writers.
+bool writeAllToDescriptor(int fd, const char* data, size_t size);
+
+}  // namespace platform

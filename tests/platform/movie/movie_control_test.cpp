@@ -1,0 +1,118 @@
+#include "platform/movie/movie_control.h"
+#include "platform/movie/swf_header.h"
+
+#include "tests/support/scratch_folder.h"
+#include "tests/support/swf_writer.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::movie;
+using testsupport::makeSwf;
+using testsupport::SwfSpec;
+
+TEST(SwfHeader, ReadsUncompressedAndCompressedMovies) {
+    for (bool compressed : {false, true}) {
+        SwfSpec spec;
+        spec.compressed = compressed;
+        spec.frames = 24;
+        spec.rgb = 0x12AB34;
+        SwfHeader header;
+        ASSERT_EQ(readSwfHeader(makeSwf(spec), header), SwfResult::Ok) << compressed;
+        EXPECT_EQ(header.compressed, compressed);
+        EXPECT_EQ(header.stageWidth, 370);
+        EXPECT_EQ(header.stageHeight, 205);
+        EXPECT_DOUBLE_EQ(header.frameRate, 12.0);
+        EXPECT_EQ(header.frameCount, 24);
+        EXPECT_TRUE(header.hasBackground);
+        EXPECT_EQ(header.background, 0x12AB34u);
+    }
+}
+
+TEST(SwfHeader, RefusesWhatItCannotReadSafely) {
+    std::vector<uint8_t> good = makeSwf(SwfSpec{});
+    auto with = [&good](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    std::vector<uint8_t> compressed = makeSwf([] {
+        SwfSpec s;
+        s.compressed = true;
+        return s;
+    }());
+    std::vector<uint8_t> garbledZlib = compressed;
+    for (size_t i = 8; i < garbledZlib.size(); ++i)
+        garbledZlib[i] = 0xFF;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        SwfResult expected;
+    } cases[] = {
+        {"LZMA movie", with(0, 'Z'), SwfResult::Unsupported},
+        {"picture", {0x89, 'P', 'N', 'G', 0, 0, 0, 0}, SwfResult::NotSwf},
+        {"empty", {}, SwfResult::NotSwf},
+        {"header cut short", {'F', 'W', 'S', 10, 30}, SwfResult::Damaged},
+        {"stage cut short", std::vector<uint8_t>(good.begin(), good.begin() + 10),
+         SwfResult::Damaged},
+        {"length below the header", with(4, 3), SwfResult::Damaged},
+        {"length over the limit", with(7, 0x7F), SwfResult::Damaged},
+        {"compressed body not zlib", garbledZlib, SwfResult::Damaged},
+    };
+    for (const Case& c : cases) {
+        SwfHeader header;
+        EXPECT_EQ(readSwfHeader(c.bytes, header), c.expected) << c.name;
+    }
+    // A tag whose length runs past the data.
+    std::vector<uint8_t> longTag = good;
+    size_t tagAt = good.size() - 2 - 24 * 2 - 5;  // the background tag
+    longTag[tagAt] = 0x7E;                        // background tag, 62 bytes long
+    SwfHeader header;
+    EXPECT_EQ(readSwfHeader(longTag, header), SwfResult::Damaged);
+}
+
+TEST(SwfHeader, FrameIntervalFromTheRate) {
+    EXPECT_EQ(frameInterval(12), 83u);
+    EXPECT_EQ(frameInterval(25), 40u);
+    EXPECT_EQ(frameInterval(0), 83u);
+    EXPECT_EQ(frameInterval(5000), 1u);
+}
+
+TEST(MovieControl, ReportsFramesOfAMovieAndOneStillFrameOfAPicture) {
+    testsupport::ScratchFolder folder("movie");
+    SwfSpec spec;
+    spec.frames = 7;
+    testsupport::writeFile(folder.path() + "/a.swf", testsupport::swfBytes(spec));
+    testsupport::writeFile(folder.path() + "/b.png", "\x89PNG\r\n\x1a\n");
+    std::vector<uint8_t> zws = makeSwf(spec);
+    zws[0] = 'Z';
+    testsupport::writeFile(folder.path() + "/c.swf", std::string(zws.begin(), zws.end()));
+    struct Case {
+        std::string file;
+        int32_t frames;
+        bool playing;
+    } cases[] = {
+        {"a.swf", 7, true},
+        {"b.png", 1, true},
+        {"c.swf", 0, false},
+        {"missing.swf", 0, false},
+    };
+    for (const Case& c : cases) {
+        platform::com::IShockwaveFlash* flash = nullptr;
+        ASSERT_EQ(createMovieControl(platform::com::IID_IShockwaveFlash,
+                                     reinterpret_cast<void**>(&flash)),
+                  platform::com::S_OK);
+        platform::com::Bstr path = platform::com::bstrFromUtf8(folder.path() + "/" + c.file);
+        flash->put_Movie(path);
+        platform::com::sysFreeString(path);
+        int32_t frames = -1;
+        bool playing = !c.playing;
+        flash->TotalFrames(&frames);
+        flash->IsPlaying(&playing);
+        EXPECT_EQ(frames, c.frames) << c.file;
+        EXPECT_EQ(playing, c.playing) << c.file;
+        flash->Stop();
+        flash->IsPlaying(&playing);
+        EXPECT_FALSE(playing);
+        flash->Release();
+    }
+}
