@@ -630,3 +630,59 @@ TEST_F(NamedEventsTest, AClickOnAnOpenDialogsBackgroundChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+ShellMessage shellMessage(uint32_t number, platform::WParam wParam) {
+    ShellMessage m;
+    m.message = number;
+    m.wParam = wParam;
+    return m;
+}
+
+TEST_F(NamedEventsTest, AnAcceptedUploadBetweenLevelsEndsInUploadOkAndTheNextLevel) {
+    shellReceived.clear();
+    shellInbox.clear();
+    withShell();
+    shellWindow = platform::createWindow(recordShell);
+    scoreKey = 0;
+    game->currentScore = 1234;
+    game->currentLevelIndex = 2;
+    game->standIn(Game::kFanfareState);
+    send("next level");
+    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kUploadScoreMenu));
+    EXPECT_TRUE(adWindowShown);
+    send("upload yes");
+
+    // The question and the movie go, the wait dialog comes.
+    game->runShellTransaction();
+    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kUploadScoreMenu));
+    EXPECT_FALSE(adWindowShown);
+    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kWaitUploadMenu));
+    game->runShellTransaction();  // the request to the shell
+    shellInbox.push(shellMessage(kMsgUploadAccepted, 0));
+    game->runShellTransaction();
+    game->runShellTransaction();  // the score
+    shellInbox.push(shellMessage(kMsgUploadResult, 1));
+    game->runShellTransaction();
+    game->runShellTransaction();
+    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kWaitUploadMenu));
+    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kUploadOkMenu));
+    EXPECT_EQ(0, game->transactionState);
+    EXPECT_EQ(0, game->transactionKind);
+
+    platform::pumpMessages();
+    ASSERT_EQ(2u, shellReceived.size());
+    EXPECT_EQ(kMsgUploadBegin, shellReceived[0].message);
+    EXPECT_EQ(kMsgUploadScore, shellReceived[1].message);
+    EXPECT_EQ(1234, shellReceived[1].lParam);
+
+    game->menu(Game::kUploadOkMenu)->setState(Menu::Shown);
+    send("upload ok");
+    EXPECT_EQ(3, game->levelToPlay);
+    EXPECT_EQ(Game::kLevelStartState, target(Game::kSnapshotTransitionState));
+    EXPECT_EQ(Game::kSnapshotTransitionState, game->currentStateIndex);
+    platform::destroyWindow(shellWindow);
+}
+
+}  // namespace
