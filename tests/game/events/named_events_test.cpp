@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/button.h"
@@ -683,6 +684,26 @@ TEST_F(NamedEventsTest, AnAcceptedUploadBetweenLevelsEndsInUploadOkAndTheNextLev
     EXPECT_EQ(Game::kLevelStartState, target(Game::kSnapshotTransitionState));
     EXPECT_EQ(Game::kSnapshotTransitionState, game->currentStateIndex);
     platform::destroyWindow(shellWindow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NamedEventsTest, TheWipesUpperPanelKeepsTheClipOfTheGameInPlace) {
+    // The Game registered as the App, not the program's static one.
+    Menu* wipe = game->menu(Game::kScrollWipeMenu);
+    wipe->setState(Menu::Shown);
+    game->wipeUpper->setPosition(0, -64);
+    SDL_Surface* target =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    Canvas canvas(target);
+    wipe->draw(canvas);
+    game->wipeUpper->moveBy(0, 0);
+    EXPECT_EQ(176, game->wipeClip.y);
+    EXPECT_EQ(128, game->wipeClip.h);
+    EXPECT_EQ(0, Game::instance()->wipeClip.h);
+    SDL_FreeSurface(target);
 }
 
 }  // namespace
