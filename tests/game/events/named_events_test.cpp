@@ -707,3 +707,76 @@ TEST_F(NamedEventsTest, TheWipesUpperPanelKeepsTheClipOfTheGameInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NamedEventsTest, SmallStepsBetweenScreens) {
+    struct Case {
+        const char* event;
+        int stateBefore;
+        std::function<void(EventGame&)> prepare;
+        int stateAfter;
+        std::function<void(EventGame&)> check;
+    };
+    auto shown = [](int menu) { return [menu](EventGame& g) { g.menu(menu)->setState(0); }; };
+    auto menuIs = [](int menu, int state) {
+        return [menu, state](EventGame& g) { EXPECT_EQ(state, g.menuState(menu)) << menu; };
+    };
+    const Case cases[] = {
+        {"clicked trophy", Game::kBigFanfareState, nullptr, Game::kMainMenuState, nullptr},
+        {"replay level", Game::kFanfareState, shown(Game::kLevelResultsMenu), Game::kPlayState,
+         menuIs(Game::kLevelResultsMenu, Menu::Hidden)},
+        {"respawn", Game::kPauseState, nullptr, Game::kPlayState, nullptr},
+        {"continue game", Game::kPlayState,
+         [](EventGame& g) {
+             g.menu(Game::kEndGameMenu)->setState(Menu::Shown);
+             g.setMenuButtonEnabled(false);
+         },
+         Game::kPlayState,
+         [](EventGame& g) {
+             EXPECT_EQ(Menu::Hidden, g.menuState(Game::kEndGameMenu));
+             EXPECT_FALSE(g.menuButton->disabled);
+         }},
+        {"exit high scores", Game::kHighScoresState,
+         [](EventGame& g) {
+             g.menu(Game::kHighScoresMenu)->setState(Menu::Shown);
+             g.stateAfterUpload = Game::kMainMenuState;
+         },
+         Game::kSnapshotTransitionState,
+         [](EventGame& g) {
+             // Leaving the state slides it out; the event's own slide out
+             // then finds it no longer shown and hides it at once.
+             EXPECT_EQ(Menu::Hidden, g.menuState(Game::kHighScoresMenu));
+             EXPECT_EQ(Game::kMainMenuState, g.state(Game::kSnapshotTransitionState)->target);
+         }},
+        {"reset signatures", Game::kHighScoresState, [](EventGame& g) { g.highScorePage = 1; },
+         Game::kHighScoresState, menuIs(Game::kResetBreakoutScoresMenu, Menu::SlidingIn)},
+        {"hide reset breakout signatures", Game::kHighScoresState,
+         shown(Game::kResetBreakoutScoresMenu), Game::kHighScoresState,
+         menuIs(Game::kResetBreakoutScoresMenu, Menu::SlidingOut)},
+        {"upload score", Game::kFanfareState, [](EventGame&) { standaloneMode = 0; },
+         Game::kFanfareState, menuIs(Game::kUploadScoreMenu, Menu::SlidingIn)},
+        {"modal menu inactive", Game::kPlayState, [](EventGame& g) { g.backdropValid = true; },
+         Game::kPlayState, [](EventGame& g) { EXPECT_FALSE(g.backdropValid); }},
+    };
+    for (const Case& c : cases) {
+        renew();
+        game->standIn(c.stateBefore);
+        if (c.prepare)
+            c.prepare(*game);
+        EXPECT_TRUE(send(c.event)) << c.event;
+        EXPECT_EQ(c.stateAfter, game->currentStateIndex) << c.event;
+        if (c.check) {
+            SCOPED_TRACE(c.event);
+            c.check(*game);
+        }
+    }
+}
+
+TEST_F(NamedEventsTest, MoreGamesOpensThePortalsHomePage) {
+    FakeBrowser browser;
+    EXPECT_TRUE(send("more games"));
+    EXPECT_EQ("1\nhttps://www.vantrel.com/\n", browser.arguments());
+}
+
+}  // namespace
