@@ -53,6 +53,8 @@ TestGame::TestGame(unsigned seed) {
 }
 
 TestGame::~TestGame() {
+    // The back buffer of an opened screen.
+    App::shutdown();
     for (auto& each : menus)
         each.reset();
     ScreenFader::destroyInstance();
