@@ -5,7 +5,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
-#include "game/states/screen_state.h"
+#include "game/states/screen_states.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/test_game.h"
 
@@ -234,6 +234,37 @@ TEST_F(FrameDraw, TheTrophyDrawsOverItsDialogAndAlsoInTheScene) {
     game.frame(kStep);           // the frozen scene is drawn once, then over the dialog
     game.frame(kStep);           // only over the dialog
     EXPECT_EQ(trophy->draws, 2 + 2 + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameDraw, TheSnapshotHoldsTheMapThoughItsMenuIsOnItsWayOut) {
+    addImage("mapTest", 200, 200, 0, 255, 0);
+    Menu* map = game.addMenu(Game::kMapMenu, false, false);
+    placeAt(map->addButton(0, 0, "mapTest", nullptr, nullptr, nullptr, nullptr), 410, 240);
+    game.currentStateIndex = Game::kMapChooseNormalState;
+    game.setWipeClip(180, 176, 460, 128);
+    game.switchState(Game::kSnapshotTransitionState);
+    EXPECT_EQ(map->state, Menu::Hidden);
+    auto* transition =
+        static_cast<SnapshotTransitionState*>(game.state(Game::kSnapshotTransitionState));
+    ASSERT_NE(transition->snapshot(), nullptr);
+    EXPECT_EQ(pixelAt(transition->snapshot(), 410, 240), (Rgb{0, 255, 0}));
+
+    SDL_FillRect(game.screen(), nullptr, 0);
+    Canvas canvas(game.screen());
+    transition->draw(canvas);
+    EXPECT_EQ(at(410, 240), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(410, 160), (Rgb{0, 0, 0}));  // above the band
+    EXPECT_EQ(at(170, 240), (Rgb{0, 0, 0}));  // left of the play field's side
+
+    // A band of no height draws nothing.
+    game.setWipeClip(180, 240, 460, 0);
+    SDL_FillRect(game.screen(), nullptr, 0);
+    transition->draw(canvas);
+    EXPECT_EQ(at(410, 240), (Rgb{0, 0, 0}));
 }
 
 }  // namespace
