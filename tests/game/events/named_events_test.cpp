@@ -420,9 +420,9 @@ TEST_F(NamedEventsTest, EndGameWithTheShellPassesThePathThroughTheFallbackOnceMo
     EXPECT_EQ(Game::kMainMenuState, target(Game::kSnapshotTransitionState));
 }
 
-TEST_F(NamedEventsTest, ALongLibraryPathStaysInsideTheBuffer) {
+TEST_F(NamedEventsTest, AnUnendedLibraryPathEndsInsideTheBuffer) {
     withShell();
-    game->adverts.answerPath = std::string(400, 'x');
+    game->adverts.overfills = true;
     game->standIn(Game::kFanfareState);
     send("next level");
     ASSERT_FALSE(game->adverts.calls.empty());
