@@ -1,44 +1,51 @@
 #include "game/advert_link.h"
 
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "portal/ad_manager.h"
+#include "portal/ads_library.h"
+
+static_assert(kMoviePathSize == static_cast<int>(kAdPathSize),
+              "the movie path is an advertisement path buffer");
+
 namespace {
 
-// Without the portal's ads library nothing is answered, and without the
-// movie library no window can be made: every call says so and none claims
-// to have shown anything.
-class NoAdverts final : public AdvertLink {
+// The portal's ads library and advertisement files. The movie library is not
+// linked to the game yet: no movie window can be made, and every call says
+// so instead of claiming to have shown anything.
+class PortalAdverts final : public AdvertLink {
 public:
-    int queryAd(int, int* id, char* path, int pathSize) override {
-        if (id)
-            *id = -1;
-        if (path && pathSize > 0)
-            path[0] = 0;
-        return 0;
+    int queryAd(int slot, int* id, char* path, int pathSize) override {
+        return adsLibrary()->queryAdEx(slot, id, path, pathSize);
     }
-    void setFocus(int, int, int) override {}
-    void configuredFile(int, char* path, int pathSize) override {
-        if (path && pathSize > 0)
-            path[0] = 0;
+    void setFocus(int id, int shown, int mode) override { adsLibrary()->setFocus(id, shown, mode); }
+    void configuredFile(int slot, char* path, int pathSize) override {
+        if (!path || pathSize <= 0)
+            return;
+        const char* file = slot >= 0 && slot < kAdSlotCount ? adFilePaths[slot] : "";
+        std::snprintf(path, static_cast<size_t>(pathSize), "%s", file);
     }
-    void fallbackPath(char*, int) override {}
+    void fallbackPath(char* path, int slot) override { adFallbackPath(path, slot); }
     int showMovie(platform::WindowHandle, int, int, int, int, const char*, uint32_t,
                   uint32_t) override {
         return kNoMovieWindow;
     }
     void hideMovie() override {}
-    void adClosed() override {}
+    void adClosed() override { AdManager::instance()->lastAdTime = platform::ticks(); }
 
 private:
     // The movie library's answer when its window cannot be made.
     static constexpr int kNoMovieWindow = -4;
 };
 
-NoAdverts noAdverts;
+PortalAdverts portalAdverts;
 AdvertLink* current = nullptr;
 
 }  // namespace
 
 AdvertLink* advertLink() {
-    return current ? current : &noAdverts;
+    return current ? current : &portalAdverts;
 }
 
 void setAdvertLink(AdvertLink* link) {

@@ -30,8 +30,8 @@ public:
     virtual void adClosed() = 0;
 };
 
-// The link in use: the one set, else the game's own, which has no ads
-// library and no movie library to call.
+// The link in use: the one set, else the game's own: the portal's ads
+// library and files, and no movie library yet (no movie window is made).
 AdvertLink* advertLink();
 // Puts link in place (not owned); null goes back to the game's own.
 void setAdvertLink(AdvertLink* link);

@@ -130,44 +130,56 @@ void Game::levelCaption(int index, String& out) const {
 
 // ---- per-level results ----
 
+namespace {
+
+// The byte of a level's flag in a block, or -1 outside the block.
+int flagSlot(int block, int levelMode, int index) {
+    if (levelMode < 0 || levelMode >= Game::kModeCount || index < 0 ||
+        index >= Game::kFlagsPerBlock)
+        return -1;
+    return block + levelMode * Game::kFlagsPerBlock + index;
+}
+
+// The active obstacles of the level that pass the test.
+template <typename Test>
+int countActive(const PlayLevel* level, Test test) {
+    if (!level)
+        return 0;
+    int count = 0;
+    for (int i = 0; i < level->obstacleCount(); ++i) {
+        Obstacle* obstacle = level->obstacle(i);
+        if (obstacle->active && test(*obstacle))
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 bool Game::levelFlag(int block, int levelMode, int index) const {
-    if (levelMode < 0 || levelMode >= kModeCount || index < 0 || index >= kFlagsPerBlock)
-        return false;
-    return levelFlags[block + levelMode * kFlagsPerBlock + index] != 0;
+    const int slot = flagSlot(block, levelMode, index);
+    return slot >= 0 && levelFlags[slot] != 0;
 }
 
 void Game::setLevelFlag(int block, int levelMode, int index, bool on) {
-    if (levelMode < 0 || levelMode >= kModeCount || index < 0 || index >= kFlagsPerBlock)
-        return;
-    levelFlags[block + levelMode * kFlagsPerBlock + index] = on ? 1 : 0;
+    const int slot = flagSlot(block, levelMode, index);
+    if (slot >= 0)
+        levelFlags[slot] = on ? 1 : 0;
 }
 
 int Game::gemsLeft() const {
-    PlayLevel* current = currentLevel();
-    if (!current)
-        return 0;
-    int left = 0;
-    for (int i = 0; i < current->obstacleCount(); ++i) {
-        Obstacle* obstacle = current->obstacle(i);
-        ObstacleState* now = obstacle->currentState();
-        if (obstacle->active && obstacle->def->gemKind > 0 && now && now->tangible)
-            ++left;
-    }
-    return left;
+    // A collected gem stays active in a state that is no longer tangible.
+    return countActive(currentLevel(), [](Obstacle& obstacle) {
+        ObstacleState* now = obstacle.currentState();
+        return obstacle.def->gemKind > 0 && now && now->tangible;
+    });
 }
 
 int Game::blocksLeft() const {
-    PlayLevel* current = currentLevel();
-    if (!current)
-        return 0;
-    int left = 0;
-    for (int i = 0; i < current->obstacleCount(); ++i) {
-        Obstacle* obstacle = current->obstacle(i);
-        if (obstacle->active && obstacle->def->breakable &&
-            !obstacle->def->name.equals("sandBlock"))
-            ++left;
-    }
-    return left;
+    // Only the exact name: a sand block's look-alikes still count.
+    return countActive(currentLevel(), [](Obstacle& obstacle) {
+        return obstacle.def->breakable && !obstacle.def->name.equals("sandBlock");
+    });
 }
 
 bool Game::isNodeOnPage(int page, int node) {

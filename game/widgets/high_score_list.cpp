@@ -7,8 +7,8 @@
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
 #include "engine/text/bitmap_font.h"
-#include "game/game.h"
 #include "game/saves/high_score_table.h"
+#include "game/widgets/game_in_place.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void HighScoreList::draw(Canvas& canvas) {
     // here; the signature sprites add it themselves.
     const int ox = drawOffset.x;
     const int oy = drawOffset.y;
-    const int page = Game::instance()->highScorePage;
+    const int page = gameInPlace().highScorePage;
     FontTable* fonts = FontTable::instance();
     if (page == 0 || page == 1) {
         fonts->font(kTitleFont)->drawCentred(kTitles[page], canvas, x + ox, y + oy + kTitleDy);

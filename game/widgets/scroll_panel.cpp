@@ -4,7 +4,7 @@
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/ui/menu.h"
-#include "game/game.h"
+#include "game/widgets/game_in_place.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ void ScrollPanel::moveBy(int dx, int dy) {
     scrollTexture(0, -dy);
     if (drivesClip) {
         const int top = parchment->y + menuY();
-        Game::instance()->setWipeClip(kClipX, top, kClipWidth, (kScreenMiddleY - top) * 2);
+        gameInPlace().setWipeClip(kClipX, top, kClipWidth, (kScreenMiddleY - top) * 2);
     }
 }
 

@@ -2,11 +2,12 @@
 
 #include "engine/gfx/sprite.h"
 #include "game/game.h"
+#include "game/widgets/game_in_place.h"
 
 SignatureView::SignatureView(Menu* parent, int px, int py) : Widget(parent, px, py) {}
 
 void SignatureView::draw(Canvas& canvas) {
-    SDL_Surface* picture = Game::instance()->lastSignature.get();
+    SDL_Surface* picture = gameInPlace().lastSignature.get();
     if (!isVisible() || !picture) {
         return;
     }

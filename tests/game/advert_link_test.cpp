@@ -1,5 +1,6 @@
-// The game's own ads and movie link, used while no library is there: it
-// answers no advertisement and shows no movie, never claiming success.
+// The game's own ads and movie link with no ads library beside the program
+// and no movie library: no advertisement is answered and no movie shown,
+// and nothing claims success.
 
 #include "game/advert_link.h"
 

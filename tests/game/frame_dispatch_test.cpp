@@ -2,6 +2,7 @@
 // and lives, the scroll wipes and the breakout clock.
 
 #include "engine/input_event.h"
+#include "engine/sound/sound_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "game/states/screen_state.h"
@@ -343,6 +344,65 @@ TEST(FrameUpload, TheFieldsSetByUploadYesStartTheExchangeOnlyWithTheShell) {
         EXPECT_EQ(game.transactionState, c.stateAfter);
     }
     standaloneMode = savedStandalone;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameWipe, EachKindPlacesThePanelsAndTheirGlide) {
+    struct Case {
+        int kind;
+        int upperX, upperY, upperToX, upperToY;
+        int lowerX, lowerY, lowerToX, lowerToY;
+        int speed;
+        bool middleShown;
+        int menuState;
+        bool sound;
+    } cases[] = {
+        {1, 460, -64, 0, -64, 460, 64, 0, 64, 800, false, Menu::SlidingIn, true},
+        {2, 0, -64, 0, -304, 0, 64, 0, 304, 200, false, Menu::SlidingIn, true},
+        {4, 0, -304, 0, -64, 0, 304, 0, 64, 200, true, Menu::SlidingIn, true},
+        {5, 0, -64, 460, -64, 0, 64, 460, 64, 800, false, Menu::SlidingIn, true},
+        {3, 7, 7, 7, 7, 7, 7, 7, 7, 50, false, Menu::Hidden, false},
+        {0, 7, 7, 7, 7, 7, 7, 7, 7, 50, false, Menu::Hidden, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TestGame game;
+        std::vector<std::string> sounds;
+        SoundManager::instance()->setPlayObserver(
+            [&](const char* name, int) { sounds.push_back(name); });
+        Menu* wipe = game.addMenu(Game::kScrollWipeMenu, true, false);
+        game.wipeUpper = game.addButton(wipe, 7, 7, "");
+        game.wipeLower = game.addButton(wipe, 7, 7, "");
+        for (Widget* panel : {game.wipeUpper, game.wipeLower}) {
+            panel->targetX = panel->targetY = 7;
+            panel->speed = 50;
+        }
+        Menu* background = game.addMenu(Game::kGameMenu, false, false);
+        game.backdropMiddle = game.addButton(background, 0, 0, "");
+        game.backdropMiddle->setVisible(false);
+        wipe->state = Menu::Hidden;
+        if (c.kind == 0 || c.kind == 3)
+            wipe->state = Menu::Shown;
+
+        game.startScrollWipe(c.kind);
+        SoundManager::instance()->setPlayObserver(nullptr);
+        EXPECT_EQ(game.wipeKind, c.kind);
+        EXPECT_EQ(game.wipeUpper->x, c.upperX);
+        EXPECT_EQ(game.wipeUpper->y, c.upperY);
+        EXPECT_EQ(game.wipeUpper->targetX, c.upperToX);
+        EXPECT_EQ(game.wipeUpper->targetY, c.upperToY);
+        EXPECT_EQ(game.wipeLower->x, c.lowerX);
+        EXPECT_EQ(game.wipeLower->y, c.lowerY);
+        EXPECT_EQ(game.wipeLower->targetX, c.lowerToX);
+        EXPECT_EQ(game.wipeLower->targetY, c.lowerToY);
+        EXPECT_EQ(game.wipeUpper->speed, c.speed);
+        EXPECT_EQ(game.backdropMiddle->visible, c.middleShown);
+        EXPECT_EQ(wipe->state, c.menuState);
+        EXPECT_EQ(sounds, c.sound ? Events{"scroll"} : Events{});
+    }
 }
 
 }  // namespace

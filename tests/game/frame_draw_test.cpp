@@ -1,10 +1,11 @@
 // The frame's picture on a 32-bit dummy screen: the cached backdrop and its
 // dirty rectangles, the frozen scene under a blocking dialog, the lives.
 
+#include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
-#include "game/states/screen_state.h"
+#include "game/states/screen_states.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/test_game.h"
 
@@ -15,6 +16,7 @@
 
 using gametest::addImage;
 using gametest::pixelAt;
+using gametest::placeAt;
 using gametest::Rgb;
 using gametest::TestGame;
 
@@ -32,9 +34,8 @@ protected:
         addImage("backdropTest", 640, 480, kBackdrop.r, kBackdrop.g, kBackdrop.b);
         addImage("arrowTest", 8, 8, kArrow.r, kArrow.g, kArrow.b);
         Menu* background = game.addMenu(Game::kGameMenu, false, false);
-        Button* picture =
-            background->addButton(0, 0, "backdropTest", nullptr, nullptr, nullptr, nullptr);
-        picture->setPosition(320, 240);
+        placeAt(background->addButton(0, 0, "backdropTest", nullptr, nullptr, nullptr, nullptr),
+                320, 240);
         game.cursors[Game::kArrowCursor].reset(new AlphaSurfaceSprite("arrowTest"));
         game.cursors[Game::kArrowCursor]->centred = false;
     }
@@ -95,8 +96,8 @@ TEST_F(FrameDraw, ABlockingDialogDarkensTheFrozenSceneOnceAndStopsTheState) {
             return true;
         };
         Menu* dialog = game.addMenu(Game::kPauseMenu, true, true);
-        dialog->addButton(0, 0, "dialogTest", nullptr, nullptr, nullptr, nullptr)
-            ->setPosition(410, 240);
+        placeAt(dialog->addButton(0, 0, "dialogTest", nullptr, nullptr, nullptr, nullptr), 410,
+                240);
         game.mouseX = 600;
         game.mouseY = 20;
         for (int i = 0; i < 3; ++i)
@@ -177,6 +178,93 @@ TEST_F(FrameDraw, AClickOnAMenuButtonBecomesItsNamedEventInOnePass) {
     setAppStateQuery(nullptr);
     EXPECT_EQ(game.namedEvents, std::vector<std::string>{"menu"});
     EXPECT_EQ(game.events.size(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameDraw, AnOpeningScrollClipsMenusTwoToTenButNotTheLaterOnes) {
+    addImage("coverTest", 640, 480, 255, 0, 0);
+    addImage("badgeTest", 20, 20, 0, 255, 0);
+    game.currentStateIndex = Game::kMainMenuState;
+    Menu* under = game.addMenu(Game::kEditorMenu, false, false);
+    placeAt(under->addButton(0, 0, "coverTest", nullptr, nullptr, nullptr, nullptr), 320, 240);
+    Menu* over = game.addMenu(Game::kSidebarMenu, false, false);
+    placeAt(over->addButton(0, 0, "badgeTest", nullptr, nullptr, nullptr, nullptr), 50, 50);
+    game.setWipeClip(180, 176, 460, 128);
+    game.mouseX = 630;
+    game.mouseY = 470;
+
+    for (int kind : {Game::kWipeOpen, Game::kWipeClose, Game::kWipeOpened}) {
+        SCOPED_TRACE(kind);
+        game.wipeKind = kind;
+        game.backdropValid = false;
+        SDL_FillRect(game.screen(), nullptr, 0);
+        Canvas canvas(game.screen());
+        game.drawScene(canvas);
+        const bool clipped = kind != Game::kWipeOpened;
+        EXPECT_EQ(at(300, 200), (Rgb{255, 0, 0}));
+        EXPECT_EQ(at(300, 100) == (Rgb{255, 0, 0}), !clipped);
+        EXPECT_EQ(at(50, 50), (Rgb{0, 255, 0}));
+    }
+}
+
+// A trophy screen that counts how often it is drawn.
+class CountingTrophy : public ScreenState {
+public:
+    explicit CountingTrophy(Game& game) : ScreenState(game, Game::kBigFanfareState, kNoMenu) {}
+    void draw(Canvas&) override { ++draws; }
+    int draws = 0;
+};
+
+TEST_F(FrameDraw, TheTrophyDrawsOverItsDialogAndAlsoInTheScene) {
+    auto* trophy = new CountingTrophy(game);
+    game.states[Game::kBigFanfareState].reset(trophy);
+    game.currentStateIndex = Game::kBigFanfareState;
+    game.frame(kStep);
+    EXPECT_EQ(trophy->draws, 2);
+    game.react = [this](const std::string& name) {
+        if (name == "modal menu enters")
+            game.freezeScene();
+        return true;
+    };
+    game.addMenu(Game::kTrophyMenu, true, true);
+    game.backdropValid = false;  // as the switch to the trophy leaves it
+    game.frame(kStep);           // the frozen scene is drawn once, then over the dialog
+    game.frame(kStep);           // only over the dialog
+    EXPECT_EQ(trophy->draws, 2 + 2 + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameDraw, TheSnapshotHoldsTheMapThoughItsMenuIsOnItsWayOut) {
+    addImage("mapTest", 200, 200, 0, 255, 0);
+    Menu* map = game.addMenu(Game::kMapMenu, false, false);
+    placeAt(map->addButton(0, 0, "mapTest", nullptr, nullptr, nullptr, nullptr), 410, 240);
+    game.currentStateIndex = Game::kMapChooseNormalState;
+    game.setWipeClip(180, 176, 460, 128);
+    game.switchState(Game::kSnapshotTransitionState);
+    EXPECT_EQ(map->state, Menu::Hidden);
+    auto* transition =
+        static_cast<SnapshotTransitionState*>(game.state(Game::kSnapshotTransitionState));
+    ASSERT_NE(transition->snapshot(), nullptr);
+    EXPECT_EQ(pixelAt(transition->snapshot(), 410, 240), (Rgb{0, 255, 0}));
+
+    SDL_FillRect(game.screen(), nullptr, 0);
+    Canvas canvas(game.screen());
+    transition->draw(canvas);
+    EXPECT_EQ(at(410, 240), (Rgb{0, 255, 0}));
+    EXPECT_EQ(at(410, 160), (Rgb{0, 0, 0}));  // above the band
+    EXPECT_EQ(at(170, 240), (Rgb{0, 0, 0}));  // left of the play field's side
+
+    // A band of no height draws nothing.
+    game.setWipeClip(180, 240, 460, 0);
+    SDL_FillRect(game.screen(), nullptr, 0);
+    transition->draw(canvas);
+    EXPECT_EQ(at(410, 240), (Rgb{0, 0, 0}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "engine/fx/constraints.h"
 #include "engine/fx/particle_system.h"
+#include "engine/gfx/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "game/states/screen_state.h"
@@ -328,6 +329,101 @@ TEST_F(GameMap, HoverCaptionTakesTheFirstLineAndMarksMore) {
     EXPECT_TRUE(game.handleLeaveEvent(String("level: 7")));
     EXPECT_STREQ(game.mapCaption.c_str(), "");
     EXPECT_FALSE(game.handleLeaveEvent(String("Level: 7")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameScroll, ShiftingTheParchmentLeavesTheCacheOnlyAtRest) {
+    TestGame game;
+    gametest::addImages({"parchment"}, 40);
+    Menu* scroll = game.addMenu(Game::kScrollMenu, false, false);
+    for (auto& part : game.scrollThemes)
+        for (Button*& theme : part)
+            theme = scroll->addButton(0, 0, "parchment", nullptr, nullptr, nullptr, "");
+    game.backdropValid = true;
+    game.shiftScroll(50);  // wraps around the 40-pixel picture
+    EXPECT_EQ(game.scrollOffset(), 10);
+    EXPECT_FALSE(game.backdropValid);
+    EXPECT_EQ(game.scrollThemes[2][6]->currentSprite()->sourceRect().top, 10);
+
+    // Play puts the parchment back at rest.
+    game.backdropValid = true;
+    game.currentStateIndex = Game::kLevelStartState;
+    game.switchState(Game::kPlayState);
+    EXPECT_EQ(game.scrollOffset(), 0);
+    game.backdropValid = true;
+    game.shiftScroll(40);
+    EXPECT_TRUE(game.backdropValid);
+
+    game.showScrollTheme(3);
+    for (int theme = 0; theme < Game::kScrollThemes; ++theme)
+        for (auto& part : game.scrollThemes)
+            EXPECT_EQ(part[theme]->visible, theme == 3) << theme;
+    game.hideScrollThemes();
+    for (auto& part : game.scrollThemes)
+        EXPECT_FALSE(part[3]->visible);
+}
+
+TEST(GameScroll, TheThemeFollowsTheScreen) {
+    TestGame game;
+    game.region = 2;
+    const std::pair<int, int> cases[] = {
+        {Game::kPlayState, 2},          {Game::kLevelStartState, 2},
+        {Game::kPauseState, 2},         {Game::kMapChooseNormalState, 5},
+        {Game::kMapShowNormalState, 5}, {Game::kMapChooseBreakoutState, 6},
+        {Game::kMainMenuState, 6},      {Game::kUploadScoreState, 6},
+    };
+    for (const auto& c : cases) {
+        game.currentStateIndex = c.first;
+        EXPECT_EQ(game.currentScrollTheme(), c.second) << c.first;
+    }
+}
+
+TEST(GameMenuButton, OffOnTheMenuScreensGameOverAndUnderEndGame) {
+    struct Case {
+        int state;
+        int target;
+        bool endGameUp;
+        bool enabled;
+    } cases[] = {
+        {Game::kPlayState, 9, false, true},
+        {Game::kPlayState, 9, true, false},
+        {Game::kMainMenuState, 9, false, false},
+        {Game::kMapChooseNormalState, 9, false, false},
+        {Game::kMapChooseBreakoutState, 9, false, false},
+        {Game::kMapShowNormalState, 9, false, true},
+        {Game::kGameOverState, 9, false, false},
+        {Game::kDelayedSwitchState, Game::kMapChooseNormalState, false, false},
+        {Game::kDelayedSwitchState, Game::kMapShowNormalState, false, true},
+        {Game::kSnapshotTransitionState, Game::kMainMenuState, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + " to " + std::to_string(c.target));
+        TestGame game;
+        Menu* sidebar = game.addMenu(Game::kSidebarMenu, false, false);
+        game.menuButton = game.addButton(sidebar, 95, 240, "menu");
+        game.addMenu(Game::kEndGameMenu, true, true, !c.endGameUp);
+        game.currentStateIndex = c.state;
+        game.state(c.state)->target = c.target;
+        game.updateMenuButton();
+        EXPECT_EQ(game.menuButton->disabled, !c.enabled);
+    }
+}
+
+TEST_F(GameMap, BreakoutProgressHidesNodesPastItsOwnLevels) {
+    for (int i = 0; i < 8; ++i)
+        game.addLevel(1);
+    game.mode = 1;
+    game.levelToPlay = 2;
+    for (int i = 0; i < Game::kMapNodeLimit; ++i)
+        game.mapNodes[i]->setVisible(true);
+    game.showMapProgress();
+    for (int i = 3; i < 8; ++i)
+        EXPECT_TRUE(game.mapNodes[i]->visible) << i;
+    for (int i = 8; i < 52; ++i)
+        EXPECT_FALSE(game.mapNodes[i]->visible) << i;
 }
 
 }  // namespace

@@ -36,6 +36,12 @@ void addImages(std::initializer_list<const char*> names, int size) {
     }
 }
 
+void placeAt(Widget* widget, int x, int y) {
+    widget->setPosition(x, y);
+    widget->targetX = x;
+    widget->targetY = y;
+}
+
 void addImage(const char* name, int w, int h, int r, int g, int b) {
     SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00,
                                               0x000000ff, 0xff000000);
@@ -53,6 +59,8 @@ TestGame::TestGame(unsigned seed) {
 }
 
 TestGame::~TestGame() {
+    // The back buffer of an opened screen.
+    App::shutdown();
     for (auto& each : menus)
         each.reset();
     ScreenFader::destroyInstance();
@@ -78,7 +86,7 @@ Menu* TestGame::addMenu(int index, bool modal, bool blocking, bool hidden) {
 
 Button* TestGame::addButton(Menu* menu, int x, int y, const char* action) {
     Button* button = menu->addButton(x, y, "button", "button", "button", "button", action);
-    button->setPosition(x, y);
+    placeAt(button, x, y);
     return button;
 }
 

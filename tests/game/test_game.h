@@ -52,6 +52,8 @@ private:
 
 // Gives the named alpha images a small opaque picture unless they have one.
 void addImages(std::initializer_list<const char*> names, int size = 4);
+// Puts a widget at (x, y) to stay: its glide target goes with it.
+void placeAt(Widget* widget, int x, int y);
 // An opaque alpha image of one colour, replacing one of that name.
 void addImage(const char* name, int w, int h, int r, int g, int b);
 

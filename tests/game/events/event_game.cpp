@@ -37,6 +37,8 @@ int RecordingAdverts::queryAd(int slot, int* id, char* path, int pathSize) {
     calls.push_back(inState(describe("query", {slot})));
     *id = answers ? answerId : -1;
     copyBounded(answers ? answerPath : "", path, pathSize);
+    if (overfills)
+        std::memset(path, 'x', static_cast<size_t>(pathSize));
     return answers ? 1 : 0;
 }
 

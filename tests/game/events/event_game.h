@@ -35,6 +35,8 @@ public:
     std::string answerPath = "ads\\endMovie.swf";
     std::string configured = "ads\\slot1.swf";
     std::string fallback = "AD\\fallback1.swf";
+    // A library that fills the whole buffer and leaves out the end.
+    bool overfills = false;
 
     std::vector<std::string> calls;
 };

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/button.h"
@@ -419,9 +420,9 @@ TEST_F(NamedEventsTest, EndGameWithTheShellPassesThePathThroughTheFallbackOnceMo
     EXPECT_EQ(Game::kMainMenuState, target(Game::kSnapshotTransitionState));
 }
 
-TEST_F(NamedEventsTest, ALongLibraryPathStaysInsideTheBuffer) {
+TEST_F(NamedEventsTest, AnUnendedLibraryPathEndsInsideTheBuffer) {
     withShell();
-    game->adverts.answerPath = std::string(400, 'x');
+    game->adverts.overfills = true;
     game->standIn(Game::kFanfareState);
     send("next level");
     ASSERT_FALSE(game->adverts.calls.empty());
@@ -627,6 +628,155 @@ TEST_F(NamedEventsTest, AClickOnAnOpenDialogsBackgroundChangesNothing) {
     EXPECT_EQ(Menu::Shown, dialog->state);
     EXPECT_EQ(Game::kPlayState, game->currentStateIndex);
     EXPECT_FALSE(game->quit);
+}
+
+}  // namespace
+
+namespace {
+
+ShellMessage shellMessage(uint32_t number, platform::WParam wParam) {
+    ShellMessage m;
+    m.message = number;
+    m.wParam = wParam;
+    return m;
+}
+
+TEST_F(NamedEventsTest, AnAcceptedUploadBetweenLevelsEndsInUploadOkAndTheNextLevel) {
+    shellReceived.clear();
+    shellInbox.clear();
+    withShell();
+    shellWindow = platform::createWindow(recordShell);
+    scoreKey = 0;
+    game->currentScore = 1234;
+    game->currentLevelIndex = 2;
+    game->standIn(Game::kFanfareState);
+    send("next level");
+    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kUploadScoreMenu));
+    EXPECT_TRUE(adWindowShown);
+    send("upload yes");
+
+    // The question and the movie go, the wait dialog comes.
+    game->runShellTransaction();
+    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kUploadScoreMenu));
+    EXPECT_FALSE(adWindowShown);
+    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kWaitUploadMenu));
+    game->runShellTransaction();  // the request to the shell
+    shellInbox.push(shellMessage(kMsgUploadAccepted, 0));
+    game->runShellTransaction();
+    game->runShellTransaction();  // the score
+    shellInbox.push(shellMessage(kMsgUploadResult, 1));
+    game->runShellTransaction();
+    game->runShellTransaction();
+    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kWaitUploadMenu));
+    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kUploadOkMenu));
+    EXPECT_EQ(0, game->transactionState);
+    EXPECT_EQ(0, game->transactionKind);
+
+    platform::pumpMessages();
+    ASSERT_EQ(2u, shellReceived.size());
+    EXPECT_EQ(kMsgUploadBegin, shellReceived[0].message);
+    EXPECT_EQ(kMsgUploadScore, shellReceived[1].message);
+    EXPECT_EQ(1234, shellReceived[1].lParam);
+
+    game->menu(Game::kUploadOkMenu)->setState(Menu::Shown);
+    send("upload ok");
+    EXPECT_EQ(3, game->levelToPlay);
+    EXPECT_EQ(Game::kLevelStartState, target(Game::kSnapshotTransitionState));
+    EXPECT_EQ(Game::kSnapshotTransitionState, game->currentStateIndex);
+    platform::destroyWindow(shellWindow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NamedEventsTest, TheWipesUpperPanelKeepsTheClipOfTheGameInPlace) {
+    // The Game registered as the App, not the program's static one.
+    Menu* wipe = game->menu(Game::kScrollWipeMenu);
+    wipe->setState(Menu::Shown);
+    game->wipeUpper->setPosition(0, -64);
+    SDL_Surface* target =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    Canvas canvas(target);
+    wipe->draw(canvas);
+    game->wipeUpper->moveBy(0, 0);
+    EXPECT_EQ(176, game->wipeClip.y);
+    EXPECT_EQ(128, game->wipeClip.h);
+    EXPECT_EQ(0, Game::instance()->wipeClip.h);
+    SDL_FreeSurface(target);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NamedEventsTest, SmallStepsBetweenScreens) {
+    struct Case {
+        const char* event;
+        int stateBefore;
+        std::function<void(EventGame&)> prepare;
+        int stateAfter;
+        std::function<void(EventGame&)> check;
+    };
+    auto shown = [](int menu) { return [menu](EventGame& g) { g.menu(menu)->setState(0); }; };
+    auto menuIs = [](int menu, int state) {
+        return [menu, state](EventGame& g) { EXPECT_EQ(state, g.menuState(menu)) << menu; };
+    };
+    const Case cases[] = {
+        {"clicked trophy", Game::kBigFanfareState, nullptr, Game::kMainMenuState, nullptr},
+        {"replay level", Game::kFanfareState, shown(Game::kLevelResultsMenu), Game::kPlayState,
+         menuIs(Game::kLevelResultsMenu, Menu::Hidden)},
+        {"respawn", Game::kPauseState, nullptr, Game::kPlayState, nullptr},
+        {"continue game", Game::kPlayState,
+         [](EventGame& g) {
+             g.menu(Game::kEndGameMenu)->setState(Menu::Shown);
+             g.setMenuButtonEnabled(false);
+         },
+         Game::kPlayState,
+         [](EventGame& g) {
+             EXPECT_EQ(Menu::Hidden, g.menuState(Game::kEndGameMenu));
+             EXPECT_FALSE(g.menuButton->disabled);
+         }},
+        {"exit high scores", Game::kHighScoresState,
+         [](EventGame& g) {
+             g.menu(Game::kHighScoresMenu)->setState(Menu::Shown);
+             g.stateAfterUpload = Game::kMainMenuState;
+         },
+         Game::kSnapshotTransitionState,
+         [](EventGame& g) {
+             // Leaving the state slides it out; the event's own slide out
+             // then finds it no longer shown and hides it at once.
+             EXPECT_EQ(Menu::Hidden, g.menuState(Game::kHighScoresMenu));
+             EXPECT_EQ(Game::kMainMenuState, g.state(Game::kSnapshotTransitionState)->target);
+         }},
+        {"reset signatures", Game::kHighScoresState, [](EventGame& g) { g.highScorePage = 1; },
+         Game::kHighScoresState, menuIs(Game::kResetBreakoutScoresMenu, Menu::SlidingIn)},
+        {"hide reset breakout signatures", Game::kHighScoresState,
+         shown(Game::kResetBreakoutScoresMenu), Game::kHighScoresState,
+         menuIs(Game::kResetBreakoutScoresMenu, Menu::SlidingOut)},
+        {"upload score", Game::kFanfareState, [](EventGame&) { standaloneMode = 0; },
+         Game::kFanfareState, menuIs(Game::kUploadScoreMenu, Menu::SlidingIn)},
+        {"modal menu inactive", Game::kPlayState, [](EventGame& g) { g.backdropValid = true; },
+         Game::kPlayState, [](EventGame& g) { EXPECT_FALSE(g.backdropValid); }},
+    };
+    for (const Case& c : cases) {
+        renew();
+        game->standIn(c.stateBefore);
+        if (c.prepare)
+            c.prepare(*game);
+        EXPECT_TRUE(send(c.event)) << c.event;
+        EXPECT_EQ(c.stateAfter, game->currentStateIndex) << c.event;
+        if (c.check) {
+            SCOPED_TRACE(c.event);
+            c.check(*game);
+        }
+    }
+}
+
+TEST_F(NamedEventsTest, MoreGamesOpensThePortalsHomePage) {
+    FakeBrowser browser;
+    EXPECT_TRUE(send("more games"));
+    EXPECT_EQ("1\nhttps://www.vantrel.com/\n", browser.arguments());
 }
 
 }  // namespace
