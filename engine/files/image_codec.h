@@ -18,7 +18,8 @@ bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int*
 
 // Decodes a JPEG block into a 24-bit surface (blue, green, red); gray and
 // CMYK images are converted to colour. A block that ends early still gives
-// its picture (the end marker is supplied). False when libjpeg fails; the
+// its picture (the end marker is supplied; rows after the data ended stay
+// black). False when libjpeg fails; the
 // surface, when it was already made, then holds the rows decoded so far.
 bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width,
               int* height);
