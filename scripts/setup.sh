@@ -10,6 +10,7 @@ packages=(
   libfreetype-dev fonts-wqy-zenhei fonts-dejavu-core
   libx11-dev xvfb xauth
   googletest libgtest-dev clang-format
+  clang libclang-rt-14-dev llvm
 )
 missing=()
 for p in "${packages[@]}"; do
