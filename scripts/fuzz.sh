@@ -2,8 +2,10 @@
 # Runs fuzz targets of a fuzz build (configured with -DQUORVEL_FUZZ=ON) for
 # as long as asked, several at once, and prints for each the executions,
 # the edges libFuzzer reached and the line coverage of the sources it aims
-# at (its "// Covers:" line; needs llvm-cov). Inputs that find something are
-# kept in BUILD/fuzz-findings; the corpus grows in BUILD/fuzz-corpus.
+# at (its "// Covers:" line, narrowed to the functions a "// Covers functions:"
+# pattern matches; needs llvm-cov). A tests/fuzz/<name>.dict is given to the
+# target as its dictionary. Inputs that find something are kept in
+# BUILD/fuzz-findings; the corpus grows in BUILD/fuzz-corpus.
 # Usage: scripts/fuzz.sh [NAME...|all] [SECONDS]
 #   QUORVEL_FUZZ_BUILD  the fuzz build folder (default: build-fuzz)
 #   QUORVEL_FUZZ_JOBS   targets run at once (default: 4)
@@ -42,10 +44,20 @@ line_coverage() {
   local name="$1" exe="$2" raw="$logs/$1.profraw"
   [ -n "$profdata" ] && [ -n "$cov" ] && [ -s "$raw" ] || { echo "n/a"; return; }
   "$profdata" merge -sparse "$raw" -o "$logs/$name.profdata" 2>/dev/null || { echo "n/a"; return; }
-  local files=()
-  local covers
-  covers="$(sed -n 's|^// Covers: ||p' "$here/tests/fuzz/${name}_fuzz.cpp" 2>/dev/null | head -1)"
+  local source="$here/tests/fuzz/${name}_fuzz.cpp" files=() covers functions
+  covers="$(sed -n 's|^// Covers: ||p' "$source" 2>/dev/null | head -1)"
+  functions="$(sed -n 's|^// Covers functions: ||p' "$source" 2>/dev/null | head -1)"
   for f in $covers; do files+=("$here/$f"); done
+  if [ -n "$functions" ]; then
+    # Per function, the last nine columns are regions, lines and branches
+    # (count, missed, percent each).
+    "$cov" report "$exe" -instr-profile="$logs/$name.profdata" -show-functions \
+      -Xdemangler=c++filt "${files[@]}" 2>/dev/null |
+      awk -v pattern="$functions" 'NF >= 10 && $0 ~ pattern { lines += $(NF-5); missed += $(NF-4) }
+        END { if (lines) printf "%d/%d (%.2f%%)\n", lines - missed, lines, 100 * (lines - missed) / lines
+              else print "n/a" }'
+    return
+  fi
   "$cov" report "$exe" -instr-profile="$logs/$name.profdata" "${files[@]}" 2>/dev/null |
     awk '$1 == "TOTAL" { printf "%d/%d (%s)\n", $8 - $9, $8, $10; found = 1 }
          END { if (!found) print "n/a" }'
@@ -54,13 +66,15 @@ line_coverage() {
 run_one() {
   local name="$1" exe="$build/tests/fuzz/fuzz_$1"
   local corpus="$build/fuzz-corpus/$name" seeds="$build/fuzz-seeds/$name" log="$logs/$name.log"
+  local dictionary=()
+  [ -f "$here/tests/fuzz/$name.dict" ] && dictionary=(-dict="$here/tests/fuzz/$name.dict")
   mkdir -p "$corpus" "$seeds"
   rm -f "$logs/$name.profraw"
   # stderr of the target itself (error boxes) is closed; libFuzzer and the
   # sanitizers report on their own copy of it.
   LLVM_PROFILE_FILE="$logs/$name.profraw" "$exe" "$corpus" "$seeds" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -close_fd_mask=2 -artifact_prefix="$build/fuzz-findings/$name-" >"$log" 2>&1
+    -close_fd_mask=2 -artifact_prefix="$build/fuzz-findings/$name-" "${dictionary[@]}" >"$log" 2>&1
   local status=$?
   local executions edges
   executions="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"

@@ -1,6 +1,7 @@
 // The launcher's command line: arguments joined as the launcher writes them,
 // then cut into tokens, and the player's name taken from one.
 // Covers: portal/program_entry.cpp
+// Covers functions: parseShellCommandLine|splitShellTokens|shellToken|joinCommandLine|cutGbk
 #include <cstring>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // The message datagrams from other processes: anything but a well-formed
 // 32-byte datagram is dropped, and a taken one is exactly what was sent.
 // Covers: platform/window.cpp
+// Covers functions: platform::wire::(encode|decode)
 #include <cstring>
 
 #include "platform/window.h"

@@ -1,6 +1,7 @@
 // decodeImage on any bytes (PNG and JPEG): a picture within the size limit
 // or none, quickly and without reading outside the block.
 // Covers: engine/files/image_codec.cpp engine/files/file_access.cpp
+// Covers functions: decodeImage|loadPNG|loadJPEG|isPNG|[jJ]peg|Input|Source|Block|Surface|Size
 #include <SDL.h>
 
 #include "engine/files/file_access.h"

@@ -2,6 +2,7 @@
 // error boxes. The audio kit stays closed, so no sound file is opened: the
 // decoders have their own target.
 // Covers: engine/sound/sound_manager.cpp
+// Covers functions: SoundManager::(load|start|define)|reaches|storeNamed|[aA]ttribute
 #include "engine/sound/sound_manager.h"
 #include "platform/message_box.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -1,6 +1,7 @@
 // The spout configuration reader on any file: definitions or error boxes,
 // and every definition read can start an emitter.
 // Covers: engine/fx/spout.cpp
+// Covers functions: SpoutXMLHandler::|SpoutDef::(readAttributes|SpoutDef)
 #include "engine/fx/spout.h"
 #include "platform/message_box.h"
 #include "tests/fuzz/fuzz_support.h"
