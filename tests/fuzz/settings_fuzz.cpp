@@ -24,13 +24,20 @@ namespace {
 
 fuzzsupport::ScratchCleanup cleanup;
 
+// The store open hands out, as a plain pointer (the key stays open for the
+// whole run).
+template <typename Pointer>
+platform::SettingsStore* plain(const Pointer& key) {
+    return key ? &*key : nullptr;
+}
+
 platform::SettingsStore* key() {
-    static platform::SettingsStore* store = [] {
+    static const auto store = [] {
         setenv("QUORVEL_SETTINGS_DIR", (fuzzsupport::scratchFolder() + "/registry").c_str(), 1);
         return platform::SettingsStore::open(platform::SettingsRoot::User,
                                              "Software\\Dorrowby\\Fuzz", true);
     }();
-    return store;
+    return plain(store);
 }
 
 void placeFile(const std::string& path, bool present, const std::string& bytes) {
