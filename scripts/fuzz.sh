@@ -46,7 +46,8 @@ line_coverage() {
   "$profdata" merge -sparse "$raw" -o "$logs/$name.profdata" 2>/dev/null || { echo "n/a"; return; }
   local source="$here/tests/fuzz/${name}_fuzz.cpp" files=() covers functions
   covers="$(sed -n 's|^// Covers: ||p' "$source" 2>/dev/null | head -1)"
-  functions="$(sed -n 's|^// Covers functions: ||p' "$source" 2>/dev/null | head -1)"
+  # Several lines of function patterns are alternatives.
+  functions="$(sed -n 's|^// Covers functions: ||p' "$source" 2>/dev/null | paste -sd'|')"
   for f in $covers; do files+=("$here/$f"); done
   if [ -n "$functions" ]; then
     # Per function, the last nine columns are regions, lines and branches

@@ -1,7 +1,8 @@
 // decodeImage on any bytes (PNG and JPEG): a picture within the size limit
 // or none, quickly and without reading outside the block.
 // Covers: engine/files/image_codec.cpp engine/files/file_access.cpp
-// Covers functions: decodeImage|loadPNG|loadJPEG|isPNG|[jJ]peg|Input|Source|Block|Surface|Size
+// Covers functions: (decodeImage|load(PNG|JPEG)|isPNG|FromBlock|makeSurface|isAccepted)[(]
+// Covers functions: ([jJ]peg|Input|Source)[A-Za-z]*[(]
 #include <SDL.h>
 
 #include "engine/files/file_access.h"
