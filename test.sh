@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal
-# build and an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# build and an AddressSanitizer + UndefinedBehaviorSanitizer build; then
+# fuzzes every parser for a short while in a clang build (QUORVEL_FUZZ_SECONDS
+# each, default 20; several targets at once) and fails on any finding.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
@@ -12,3 +14,7 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 
 "$here/scripts/setup.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON
 (cd "$here/build-asan" && ctest --output-on-failure -j "$jobs")
+
+CC=clang CXX=clang++ QUORVEL_TARGETS=quorvel_fuzz \
+  "$here/scripts/setup.sh" "$here/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FUZZ=ON
+QUORVEL_FUZZ_BUILD="$here/build-fuzz" "$here/scripts/fuzz.sh" all "${QUORVEL_FUZZ_SECONDS:-20}"

@@ -8,6 +8,11 @@
 
 namespace platform {
 
+// The highest sample rate either format may claim. The mixer multiplies a
+// sample's rate by pitch factors in int arithmetic; anything above this is a
+// damaged header, not a sound.
+constexpr int kMaxSampleRate = 192000;
+
 class SampleDecoder {
 public:
     virtual ~SampleDecoder() = default;

@@ -2,8 +2,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "platform/audio_decoder.h"
 
@@ -49,6 +52,44 @@ long tellSource(void* source) {
     return static_cast<long>(static_cast<MemorySource*>(source)->position);
 }
 
+// The total length an Ogg file states comes from its pages' granule
+// positions, which a damaged file can set to anything (5e18 samples fits in
+// a few bytes). It only sizes the first allocation, and never beyond what
+// the bytes could plausibly hold: more frames arrive by growing as decoded.
+constexpr size_t kHintFramesPerByte = 64;
+
+size_t reserveHint(ogg_int64_t total, size_t inputSize) {
+    if (total <= 0)
+        return 0;
+    const size_t bound = inputSize < SIZE_MAX / kHintFramesPerByte ? inputSize * kHintFramesPerByte
+                                                                   : SIZE_MAX / kHintFramesPerByte;
+    return static_cast<uint64_t>(total) < bound ? static_cast<size_t>(total) : bound;
+}
+
+// Reads the whole stream into out; false when it is corrupt or a chained
+// part differs from the first.
+bool readFrames(OggVorbis_File* file, PcmSample* out) {
+    char buffer[8192];
+    const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+    for (;;) {
+        int section = 0;
+        const long bytes = ov_read(file, buffer, sizeof buffer, bigEndian, 2, 1, &section);
+        if (bytes == 0)
+            return true;
+        if (bytes < 0) {
+            if (bytes == OV_HOLE)
+                continue;  // a gap in the stream is skipped, corruption ends it
+            return false;
+        }
+        // A chained stream whose parts differ cannot be one sample.
+        const vorbis_info* part = ov_info(file, section);
+        if (!part || part->channels != out->channels || part->rate != out->frequency)
+            return false;
+        const int16_t* frames = reinterpret_cast<const int16_t*>(buffer);
+        out->data.insert(out->data.end(), frames, frames + bytes / 2);
+    }
+}
+
 class VorbisDecoder : public SampleDecoder {
 public:
     bool recognises(const uint8_t* data, size_t size) const override {
@@ -62,36 +103,26 @@ public:
         if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0)
             return false;
         const vorbis_info* info = ov_info(&file, -1);
-        bool ok = info && (info->channels == 1 || info->channels == 2) && info->rate > 0;
+        bool ok = info && (info->channels == 1 || info->channels == 2) && info->rate > 0 &&
+                  info->rate <= kMaxSampleRate;
         if (ok) {
             out->channels = info->channels;
             out->frequency = static_cast<int>(info->rate);
             out->data.clear();
-            const ogg_int64_t total = ov_pcm_total(&file, -1);
-            if (total > 0)
-                out->data.reserve(static_cast<size_t>(total) * out->channels);
-        }
-        char buffer[8192];
-        const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
-        while (ok) {
-            int section = 0;
-            const long bytes = ov_read(&file, buffer, sizeof buffer, bigEndian, 2, 1, &section);
-            if (bytes == 0)
-                break;
-            if (bytes < 0) {
-                ok = bytes == OV_HOLE;  // a gap in the stream is skipped, corruption ends it
-                continue;
-            }
-            // A chained stream whose parts differ cannot be one sample.
-            const vorbis_info* part = ov_info(&file, section);
-            if (!part || part->channels != out->channels || part->rate != out->frequency) {
+            // Running out of memory on one sound fails that load; the game
+            // goes on without it.
+            try {
+                out->data.reserve(reserveHint(ov_pcm_total(&file, -1), size) * out->channels);
+                ok = readFrames(&file, out);
+            } catch (const std::bad_alloc&) {
                 ok = false;
-                break;
+            } catch (const std::length_error&) {
+                ok = false;
             }
-            const int16_t* frames = reinterpret_cast<const int16_t*>(buffer);
-            out->data.insert(out->data.end(), frames, frames + bytes / 2);
         }
         ov_clear(&file);
+        if (!ok)
+            std::vector<int16_t>().swap(out->data);
         return ok && out->frames() > 0;
     }
 };

@@ -8,8 +8,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kMaxWavRate = 192000;
-
 uint32_t readLe32(const uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
@@ -17,37 +15,56 @@ uint16_t readLe16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
-// SDL's own reader trusts the chunk sizes it is given; walk the chunks first
-// and hand it only plain PCM whose chunks lie inside the bytes.
-bool isPlainPcmWave(const uint8_t* data, size_t size) {
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+bool isChunk(const uint8_t* at, const char* id) {
+    return std::memcmp(at, id, 4) == 0;
+}
+
+// The format the header states, once checked.
+struct PlainFormat {
+    uint16_t channels = 0;
+    uint16_t bits = 0;
+    uint32_t rate = 0;
+};
+
+// SDL's own reader trusts the chunk sizes it is given, and it reads the
+// chunks its own way: it skips "fact" and "LIST" chunks, takes the next one
+// as the format (anything else is refused), then skips whatever comes until
+// the first "data" chunk, with no pad bytes between chunks. The chunks are
+// walked the same way here, so that what is checked is what SDL decodes:
+// plain PCM, exactly one format chunk, every chunk inside the bytes.
+bool checkPlainPcmWave(const uint8_t* data, size_t size, PlainFormat* format) {
+    if (size < 12 || !isChunk(data, "RIFF") || !isChunk(data + 8, "WAVE"))
         return false;
-    bool formatOk = false;
-    bool haveData = false;
+    bool haveFormat = false;
     size_t at = 12;
     while (size - at >= 8) {
+        const uint8_t* id = data + at;
         const uint32_t chunkSize = readLe32(data + at + 4);
         const uint8_t* body = data + at + 8;
         if (chunkSize > size - at - 8)
             return false;
-        if (std::memcmp(data + at, "fmt ", 4) == 0) {
-            if (chunkSize < 16)
+        if (!haveFormat && !isChunk(id, "fact") && !isChunk(id, "LIST")) {
+            if (!isChunk(id, "fmt ") || chunkSize < 16)
                 return false;
             const uint16_t tag = readLe16(body), channels = readLe16(body + 2),
                            align = readLe16(body + 12), bits = readLe16(body + 14);
             const uint32_t rate = readLe32(body + 4);
-            formatOk = tag == 1 && (channels == 1 || channels == 2) && (bits == 8 || bits == 16) &&
-                       rate > 0 && rate <= kMaxWavRate && align == channels * bits / 8;
-        } else if (std::memcmp(data + at, "data", 4) == 0) {
-            if (!formatOk)
-                return false;  // SDL wants the format first
-            haveData = chunkSize > 0;
+            if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) ||
+                rate == 0 || rate > static_cast<uint32_t>(kMaxSampleRate) ||
+                align != channels * bits / 8)
+                return false;
+            format->channels = channels;
+            format->bits = bits;
+            format->rate = rate;
+            haveFormat = true;
+        } else if (haveFormat && isChunk(id, "fmt ")) {
+            return false;  // SDL would use the first; a reader taking the last would not
+        } else if (haveFormat && isChunk(id, "data")) {
+            return chunkSize > 0;
         }
-        at += 8 + static_cast<size_t>(chunkSize) + (chunkSize & 1);
-        if (at > size)
-            break;  // a missing pad byte after the last chunk
+        at += 8 + static_cast<size_t>(chunkSize);
     }
-    return formatOk && haveData;
+    return false;
 }
 
 class WavDecoder : public SampleDecoder {
@@ -58,7 +75,8 @@ public:
     }
 
     bool decode(const uint8_t* data, size_t size, PcmSample* out) const override {
-        if (size > 0x7fffffff || !isPlainPcmWave(data, size))
+        PlainFormat checked;
+        if (size > 0x7fffffff || !checkPlainPcmWave(data, size, &checked))
             return false;
         SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
         if (!source)
@@ -68,11 +86,15 @@ public:
         Uint32 length = 0;
         if (!SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length))
             return false;
-        bool ok = true;
-        if (spec.format == AUDIO_S16SYS) {
+        // Should SDL have read other chunks than those checked, its result
+        // is not used.
+        bool ok = spec.channels == checked.channels &&
+                  spec.freq == static_cast<int>(checked.rate) &&
+                  spec.format == (checked.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB);
+        if (ok && spec.format == AUDIO_S16SYS) {
             out->data.assign(reinterpret_cast<const int16_t*>(buffer),
                              reinterpret_cast<const int16_t*>(buffer) + length / 2);
-        } else {
+        } else if (ok) {
             SDL_AudioCVT convert;
             ok = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
                                    spec.channels, spec.freq) >= 0;

@@ -11,6 +11,7 @@ packages=(
   libx11-dev xvfb xauth xdotool
   libzip-dev zip
   googletest libgtest-dev clang-format
+  clang libclang-rt-14-dev llvm
 )
 missing=()
 for p in "${packages[@]}"; do

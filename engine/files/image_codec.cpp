@@ -27,9 +27,20 @@ const Uint32 kAlphaMask = 0xFF000000;
 // arithmetic; a picture larger than this would overflow both. A small file
 // can claim any size in its header, so the size is checked before decoding.
 const int kLargestSide = 16383;
+// What one picture may cost, whatever its header claims: the largest the
+// content has (the double-byte font strips, 640 by 5120) with room to spare.
+const long kLargestPixelCount = 1L << 23;
+// libjpeg's own working memory (whole-picture buffers of multi-scan files,
+// about six bytes a pixel at the largest size).
+const long kJpegWorkingMemory = 64L << 20;
+
+bool isAcceptedSize(long width, long height) {
+    return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide &&
+           width * height <= kLargestPixelCount;
+}
 
 SDL_Surface* makeSurface(int width, int height, bool withAlpha) {
-    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
+    if (!isAcceptedSize(width, height))
         return nullptr;
     return SDL_CreateRGBSurface(0, width, height, withAlpha ? 32 : 24, kRedMask, kGreenMask,
                                 kBlueMask, withAlpha ? kAlphaMask : 0);
@@ -63,7 +74,19 @@ void flushNothing(png_structp) {}
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    void (*standardEmit)(j_common_ptr, int);
+    // The picture's data ran out: the file ended, or a marker came where
+    // the decoder still needed data. Rows decoded after this are made up.
+    bool dataEnded;
 };
+
+void jpegEmitMessage(j_common_ptr decompressor, int level) {
+    auto* error = reinterpret_cast<JpegError*>(decompressor->err);
+    const int code = error->manager.msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        error->dataEnded = true;
+    error->standardEmit(decompressor, level);
+}
 
 struct JpegMemorySource {
     jpeg_source_mgr manager;
@@ -146,6 +169,11 @@ bool isPNG(const unsigned char* data) {
 
 bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width, int* height,
              bool* hasAlpha) {
+    // libpng makes every row before it reads the first: refuse a picture
+    // too large before that. The header chunk comes first in every PNG.
+    if (data && size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 &&
+        !isAcceptedSize(png_get_uint_32(data + 16), png_get_uint_32(data + 20)))
+        return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return false;
@@ -165,6 +193,10 @@ bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int*
     png_set_read_fn(png, &block, readFromBlock);
     png_set_sig_bytes(png, 0);
     png_set_user_limits(png, kLargestSide, kLargestSide);
+    // No picture of the game carries text, and libpng sizes a text chunk's
+    // buffer by the length the file claims: skip them unread.
+    static const png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
     png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_BGR,
                  nullptr);
 
@@ -208,18 +240,20 @@ bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int
     JpegError error;
     decompressor.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegErrorExit;
+    error.standardEmit = error.manager.emit_message;
+    error.manager.emit_message = jpegEmitMessage;
+    error.dataEnded = false;
     if (setjmp(error.jump)) {
         // The rows decoded so far stay in the surface, which the caller gets.
         jpeg_destroy_decompress(&decompressor);
         return false;
     }
     jpeg_create_decompress(&decompressor);
+    decompressor.mem->max_memory_to_use = kJpegWorkingMemory;
     jpegMemorySource(&decompressor, data, data ? size : 0);
     jpeg_read_header(&decompressor, TRUE);
-    if (decompressor.image_width > static_cast<JDIMENSION>(kLargestSide) ||
-        decompressor.image_height > static_cast<JDIMENSION>(kLargestSide)) {
+    if (!isAcceptedSize(decompressor.image_width, decompressor.image_height))
         ERREXIT1(&decompressor, JERR_IMAGE_TOO_BIG, kLargestSide);
-    }
     // Gray and CMYK pictures are turned into colour so that every row holds
     // three bytes a pixel; libjpeg converts gray itself, CMYK is done here.
     bool cmyk =
@@ -245,7 +279,16 @@ bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int
     *surface = out;
     // Adobe writes CMYK inverted; others store plain ink amounts.
     bool inverted = decompressor.saw_Adobe_marker;
+    // A single-scan file is decoded as it is read: once its data has ended,
+    // every further row would be made up, so the rest stays black. A
+    // multi-scan file was read whole before the first row.
+    const bool readWhole = jpeg_has_multiple_scans(&decompressor);
+    bool stopped = false;
     while (decompressor.output_scanline < decompressor.output_height) {
+        if (error.dataEnded && !readWhole) {
+            stopped = true;
+            break;
+        }
         int y = static_cast<int>(decompressor.output_scanline);
         if (jpeg_read_scanlines(&decompressor, buffer, 1) != 1)
             break;
@@ -265,9 +308,13 @@ bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int
             }
         }
     }
-    jpeg_finish_decompress(&decompressor);
+    // Stopped early, the picture is whole only if its data ended at the end
+    // marker (or the file did); any other marker means the rest is damaged.
+    const bool whole = !stopped || decompressor.unread_marker == JPEG_EOI;
+    if (!stopped)
+        jpeg_finish_decompress(&decompressor);
     jpeg_destroy_decompress(&decompressor);
-    return true;
+    return whole;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 // PNG and JPEG blocks in memory to SDL software surfaces, and surfaces out
-// to PNG files (libpng and libjpeg do the coding).
+// to PNG files (libpng and libjpeg do the coding). Whatever a header claims,
+// a picture of more than 8M pixels, or more than 16383 on a side, is refused
+// before anything is made for it.
 
 #include <cstddef>
 
@@ -18,8 +20,9 @@ bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int*
 
 // Decodes a JPEG block into a 24-bit surface (blue, green, red); gray and
 // CMYK images are converted to colour. A block that ends early still gives
-// its picture (the end marker is supplied). False when libjpeg fails; the
-// surface, when it was already made, then holds the rows decoded so far.
+// its picture (the end marker is supplied; rows after the data ended stay
+// black). False when libjpeg fails; the surface, when it was already made,
+// then holds the rows decoded so far.
 bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width,
               int* height);
 

@@ -1,11 +1,16 @@
 // Samples decoded from WAV and Ogg Vorbis bytes, and bytes that are not one.
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
+#include "platform/audio_decoder.h"
 #include "platform/random.h"
 #include "tests/support/sound_test_support.h"
 
@@ -192,6 +197,158 @@ TEST(SampleDecoding, OggVorbisDecodesToTheEncodedTone) {
                 signal += static_cast<double>(wave(f, ch)) * wave(f, ch);
             }
         EXPECT_LT(error, signal * 0.01);
+    }
+}
+
+// The offsets of the pages of an Ogg stream.
+std::vector<size_t> oggPages(const std::string& ogg) {
+    std::vector<size_t> pages;
+    size_t at = 0;
+    while (at + 27 <= ogg.size() && ogg.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<uint8_t>(ogg[at + 26]);
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += static_cast<uint8_t>(ogg[at + 27 + i]);
+        pages.push_back(at);
+        at += 27 + segments + body;
+    }
+    return pages;
+}
+
+// Lets edit change one page (its header and body bytes), then seals the
+// page with a fresh checksum so that libogg takes it.
+std::string editedPage(std::string ogg, size_t at,
+                       const std::function<void(uint8_t* header, uint8_t* body)>& edit) {
+    auto* header = reinterpret_cast<uint8_t*>(&ogg[at]);
+    const size_t headerLength = 27 + header[26];
+    size_t bodyLength = 0;
+    for (size_t i = 0; i < header[26]; ++i)
+        bodyLength += header[27 + i];
+    edit(header, header + headerLength);
+    ogg_page page{header, static_cast<long>(headerLength), header + headerLength,
+                  static_cast<long>(bodyLength)};
+    ogg_page_checksum_set(&page);
+    return ogg;
+}
+
+void putLe64(uint8_t* at, uint64_t value) {
+    for (int i = 0; i < 8; ++i)
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+TEST(SampleDecoding, OggStatedLengthIsOnlyAHint) {
+    // The stated length comes from the last page's granule position; a
+    // damaged one must not size the sample (it once aborted the game).
+    const int frames = 4000;
+    const std::string good = makeOgg(frames, 2, 22050);
+    const std::vector<size_t> pages = oggPages(good);
+    ASSERT_GE(pages.size(), 2u);
+    const uint64_t granules[] = {5000000000000000000ull, 0x7fffffffffffffffull,
+                                 static_cast<uint64_t>(frames) * 1000};
+    for (uint64_t granule : granules) {
+        const std::string bytes = editedPage(
+            good, pages.back(), [&](uint8_t* header, uint8_t*) { putLe64(header + 6, granule); });
+        PcmSample pcm;
+        bool decoded = false;
+        EXPECT_NO_THROW(decoded = platform::decodeSample(bytes.data(), bytes.size(), &pcm))
+            << granule;
+        // The frames the packets really hold, or none. (Without a true end
+        // position the last block's tail is no longer trimmed: at most one
+        // long block more.)
+        if (decoded) {
+            EXPECT_GE(pcm.frames(), static_cast<size_t>(frames)) << granule;
+            EXPECT_LE(pcm.frames(), static_cast<size_t>(frames) + 2048) << granule;
+        }
+    }
+}
+
+TEST(SampleDecoding, OggSampleRateIsBoundedLikeWav) {
+    // The identification header (first page) holds the rate at byte 12 of
+    // its packet.
+    struct Case {
+        uint32_t rate;
+        bool loads;
+    };
+    const Case cases[] = {{8000, true},
+                          {platform::kMaxSampleRate, true},
+                          {platform::kMaxSampleRate + 1, false},
+                          {0x7fffffffu, false},
+                          {0xffffffffu, false}};
+    const std::string good = makeOgg(2000, 1, 22050);
+    for (const Case& c : cases) {
+        const std::string bytes = editedPage(good, 0, [&](uint8_t*, uint8_t* body) {
+            for (int i = 0; i < 4; ++i)
+                body[12 + i] = static_cast<uint8_t>(c.rate >> (8 * i));
+        });
+        PcmSample pcm;
+        EXPECT_EQ(c.loads, platform::decodeSample(bytes.data(), bytes.size(), &pcm)) << c.rate;
+        if (c.loads) {
+            EXPECT_EQ(pcm.frequency, static_cast<int>(c.rate));
+        }
+        const std::string wav = patched(makeWav(100, 1, 22050, 16, wave), 24, c.rate);
+        EXPECT_EQ(c.loads, platform::decodeSample(wav.data(), wav.size(), &pcm)) << c.rate;
+    }
+}
+
+// A chunk of a RIFF file: the id, its size and the body.
+std::string chunk(const char* id, const std::string& body) {
+    std::string out(id, 4);
+    soundtest::putLe(out, static_cast<uint32_t>(body.size()), 4);
+    return out + body;
+}
+
+// A format chunk's body: tag, channels, rate, byte rate, block align, bits.
+std::string formatBody(int tag, int channels, int rate, int bits) {
+    std::string body;
+    soundtest::putLe(body, tag, 2);
+    soundtest::putLe(body, channels, 2);
+    soundtest::putLe(body, rate, 4);
+    soundtest::putLe(body, rate * channels * bits / 8, 4);
+    soundtest::putLe(body, channels * bits / 8, 2);
+    soundtest::putLe(body, bits, 2);
+    return body;
+}
+
+TEST(SampleDecoding, WavFormatIsTheOneChunkSdlReads) {
+    // SDL skips "fact" and "LIST" chunks, takes the next as the format and
+    // decodes with it; the check must look at that same chunk.
+    const std::string frames = makeWav(100, 1, 22050, 16, wave).substr(44);
+    const std::string plain = chunk("fmt ", formatBody(1, 1, 22050, 16));
+    const std::string data = chunk("data", frames);
+    struct Case {
+        const char* what;
+        std::string chunks;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"plain", plain + data, true},
+        {"fact and LIST first", chunk("fact", "abcd") + chunk("LIST", "INFOxx") + plain + data,
+         true},
+        {"other chunk between format and data", plain + chunk("junk", "1234") + data, true},
+        {"ADPCM format, then a plain one", chunk("fmt ", formatBody(2, 1, 22050, 4)) + plain + data,
+         false},
+        {"plain format, then ADPCM", plain + chunk("fmt ", formatBody(2, 1, 22050, 4)) + data,
+         false},
+        {"two plain formats", plain + plain + data, false},
+        {"16 channels after a plain format",
+         plain + chunk("fmt ", formatBody(1, 16, 22050, 16)) + data, false},
+        {"other chunk before the format", chunk("junk", "1234") + plain + data, false},
+        // SDL reads no pad byte after an odd chunk, so it cannot find the
+        // format behind one.
+        {"odd LIST with its pad byte", chunk("LIST", "INFOx") + std::string(1, '\0') + plain + data,
+         false},
+        {"data before the format", data + plain, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "RIFF";
+        soundtest::putLe(bytes, static_cast<uint32_t>(4 + c.chunks.size()), 4);
+        bytes += "WAVE" + c.chunks;
+        PcmSample pcm;
+        EXPECT_EQ(c.loads, platform::decodeSample(bytes.data(), bytes.size(), &pcm)) << c.what;
+        if (c.loads) {
+            EXPECT_EQ(pcm.channels, 1) << c.what;
+            EXPECT_EQ(pcm.frames(), 100u) << c.what;
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -246,6 +248,126 @@ TEST(ImageDecoders, RefuseDamagedOrEmptyBlocksWithoutASurface) {
         EXPECT_FALSE(decoded.ok) << c.label;
         EXPECT_EQ(decoded.surface, nullptr) << c.label;
     }
+}
+
+// A PNG chunk: length, type, body and checksum.
+std::string pngChunk(const std::string& type, const std::string& body,
+                     uint32_t statedLength = UINT32_MAX) {
+    std::string out;
+    files_test::putWord(&out, 0);  // replaced below, big-endian
+    const uint32_t length = statedLength == UINT32_MAX ? body.size() : statedLength;
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<char>(length >> (24 - 8 * i));
+    const std::string covered = type + body;
+    out += covered;
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(covered.data()), static_cast<uInt>(covered.size()));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>(crc >> (24 - 8 * i)));
+    return out;
+}
+
+// The PNG with its header chunk rewritten to claim another size.
+std::string pngClaiming(const std::string& png, uint32_t width, uint32_t height) {
+    std::string body = png.substr(16, 13);
+    for (int i = 0; i < 4; ++i) {
+        body[i] = static_cast<char>(width >> (24 - 8 * i));
+        body[4 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    return png.substr(0, 8) + pngChunk("IHDR", body) + png.substr(33);
+}
+
+// The JPEG with its frame header rewritten to claim another size.
+std::string jpegClaiming(std::string jpeg, int width, int height) {
+    const size_t frame = jpeg.find("\xFF\xC0");
+    if (frame == std::string::npos)
+        return "";
+    const char size[] = {static_cast<char>(height >> 8), static_cast<char>(height),
+                         static_cast<char>(width >> 8), static_cast<char>(width)};
+    jpeg.replace(frame + 5, 4, size, 4);
+    return jpeg;
+}
+
+long peakMemoryKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(LoadPng, TextChunksAreSkippedUnread) {
+    const std::string png = files_test::solidPng(8, 8, 40, 50, 60);
+    const std::string afterHeader = png.substr(0, 33), rest = png.substr(33);
+    Decoded plain;
+    decodePng(png, &plain);
+    ASSERT_TRUE(plain.ok);
+    // Whole text chunks of each kind change nothing.
+    const std::string texts[] = {
+        pngChunk("tEXt", std::string("Title\0Quorvel", 13)),
+        pngChunk("zTXt", std::string("Note\0\0\x78\x9c\x03\0\0\0\0\x01", 14)),
+        pngChunk("iTXt", std::string("Author\0\0\0\0\0Dorrowby", 19))};
+    for (const std::string& text : texts) {
+        Decoded decoded;
+        decodePng(afterHeader + text + rest, &decoded);
+        ASSERT_TRUE(decoded.ok) << text.substr(4, 4);
+        EXPECT_EQ(files_test::pixelBytes(decoded.surface), files_test::pixelBytes(plain.surface));
+    }
+    // 44 bytes whose text chunk claims 2 GB: refused without making room
+    // for the text.
+    const long before = peakMemoryKilobytes();
+    for (const char* type : {"tEXt", "zTXt", "iTXt"}) {
+        const std::string bytes = afterHeader + pngChunk(type, "abc", 0x7fffffff).substr(0, 11);
+        ASSERT_EQ(bytes.size(), 44u);
+        Decoded decoded;
+        decodePng(bytes, &decoded);
+        EXPECT_FALSE(decoded.ok) << type;
+        EXPECT_EQ(decoded.surface, nullptr) << type;
+    }
+    EXPECT_LT(peakMemoryKilobytes() - before, 256 * 1024) << "kilobytes taken for a text chunk";
+}
+
+TEST(ImageDecoders, ClaimedSizeIsBoundedByPixelCount) {
+    // The largest picture the content has decodes; a header claiming more
+    // than the limit is refused before anything is made for it.
+    {
+        Decoded png, jpeg;
+        decodePng(files_test::solidPng(640, 5120, 1, 2, 3), &png);
+        decodeJpeg(files_test::solidJpeg(640, 5120, 1, 2, 3), &jpeg);
+        EXPECT_TRUE(png.ok);
+        EXPECT_TRUE(jpeg.ok);
+    }
+    struct Case {
+        int width, height;
+    };
+    const Case tooLarge[] = {{4097, 2048}, {2048, 4097}, {16383, 16383}, {3000, 3000}};
+    const std::string png = files_test::solidPng(16, 16, 1, 2, 3);
+    const std::string jpeg = files_test::solidJpeg(16, 16, 1, 2, 3);
+    for (const Case& c : tooLarge) {
+        Decoded fromPng, fromJpeg;
+        decodePng(pngClaiming(png, c.width, c.height), &fromPng);
+        decodeJpeg(jpegClaiming(jpeg, c.width, c.height), &fromJpeg);
+        for (const Decoded* d : {&fromPng, &fromJpeg}) {
+            EXPECT_FALSE(d->ok) << c.width << "x" << c.height;
+            EXPECT_EQ(d->surface, nullptr) << c.width << "x" << c.height;
+        }
+    }
+}
+
+TEST(LoadJpeg, RowsAfterTheDataEndedAreNotMadeUp) {
+    // A small file claiming the largest accepted size: the picture comes
+    // back, the rows its data covers decoded, the rest left black rather
+    // than decoded from nothing.
+    const std::string claims =
+        jpegClaiming(files_test::solidJpeg(16, 16, 200, 200, 200), 4096, 2048);
+    Decoded decoded;
+    decodeJpeg(claims, &decoded);
+    ASSERT_TRUE(decoded.ok);
+    ASSERT_NE(decoded.surface, nullptr);
+    EXPECT_EQ(decoded.surface->w, 4096);
+    EXPECT_EQ(decoded.surface->h, 2048);
+    const Bytes pixels = files_test::pixelBytes(decoded.surface);
+    const size_t row = 4096 * 3;
+    EXPECT_NE(Bytes(pixels.begin(), pixels.begin() + 3), (Bytes{0, 0, 0})) << "first row";
+    EXPECT_EQ(Bytes(pixels.end() - row, pixels.end()), Bytes(row, 0)) << "last row";
 }
 
 TEST(WritePng, RoundTripsAThirtyTwoBitSurface) {

@@ -1,0 +1,28 @@
+# Copies the COUNT smallest files of each of PATTERNS (globs under FROM,
+# searched recursively) into TO.
+#   cmake -DFROM=dir -DTO=dir -DCOUNT=n -DPATTERNS="*.png;*.jpg" -P pick_seeds.cmake
+file(MAKE_DIRECTORY ${TO})
+foreach(pattern ${PATTERNS})
+  file(GLOB_RECURSE found ${FROM}/${pattern})
+  set(sized "")
+  foreach(path ${found})
+    file(SIZE ${path} bytes)
+    # Zero-padded sizes sort as numbers.
+    string(LENGTH "${bytes}" digits)
+    math(EXPR pad "12 - ${digits}")
+    string(REPEAT "0" ${pad} zeros)
+    list(APPEND sized "${zeros}${bytes}|${path}")
+  endforeach()
+  list(SORT sized)
+  list(LENGTH sized available)
+  set(taken 0)
+  foreach(entry ${sized})
+    if(taken EQUAL COUNT)
+      break()
+    endif()
+    string(REGEX REPLACE "^[0-9]+\\|" "" path "${entry}")
+    get_filename_component(file ${path} NAME)
+    file(COPY_FILE ${path} ${TO}/${file})
+    math(EXPR taken "${taken} + 1")
+  endforeach()
+endforeach()
