@@ -4,7 +4,6 @@
 
 #include "game/game.h"
 
-#include "engine/core/int_text.h"
 #include "engine/files/file_access.h"
 #include "engine/files/resource_archive.h"
 #include "engine/files/xml_reader.h"
@@ -35,7 +34,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <thread>
 
 std::atomic<bool> loadingInProgress{false};
