@@ -153,6 +153,12 @@ void Game::startUp() {
     SDL_ShowCursor(SDL_DISABLE);
     currentAdId = -1;
     drawProgress(1.0f);
+    // What the player did on the loading screen waited in SDL's queue: take
+    // it now, while input is still off, so that a click there does nothing
+    // (a close or a change of focus still counts).
+    SDL_Event pending;
+    while (SDL_PollEvent(&pending))
+        translateEvent(pending);
     inputEnabled = true;
     handleEvent(String("preview"));
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 namespace gametest {
 
@@ -70,8 +71,9 @@ bool readSetting(const char* name, std::string* out) {
     return true;
 }
 
-RecordingGame* startRecordingGame() {
+RecordingGame* startRecordingGame(std::function<void(float)> duringLoading) {
     RecordingGame* game = new RecordingGame;
+    game->duringLoading = std::move(duringLoading);
     App::setInstance(game);
     game->startUp();
     return game;

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,12 +49,17 @@ public:
                                      currentAdId,
                                      SoundManager::instance()->currentMusic().c_str()});
         Game::drawProgress(fraction);
+        if (duringLoading && fraction > 0.1f && fraction < 1.0f)
+            duringLoading(fraction);
     }
     std::vector<ProgressCall> calls;
+    // Called on the loader thread at each bar it draws after its first.
+    std::function<void(float)> duringLoading;
 };
 
-// Makes a RecordingGame the App and runs its start-up.
-RecordingGame* startRecordingGame();
+// Makes a RecordingGame the App and runs its start-up (with duringLoading
+// set, when given).
+RecordingGame* startRecordingGame(std::function<void(float)> duringLoading = nullptr);
 // Shuts it down and deletes it; the static Game becomes the App again.
 void finishRecordingGame(RecordingGame* game);
 

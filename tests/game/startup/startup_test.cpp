@@ -95,7 +95,22 @@ protected:
         platform::clearShownMessageBoxes();
         startThread_ = platform::currentThreadId();
         adBeforeStart_ = currentAdId;
-        game_ = gametest::startRecordingGame();
+        // A click on the loading screen, halfway through the loading.
+        game_ = gametest::startRecordingGame([](float fraction) {
+            if (fraction != 0.44f)
+                return;
+            SDL_Event click;
+            std::memset(&click, 0, sizeof click);
+            click.type = SDL_MOUSEBUTTONDOWN;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.state = SDL_PRESSED;
+            click.button.x = 320;
+            click.button.y = 240;
+            SDL_PushEvent(&click);
+            click.type = SDL_MOUSEBUTTONUP;
+            click.button.state = SDL_RELEASED;
+            SDL_PushEvent(&click);
+        });
         boxesDuringStartUp_ = platform::shownMessageBoxes();
     }
     static void TearDownTestSuite() {
@@ -156,6 +171,14 @@ TEST_F(StartedGame, ShowsTheLoadingAdvertisementOnlyWhileLoading) {
         EXPECT_EQ(calls[i].adId, 7) << "call " << i;
     EXPECT_EQ(calls.back().adId, -1);
     EXPECT_EQ(currentAdId, -1);
+}
+
+TEST_F(StartedGame, LetsAClickOnTheLoadingScreenDoNothing) {
+    // Neither queued for the first frame nor left waiting in SDL's queue.
+    EXPECT_EQ(game_->events.size(), 0);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_MOUSEEVENTMASK), 0);
+    EXPECT_EQ(game_->currentStateIndex, Game::kDelayedSwitchState);
 }
 
 TEST_F(StartedGame, EndsWithInputEnabledTheLoaderDoneAndTheSystemCursorHidden) {
