@@ -32,7 +32,7 @@ BallSet::BallSet() {
     for (uint32_t i = 0; i < count; ++i) {
         Particle& ball = particles[i];
         ball.radius = 1.0f;
-        ball.sprite = newImageSprite("ball");
+        ball.sprite.reset(newImageSprite("ball"));
         ball.state = Particle::StateFree;
     }
 }

@@ -1,6 +1,7 @@
 #include "world/play/lightning_set.h"
 
 #include "engine/app.h"
+#include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
 #include "world/play/play_effects.h"
@@ -19,8 +20,8 @@ LightningSet::LightningSet() {
         bolt.radius = 0.5f;
         AlphaSurfaceSprite* sprite = new AlphaSurfaceSprite("lightningBall");
         sprite->blend = BlendAdditive;
-        bolt.sprite = sprite;
-        bolt.emitter = newSpoutEmitter("lightning", IntPoint(0, 0));
+        bolt.sprite.reset(sprite);
+        bolt.emitter.reset(newSpoutEmitter("lightning", IntPoint(0, 0)));
         bolt.state = Particle::StateFree;
         bolt.miniball = true;
     }

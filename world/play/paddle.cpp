@@ -27,7 +27,7 @@ Paddle::Paddle(ParticleSystem* balls) {
     for (uint32_t i = 0; i < count; ++i) {
         Particle& segment = particles[i];
         segment.radius = 1.0f;
-        segment.emitter = newSpoutEmitter("paddleSegmentSparkle", IntPoint(0, 0));
+        segment.emitter.reset(newSpoutEmitter("paddleSegmentSparkle", IntPoint(0, 0)));
         segment.state = Particle::StateFree;
         segment.pinned = true;
         segment.weight = 0.0f;

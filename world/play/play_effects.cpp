@@ -43,13 +43,11 @@ Sprite* newImageSprite(const char* imageName) {
 }
 
 void replaceSprite(Particle& particle, Sprite* sprite) {
-    delete particle.sprite;
-    particle.sprite = sprite;
+    particle.sprite.reset(sprite);
 }
 
 void replaceEmitter(Particle& particle, SpoutEmitter* emitter) {
-    delete particle.emitter;
-    particle.emitter = emitter;
+    particle.emitter.reset(emitter);
 }
 
 void updateParticleVisual(Particle& particle, float dt) {

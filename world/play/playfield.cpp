@@ -125,7 +125,8 @@ void Playfield::update(float dt) {
             if (phaseTime > kSpawnDelay) {
                 endSpawn();
             } else if (phaseTime > kSpawnEffectDelay && !spawnEffectStarted) {
-                startSpout("ballSpawn", screenPoint(balls->particles[0].position), effects, true);
+                startSpout("ballSpawn", screenPoint(balls->particles[0].position), effects.get(),
+                           true);
                 playSoundOnce("spawn");
                 spawnEffectStarted = true;
             }

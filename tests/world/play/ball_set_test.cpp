@@ -237,10 +237,10 @@ TEST(Fire, WaterPutsOutABurningBall) {
     Particle& ball = world.balls().particles[0];
     makeLive(ball, Vec2(0, 0));
     world.field().applyPowerUp(String("fireball"), Vec2(0, 0));
-    ASSERT_EQ(spoutName(ball.emitter), "fireball");
+    ASSERT_EQ(spoutName(ball.emitter.get()), "fireball");
     ScopedPlayLog sounds;
     world.balls().onObstacleHit(water, 0);
-    EXPECT_EQ(spoutName(ball.emitter), "steam");
+    EXPECT_EQ(spoutName(ball.emitter.get()), "steam");
     EXPECT_EQ(sounds.plays, std::vector<std::string>{"steam"});
     EXPECT_FALSE(ball.burning);
     EXPECT_FALSE(ball.passThrough);

@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PowerUpTable, AShieldBallCarriesItsColourAsAChild) {
     auto world = waitingWorld();
     world->field().applyPowerUp(String("shield"), Vec2(0, 0));
-    const Sprite* glow = world->balls().particles[0].sprite;
+    const Sprite* glow = world->balls().particles[0].sprite.get();
     ASSERT_EQ(glow->childCount(), 1);
     EXPECT_STREQ(glow->child(0)->name.c_str(), "ballBlue");
     EXPECT_EQ(static_cast<const AlphaSurfaceSprite*>(glow)->blend, BlendAdditive);
