@@ -3,6 +3,7 @@
 #include "engine/fx/spout.h"
 
 #include "engine/app.h"
+#include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
 #include "world/play/play_effects.h"
