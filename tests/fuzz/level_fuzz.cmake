@@ -2,9 +2,8 @@
 # types), converted as the data build does, with a few entities of our own
 # (the content places none yet). Seeds: the content's level files and a small
 # level of our own that uses what they do not (entities, overlays, triggers).
-quorvel_fuzz_config_seeds(fuzz_level ${QUORVEL_FUZZ_WORK}
+quorvel_fuzz_prerequisites(fuzz_level ${QUORVEL_FUZZ_WORK}
   sounds.xml spouts.xml atmospheres.xml obstacles.xml)
-target_compile_definitions(fuzz_level PRIVATE QUORVEL_FUZZ_CONTENT="${QUORVEL_FUZZ_WORK}")
 quorvel_fuzz_config_seeds(fuzz_level ${QUORVEL_FUZZ_SEEDS} levels_cn.xml levelsBreakout_cn.xml)
 file(GLOB level_seed_folder RELATIVE ${CMAKE_SOURCE_DIR}/content
      ${CMAKE_SOURCE_DIR}/content/levelsBreak/*.xml)

@@ -64,16 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LevelList list;
     CheckingHost host(list);
     LevelXMLHandler reader(&host);
-    // A level already in the list (as the breakout levels of the folder are
-    // before the mode's last file): nothing read may attach to it.
-    list.push_back(std::make_unique<PlayLevel>());
+    // Levels already in the list (as the breakout levels of the folder are
+    // before the mode's last file), so many that a file of a few levels
+    // reaches the list's bound. Nothing read may attach to them.
+    const size_t before = LevelXMLHandler::kMaxLevels - 3;
+    for (size_t i = 0; i < before; ++i)
+        list.push_back(std::make_unique<PlayLevel>());
     reader.loadFile(String(path.c_str()), list, 1);
     if (list.size() > static_cast<size_t>(LevelXMLHandler::kMaxLevels))
         fuzzsupport::finding("more levels than the list may hold");
-    if (list.front()->obstacleCount() || list.front()->entityCount() ||
-        !list.front()->paths.empty() || list.front()->hasDemo())
+    const PlayLevel& last = *list[before - 1];
+    if (last.obstacleCount() || last.entityCount() || !last.paths.empty() || last.hasDemo())
         fuzzsupport::finding("the file's content joined the level before it");
-    for (size_t i = 1; i < list.size(); ++i) {
+    for (size_t i = before; i < list.size(); ++i) {
         if (list[i]->introTexts.empty())
             fuzzsupport::finding("a level read without its first intro line");
         play(*list[i]);

@@ -1,8 +1,7 @@
 # The effects the types name come from the content, converted as the data
 # build does; the seeds are the content's obstacle types.
-quorvel_fuzz_config_seeds(fuzz_obstacle_config ${QUORVEL_FUZZ_WORK}
+quorvel_fuzz_prerequisites(fuzz_obstacle_config ${QUORVEL_FUZZ_WORK}
   sounds.xml spouts.xml atmospheres.xml)
-target_compile_definitions(fuzz_obstacle_config PRIVATE QUORVEL_FUZZ_CONTENT="${QUORVEL_FUZZ_WORK}")
 quorvel_fuzz_config_seeds(fuzz_obstacle_config ${QUORVEL_FUZZ_SEEDS} obstacles.xml)
 # And a few types of our own using what the content's do not (corners,
 # overlays, chains, triggers, timed and transitory states, tooltips).
