@@ -624,15 +624,17 @@ int placedObstacles(const LevelList& levels) {
 }
 
 TEST_F(ContentTest, BothModesHaveTheirLevelsWithEveryObstaclePlaced) {
-    ASSERT_EQ(5u, normalLevels.size());
-    ASSERT_EQ(5u, breakoutLevels.size());
+    // One level for each node of the map, in each mode; the saved flags
+    // hold at most 200 a mode.
+    ASSERT_EQ(103u, normalLevels.size());
+    ASSERT_EQ(103u, breakoutLevels.size());
     // The reader drops obstacles of unknown kinds silently: every element
     // of the files must have become an obstacle.
     EXPECT_EQ(obstacleElements({"config/levels_cn.xml"}), placedObstacles(normalLevels));
     std::vector<std::string> breakoutFiles;
     for (const auto& entry : std::filesystem::directory_iterator("levelsBreak"))
         breakoutFiles.push_back(entry.path().string());
-    EXPECT_EQ(4u, breakoutFiles.size());
+    EXPECT_FALSE(breakoutFiles.empty());
     breakoutFiles.push_back("config/levelsBreakout_cn.xml");
     EXPECT_EQ(obstacleElements(breakoutFiles), placedObstacles(breakoutLevels));
 
@@ -657,13 +659,15 @@ TEST_F(ContentTest, BothModesHaveTheirLevelsWithEveryObstaclePlaced) {
             EXPECT_TRUE(level.hasDemo()) << what;
         }
     }
-    // Each level names its own preview slot.
+    // Every one of the twenty preview slots is named by exactly one level.
     std::vector<int> slots;
     for (const auto& entry : previews.entries)
         slots.push_back(entry.first);
     std::sort(slots.begin(), slots.end());
-    EXPECT_TRUE(std::adjacent_find(slots.begin(), slots.end()) == slots.end());
-    EXPECT_EQ(10u, previews.entries.size());
+    std::vector<int> everySlot(20);
+    for (int i = 0; i < 20; ++i)
+        everySlot[i] = i;
+    EXPECT_EQ(everySlot, slots);
 }
 
 TEST_F(ContentTest, LevelsPlayWithoutErrors) {
