@@ -332,9 +332,11 @@ std::string designLevel(const LevelPlan& plan) {
                 if (random.chance(25))
                     continue;
                 const float y = 22.0f - row * 2.5f;
+                // The sky's odd rows are the night's.
+                const char* own = region == 4 && row % 2 ? "blockNight" : theme.block;
                 const char* name = random.chance(10 + region * 4)
                                        ? "blockStone"
-                                       : (random.chance(8) ? "blockGold" : theme.block);
+                                       : (random.chance(8) ? "blockGold" : own);
                 obstacle(out, name, cellX(column) - 2, y);
                 obstacle(out, random.chance(15) ? "sandBlock" : theme.block, cellX(column) + 2, y);
             }
