@@ -107,34 +107,52 @@ bool won(ScriptedPlay& world, bool breakout) {
     return breakout ? breakoutCleared(world) : world.stateId == ScriptedPlay::kTallyState;
 }
 
-// What the ball should meet next, in order of need: an open exit; else a
-// switch not yet thrown, a key not yet lit, a block (breakout: a block but
-// sand); the plan's pick chooses among the nearest few of the first kind
-// found.
-bool chooseTarget(ScriptedPlay& world, bool breakout, const Vec2& ball, unsigned pick,
+// Whether a state hands out the burning ball.
+bool setsAlight(const ObstacleState* state) {
+    for (const String& command : state->commands)
+        if (command.equals("fireball"))
+            return true;
+    return false;
+}
+
+// What the ball should meet next, in order of need: a switch not yet
+// thrown, a key not yet lit, an open exit, a block (breakout: a block but
+// sand); blocks only fire breaks once the ball burns, and until then
+// whatever sets it alight. The plan's pick chooses among the nearest few of
+// the first kind found.
+bool chooseTarget(ScriptedPlay& world, bool breakout, const Particle& ball, unsigned pick,
                   Vec2* target) {
     PlayLevel& level = world.level();
-    std::vector<std::pair<float, Vec2>> tiers[4];
+    enum { Switch, Key, Exit, Block, Fire, Burnable, Tiers };
+    std::vector<std::pair<float, Vec2>> tiers[Tiers];
     for (int i = 0; i < level.obstacleCount(); ++i) {
         const Obstacle* o = level.obstacle(i);
         const ObstacleState* st = o->currentState();
         if (!o->active || !st || !st->tangible)
             continue;
         int tier = -1;
-        if (!breakout && st->exit)
-            tier = 0;
-        else if (st->triggerSend)
-            tier = 1;
+        const bool block = o->def->breakable && !o->def->name.equals("sandBlock");
+        if (st->triggerSend)
+            tier = Switch;
         else if (!breakout && o->def->hasKeyState && !st->key)
-            tier = 2;
-        else if (o->def->breakable && !o->def->name.equals("sandBlock") && !st->burnableOnly &&
-                 !st->bombableOnly)
-            tier = 3;
+            tier = Key;
+        else if (!breakout && st->exit)
+            tier = Exit;
+        else if (block && st->burnableOnly)
+            tier = ball.burning ? Block : Burnable;
+        else if (block && !st->bombableOnly)
+            tier = Block;
+        else if (setsAlight(st) && !ball.burning)
+            tier = Fire;
         if (tier < 0)
             continue;
-        Vec2 d = sub(o->position, ball);
+        Vec2 d = sub(o->position, ball.position);
         tiers[tier].emplace_back(dot(d, d), o->position);
     }
+    // Something that sets the ball alight matters only while blocks wait
+    // for fire.
+    if (tiers[Burnable].empty())
+        tiers[Fire].clear();
     for (auto& tier : tiers) {
         if (tier.empty())
             continue;
@@ -187,7 +205,7 @@ public:
                     }
                 } else if (step - lastStroke >= kStrokeCooldown) {
                     Vec2 target;
-                    if (chooseTarget(world, source_.breakout, ball.position, turn, &target) &&
+                    if (chooseTarget(world, source_.breakout, ball, turn, &target) &&
                         aim(world, result, step, ball.position, unit(velocity), target)) {
                         lastStroke = step;
                         ++turn;
