@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
             ++played;
             wins += result.won;
             std::printf(
-                "%-5d %-26s %-4s %6d %7zu %8d %7.2f\n", number,
+                "%-5d %-26s %-4s %6d %7zu %8d %7.3f\n", number,
                 (std::filesystem::path(file).filename().string() + "#" + std::to_string(i)).c_str(),
                 result.won ? "yes" : "no", result.steps, result.strokes.size(), result.attempts,
                 seconds);
