@@ -26,7 +26,7 @@ namespace {
 constexpr int kLevelsPerMode = 103;
 constexpr int kBreakoutFiles = 10;       // levelsBreak/break01.xml ...
 constexpr int kLevelsPerBreakFile = 10;  // the rest go to levelsBreakout_cn.xml
-constexpr int kPreviewSlots = 20;
+constexpr int kPreviewSlots = 20;        // the Game's preview list
 
 // The project's 15-bit generator, so that a seed gives the same level
 // wherever the designer runs.
@@ -396,7 +396,7 @@ bool writeFile(const std::string& path, const std::string& body) {
 // spread over the mode.
 std::vector<std::string> buildMode(bool breakout, const std::vector<std::string>& teaching,
                                    const std::map<std::pair<bool, int>, int>& variants,
-                                   int firstFreeSlot, int slotCount) {
+                                   const std::vector<int>& slots) {
     std::vector<std::string> levels = teaching;
     const int generated = kLevelsPerMode - static_cast<int>(teaching.size());
     for (int g = 0; g < generated; ++g) {
@@ -404,9 +404,10 @@ std::vector<std::string> buildMode(bool breakout, const std::vector<std::string>
         auto found = variants.find({breakout, plan.index});
         if (found != variants.end())
             plan.variant = found->second;
+        const int slotCount = static_cast<int>(slots.size());
         const int spacing = slotCount > 0 ? generated / slotCount : 0;
         if (spacing > 0 && g % spacing == spacing / 2 && g / spacing < slotCount)
-            plan.demoSlot = firstFreeSlot + g / spacing;
+            plan.demoSlot = slots[g / spacing];
         levels.push_back(designLevel(plan));
     }
     return levels;
@@ -442,10 +443,21 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> normalTeaching = levelsOf(normalText);
     const std::vector<std::string> breakoutTeaching = levelsOf(breakoutText);
-    // Slots 0-9 and 10-14 belong to the teaching pages (five of each mode,
-    // then five more normal ones); the generated levels take the rest.
-    const std::vector<std::string> normal = buildMode(false, normalTeaching, variants, 15, 3);
-    const std::vector<std::string> breakout = buildMode(true, breakoutTeaching, variants, 18, 2);
+    // The preview slots the teaching pages leave free go to designed
+    // levels, the first half of them to the normal mode.
+    std::vector<int> freeSlots;
+    for (int slot = 0; slot < kPreviewSlots; ++slot) {
+        const std::string named = "<demo index=\"" + std::to_string(slot) + "\"";
+        if (normalText.find(named) == std::string::npos &&
+            breakoutText.find(named) == std::string::npos)
+            freeSlots.push_back(slot);
+    }
+    const int normalSlots = static_cast<int>(freeSlots.size() + 1) / 2;
+    const std::vector<int> normalFree(freeSlots.begin(), freeSlots.begin() + normalSlots);
+    const std::vector<int> breakoutFree(freeSlots.begin() + normalSlots, freeSlots.end());
+    const std::vector<std::string> normal = buildMode(false, normalTeaching, variants, normalFree);
+    const std::vector<std::string> breakout =
+        buildMode(true, breakoutTeaching, variants, breakoutFree);
 
     mkdir((outFolder + "/config").c_str(), 0755);
     mkdir((outFolder + "/levelsBreak").c_str(), 0755);
@@ -466,6 +478,5 @@ int main(int argc, char** argv) {
     while (next < breakout.size())
         body += breakout[next++];
     ok = writeFile(outFolder + "/config/levelsBreakout_cn.xml", body) && ok;
-    static_assert(kPreviewSlots == 20, "the Game's preview list has twenty entries");
     return ok ? 0 : 1;
 }

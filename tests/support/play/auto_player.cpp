@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "engine/gfx/surface_manager.h"
 #include "tests/support/play/scripted_play.h"
 #include "world/entities/entity_def.h"
+#include "world/entity.h"
 #include "world/level_xml_handler.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/ball_set.h"
@@ -47,6 +49,7 @@ struct Plan {
     float launchAngle;  // radians: the way the first push sends the ball
     float mirrorAhead;  // world units between the ball and the stroke
     unsigned pick;      // which of the near targets to aim at first
+    bool armFirst;      // take a bomb before going for a monster
 };
 
 // Play draws nothing, but a state's picture is looked up as its type is
@@ -107,24 +110,38 @@ bool won(ScriptedPlay& world, bool breakout) {
     return breakout ? breakoutCleared(world) : world.stateId == ScriptedPlay::kTallyState;
 }
 
-// Whether a state hands out the burning ball.
-bool setsAlight(const ObstacleState* state) {
+// Whether a state hands out the power-up whose name begins so.
+bool handsOut(const ObstacleState* state, const char* power) {
     for (const String& command : state->commands)
-        if (command.equals("fireball"))
+        if (std::strncmp(command.c_str(), power, std::strlen(power)) == 0)
             return true;
     return false;
 }
 
 // What the ball should meet next, in order of need: a switch not yet
-// thrown, a key not yet lit, an open exit, a block (breakout: a block but
-// sand); blocks only fire breaks once the ball burns, and until then
-// whatever sets it alight. The plan's pick chooses among the nearest few of
-// the first kind found.
+// thrown, a key not yet lit, a monster that holds the exit shut (armed
+// with a bomb first, when the plan says so and the level has one), an open
+// exit, a block (breakout: a block but sand); blocks only fire breaks once
+// the ball burns, and until then whatever sets it alight. The plan's pick
+// chooses among the nearest few of the first kind found.
 bool chooseTarget(ScriptedPlay& world, bool breakout, const Particle& ball, unsigned pick,
-                  Vec2* target) {
+                  bool armFirst, Vec2* target) {
     PlayLevel& level = world.level();
-    enum { Switch, Key, Exit, Block, Fire, Burnable, Tiers };
+    enum { Switch, Key, Arm, Monster, Exit, Block, Fire, Burnable, Tiers };
     std::vector<std::pair<float, Vec2>> tiers[Tiers];
+    for (int e = 0; e < level.entityCount(); ++e) {
+        Entity* entity = level.entity(e);
+        if (!entity->blocksExit())
+            continue;
+        for (int k = 0; k < entity->partCount(); ++k) {
+            const Obstacle* part = entity->part(k);
+            const ObstacleState* st = part->currentState();
+            if (part->active && st && st->tangible) {
+                Vec2 d = sub(part->position, ball.position);
+                tiers[Monster].emplace_back(dot(d, d), part->position);
+            }
+        }
+    }
     for (int i = 0; i < level.obstacleCount(); ++i) {
         const Obstacle* o = level.obstacle(i);
         const ObstacleState* st = o->currentState();
@@ -138,12 +155,14 @@ bool chooseTarget(ScriptedPlay& world, bool breakout, const Particle& ball, unsi
             tier = Key;
         else if (!breakout && st->exit)
             tier = Exit;
+        else if (handsOut(st, "fireball") && !ball.burning)
+            tier = Fire;
+        else if (armFirst && handsOut(st, "bomb") && ball.bombLevel == 0)
+            tier = Arm;
         else if (block && st->burnableOnly)
             tier = ball.burning ? Block : Burnable;
         else if (block && !st->bombableOnly)
             tier = Block;
-        else if (setsAlight(st) && !ball.burning)
-            tier = Fire;
         if (tier < 0)
             continue;
         Vec2 d = sub(o->position, ball.position);
@@ -153,6 +172,8 @@ bool chooseTarget(ScriptedPlay& world, bool breakout, const Particle& ball, unsi
     // for fire.
     if (tiers[Burnable].empty())
         tiers[Fire].clear();
+    if (tiers[Monster].empty())
+        tiers[Arm].clear();
     for (auto& tier : tiers) {
         if (tier.empty())
             continue;
@@ -205,7 +226,8 @@ public:
                     }
                 } else if (step - lastStroke >= kStrokeCooldown) {
                     Vec2 target;
-                    if (chooseTarget(world, source_.breakout, ball, turn, &target) &&
+                    if (chooseTarget(world, source_.breakout, ball, turn, plan_.armFirst,
+                                     &target) &&
                         aim(world, result, step, ball.position, unit(velocity), target)) {
                         lastStroke = step;
                         ++turn;
@@ -276,16 +298,17 @@ AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limi
     int attempt = 0;
     for (unsigned pick = 0; pick < 3; ++pick)
         for (float ahead : aheads)
-            for (float angle : angles) {
-                if (attempt >= limits.maxAttempts)
-                    return last;
-                ++attempt;
-                Game game(source, Plan{angle * kPi, ahead, pick});
-                last = game.play(limits.maxSteps);
-                last.attempts = attempt;
-                if (last.won)
-                    return last;
-            }
+            for (float angle : angles)
+                for (bool armFirst : {false, true}) {
+                    if (attempt >= limits.maxAttempts)
+                        return last;
+                    ++attempt;
+                    Game game(source, Plan{angle * kPi, ahead, pick, armFirst});
+                    last = game.play(limits.maxSteps);
+                    last.attempts = attempt;
+                    if (last.won)
+                        return last;
+                }
     return last;
 }
 

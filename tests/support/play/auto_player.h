@@ -37,7 +37,7 @@ struct AutoPlayResult {
 
 struct AutoPlayLimits {
     int maxSteps = 3000;   // per play: 100 seconds of the game's clock
-    int maxAttempts = 24;  // plays tried before the level is called lost
+    int maxAttempts = 32;  // plays tried before the level is called lost
 };
 
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits = {});
