@@ -107,8 +107,16 @@ done
 wait
 
 failed=0
+bad=0
 for name in "${names[@]}"; do
-  cat "$logs/$name.result" 2>/dev/null || { echo "$name: no result"; failed=1; }
-  grep -q '^FINDING' "$logs/$name.result" 2>/dev/null && failed=1
+  if ! cat "$logs/$name.result" 2>/dev/null; then
+    echo "$name: no result"
+    bad=$((bad + 1))
+  elif grep -q '^FINDING' "$logs/$name.result"; then
+    bad=$((bad + 1))
+  fi
 done
+[ "$bad" -eq 0 ] || failed=1
+# One closing line in the form every test runner's summary takes.
+echo "fuzz: $(( ${#names[@]} - bad )) passed, $bad failed"
 exit $failed
