@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,39 @@ std::string userFolder() {
     return std::string(std::getenv("XDG_DATA_HOME")) + "/Quorvel/";
 }
 
+// The levels a mode's files hold in the content build's data folder.
+int levelsIn(const std::string& file) {
+    std::ifstream in(gametest::dataFolder() + "/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    int count = 0;
+    for (size_t at = all.find("<level "); at != std::string::npos; at = all.find("<level ", at + 1))
+        ++count;
+    return count;
+}
+
+int normalLevels() {
+    return levelsIn("config/levels_cn.xml");
+}
+
+int breakoutLevels() {
+    int count = levelsIn("config/levelsBreakout_cn.xml");
+    for (const auto& entry :
+         std::filesystem::directory_iterator(gametest::dataFolder() + "/levelsBreak"))
+        if (entry.path().extension() == ".xml")
+            count += levelsIn("levelsBreak/" + entry.path().filename().string());
+    return count;
+}
+
+// "0" for each level of a list of count levels, "1" at index one.
+std::string flagText(int count, int one) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::string(i ? "|" : "") + (i == one ? "1" : "0");
+    return text;
+}
+
 using gametest::pixelAt;
 using gametest::ProgressCall;
 using gametest::RecordingGame;
@@ -76,10 +111,11 @@ protected:
             return;
         gametest::writeSetting("musicVolume", "100");
         gametest::writeSetting("soundVolume", "loud");
-        // Progress of an earlier run: the normal list has five levels, the
-        // breakout list five; no hint was seen yet (no "tooltip").
-        gametest::writeSetting("highestLevelNormal", "5");
-        gametest::writeSetting("highestLevelBreakout", "6");
+        // Progress of an earlier run: the normal game reached its last level,
+        // the breakout one past its end; no hint was seen yet (no "tooltip").
+        gametest::writeSetting("highestLevelNormal", std::to_string(normalLevels()).c_str());
+        gametest::writeSetting("highestLevelBreakout",
+                               std::to_string(breakoutLevels() + 1).c_str());
         gametest::writeSetting("beatAceNormal", "1|0|1");
         gametest::writeSetting("gotAllGemsBreakout", "1||1");
         // Saved normal scores with their pictures; a picture lying there for
@@ -291,9 +327,10 @@ TEST_F(StartedGame, FrameTakesEveryQueuedEvent) {
 }
 
 TEST_F(StartedGame, LoadsBothModesLevelListsAndStartsAtTheFirst) {
-    EXPECT_EQ(game_->levelCount(0), 5);
+    ASSERT_GT(normalLevels(), 0);
+    EXPECT_EQ(game_->levelCount(0), normalLevels());
     // The folder's files in name order, then the list file.
-    EXPECT_EQ(game_->levelCount(1), 5);
+    EXPECT_EQ(game_->levelCount(1), breakoutLevels());
     EXPECT_EQ(game_->currentLevelIndex, 0);
     for (int m = 0; m < Game::kModeCount; ++m)
         for (int i = 0; i < game_->levelCount(m); ++i)
@@ -301,7 +338,7 @@ TEST_F(StartedGame, LoadsBothModesLevelListsAndStartsAtTheFirst) {
 }
 
 TEST_F(StartedGame, KeepsAHighestLevelEqualToTheLevelCountAndDropsOneAbove) {
-    EXPECT_EQ(game_->highestLevel(0), 5);
+    EXPECT_EQ(game_->highestLevel(0), normalLevels());
     EXPECT_EQ(game_->highestLevel(1), 0);
 }
 
@@ -379,7 +416,7 @@ TEST(GameStartUp, ReportsAMissingConfigurationFileAndLoadsTheRest) {
     EXPECT_TRUE(reported) << boxes.size() << " boxes";
     ASSERT_FALSE(game->calls.empty());
     EXPECT_FLOAT_EQ(game->calls.back().fraction, 1.0f);
-    EXPECT_EQ(game->levelCount(0), 5);
+    EXPECT_EQ(game->levelCount(0), normalLevels());
     EXPECT_NE(game->menu(Game::kModeMenu), nullptr);
     EXPECT_TRUE(game->inputEnabled);
 
@@ -437,6 +474,8 @@ TEST(GameShutdown, SavesPicturesThenEverySettingInOrderAndFreesWhatItLoaded) {
     EXPECT_EQ(replaced, expected);
     EXPECT_TRUE(std::filesystem::exists(userFolder() + "signatureBreakout06.png"));
 
+    const std::string noFlags = flagText(normalLevels(), -1);
+    const std::string fifthGems = flagText(normalLevels(), 4);
     const struct {
         const char* name;
         const char* text;
@@ -447,8 +486,8 @@ TEST(GameShutdown, SavesPicturesThenEverySettingInOrderAndFreesWhatItLoaded) {
         // The saved window mode is never read back: a run in a window writes "0".
         {"fullScreen", "0"},
         {"highestLevelNormal", "0"},
-        {"beatAceNormal", "0|0|0|0|0"},
-        {"gotAllGemsNormal", "0|0|0|0|1"},
+        {"beatAceNormal", noFlags.c_str()},
+        {"gotAllGemsNormal", fifthGems.c_str()},
         {"tooltip", "2147483649"},
     };
     for (const auto& v : values) {
