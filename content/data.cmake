@@ -1,5 +1,6 @@
 # The data folder the game runs from, made from content/ by our own tools:
 #   data/config/*.xml      configuration, converted from UTF-8 to GBK
+#   data/levelsBreak/*.xml the breakout mode's level files, converted likewise
 #   data/config/loading.jpg
 #   data/Quorvel.bin       images, fonts and sounds under "res\" and "menu\",
 #                          and the text entries STR_help and STR_ok
@@ -56,18 +57,21 @@ add_custom_command(
   DEPENDS quorvel_make_sounds
   COMMENT "Synthesising the sounds and music")
 
-# Configuration files, converted to GBK one by one.
-file(GLOB CONTENT_CONFIG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/config/*.xml)
+# Configuration files and the breakout mode's level folder, converted to GBK
+# one by one into the same folders of the data folder.
 set(QUORVEL_CONFIG_OUTPUTS)
-foreach(src ${CONTENT_CONFIG_SOURCES})
-  get_filename_component(name ${src} NAME)
-  set(out ${QUORVEL_DATA_DIR}/config/${name})
-  add_custom_command(
-    OUTPUT ${out}
-    COMMAND quorvel_content_text gbk ${src} ${out}
-    DEPENDS quorvel_content_text ${src}
-    COMMENT "Converting config/${name} to GBK")
-  list(APPEND QUORVEL_CONFIG_OUTPUTS ${out})
+foreach(folder config levelsBreak)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${folder}/*.xml)
+  foreach(src ${sources})
+    get_filename_component(name ${src} NAME)
+    set(out ${QUORVEL_DATA_DIR}/${folder}/${name})
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND quorvel_content_text gbk ${src} ${out}
+      DEPENDS quorvel_content_text ${src}
+      COMMENT "Converting ${folder}/${name} to GBK")
+    list(APPEND QUORVEL_CONFIG_OUTPUTS ${out})
+  endforeach()
 endforeach()
 
 # The archive's text entries, GBK with a terminating zero.

@@ -30,6 +30,15 @@ float attributeFloat(const StringMap& attributes, const char* name, float fallba
     return end == text ? fallback : value;
 }
 
+bool attributePoint(const StringMap& attributes, const char* name, Vec2& out) {
+    const String* value = attribute(attributes, name);
+    Vec2 point;
+    if (!value || !point.parse(*value))
+        return false;
+    out = point;
+    return true;
+}
+
 bool attributeUnlessFalse(const StringMap& attributes, const char* name, bool fallback) {
     const String* value = attribute(attributes, name);
     return value ? !value->equals("false") : fallback;

@@ -5,6 +5,7 @@
 
 #include "engine/core/string.h"
 #include "engine/core/string_map.h"
+#include "engine/core/vec2.h"
 
 // The attribute's value, or null when the element does not have it.
 const String* attribute(const StringMap& attributes, const char* name);
@@ -18,6 +19,9 @@ bool hasAttribute(const StringMap& attributes, const char* name);
 // attribute is absent or its text does not start with a number.
 int attributeInt(const StringMap& attributes, const char* name, int fallback = 0);
 float attributeFloat(const StringMap& attributes, const char* name, float fallback = 0.0f);
+// A point "x,y" of two floats into out; true when both numbers were read.
+// Otherwise (absent, or not two numbers) out keeps its value.
+bool attributePoint(const StringMap& attributes, const char* name, Vec2& out);
 
 // The three boolean rules the files use:
 // on unless the value is exactly "false" (absent: fallback);

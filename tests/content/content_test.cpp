@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,12 @@
 #include "engine/text/bitmap_font.h"
 #include "platform/audio.h"
 #include "platform/message_box.h"
+#include "world/entities/entity_def.h"
+#include "world/level.h"
+#include "world/level_reader_host.h"
+#include "world/level_xml_handler.h"
+#include "world/obstacles/obstacle.h"
+#include "world/obstacles/obstacle_def.h"
 
 namespace {
 
@@ -138,6 +145,15 @@ public:
     void close() override {}
 };
 
+// The preview entries the level files ask for, by slot.
+class PreviewRecorder : public LevelReaderHost {
+public:
+    void setPreviewLevel(int slot, int mode, int levelIndex) override {
+        entries.emplace_back(slot, std::make_pair(mode, levelIndex));
+    }
+    std::vector<std::pair<int, std::pair<int, int>>> entries;
+};
+
 std::string dataFolder() {
     return std::string(QUORVEL_BINARY_DIR) + "/data";
 }
@@ -169,11 +185,22 @@ protected:
         AnimatedSpriteXMLHandler::instance()->parseFile(String("config/animatedSprites.xml"));
         SpoutXMLHandler::instance()->parseFile(String("config/spouts.xml"));
         AtmosphereXMLHandler::instance()->parseFile(String("config/atmospheres.xml"));
+        // Then the level world: obstacle and entity types, the levels of both modes.
+        ObstacleXMLHandler::instance()->parseFile(String("config/obstacles.xml"));
+        EntityXMLHandler::instance()->parseFile(String("config/entities.xml"));
+        LevelXMLHandler levels(&previews);
+        levels.loadFile(String("config/levels_cn.xml"), normalLevels, 0);
+        levels.loadFolder(String("levelsBreak"), breakoutLevels, 1);
+        levels.loadFile(String("config/levelsBreakout_cn.xml"), breakoutLevels, 1);
         FontTable::instance();
         boxes = platform::shownMessageBoxes();
     }
 
     static void TearDownTestSuite() {
+        normalLevels.clear();
+        breakoutLevels.clear();
+        EntityXMLHandler::destroyInstance();
+        ObstacleXMLHandler::destroyInstance();
         FontTable::destroyInstance();
         AtmosphereXMLHandler::destroyInstance();
         SpoutXMLHandler::destroyInstance();
@@ -196,6 +223,8 @@ protected:
     static DecodingKit* kit;
     static std::filesystem::path previous;
     static std::vector<platform::MessageBoxRecord> boxes;
+    static LevelList normalLevels, breakoutLevels;
+    static PreviewRecorder previews;
 };
 
 SDL_Surface* ContentTest::screen = nullptr;
@@ -203,6 +232,9 @@ ArchiveChain* ContentTest::archive = nullptr;
 DecodingKit* ContentTest::kit = nullptr;
 std::filesystem::path ContentTest::previous;
 std::vector<platform::MessageBoxRecord> ContentTest::boxes;
+LevelList ContentTest::normalLevels;
+LevelList ContentTest::breakoutLevels;
+PreviewRecorder ContentTest::previews;
 
 bool hasVisiblePixel(SDL_Surface* s, int x0, int y0, int w, int h) {
     SDL_LockSurface(s);
@@ -569,6 +601,87 @@ TEST_F(ContentTest, ConfigurationIsPlainGBKWithoutConstructsTheReaderLacks) {
         }
     }
     EXPECT_GE(files, 6);
+}
+
+// How many obstacle elements the level files of a mode hold.
+int obstacleElements(const std::vector<std::string>& files) {
+    int count = 0;
+    for (const std::string& name : files) {
+        std::string text;
+        EXPECT_TRUE(readWholeFile(name.c_str(), &text)) << name;
+        for (size_t at = text.find("<obstacle "); at != std::string::npos;
+             at = text.find("<obstacle ", at + 1))
+            ++count;
+    }
+    return count;
+}
+
+int placedObstacles(const LevelList& levels) {
+    int count = 0;
+    for (const auto& level : levels)
+        count += level->obstacleCount();
+    return count;
+}
+
+TEST_F(ContentTest, BothModesHaveTheirLevelsWithEveryObstaclePlaced) {
+    ASSERT_EQ(5u, normalLevels.size());
+    ASSERT_EQ(5u, breakoutLevels.size());
+    // The reader drops obstacles of unknown kinds silently: every element
+    // of the files must have become an obstacle.
+    EXPECT_EQ(obstacleElements({"config/levels_cn.xml"}), placedObstacles(normalLevels));
+    std::vector<std::string> breakoutFiles;
+    for (const auto& entry : std::filesystem::directory_iterator("levelsBreak"))
+        breakoutFiles.push_back(entry.path().string());
+    EXPECT_EQ(4u, breakoutFiles.size());
+    breakoutFiles.push_back("config/levelsBreakout_cn.xml");
+    EXPECT_EQ(obstacleElements(breakoutFiles), placedObstacles(breakoutLevels));
+
+    for (const LevelList* list : {&normalLevels, &breakoutLevels}) {
+        const bool breakout = list == &breakoutLevels;
+        for (size_t i = 0; i < list->size(); ++i) {
+            const PlayLevel& level = *list->at(i);
+            const std::string what = (breakout ? "breakout level " : "level ") + std::to_string(i);
+            ASSERT_FALSE(level.introTexts.empty()) << what;
+            EXPECT_FALSE(level.introTexts[0]->length() == 0) << what << " has no title";
+            EXPECT_LE(0, level.region) << what;
+            EXPECT_GT(5, level.region) << what << ": a region the scroll has a theme for";
+            // A normal level is won at an exit; a breakout level by breaking
+            // every block but sand.
+            bool exit = false, blocks = false;
+            for (int k = 0; k < level.obstacleCount(); ++k) {
+                const ObstacleDef* def = level.obstacle(k)->def;
+                exit = exit || def->hasExitState;
+                blocks = blocks || (def->breakable && !def->name.equals("sandBlock"));
+            }
+            EXPECT_TRUE(breakout ? blocks : exit) << what << " cannot be won";
+            EXPECT_TRUE(level.hasDemo()) << what;
+        }
+    }
+    // Each level names its own preview slot.
+    std::vector<int> slots;
+    for (const auto& entry : previews.entries)
+        slots.push_back(entry.first);
+    std::sort(slots.begin(), slots.end());
+    EXPECT_TRUE(std::adjacent_find(slots.begin(), slots.end()) == slots.end());
+    EXPECT_EQ(10u, previews.entries.size());
+}
+
+TEST_F(ContentTest, LevelsPlayWithoutErrors) {
+    // Every level restarts and runs a few seconds without a ball: moving
+    // obstacles move, pictures are found, nothing is reported.
+    platform::clearShownMessageBoxes();
+    SDL_FillRect(screen, nullptr, 0);
+    Canvas canvas(screen);
+    for (const LevelList* list : {&normalLevels, &breakoutLevels})
+        for (const auto& level : *list) {
+            level->restart();
+            level->active = true;
+            for (int step = 0; step < 90; ++step)
+                level->update(App::kStep);
+            level->drawBackground(canvas);
+            level->drawForeground(canvas);
+        }
+    EXPECT_TRUE(platform::shownMessageBoxes().empty());
 }
 
 TEST_F(ContentTest, LoadingScreenFitsTheWindowAndLeavesTheBarVisible) {

@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
     paintInterface(s);
     paintScenes(s);
     paintSprites(s);
+    paintObstacles(s);
     return s.finish() ? 0 : 1;
 }

@@ -1,0 +1,211 @@
+#include "world/level_xml_handler.h"
+
+#include <string>
+
+#include "engine/app.h"
+#include "engine/files/attributes.h"
+#include "engine/files/file_access.h"
+#include "engine/fx/atmosphere.h"
+#include "engine/gfx/sprite.h"
+#include "platform/folder_listing.h"
+#include "world/entities/entity_def.h"
+#include "world/entity.h"
+#include "world/level_reader_host.h"
+#include "world/obstacles/obstacle.h"
+#include "world/obstacles/obstacle_def.h"
+#include "world/paths/motion_path.h"
+#include "world/paths/node_path.h"
+
+LevelXMLHandler::LevelXMLHandler(LevelReaderHost* host) : host_(host) {}
+
+void LevelXMLHandler::loadFile(const String& fileName, LevelList& list, int mode) {
+    targetList_ = &list;
+    mode_ = mode;
+    forgetCurrent();
+    fileName_ = fileName;
+    levelsInFile_ = 0;
+    parseXMLFile(this, fileName);
+    closeLevel();
+    targetList_ = nullptr;
+    forgetCurrent();
+}
+
+void LevelXMLHandler::forgetCurrent() {
+    currentLevel_ = nullptr;
+    currentObstacle_ = nullptr;
+    currentPath_ = nullptr;
+    currentEntity_ = nullptr;
+}
+
+void LevelXMLHandler::loadFolder(const String& folder, LevelList& list, int mode) {
+    for (const std::string& name : platform::listFolder(nativePath(folder.c_str()), ".xml")) {
+        String path(folder);
+        path.append("\\");
+        path.append(name.c_str());
+        loadFile(path, list, mode);
+    }
+}
+
+void LevelXMLHandler::startElement(const String& name, StringMap& attributes) {
+    if (name.equals("levels"))
+        return;
+    if (name.equals("level")) {
+        startLevel(attributes);
+        return;
+    }
+    if (!currentLevel_) {
+        if (App::exists()) {
+            String message("Level parse error, unexpected tag: ");
+            message.appendString(name);
+            message.append("\n");
+            App::instance()->log(message.c_str());
+        }
+        return;
+    }
+    if (name.equals("intro") || name.equals("outro")) {
+        if (const char* text = attributeText(attributes, "text")) {
+            if (name.equals("intro"))
+                currentLevel_->addIntroText(text);
+            else
+                currentLevel_->addOutroText(text);
+        }
+    } else if (name.equals("path")) {
+        const char* pathName = attributeText(attributes, "name");
+        currentPath_ = nullptr;
+        if (pathName) {
+            currentPath_ = new NodePath(pathName);
+            currentLevel_->addPath(currentPath_);
+        }
+    } else if (name.equals("node")) {
+        if (currentPath_ && hasAttribute(attributes, "origin"))
+            currentPath_->addNode(attributes);
+    } else if (name.equals("obstacle")) {
+        readObstacle(attributes);
+    } else if (name.equals("overlay")) {
+        // An overlay without a drawable has its error box and keeps the one
+        // the obstacle has.
+        Sprite* overlay = currentObstacle_ ? createDrawable(attributes, true) : nullptr;
+        if (overlay)
+            currentObstacle_->setOverlay(overlay);
+    } else if (name.equals("entity")) {
+        readEntity(attributes);
+    } else if (name.equals("frame")) {
+        readFrame(attributes);
+    } else if (name.equals("demo")) {
+        readDemo(attributes);
+    } else if (name.equals("command")) {
+        const char* text = attributeText(attributes, "text");
+        if (text && currentLevel_->hasDemo())
+            currentLevel_->demo()->addCommand(text);
+    }
+}
+
+void LevelXMLHandler::startLevel(StringMap& attributes) {
+    closeLevel();
+    ++levelsInFile_;
+    currentLevel_ = nullptr;
+    if (static_cast<int>(targetList_->size()) >= kMaxLevels) {
+        if (overflowReported_ != targetList_) {
+            overflowReported_ = targetList_;
+            const std::string message = "Too many levels (at most " + std::to_string(kMaxLevels) +
+                                        "), left out from level " + std::to_string(levelsInFile_) +
+                                        " of: " + fileName_.c_str();
+            showError(message.c_str());
+        }
+        return;
+    }
+    targetList_->push_back(std::make_unique<PlayLevel>());
+    currentLevel_ = targetList_->back().get();
+    attributePoint(attributes, "ballStart", currentLevel_->ballStart);
+    if (const char* atmosphereName = attributeText(attributes, "atmosphere")) {
+        AtmosphereDef* def = AtmosphereXMLHandler::instance()->find(String(atmosphereName));
+        if (def)
+            currentLevel_->setAtmosphere(def->newInstance());
+    }
+    currentLevel_->aceTime = attributeInt(attributes, "aceTime", currentLevel_->aceTime);
+    if (const String* music = attribute(attributes, "music"))
+        currentLevel_->music = *music;
+    if (const String* region = attribute(attributes, "region"))
+        currentLevel_->setRegion(host_ ? host_->regionIndex(*region)
+                                       : regionIndexOf(region->c_str()));
+    if (hasAttribute(attributes, "startActive"))
+        currentLevel_->startActive = attributeInt(attributes, "startActive") != 0;
+}
+
+void LevelXMLHandler::closeLevel() {
+    if (currentLevel_ && currentLevel_->introTexts.empty())
+        currentLevel_->addIntroText("");
+}
+
+void LevelXMLHandler::readObstacle(StringMap& attributes) {
+    // An obstacle that cannot be placed takes the place of the current one,
+    // so that its overlay and frames are not given to the one before.
+    currentObstacle_ = nullptr;
+    const char* typeName = attributeText(attributes, "name");
+    ObstacleDef* def = typeName ? ObstacleXMLHandler::instance()->find(String(typeName)) : nullptr;
+    if (!def)
+        return;
+    Vec2 origin;
+    attributePoint(attributes, "origin", origin);
+    Obstacle* obstacle = def->createInstance(currentLevel_, origin);
+    if (!obstacle)
+        return;
+    currentLevel_->addObstacle(obstacle);
+    currentObstacle_ = obstacle;
+    if (hasAttribute(attributes, "rotation"))
+        obstacle->setAngle(attributeInt(attributes, "rotation"));
+    if (const char* flip = attributeText(attributes, "flip"))
+        obstacle->flip = static_cast<uint8_t>(parseFlip(flip));
+    if (const String* pathName = attribute(attributes, "path"))
+        obstacle->nodePath = currentLevel_->findPath(*pathName);
+    obstacle->pathStart = attributeFloat(attributes, "pathStart", obstacle->pathStart);
+    obstacle->pathReverse = attributeUnlessFalse(attributes, "pathReverse", obstacle->pathReverse);
+    obstacle->pathSpeed = attributeFloat(attributes, "pathSpeed", obstacle->pathSpeed);
+    if (attributeUnlessFalse(attributes, "pathOffset", false))
+        obstacle->computePathOffset();
+    if (const char* trigger = attributeText(attributes, "trigger"))
+        obstacle->setTriggerName(trigger);
+}
+
+void LevelXMLHandler::readEntity(StringMap& attributes) {
+    const char* entityName = attributeText(attributes, "name");
+    Vec2 origin;
+    if (!entityName || !attributePoint(attributes, "origin", origin))
+        return;
+    EntityDef* def = EntityXMLHandler::instance()->find(String(entityName));
+    if (!def)
+        return;
+    currentEntity_ = def->createEntity(origin);
+    currentLevel_->addEntity(currentEntity_);
+}
+
+void LevelXMLHandler::readFrame(StringMap& attributes) {
+    if (!currentObstacle_)
+        return;
+    MotionSegment* segment = new MotionSegment();
+    segment->duration = attributeFloat(attributes, "duration", segment->duration);
+    attributePoint(attributes, "delta", segment->delta);
+    attributePoint(attributes, "center", segment->center);
+    segment->angle = attributeFloat(attributes, "angle", segment->angle);
+    segment->sinusoidal = attributeUnlessFalse(attributes, "sinusoidal", false);
+    currentObstacle_->addMotionSegment(segment);
+}
+
+void LevelXMLHandler::readDemo(StringMap& attributes) {
+    if (!currentLevel_->hasDemo())
+        currentLevel_->setDemo(new LevelDemo());
+    LevelDemo* demo = currentLevel_->demo();
+    attributePoint(attributes, "ballVelocity", demo->ballVelocity);
+    if (attributePoint(attributes, "ballStart", demo->ballStart))
+        demo->hasBallStart = true;
+    if (!hasAttribute(attributes, "index"))
+        return;
+    // The preview sequence has a fixed number of entries; an index outside
+    // it names no entry.
+    const int index = attributeInt(attributes, "index");
+    if (index < 0 || index >= LevelReaderHost::kPreviewSlots)
+        return;
+    demo->previewIndex = index;
+    if (host_)
+        host_->setPreviewLevel(index, mode_, static_cast<int>(targetList_->size()) - 1);
+}

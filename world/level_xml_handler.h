@@ -1,0 +1,56 @@
+#pragma once
+// Reads level files into a level list: one file ("config/levels_cn.xml"), or
+// every "*.xml" file of a folder in name order ("levelsBreak").
+
+#include "engine/files/xml_reader.h"
+#include "world/level.h"
+
+class Entity;
+class LevelReaderHost;
+class NodePath;
+class Obstacle;
+
+class LevelXMLHandler : public XMLHandler {
+public:
+    // A mode's list holds at most this many levels (the saved progress has
+    // room for no more).
+    static constexpr int kMaxLevels = 200;
+
+    // The host answers region names and takes preview entries; null reads
+    // regions with regionIndexOf and registers no previews.
+    explicit LevelXMLHandler(LevelReaderHost* host = nullptr);
+
+    // Reads the file's levels onto the end of the list. Every file starts
+    // with no current level or obstacle: nothing attaches to the previous
+    // file's last level.
+    void loadFile(const String& fileName, LevelList& list, int mode);
+    // Reads every "*.xml" file of the folder (hidden ones left out) in name
+    // order; a missing folder adds nothing.
+    void loadFolder(const String& folder, LevelList& list, int mode);
+
+    void startElement(const String& name, StringMap& attributes) override;
+
+private:
+    void forgetCurrent();
+    void startLevel(StringMap& attributes);
+    // Gives a level without intro its empty first line (the map's caption).
+    void closeLevel();
+    void readObstacle(StringMap& attributes);
+    void readEntity(StringMap& attributes);
+    void readFrame(StringMap& attributes);
+    void readDemo(StringMap& attributes);
+
+    LevelReaderHost* host_;
+    LevelList* targetList_ = nullptr;
+    int mode_ = 0;
+    PlayLevel* currentLevel_ = nullptr;
+    Obstacle* currentObstacle_ = nullptr;
+    NodePath* currentPath_ = nullptr;
+    Entity* currentEntity_ = nullptr;
+    String fileName_;
+    // The list whose overflow was reported: one box names the first level
+    // left out, not every one after it.
+    const LevelList* overflowReported_ = nullptr;
+    // Levels met in the file being read, kept or not.
+    int levelsInFile_ = 0;
+};
