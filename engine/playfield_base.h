@@ -1,14 +1,15 @@
 #pragma once
 // The play interface through which the game reaches the play field; the App
 // owns one. It carries the play's own effect layer (spouts and captions).
-// Its other play operations come with the play field itself.
 
 #include "engine/core/string.h"
 #include "engine/core/vec2.h"
 
 #include <memory>
 
+class Canvas;
 class EffectLayer;
+class InputEvent;
 
 class PlayfieldBase {
 public:
@@ -17,14 +18,26 @@ public:
     PlayfieldBase(const PlayfieldBase&) = delete;
     PlayfieldBase& operator=(const PlayfieldBase&) = delete;
 
-    EffectLayer* effectLayer() const { return effects.get(); }
-
+    // The base parts run the play's effect layer.
+    virtual void update(float dt);
+    virtual void drawBackground(Canvas& canvas);
+    virtual void drawForeground(Canvas& canvas);
+    // The play operations; the play field fills them. The base has no balls
+    // and takes no input, so they do nothing there (test doubles rely on it).
+    // True when the event was used.
+    virtual bool handleInput(const InputEvent& event);
+    virtual void resetPlay() {}
+    virtual void startPlay() {}
+    virtual void startDemo() {}
+    virtual void stopPlay() {}
+    virtual void spawnBall() {}
+    virtual void killAllBalls() {}
     // A power-up named by an obstacle state's command or a level demo, taken
     // at a world point. The base knows no power-ups.
-    virtual void applyPowerUp(const String& name, const Vec2& point) {
-        (void)name;
-        (void)point;
-    }
+    virtual void applyPowerUp(const String& name, const Vec2& point);
+    virtual Vec2 firstBallPosition() { return Vec2(); }
+
+    EffectLayer* effectLayer() const { return effects.get(); }
 
 protected:
     std::unique_ptr<EffectLayer> effects;

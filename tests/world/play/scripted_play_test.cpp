@@ -1,0 +1,130 @@
+// Whole plays through the real classes: the player launches the ball, draws
+// a stroke under it, and the ball breaks a block; the same script always
+// gives the same world.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/support/effects_fixtures.h"
+#include "tests/support/play/scripted_play.h"
+#include "tests/world/play/play_checks.h"
+#include "world/obstacles/obstacle.h"
+#include "world/play/ball_set.h"
+#include "world/play/playfield.h"
+
+namespace {
+
+struct PlayResult {
+    std::string world;
+    int score;
+    bool brickActive;
+    std::vector<std::string> events;
+    int liveBalls;
+};
+
+// A brick above the ball start; breaking it scores 100 and, when asked, hands
+// out a multiball (which draws on the random generator).
+// With fromFile the brick's type and the level are read as the obstacle and
+// level files give them.
+PlayResult playBrickScript(unsigned seed, bool multiball, bool fromFile = false) {
+    ScriptedPlay world(seed);
+    Obstacle* target = nullptr;
+    if (fromFile) {
+        ScriptedPlay::defineObstacles(
+            std::string("<obstacles><obstacle name=\"brick\" type=\"box\" extents=\"10,1\" "
+                        "breakable=\"true\"><state score=\"100\">") +
+            (multiball ? "<command text=\"multiball\"/>" : "") + "</state></obstacle></obstacles>");
+        world.loadLevels(
+            "<levels><level ballStart=\"0,0\"><intro text=\"Brick\"/>"
+            "<obstacle name=\"brick\" origin=\"0,15\"/></level></levels>");
+        target = world.level().obstacleCount() == 1 ? world.obstacle(0) : nullptr;
+    } else {
+        ObstacleDef* brick = world.defineType("brick", ShapeBox);
+        brick->breakable = true;
+        brick->extents = Vec2(10, 1);
+        ObstacleState* whole = addState(brick);
+        whole->score = 100;
+        if (multiball)
+            whole->commands.push_back(String("multiball"));
+        brick->finalize();
+        target = world.place(brick, Vec2(0, 15));
+    }
+    EXPECT_NE(target, nullptr);
+    if (!target)
+        return PlayResult{};
+    world.level().ballStart = Vec2(0, 0);
+
+    world.begin();
+    world.runUntilBallWaits();
+    // A press just above the waiting ball sends it down; then a stroke under
+    // the falling ball.
+    world.replay({{0, ScriptedInput::Press, Vec2(0, 1.5f)},
+                  {0, ScriptedInput::Release, Vec2(0, 1.5f)},
+                  {5, ScriptedInput::Press, Vec2(-6, -12)},
+                  {5, ScriptedInput::Drag, Vec2(0, -12)},
+                  {5, ScriptedInput::Drag, Vec2(6, -12)},
+                  {6, ScriptedInput::Release, Vec2(6, -12)}},
+                 7);
+    world.runUntil([&] { return world.scoreValue > 0; }, 200);
+    world.run(20);
+    return PlayResult{world.snapshot(), world.scoreValue, target->active, world.namedEvents,
+                      static_cast<int>(liveIndices(world.balls()).size())};
+}
+
+TEST(ScriptedPlay, AStrokeUnderAFallingBallSendsItUpToBreakAndScoreABlock) {
+    PlayResult play = playBrickScript(7, false);
+    EXPECT_EQ(play.score, 100);
+    EXPECT_FALSE(play.brickActive);
+    EXPECT_TRUE(play.events.empty());
+    EXPECT_EQ(play.liveBalls, 1);
+}
+
+TEST(ScriptedPlay, ALevelReadFromFilesPlaysAsOneBuiltInCode) {
+    PlayResult built = playBrickScript(7, true);
+    PlayResult read = playBrickScript(7, true, true);
+    EXPECT_EQ(read.score, 100);
+    EXPECT_FALSE(read.brickActive);
+    EXPECT_TRUE(built.world == read.world);
+}
+
+TEST(ScriptedPlay, TheSameScriptAndSeedGiveTheSameWorldBitForBit) {
+    PlayResult first = playBrickScript(7, true);
+    PlayResult second = playBrickScript(7, true);
+    EXPECT_EQ(first.liveBalls, 3);
+    EXPECT_TRUE(first.world == second.world);
+    // The snapshot does see the random generator: another seed sends the
+    // multiball's extra balls elsewhere.
+    PlayResult other = playBrickScript(8, true);
+    EXPECT_FALSE(first.world == other.world);
+}
+
+TEST(ScriptedPlay, AShieldCarriesTheBallThroughAKillingObstacleSilently) {
+    for (bool shielded : {false, true}) {
+        ScriptedPlay::defineSpouts({"ballDie"});
+        ScriptedPlay world;
+        ObstacleDef* spikes = world.defineType("spikes", ShapeSphere);
+        spikes->radius = 1.0f;
+        ObstacleState* deadly = addState(spikes);
+        deadly->nodeMultiplier = 0;
+        deadly->nextStateOnContact = false;
+        spikes->finalize();
+        world.place(spikes, Vec2(6, 0));
+        world.begin();
+        world.runUntilBallWaits();
+        if (shielded)
+            world.field().applyPowerUp(String("shield"), Vec2(0, 0));
+        ScopedPlayLog sounds;
+        Particle& ball = world.balls().particles[0];
+        ball.previous = Vec2(-0.45f, 0);  // rolling toward the spikes
+        world.run(15);
+        EXPECT_EQ(ball.isFree(), !shielded) << shielded;
+        EXPECT_EQ(emitterNames(world.effectLayer()).empty(), shielded) << shielded;
+        int deaths = 0;
+        for (const std::string& played : sounds.plays)
+            deaths += played == "die";
+        EXPECT_EQ(deaths, shielded ? 0 : 1) << shielded;
+    }
+}
+
+}  // namespace
