@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     paintScenes(s);
     paintSprites(s);
     paintObstacles(s);
+    paintMonsters(s);
     return s.finish() ? 0 : 1;
 }

@@ -7,3 +7,4 @@ void paintInterface(studio::Studio& s);  // buttons, dialogs, result rows, map m
 void paintScenes(studio::Studio& s);     // backdrop, sidebar, scrolls, maps, pages, loading
 void paintSprites(studio::Studio& s);    // cursors, icon, balls, ink, particles, signatures
 void paintObstacles(studio::Studio& s);  // blocks, gems, keys, exit, fixtures
+void paintMonsters(studio::Studio& s);   // the monsters' parts
