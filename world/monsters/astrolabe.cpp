@@ -62,21 +62,20 @@ void Astrolabe::updateDying(float dt) {
     monster_fx::shake(1.0f, 1.0f, 45.0f, 45.0f, 3.0f);
     if (spin >= 0.1f || clock - lastExplosionTime <= 0.2f)
         return;
-    for (int i = 1; i < partCount(); ++i) {
-        Obstacle* piece = parts[i];
-        if (!piece->active)
-            continue;
-        lastExplosionTime = clock;
-        // Each burst shakes the screen anew, even while it shakes.
-        App::instance()->view.startShake(2.0f, 2.0f, 45.0f, 45.0f, 0.5f);
-        monster_fx::startEffect("stoneChunks", piece->position);
-        monster_fx::startEffect("smokeFadeSingle", piece->position);
-        monster_fx::startEffect("bombFlash", piece->position);
-        monster_fx::playSound("explosionHigh");
-        piece->active = false;
+    // The core never bursts.
+    Obstacle* piece = firstActivePart(1, partCount());
+    if (!piece) {
+        setState(Dead);
         return;
     }
-    setState(Dead);
+    lastExplosionTime = clock;
+    // Each burst shakes the screen anew, even while it shakes.
+    App::instance()->view.startShake(2.0f, 2.0f, 45.0f, 45.0f, 0.5f);
+    monster_fx::startEffect("stoneChunks", piece->position);
+    monster_fx::startEffect("smokeFadeSingle", piece->position);
+    monster_fx::startEffect("bombFlash", piece->position);
+    monster_fx::playSound("explosionHigh");
+    piece->active = false;
 }
 
 void Astrolabe::onEnter(int i) {

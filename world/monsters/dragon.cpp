@@ -124,17 +124,15 @@ void Dragon::updateFire(float s, float dt) {
 void Dragon::updateDying(float s) {
     if (s <= 2.5f || clock - lastBreakTime <= 0.05f)
         return;
-    for (int i = 0; i + 1 < partCount(); ++i) {
-        Obstacle* p = parts[i];
-        if (!p->active)
-            continue;
-        lastBreakTime = clock;
-        monster_fx::startEffect("stoneChunks", p->position);
-        monster_fx::playSound("breakStone");
-        p->active = false;
+    Obstacle* p = firstActivePart(0, partCount() - 1);
+    if (!p) {
+        setState(Dead);
         return;
     }
-    setState(Dead);
+    lastBreakTime = clock;
+    monster_fx::startEffect("stoneChunks", p->position);
+    monster_fx::playSound("breakStone");
+    p->active = false;
 }
 
 void Dragon::onEnter(int i) {

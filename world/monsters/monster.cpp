@@ -1,5 +1,7 @@
 #include "world/monsters/monster.h"
 
+#include <algorithm>
+
 #include "engine/app.h"
 #include "engine/fx/spout.h"
 #include "world/entities/entity_def.h"
@@ -27,6 +29,13 @@ int Monster::groupStart(int g) const {
 
 int Monster::groupEnd(int g) const {
     return def ? def->groupEnd(g) : 0;
+}
+
+Obstacle* Monster::firstActivePart(int first, int end) const {
+    for (int i = std::max(0, first); i < end && i < partCount(); ++i)
+        if (parts[i]->active)
+            return parts[i];
+    return nullptr;
 }
 
 bool Monster::firstHitThisStep() {

@@ -40,6 +40,9 @@ public:
     // First part of group g and one past its last.
     int groupStart(int g) const;
     int groupEnd(int g) const;
+    // The first active part from first up to (not including) end, or null:
+    // the next to break while a monster falls apart.
+    Obstacle* firstActivePart(int first, int end) const;
 
     int32_t state = 0;
     std::vector<std::unique_ptr<MonsterState>> states;

@@ -201,21 +201,15 @@ bool RockMonster::updateRoll(float s, float dt) {
 void RockMonster::updateBreaking() {
     const float now = monster_fx::appClock();
     if (now - lastBreakTime > BreakInterval) {
-        bool broke = false;
-        for (int i = groupStart(Rocks); i < groupEnd(Rocks) && i < partCount(); ++i) {
-            Obstacle* rock = parts[i];
-            if (!rock->active)
-                continue;
+        if (Obstacle* rock = firstActivePart(groupStart(Rocks), groupEnd(Rocks))) {
             lastBreakTime = now;
             rock->active = false;
             monster_fx::startEffect("boulderChunksSmall", rock->position);
             monster_fx::startEffect("smokeFadeSingle", rock->position);
             monster_fx::playSound("breakStone");
-            broke = true;
-            break;
-        }
-        if (!broke)
+        } else {
             setState(Defeated);
+        }
     }
     stepOwnedSystem(*chunks);
     partsFromParticles(chunks.get(), groupStart(Rocks), groupEnd(Rocks));

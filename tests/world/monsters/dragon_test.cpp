@@ -117,8 +117,9 @@ TEST_F(DragonTest, FireColumnGrowsHoldsAndGoesOut) {
     }
     // From 2.3 s to 5 s the column keeps its full length.
     while (dragon->seconds() < 4.95f) {
-        if (dragon->seconds() >= 2.3f)
+        if (dragon->seconds() >= 2.3f) {
             EXPECT_EQ(26.0f, dragon->fire()->def->extents.y) << dragon->seconds();
+        }
         step();
     }
     EXPECT_EQ(1, dragon->head()->attachmentCount()) << "the fire is lit once";
@@ -132,8 +133,9 @@ TEST_F(DragonTest, BounceSmokeStartsWhereTheColumnReachesTheFloor) {
         const float length = dragon->fire()->def->extents.y;
         const bool below =
             dragon->fire()->active && dragon->head()->position.y - 2.0f * length < -26.0f;
-        if (!below)
+        if (!below) {
             EXPECT_EQ(nullptr, dragon->bounceSmoke) << dragon->seconds();
+        }
         step();
         if (below)
             break;

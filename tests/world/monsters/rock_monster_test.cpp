@@ -95,8 +95,9 @@ TEST_F(RockMonsterTest, CycleOfSmashesRollAndBoulderRain) {
             EXPECT_EQ(RockMonster::Breathe, golem->state);
             EXPECT_GT(golem->seconds(), 3.55f);
             EXPECT_TRUE(golem->def->animation(golem->animationIndex)->name.equals("hulkSmash"));
-            if (lastDrop >= 0.0f)
+            if (lastDrop >= 0.0f) {
                 EXPECT_GT(world->clock - lastDrop, 0.4f);
+            }
             lastDrop = world->clock;
         }
         // The direction of the run, from its second rolling step on.
@@ -203,10 +204,11 @@ TEST_F(RockMonsterTest, DustOnlyOnRocksThatAreShown) {
         int dusty = 0;
         for (int i = 1; i <= 3; ++i)
             dusty += golem->part(i)->attachmentCount() > 0 ? 1 : 0;
-        if (c.defeated)
+        if (c.defeated) {
             EXPECT_EQ(0, dusty) << c.what;
-        else
+        } else {
             EXPECT_GT(dusty, 0) << c.what;
+        }
     }
 }
 
