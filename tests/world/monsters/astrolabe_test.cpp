@@ -83,6 +83,7 @@ TEST_F(AstrolabeTest, DyingSlowsDownThenBurstsPartByPart) {
         for (Obstacle* p : astrolabe->parts)
             before.push_back(p->active);
         const int effects = effectCount();
+        const bool wasShaking = world->view.isShaking();
         step();
         for (int k = 0; k < astrolabe->partCount(); ++k)
             if (before[k] && !astrolabe->part(k)->active) {
@@ -90,6 +91,11 @@ TEST_F(AstrolabeTest, DyingSlowsDownThenBurstsPartByPart) {
                 burstSteps.push_back(n);
                 burstTimes.push_back(astrolabe->clock);
                 EXPECT_GE(effectCount(), effects + 3) << "chunks, smoke and flash";
+                // A burst shakes anew even while the dying shake runs.
+                EXPECT_EQ(0.5f, world->view.shakeDuration) << "burst at step " << n;
+                if (burstSteps.size() == 1) {
+                    EXPECT_TRUE(wasShaking);
+                }
             }
     }
     EXPECT_EQ(Astrolabe::Dead, astrolabe->state);
