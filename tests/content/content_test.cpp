@@ -742,20 +742,28 @@ TEST_F(ContentTest, EveryObstacleKindIsPlacedInSeveralLevels) {
         EXPECT_LE(2, count) << kind << " is placed in too few levels";
 }
 
-TEST_F(ContentTest, EveryMonsterLivesInALevelWithWhatItNeeds) {
+TEST_F(ContentTest, EveryMonsterLivesInSeveralLevelsWithWhatItNeeds) {
     const char* const kinds[] = {"dragon", "rockMonster", "swarm", "medusa", "astrolabe"};
     // Part groups each monster addresses, all of which must hold a part.
     const int groupsNeeded[] = {1, 3, 1, 4, 5};
     for (int type = 0; type < 5; ++type) {
         const Level* home = nullptr;
         const EntityDef* def = nullptr;
-        for (const auto& level : normalLevels)
-            for (int i = 0; i < level->entityCount() && !home; ++i)
+        int homes = 0;
+        for (const auto& level : normalLevels) {
+            bool here = false;
+            for (int i = 0; i < level->entityCount(); ++i)
                 if (level->entity(i)->def->type == type) {
-                    home = level.get();
-                    def = level->entity(i)->def;
+                    here = true;
+                    if (!home) {
+                        home = level.get();
+                        def = level->entity(i)->def;
+                    }
                 }
+            homes += here;
+        }
         ASSERT_NE(nullptr, home) << kinds[type] << " appears in no level";
+        EXPECT_LE(2, homes) << kinds[type] << " appears in too few levels";
         for (int g = 0; g < groupsNeeded[type]; ++g)
             EXPECT_LT(def->groupStart(g), def->groupEnd(g)) << kinds[type] << " group " << g;
         // Every part has a picture in every state, but the dragon's fire
