@@ -179,7 +179,9 @@ void ScriptedPlay::begin() {
 }
 
 void ScriptedPlay::step() {
+    // As the App's frame does: monsters take one hit per numbered step.
     clock += kStep;
+    ++stepCount;
     if (stateId == kPlayState && playable) {
         if (clockRunning)
             clockSeconds += kStep;
