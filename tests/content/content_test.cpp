@@ -486,13 +486,20 @@ TEST_F(ContentTest, SpoutsHaveImagesAndEffectsEnd) {
             EXPECT_TRUE(e->isFinished()) << name << " never ends";
         }
     }
+    // A trail shows something at some moment of its first second (a sparse
+    // one may be between sparks at any given step).
     for (const char* name : kTrailSpouts) {
-        auto e = run(name, 1.0f);
-        if (!e)
+        if (!run(name, 0.0f))
             continue;
+        SpoutDef* def = SpoutXMLHandler::instance()->find(String(name));
+        std::unique_ptr<SpoutEmitter> e(def->newEmitter(400, 240));
         bool alive = false;
-        for (bool a : e->alive)
-            alive = alive || a;
+        for (float t = 0; t < 1.0f && !alive; t += App::kStep) {
+            e->update(App::kStep);
+            e->draw(canvas);
+            for (bool a : e->alive)
+                alive = alive || a;
+        }
         EXPECT_TRUE(alive) << name << " shows nothing while it follows";
     }
     EXPECT_TRUE(platform::shownMessageBoxes().size() == boxes.size());

@@ -10,7 +10,7 @@
 game_on_display() {
   local script="$1" data="$2" work="$3"
   shift 3
-  local tools=(xvfb-run)
+  local tools=(xvfb-run xdpyinfo)
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     tools+=("$1")
     shift
@@ -33,6 +33,13 @@ game_on_display() {
     export QUORVEL_ON_DISPLAY=1
     exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" "$@"
   fi
+  # The X server may take a moment to accept its first clients on a busy
+  # machine: wait for it (up to 20 s) rather than fail on the first try.
+  local _
+  for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.2
+  done
   # A real window, not the dummy driver the other tests use; no sound device.
   unset SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
