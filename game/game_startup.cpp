@@ -30,6 +30,7 @@
 #include "world/entities/entity_def.h"
 #include "world/level_xml_handler.h"
 #include "world/obstacles/obstacle_def.h"
+#include "world/play/play_view.h"
 #include "world/play/playfield.h"
 
 #include <SDL.h>
@@ -90,15 +91,6 @@ void loaderThread() {
     app->drawProgress(0.1f);
     app->loadAll();
     loadingInProgress = false;
-}
-
-void setUpGameView(ViewTransform& view) {
-    view.centreX = 408;
-    view.centreY = 242;
-    view.setScreenHalfWidth(240.0f);
-    view.setScreenHalfHeight(240.0f);
-    view.setWorldHalfWidth(30.0f);
-    view.setWorldHalfHeight(30.0f);
 }
 
 // ---- start-up ----
