@@ -9,6 +9,8 @@ if(X11_FOUND)
             $<TARGET_FILE:engine_window_smoke> ${CMAKE_BINARY_DIR}/window-smoke-runtime)
   set_tests_properties(engine_window_smoke PROPERTIES
     SKIP_RETURN_CODE 77
+    # One virtual X server at a time: xvfb-run -a races for a free number.
+    RESOURCE_LOCK quorvel_x_display
     TIMEOUT 120)
 endif()
 

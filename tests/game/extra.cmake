@@ -16,6 +16,8 @@ if(X11_FOUND AND TARGET quorvel)
             $<TARGET_FILE:game_window_tool> ${CMAKE_BINARY_DIR}/game-smoke)
   set_tests_properties(game_window_smoke PROPERTIES
     SKIP_RETURN_CODE 77
+    # One virtual X server at a time: xvfb-run -a races for a free number.
+    RESOURCE_LOCK quorvel_x_display
     TIMEOUT 120)
 endif()
 

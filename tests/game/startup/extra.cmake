@@ -22,5 +22,7 @@ if(X11_FOUND AND TARGET quorvel AND TARGET game_window_tool)
             $<TARGET_FILE:game_window_tool> ${CMAKE_BINARY_DIR}/game-session)
   set_tests_properties(game_session PROPERTIES
     SKIP_RETURN_CODE 77
+    # One virtual X server at a time: xvfb-run -a races for a free number.
+    RESOURCE_LOCK quorvel_x_display
     TIMEOUT 180)
 endif()
