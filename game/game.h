@@ -311,6 +311,9 @@ public:
     void loadVolumes();
     // Every value this run keeps, in the order they are written.
     void saveSettings();
+    // What shut-down keeps: both tables' signature pictures, then the
+    // saved settings. Each file is replaced whole or not at all.
+    void saveProgressAndPictures();
     // A flag value ("1|0|1") into a block of flags of a mode, and back over
     // the mode's level count.
     void readLevelFlags(int block, int levelMode, const String& text);

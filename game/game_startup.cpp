@@ -265,14 +265,17 @@ void Game::freeCursors() {
         cursor.reset();
 }
 
+void Game::saveProgressAndPictures() {
+    for (int m = 0; m < kModeCount; ++m)
+        HighScoreTable::instance(m)->saveSignatures();
+    saveSettings();
+}
+
 void Game::shutdown() {
     // A start-up that failed loaded nothing: saving would replace the
     // player's progress and pictures with empty ones.
-    if (startFailure.empty()) {
-        for (int m = 0; m < kModeCount; ++m)
-            HighScoreTable::instance(m)->saveSignatures();
-        saveSettings();
-    }
+    if (startFailure.empty())
+        saveProgressAndPictures();
     settings.close();
     menuBackdrop.reset();
     mouseSparkle.reset();

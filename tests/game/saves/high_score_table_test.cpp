@@ -7,6 +7,7 @@
 #include "engine/gfx/blit.h"
 #include "game/game.h"
 #include "platform/settings_store.h"
+#include "tests/game/saves/signature_pictures.h"
 #include "tests/support/scratch_folder.h"
 
 #include <SDL.h>
@@ -22,46 +23,15 @@
 
 namespace {
 
+using savestest::makePicture;
+using savestest::pixels;
+using savestest::readBytes;
+
 std::vector<std::string> scores(const HighScoreTable& table) {
     std::vector<std::string> out;
     for (int i = 0; i < HighScoreTable::kEntries; ++i)
         out.push_back(table.scoreText(i));
     return out;
-}
-
-// A 32-bit picture with alpha whose pixels tell where they are.
-SurfacePtr makePicture(int w, int h, Uint8 seed) {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00,
-                                          0x000000ff, 0xff000000);
-    SDL_LockSurface(s);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] =
-                SDL_MapRGBA(s->format, static_cast<Uint8>(x * 2), static_cast<Uint8>(y * 4), seed,
-                            static_cast<Uint8>(128 + x));
-    SDL_UnlockSurface(s);
-    return SurfacePtr(s);
-}
-
-std::vector<Uint32> pixels(SDL_Surface* s) {
-    std::vector<Uint32> out;
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g,
-                        &b, &a);
-            out.push_back((Uint32(r) << 24) | (Uint32(g) << 16) | (Uint32(b) << 8) | a);
-        }
-    SDL_UnlockSurface(s);
-    return out;
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 TEST(HighScoreText, FromStringFillsTheEntriesInOrder) {
