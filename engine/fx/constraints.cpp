@@ -147,6 +147,12 @@ struct SystemBounds {
 bool SystemPairCollisions::apply() {
     if (!enabled || systemA->collisionPause > 0 || systemB->collisionPause > 0)
         return false;
+    const auto meet = [this](Particle& a, Particle& b) {
+        if (separate(a, b)) {
+            a.contactFlags |= systemB->collisionMask | ContactOther;
+            b.contactFlags |= systemA->collisionMask | ContactOther;
+        }
+    };
     if (systemA == systemB) {
         // A record may meet itself here; keep the plain pairwise order.
         for (uint32_t i = 0; i < systemA->count; ++i) {
@@ -157,10 +163,7 @@ bool SystemPairCollisions::apply() {
                 Particle& b = systemB->particles[j];
                 if (b.isFree())
                     continue;
-                if (separate(a, b)) {
-                    a.contactFlags |= systemB->collisionMask | ContactOther;
-                    b.contactFlags |= systemA->collisionMask | ContactOther;
-                }
+                meet(a, b);
             }
         }
         return true;
@@ -219,10 +222,7 @@ bool SystemPairCollisions::apply() {
             }
             j += static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(touching)));
             Particle& b = systemB->particles[bIndex_[j]];
-            if (separate(a, b)) {
-                a.contactFlags |= systemB->collisionMask | ContactOther;
-                b.contactFlags |= systemA->collisionMask | ContactOther;
-            }
+            meet(a, b);
             ax = _mm_set1_ps(a.position.x);
             ay = _mm_set1_ps(a.position.y);
             bx_[j] = b.position.x;
