@@ -1,6 +1,8 @@
 #include "engine/fx/constraints.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +146,37 @@ struct SystemBounds {
 
 }  // namespace
 
+uint32_t SystemPairCollisions::firstTouching(const Particle& a, uint32_t from, uint32_t n) const {
+#if defined(__SSE2__)
+    // The same single-precision operations as the pair constraint, four
+    // records at a time. The caller hands the record found to the constraint
+    // itself and asks again from the next one with the moved positions, so
+    // pairs act in the same order as one by one.
+    const __m128 ra = _mm_set1_ps(a.radius);
+    const __m128 ax = _mm_set1_ps(a.position.x);
+    const __m128 ay = _mm_set1_ps(a.position.y);
+    for (uint32_t j = from; j < n; j += 4) {
+        const __m128 reach = _mm_add_ps(ra, _mm_loadu_ps(&br_[j]));
+        const __m128 target = _mm_mul_ps(reach, reach);
+        const __m128 dx = _mm_sub_ps(_mm_loadu_ps(&bx_[j]), ax);
+        const __m128 dy = _mm_sub_ps(_mm_loadu_ps(&by_[j]), ay);
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        int touching = _mm_movemask_ps(_mm_cmpngt_ps(d2, target));
+        if (n - j < 4)
+            touching &= (1 << (n - j)) - 1;
+        if (touching != 0)
+            return j + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(touching)));
+    }
+    return n;
+#else
+    // Where the compiler may fuse the multiply and add differently here than
+    // in the constraint, every record goes to the constraint, which decides.
+    (void)a;
+    (void)n;
+    return from;
+#endif
+}
+
 bool SystemPairCollisions::apply() {
     if (!enabled || systemA->collisionPause > 0 || systemB->collisionPause > 0)
         return false;
@@ -199,36 +232,12 @@ bool SystemPairCollisions::apply() {
         Particle& a = systemA->particles[i];
         if (a.isFree() || bounds.farFrom(a.position.x, a.position.y, a.radius))
             continue;
-        // The same single-precision operations as the pair constraint, four
-        // records at a time; the first record that is not apart is handed to
-        // the constraint itself, then the scan goes on from the next one with
-        // the moved positions, so pairs act in the same order as one by one.
-        const __m128 ra = _mm_set1_ps(a.radius);
-        __m128 ax = _mm_set1_ps(a.position.x);
-        __m128 ay = _mm_set1_ps(a.position.y);
-        uint32_t j = 0;
-        while (j < n) {
-            const __m128 reach = _mm_add_ps(ra, _mm_loadu_ps(&br_[j]));
-            const __m128 target = _mm_mul_ps(reach, reach);
-            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(&bx_[j]), ax);
-            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(&by_[j]), ay);
-            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-            int touching = _mm_movemask_ps(_mm_cmpngt_ps(d2, target));
-            if (n - j < 4)
-                touching &= (1 << (n - j)) - 1;
-            if (touching == 0) {
-                j += 4;
-                continue;
-            }
-            j += static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(touching)));
+        for (uint32_t j = firstTouching(a, 0, n); j < n; j = firstTouching(a, j + 1, n)) {
             Particle& b = systemB->particles[bIndex_[j]];
             meet(a, b);
-            ax = _mm_set1_ps(a.position.x);
-            ay = _mm_set1_ps(a.position.y);
             bx_[j] = b.position.x;
             by_[j] = b.position.y;
             bounds.include(b.position.x, b.position.y);
-            ++j;
         }
     }
     return true;

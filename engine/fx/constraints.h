@@ -48,6 +48,10 @@ public:
     ParticleSystem* systemB;
 
 private:
+    // Index of the first gathered record from `from` on that is not apart
+    // from `a`, or n.
+    uint32_t firstTouching(const Particle& a, uint32_t from, uint32_t n) const;
+
     // Live records of system B copied into flat arrays once per pass, so the
     // inner loop reads only what the distance test needs; kept between passes
     // to avoid allocating every step.
