@@ -57,10 +57,9 @@ add_custom_command(
   DEPENDS quorvel_make_sounds
   COMMENT "Synthesising the sounds and music")
 
-# Configuration files and the breakout mode's level folder, converted to GBK
-# one by one into the same folders of the data folder.
+# Configuration files, converted to GBK one by one into the data folder.
 set(QUORVEL_CONFIG_OUTPUTS)
-foreach(folder config levelsBreak)
+foreach(folder config)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${folder}/*.xml)
   foreach(src ${sources})
     get_filename_component(name ${src} NAME)
@@ -73,6 +72,32 @@ foreach(folder config levelsBreak)
     list(APPEND QUORVEL_CONFIG_OUTPUTS ${out})
   endforeach()
 endforeach()
+
+# The levels of both modes: the hand-written teaching pages and the designed
+# levels (UTF-8 in a staging folder, then GBK like the other configuration).
+add_executable(quorvel_design_levels ${CONTENT_TOOLS}/levels/design_levels.cpp)
+set(QUORVEL_LEVEL_STAGE ${CMAKE_BINARY_DIR}/content-levels)
+set(QUORVEL_LEVEL_FILES config/levels_cn.xml config/levelsBreakout_cn.xml)
+foreach(n 01 02 03 04 05 06 07 08 09 10)
+  list(APPEND QUORVEL_LEVEL_FILES levelsBreak/break${n}.xml)
+endforeach()
+set(level_commands)
+set(level_outputs)
+foreach(file ${QUORVEL_LEVEL_FILES})
+  list(APPEND level_commands COMMAND quorvel_content_text gbk ${QUORVEL_LEVEL_STAGE}/${file}
+       ${QUORVEL_DATA_DIR}/${file})
+  list(APPEND level_outputs ${QUORVEL_DATA_DIR}/${file})
+endforeach()
+file(GLOB LEVEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/levels/*)
+add_custom_command(
+  OUTPUT ${level_outputs}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORVEL_LEVEL_STAGE}
+          ${QUORVEL_DATA_DIR}/config ${QUORVEL_DATA_DIR}/levelsBreak
+  COMMAND quorvel_design_levels ${CMAKE_CURRENT_LIST_DIR} ${QUORVEL_LEVEL_STAGE}
+  ${level_commands}
+  DEPENDS quorvel_design_levels quorvel_content_text ${LEVEL_SOURCES}
+  COMMENT "Designing the levels of both modes")
+list(APPEND QUORVEL_CONFIG_OUTPUTS ${level_outputs})
 
 # The archive's text entries, GBK with a terminating zero.
 add_custom_command(

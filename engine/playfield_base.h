@@ -2,10 +2,10 @@
 // The play interface through which the game reaches the play field; the App
 // owns one. It carries the play's own effect layer (spouts and captions).
 
+#include <memory>
+
 #include "engine/core/string.h"
 #include "engine/core/vec2.h"
-
-#include <memory>
 
 class Canvas;
 class EffectLayer;

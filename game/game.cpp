@@ -6,7 +6,9 @@
 #include "engine/files/resource_archive.h"
 #include "engine/files/xml_reader.h"
 #include "engine/fx/atmosphere.h"
+#include "engine/fx/constraints.h"
 #include "engine/fx/effect_layer.h"
+#include "engine/fx/particle_system.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/canvas.h"
@@ -16,9 +18,14 @@
 #include "engine/input_event.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/bitmap_font.h"
+#include "engine/ui/menu.h"
+#include "game/game_play_host.h"
+#include "game/game_shell_host.h"
+#include "game/states/screen_states.h"
 #include "platform/environment.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "world/play/playfield.h"
 
 #include <SDL.h>
 
@@ -119,7 +126,13 @@ Game* Game::instance() {
     return gameInstance;
 }
 
-Game::Game() {
+Game::Game() : playHost_(new GamePlayHost(*this)) {
+    for (int i = 0; i < kStateCount; ++i)
+        states[i] = makeScreenState(*this, i);
+    for (LevelList& list : levels)
+        list.reserve(kMapSecondPage);
+    // The play field made while loading registers its balls and stroke here.
+    PlayHost::setInstance(playHost_.get());
     seedRandom(SDL_GetTicks());
 }
 
@@ -127,14 +140,36 @@ Game::~Game() {
     if (gameInstance == this)
         gameInstance = nullptr;
     deleteLoadedObjects();
+    deletePlayObjects();
     settings.close();
     if (archive == ownedArchive_)
         archive = nullptr;
     delete ownedArchive_;
 }
 
+void Game::deletePlayObjects() {
+    for (auto& each : states)
+        each.reset();
+    for (auto& each : menus)
+        each.reset();
+    for (LevelList& list : levels)
+        list.clear();
+    setPlayfield(nullptr);
+    currentPlayfield = nullptr;
+    // The stroke takes its own constraint out of the list as it goes; what
+    // is left belongs to the Game.
+    for (int i = 0; i < particleSystems.size(); ++i)
+        delete particleSystems.get<ParticleSystem>(i);
+    particleSystems.clear();
+    for (int i = 0; i < constraints.size(); ++i)
+        delete constraints.get<Constraint>(i);
+    constraints.clear();
+    if (PlayHost::instance() == playHost_.get())
+        PlayHost::setInstance(nullptr);
+}
+
 void Game::deleteLoadedObjects() {
-    menuAtmosphere.reset();
+    menuBackdrop.reset();
     mouseSparkle.reset();
     lifeIcon.reset();
     lifePlusIcon.reset();
@@ -243,9 +278,9 @@ void Game::loadAll() {
     drawProgress(0.36f);
     parseConfig(AtmosphereXMLHandler::instance(), "config/atmospheres.xml");
 
-    menuAtmosphere.reset();
+    menuBackdrop.reset(new PlayLevel);
     if (AtmosphereDef* night = AtmosphereXMLHandler::instance()->find(String("starryNight")))
-        menuAtmosphere.reset(night->newInstance());
+        menuBackdrop->setAtmosphere(night->newInstance());
 
     drawProgress(0.65f);
     setUpGameView(view);
@@ -254,106 +289,6 @@ void Game::loadAll() {
     mouseSparkle.reset(new ContinuousSparkle);
     lifeIcon.reset(makeIcon("life", true));
     lifePlusIcon.reset(makeIcon("lifePlus", true));
-}
-
-// ---- the step ----
-
-void Game::frame(float dt) {
-    update(dt);
-    draw();
-}
-
-void Game::updateSparkle(float dt) {
-    if (!mouseSparkle)
-        return;
-    mouseSparkle->centre = view.screenToWorld(IntPoint(mouseX, mouseY));
-    mouseSparkle->beginStep();
-    mouseSparkle->applyForces(dt);
-    mouseSparkle->integrate(dt);
-    for (int pass = 0; pass < 4; ++pass)
-        mouseSparkle->collide();
-    mouseSparkle->update(dt);
-}
-
-void Game::update(float dt) {
-    // Until the screens exist, the step is the main menu's backdrop: the
-    // sparkle at the pointer and the night sky behind.
-    updateSparkle(dt);
-    if (menuAtmosphere)
-        menuAtmosphere->update(dt);
-    SoundManager::instance()->updateScripts(dt);
-    view.updateShake(dt);
-    effects->update(dt);
-    ScreenFader::instance()->update(dt);
-    // The quill is the pointer only in play; everywhere else the arrow.
-    cursorIndex = kArrowCursor;
-    // No menu or play field takes input yet.
-    for (int i = 0; i < events.size(); ++i)
-        delete events.get<InputEvent>(i);
-    events.clear();
-}
-
-void Game::restoreDirtyRects() {
-    if (backdropValid && backBuffer()) {
-        for (unsigned i = 0; i < dirtyCount(); ++i) {
-            const CornerRect& r = dirtyRects()[i];
-            SDL_Rect area;
-            area.x = static_cast<Sint16>(r.left);
-            area.y = static_cast<Sint16>(r.top);
-            area.w = static_cast<Uint16>(r.right - r.left);
-            area.h = static_cast<Uint16>(r.bottom - r.top);
-            SDL_Rect target = area;
-            SDL_BlitSurface(backBuffer(), &area, screen(), &target);
-        }
-    }
-    clearDirty();
-}
-
-void Game::cacheBackdrop(Canvas& canvas) {
-    dirtyTracking = false;
-    SurfaceSprite background("background");
-    background.centred = false;
-    background.draw(canvas);
-    if (backBuffer()) {
-        SurfaceSprite cache;
-        cache.surface = backBuffer();
-        canvas.copyInto(cache);
-    }
-    backdropValid = true;
-}
-
-void Game::drawScene(Canvas& canvas) {
-    SDL_SetClipRect(canvas.surface(), nullptr);
-    if (!backdropValid)
-        cacheBackdrop(canvas);
-    dirtyTracking = backdropValid;
-    effects->drawBackground(canvas);
-    if (menuAtmosphere)
-        menuAtmosphere->draw(canvas);
-    effects->drawForeground(canvas);
-}
-
-void Game::drawPointer(Canvas& canvas) {
-    AlphaSurfaceSprite* pointer = cursors[cursorIndex].get();
-    if (!pointer)
-        return;
-    pointer->x = mouseX;
-    // The quills stand on the pointer with their bottom-left corner.
-    pointer->y = cursorIndex == kArrowCursor ? mouseY : mouseY - pointer->height();
-    pointer->draw(canvas);
-}
-
-void Game::draw() {
-    if (!screen())
-        return;
-    Canvas canvas(screen());
-    restoreDirtyRects();
-    drawScene(canvas);
-    drawPointer(canvas);
-    if (mouseSparkle)
-        mouseSparkle->draw(canvas);
-    ScreenFader::instance()->draw(canvas);
-    flip();
 }
 
 // ---- shut-down ----

@@ -1,18 +1,42 @@
 #pragma once
-// The one application object: owns the game's data and implements the App's
-// operations (start-up and loading, the per-step frame, shut-down).
+// The one application object: owns the whole game (screen states, menus, the
+// level lists of both modes, score and lives, per-level results, pointer
+// sprites, the physics lists the level world registers with, the settings
+// store and the score-upload exchange) and implements the App's operations.
 
 #include "engine/app.h"
+#include "engine/core/ptr_vector.h"
+#include "engine/core/string.h"
 #include "engine/files/registry_settings.h"
+#include "engine/gfx/surface_ptr.h"
+#include "engine/ui/widget.h"
+#include "world/level.h"
+#include "world/level_reader_host.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 struct SDL_Surface;
 class AlphaSurfaceSprite;
-class AtmosphereInstance;
+class Button;
 class Canvas;
+class Constraint;
 class ContinuousSparkle;
+class GamePlayHost;
+class GameShellHost;
+class HighScoreList;
+class InputEvent;
+class Menu;
+class ParticleSystem;
+class Playfield;
+class ScreenState;
+class ScrollPanel;
+class ShellTransaction;
+class SignaturePad;
+class SignatureView;
+class Slider;
+class TextWidget;
 class ViewTransform;
 
 // Set by the start-up before the loader thread starts, cleared by the loader
@@ -28,60 +52,382 @@ void loaderThread();
 // filled part as ten one-pixel rows shading from yellow to brown.
 void drawProgressBar(SDL_Surface* target, float fraction);
 
+// Steps left before the quill may turn by one more frame (paces its
+// animation to one frame every third step).
+extern int cursorDelay;
+
+// The movie window is up (end-of-level or end-of-game advertisement).
+extern bool adWindowShown;
+// Set by "next level": the upload questions then lead on to the next level
+// instead of ending the game.
+extern bool advanceAfterUpload;
+
+// Shows or hides a widget that may be missing (menus not built).
+void setWidgetVisible(Widget* widget, bool on);
+
 // The view the game draws the world through, set while loading: world (0, 0)
 // at screen (408, 242), 30 world units on each side of a 240-pixel
 // half-square, so 8 pixels to the unit both ways.
 void setUpGameView(ViewTransform& view);
 
-class Game : public App {
+class Game : public App, public LevelReaderHost {
 public:
     static constexpr int kCursorCount = 6;
     static constexpr int kArrowCursor = 0;
+    static constexpr int kUprightQuill = 3;
+    static constexpr int kMenuCount = 39;
+    static constexpr int kStateCount = 20;
+    static constexpr int kModeCount = 2;
+    static constexpr int kMapNodeSlots = 200;
+    // Nodes the map has (the table of points ends after these).
+    static constexpr int kMapNodeLimit = 103;
+    // The first level of the map's second page.
+    static constexpr int kMapSecondPage = 52;
+    static constexpr int kTooltipPages = 23;
+    static constexpr int kScrollThemes = 7;
+    static constexpr int kScrollParts = 3;  // body, left edge, right edge
+    static constexpr int kPreviewEntries = LevelReaderHost::kPreviewSlots;
+    // Per-level result flags: four blocks of this many levels each
+    // (beat-ace normal, beat-ace breakout, all-gems normal, all-gems breakout).
+    static constexpr int kFlagsPerBlock = 200;
+    static constexpr int kBeatAceBlock = 0;
+    static constexpr int kAllGemsBlock = 2 * kFlagsPerBlock;
+    static constexpr int kStartLives = 3;
+    static constexpr int kPointsPerLife = 5000;
+    static constexpr int kLifeIconsShown = 7;
+    // The quill is the pointer in play from this x on (the play field's side).
+    static constexpr int kQuillLeft = 186;
+    // Pointer movement below this many pixels a pass counts as resting.
+    static constexpr int kQuillStill = 6;
+    // Steps between two frames of the quill's turn.
+    static constexpr int kQuillPace = 3;
+    // A click on the map display ends its wait at once.
+    static constexpr float kSkipMapSeconds = 100.0f;
+    // The darkening of the scene behind a blocking dialog.
+    static constexpr int kFrozenSceneAlpha = 128;
+
+    // The menus by number.
+    enum MenuIndex {
+        kGameMenu = 0,
+        kModeMenu = 1,
+        kScrollMenu = 2,
+        kEditorMenu = 3,
+        kMapMenu = 8,
+        kEnterHighScoreMenu = 9,
+        kHighScoresMenu = 10,
+        kScrollWipeMenu = 11,
+        kSidebarMenu = 12,
+        kLevelResultsMenu = 13,
+        kResetBreakoutScoresMenu = 14,
+        kResetNormalScoresMenu = 15,
+        kPauseMenu = 16,
+        kGameOverMenu = 17,
+        kTrophyMenu = 18,
+        kOptionsMenu = 19,
+        kHelpMenu = 20,
+        kCreditsMenu = 21,
+        kTooltipMenu = 22,
+        kEndGameMenu = 23,
+        kEndApplicationMenu = 24,
+        kMainMenuMenu = 25,
+        kUploadScoreMenu = 26,
+        kUploadScoreAltMenu = 28,
+        kLoginNoticeMenu = 30,
+        kUploadOkMenu = 32,
+        kUploadFailedMenu = 33,
+        kWaitUploadMenu = 36,
+        kAdCommonMenu = 38,
+        kNoMenu = 39
+    };
+
+    // The screen states by number.
+    enum StateIndex {
+        kStartupState = 0,
+        kMainMenuState = 1,
+        kMapChooseNormalState = 2,
+        kMapShowNormalState = 3,
+        kMapChooseBreakoutState = 4,
+        kMapShowBreakoutState = 5,
+        kDelayedSwitchState = 6,
+        kSnapshotTransitionState = 7,
+        kLevelStartState = 8,
+        kPlayState = 9,
+        kPauseState = 10,
+        kFanfareState = 11,
+        kGameOverState = 12,
+        kUploadScoreState = 13,
+        kHighScoresState = 14,
+        kDemoState = 15,
+        kBigFanfareState = 16,
+        kEditorState = 17,
+        kUploadScoreAltState = 18,
+        kLoginNoticeState = 19
+    };
+
+    // Scroll-wipe kinds (`wipeKind`).
+    enum WipeKind {
+        kWipeDone = 0,
+        kWipeRollIn = 1,
+        kWipeOpen = 2,
+        kWipeOpened = 3,
+        kWipeClose = 4,
+        kWipeRollOut = 5
+    };
+
+    // One entry of the attract sequence: the level whose demo is shown. Mode 2
+    // names no level list: the entry was never filled.
+    struct PreviewEntry {
+        int mode = 2;
+        int levelIndex = 0;
+    };
 
     // The one Game, made (and registered as the App) on first use.
     static Game* instance();
 
+    // Builds no window, sound or settings: every test program links the Game.
     Game();
     ~Game() override;
 
+    // ---- App operations ----
     void startUp() override;
     void frame(float dt) override;
     void shutdown() override;
+    void addScore(int points) override;
+    int score() override { return currentScore; }
+    void addLives(int count) override;
+    int lives() override { return livesLeft; }
+    bool isTooltipSeen(int index) override;
+    void showTooltip(int page) override;
+    bool handleEvent(const String& name) override;
+    bool handleHoverEvent(const String& action) override;
+    bool handleLeaveEvent(const String& action) override;
     void loadAll() override;
     void loadSurfaces() override;
     void drawProgress(float fraction) override;
 
-    // Fills the window light blue, draws "config/loading.jpg" centred, flips.
-    void showLoadingScreen();
-    // The saved volumes (64 when absent or unreadable) handed to the sounds.
-    void loadVolumes();
-    // Writes the values this run keeps: the two volumes and the window mode.
-    void saveSettings();
-    // Empties the image tables, destroys the fader and deletes the cursors.
+    // ---- level reader host ----
+    int regionIndex(const String& name) override;
+    void setPreviewLevel(int slot, int levelMode, int levelIndex) override;
+
+    // ---- physics lists ----
+    // Takes ownership: the Game steps, draws and finally deletes the system.
+    void addParticleSystem(ParticleSystem* system);
+    void addConstraint(Constraint* constraint);
+    // Swap-removes the first entry equal to it; nothing when not registered.
+    void removeConstraint(Constraint* constraint);
+    // One physics step of every registered system and constraint (dt capped
+    // at the fixed step).
+    void updateWorld(float dt);
+
+    // ---- states ----
+    void switchState(int index);
+    ScreenState* currentState() const;
+    ScreenState* state(int index) const;
+
+    // ---- levels and map ----
+    PlayLevel* currentLevel() const;
+    int highestLevel(int levelMode) const;
+    bool isLastLevel() const;
+    // The level and mode last chosen to start, and the level to play next.
+    void noteLevelStart(int index);
+    void refreshMapNodes();
+    int gemsLeft() const;
+    int blocksLeft() const;
+    void recordAceTime();
+    void recordAllGems();
+    // "第%d关" with index + 1 (GBK) in both modes; empty for any other mode.
+    void levelCaption(int index, String& out) const;
+    // Level `index` of a mode's list, or null.
+    PlayLevel* level(int levelMode, int index) const;
+    // Whether map node i belongs to map page `page` (0: levels 1 to 52).
+    static bool isNodeOnPage(int page, int node);
+    int levelCount(int levelMode) const;
+    // Result flags (beat-ace, all-gems) of a level of a mode; out of range
+    // reads false and writes nothing.
+    bool levelFlag(int block, int levelMode, int index) const;
+    void setLevelFlag(int block, int levelMode, int index, bool on);
+
+    // ---- widgets and screen ----
+    Menu* menu(int index) const;
+    void setMenuButtonEnabled(bool on);
+    int currentScrollTheme() const;
+    void hideScrollThemes();
+    int scrollOffset() const;
+    void shiftScroll(int dy);
+    void setWipeClip(int x, int y, int w, int h);
     void freeCursors();
 
-    // The step's logic and picture.
+    // ---- the frame ----
     void update(float dt);
     void draw();
     void drawScene(Canvas& canvas);
+    void handleKey(InputEvent& event);
+    bool isModalMenuOpen() const;
+    bool isBlockingMenuOpen() const;
+    bool isPlayable() const;
+    void updateMenuButton();
+    void updateLevelClock(float dt);
+    void startScrollWipe(int kind);
+    void showScrollTheme(int theme);
+    // Offers an input event to the menus from the topmost down; true when one
+    // used it.
+    bool offerToMenus(const InputEvent& event);
+    // The scene drawn once into the back buffer, darkened: the frozen picture
+    // behind a blocking dialog ("modal menu enters").
+    void freezeScene();
+    // A motion event at the pointer offered to the menus, so that they
+    // recompute which control is hovered.
+    void offerPointerMotion();
 
-    RegistrySettings settings;
-    std::unique_ptr<AlphaSurfaceSprite> cursors[kCursorCount];
-    int cursorIndex = 3;
-    std::unique_ptr<ContinuousSparkle> mouseSparkle;
-    // The "starryNight" atmosphere that animates behind the menus.
-    std::unique_ptr<AtmosphereInstance> menuAtmosphere;
+    // ---- level bookkeeping ----
+    void newGame();
+    void setMode(int m);
+    void selectLevel(int index);
+    void setHighestLevel(int index);
+    void startLevel(int index);
+    void levelWon();
+    void replayLevel();
+    void nextPreviewLevel();
+    // The first preview entry at or after `from` that names a level of a
+    // loaded list; kPreviewEntries when none is left. Entries no level file
+    // filled are passed over, also by the first one the attract sequence
+    // shows.
+    int findPreviewEntry(int from) const;
+    bool isPreviewFilled(int entry) const;
+    void showMapForSelection(int m);
+    void showMapProgress();
+
+    // ---- screens and upload ----
+    void buildMenus();
+    // The end-of-level or end-of-game movie, its hiding, and the way back
+    // from the upload questions.
+    void showEndMovie();
+    void hideMovie();
+    void leaveUpload();
+    // The score-upload exchange with the portal shell, once per step.
+    void runShellTransaction();
+
+    // ---- start-up, loading, shut-down ----
+    // Fills the window light blue, draws "config/loading.jpg" centred, flips.
+    void showLoadingScreen();
+    // Saved values: high scores, highest levels, hints seen, level flags.
+    void loadSettings();
+    // The saved volumes (64 when absent or unreadable) handed to the sounds.
+    void loadVolumes();
+    // Every value this run keeps, in the order they are written.
+    void saveSettings();
+    // A flag value ("1|0|1") into a block of flags of a mode, and back over
+    // the mode's level count.
+    void readLevelFlags(int block, int levelMode, const String& text);
+    void writeLevelFlags(int block, int levelMode, String& out) const;
+
+    // ---- fields, in the design's order after the App part ----
+    PtrVector particleSystems;  // ParticleSystem, owned
+    PtrVector constraints;      // Constraint, owned once left at shut-down
+    std::unique_ptr<Menu> menus[kMenuCount];
+    int wipeKind = kWipeDone;
+    Widget* wipeUpper = nullptr;  // the two ScrollPanels of the "Scroll Wipe" menu
+    Widget* wipeLower = nullptr;
+    // [part][theme]: body, left edge, right edge of each parchment theme.
+    Button* scrollThemes[kScrollParts][kScrollThemes] = {};
+    SignaturePad* signaturePad = nullptr;
+    HighScoreList* highScoreList = nullptr;
+    SignatureView* signatureView = nullptr;
+    Button* trophyButton = nullptr;
+    Button* mapNodes[kMapNodeSlots] = {};
+    Widget* mapProgressMarkers[kMapNodeSlots] = {};
+    Widget* mapGemMarkers[kMapNodeSlots] = {};
+    Widget* mapAceMarkers[kMapNodeSlots] = {};
+    Widget* mapPlayMarker = nullptr;
+    Menu* tooltipPages[kTooltipPages] = {};
+    Widget* backdropMiddle = nullptr;
+    Widget* mapHint = nullptr;
+    String mapCaption;
+    TextWidget* mapCaptionLabel = nullptr;
+    Widget* mapPageWidgets[6] = {};
+    int mapPage = 0;
+    Widget* helpPages[3] = {};
+    int helpPageIndex = 0;
+    Button* menuButton = nullptr;
+    uint8_t levelFlags[4 * kFlagsPerBlock] = {};
+    int currentLevelIndex = 0;
+    int levelToPlay = 0;
+    int highestLevels[kModeCount] = {0, 0};
+    LevelList levels[kModeCount];
+    int currentScore = 0;
+    int livesLeft = kStartLives;
     std::unique_ptr<AlphaSurfaceSprite> lifeIcon;
     std::unique_ptr<AlphaSurfaceSprite> lifePlusIcon;
+    int levelStartLives = kStartLives;
+    int levelStartScore = 0;
+    SurfacePtr lastSignature;
+    std::unique_ptr<ScreenState> states[kStateCount];
+    int currentStateIndex = kStartupState;
+    int stateAfterUpload = 0;
+    bool gameWon = false;
+    int mode = 0;
+    int highScorePage = 0;
+    int region = 0;
+    Playfield* currentPlayfield = nullptr;  // owned by the App part
+    float levelClock = 0.0f;
+    bool levelClockRunning = false;
+    RegistrySettings settings;
+    uint32_t tooltipSeen = 0;
+    std::unique_ptr<AlphaSurfaceSprite> cursors[kCursorCount];
+    int cursorIndex = kUprightQuill;
+    std::unique_ptr<ContinuousSparkle> mouseSparkle;
+    Rect wipeClip;
+    std::unique_ptr<PlayLevel> menuBackdrop;
+    bool menuRequested = false;
+    Slider* musicSlider = nullptr;
+    Slider* soundSlider = nullptr;
+    Widget* brokeAllMarker = nullptr;
+    Widget* exitedMarker = nullptr;
+    Widget* notAceMarker = nullptr;
+    Widget* aceMarker = nullptr;
+    Widget* notAllGemsMarker = nullptr;
+    Widget* allGemsMarker = nullptr;
+    Button* adCloseButton = nullptr;
+    Button* adBackground = nullptr;
+    Button* moreGamesButton = nullptr;
+    PreviewEntry previewList[kPreviewEntries];
+    int previewCursor = 0;
+    int lastStartedLevel = -1;
+    int lastStartedMode = 0;
+    int transactionKind = 0;
+    int transactionState = 0;
 
 private:
     // Pulls the sparkle toward the pointer and runs its physics step.
     void updateSparkle(float dt);
+    // The night sky behind the menus runs on the main menu and in wipes.
+    bool menuBackdropRuns() const;
+    void updatePointer();
+    void dispatchInput();
+    void dispatchEvent(InputEvent& event);
+    void endScrollWipes();
+    void slideOutWipe();
+    void setMapCaption(int number, const PlayLevel* shown);
+    void clearMapCaption();
     void drawPointer(Canvas& canvas);
-    // The static picture behind everything, cached in the back buffer.
+    void drawScore(Canvas& canvas);
+    void drawPlayTexts(Canvas& canvas, int id);
     void cacheBackdrop(Canvas& canvas);
     void restoreDirtyRects();
     void deleteLoadedObjects();
+    // States, menus, levels, the play field and the physics lists.
+    void deletePlayObjects();
+    // Effects cleared, sounds stopped, play stopped: the common start of
+    // every change of level.
+    void stopLevelActivity();
 
     ArchiveChain* ownedArchive_ = nullptr;
+    // "level complete" went out for the level being played.
+    bool levelCompleteSent_ = false;
+    // The Game's side of the play interface (the physics lists, the current
+    // level and its clock) for the play field.
+    std::unique_ptr<GamePlayHost> playHost_;
+    // The upload exchange with the portal shell, made on its first step.
+    std::unique_ptr<GameShellHost> shellHost_;
+    std::unique_ptr<ShellTransaction> transaction_;
 };

@@ -40,10 +40,16 @@ profdata="$(command -v llvm-profdata || command -v llvm-profdata-14 || true)"
 cov="$(command -v llvm-cov || command -v llvm-cov-14 || true)"
 
 # The line coverage of the target's own sources, as "covered/lines (percent)".
+# The program and the shared platform library each write a profile of their
+# own (one file per module); they are merged.
 line_coverage() {
-  local name="$1" exe="$2" raw="$logs/$1.profraw"
-  [ -n "$profdata" ] && [ -n "$cov" ] && [ -s "$raw" ] || { echo "n/a"; return; }
-  "$profdata" merge -sparse "$raw" -o "$logs/$name.profdata" 2>/dev/null || { echo "n/a"; return; }
+  local name="$1" exe="$2" raws=() objects=()
+  for raw in "$logs/$name".*.profraw; do
+    [ -s "$raw" ] && raws+=("$raw")
+  done
+  [ -n "$profdata" ] && [ -n "$cov" ] && [ ${#raws[@]} -gt 0 ] || { echo "n/a"; return; }
+  "$profdata" merge -sparse "${raws[@]}" -o "$logs/$name.profdata" 2>/dev/null || { echo "n/a"; return; }
+  [ -f "$build/libquorvel_platform.so" ] && objects=(-object "$build/libquorvel_platform.so")
   local source="$here/tests/fuzz/${name}_fuzz.cpp" files=() covers functions
   covers="$(sed -n 's|^// Covers: ||p' "$source" 2>/dev/null | head -1)"
   # Several lines of function patterns are alternatives.
@@ -52,14 +58,14 @@ line_coverage() {
   if [ -n "$functions" ]; then
     # Per function, the last nine columns are regions, lines and branches
     # (count, missed, percent each).
-    "$cov" report "$exe" -instr-profile="$logs/$name.profdata" -show-functions \
+    "$cov" report "$exe" "${objects[@]}" -instr-profile="$logs/$name.profdata" -show-functions \
       -Xdemangler=c++filt "${files[@]}" 2>/dev/null |
       awk -v pattern="$functions" 'NF >= 10 && $0 ~ pattern { lines += $(NF-5); missed += $(NF-4) }
         END { if (lines) printf "%d/%d (%.2f%%)\n", lines - missed, lines, 100 * (lines - missed) / lines
               else print "n/a" }'
     return
   fi
-  "$cov" report "$exe" -instr-profile="$logs/$name.profdata" "${files[@]}" 2>/dev/null |
+  "$cov" report "$exe" "${objects[@]}" -instr-profile="$logs/$name.profdata" "${files[@]}" 2>/dev/null |
     awk '$1 == "TOTAL" { printf "%d/%d (%s)\n", $8 - $9, $8, $10; found = 1 }
          END { if (!found) print "n/a" }'
 }
@@ -70,10 +76,10 @@ run_one() {
   local dictionary=()
   [ -f "$here/tests/fuzz/$name.dict" ] && dictionary=(-dict="$here/tests/fuzz/$name.dict")
   mkdir -p "$corpus" "$seeds"
-  rm -f "$logs/$name.profraw"
+  rm -f "$logs/$name".*.profraw
   # stderr of the target itself (error boxes) is closed; libFuzzer and the
   # sanitizers report on their own copy of it.
-  LLVM_PROFILE_FILE="$logs/$name.profraw" "$exe" "$corpus" "$seeds" \
+  LLVM_PROFILE_FILE="$logs/$name.%m.profraw" "$exe" "$corpus" "$seeds" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -close_fd_mask=2 -artifact_prefix="$build/fuzz-findings/$name-" "${dictionary[@]}" >"$log" 2>&1
   local status=$?
@@ -101,8 +107,16 @@ done
 wait
 
 failed=0
+bad=0
 for name in "${names[@]}"; do
-  cat "$logs/$name.result" 2>/dev/null || { echo "$name: no result"; failed=1; }
-  grep -q '^FINDING' "$logs/$name.result" 2>/dev/null && failed=1
+  if ! cat "$logs/$name.result" 2>/dev/null; then
+    echo "$name: no result"
+    bad=$((bad + 1))
+  elif grep -q '^FINDING' "$logs/$name.result"; then
+    bad=$((bad + 1))
+  fi
 done
+[ "$bad" -eq 0 ] || failed=1
+# One closing line in the form every test runner's summary takes.
+echo "fuzz: $(( ${#names[@]} - bad )) passed, $bad failed"
 exit $failed

@@ -5,6 +5,22 @@
 
 #include "engine/core/random.h"
 
+namespace {
+
+// Screen positions this far out are off every screen. Holding the products
+// within it keeps the rounding and the integer sums after it in range for
+// any position a damaged level file can give (3e25, infinity); a position
+// that is not a number lands on the centre.
+constexpr float kFarOffScreen = 1.0e6f;
+
+float withinFarOff(float pixels) {
+    if (std::isnan(pixels))
+        return 0.0f;
+    return std::clamp(pixels, -kFarOffScreen, kFarOffScreen);
+}
+
+}  // namespace
+
 ViewTransform::ViewTransform() = default;
 
 void ViewTransform::setSize(float& size, float value) {
@@ -42,8 +58,8 @@ void ViewTransform::recompute() {
 IntPoint ViewTransform::worldToScreen(const Vec2& world) const {
     // Both products are held as 32-bit floats before rounding, so that a
     // value such as 8.5 rounds the same way on every machine.
-    const float vx = (world.x - originX) * pixelsPerWorldX;
-    const float vy = (world.y - originY) * pixelsPerWorldY;
+    const float vx = withinFarOff((world.x - originX) * pixelsPerWorldX);
+    const float vy = withinFarOff((world.y - originY) * pixelsPerWorldY);
     IntPoint p;
     p.x = centreX + roundHalfDown(vx) + shakeOffsetX;
     p.y = centreY - roundHalfDown(vy) + shakeOffsetY;

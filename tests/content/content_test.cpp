@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -624,15 +626,17 @@ int placedObstacles(const LevelList& levels) {
 }
 
 TEST_F(ContentTest, BothModesHaveTheirLevelsWithEveryObstaclePlaced) {
-    ASSERT_EQ(5u, normalLevels.size());
-    ASSERT_EQ(5u, breakoutLevels.size());
+    // One level for each node of the map, in each mode; the saved flags
+    // hold at most 200 a mode.
+    ASSERT_EQ(103u, normalLevels.size());
+    ASSERT_EQ(103u, breakoutLevels.size());
     // The reader drops obstacles of unknown kinds silently: every element
     // of the files must have become an obstacle.
     EXPECT_EQ(obstacleElements({"config/levels_cn.xml"}), placedObstacles(normalLevels));
     std::vector<std::string> breakoutFiles;
     for (const auto& entry : std::filesystem::directory_iterator("levelsBreak"))
         breakoutFiles.push_back(entry.path().string());
-    EXPECT_EQ(4u, breakoutFiles.size());
+    EXPECT_FALSE(breakoutFiles.empty());
     breakoutFiles.push_back("config/levelsBreakout_cn.xml");
     EXPECT_EQ(obstacleElements(breakoutFiles), placedObstacles(breakoutLevels));
 
@@ -657,13 +661,77 @@ TEST_F(ContentTest, BothModesHaveTheirLevelsWithEveryObstaclePlaced) {
             EXPECT_TRUE(level.hasDemo()) << what;
         }
     }
-    // Each level names its own preview slot.
+    // Every one of the twenty preview slots is named by exactly one level.
     std::vector<int> slots;
     for (const auto& entry : previews.entries)
         slots.push_back(entry.first);
     std::sort(slots.begin(), slots.end());
-    EXPECT_TRUE(std::adjacent_find(slots.begin(), slots.end()) == slots.end());
-    EXPECT_EQ(10u, previews.entries.size());
+    std::vector<int> everySlot(20);
+    for (int i = 0; i < 20; ++i)
+        everySlot[i] = i;
+    EXPECT_EQ(everySlot, slots);
+}
+
+// Every value of the named attribute in a configuration file, in order.
+std::vector<std::string> attributeValues(const char* file, const std::string& attribute) {
+    std::string text;
+    EXPECT_TRUE(readWholeFile(file, &text)) << file;
+    std::vector<std::string> values;
+    const std::string key = " " + attribute + "=\"";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        const size_t from = at + key.size();
+        values.push_back(text.substr(from, text.find('"', from) - from));
+    }
+    return values;
+}
+
+TEST_F(ContentTest, EveryNameTheObstacleFileGivesResolves) {
+    // Unknown spouts and sound scripts are dropped silently by the reader and
+    // a sound is looked up only when played: each must be checked here.
+    const char* file = "config/obstacles.xml";
+    for (const char* attribute : {"spout", "enterSpout"})
+        for (const std::string& name : attributeValues(file, attribute))
+            EXPECT_NE(nullptr, SpoutXMLHandler::instance()->find(String(name.c_str()))) << name;
+    for (const std::string& name : attributeValues(file, "sound"))
+        EXPECT_NE(nullptr, SoundManager::instance()->findSound(name.c_str())) << name;
+    for (const std::string& name : attributeValues(file, "soundScript"))
+        EXPECT_NE(nullptr, SoundManager::instance()->findScript(name.c_str())) << name;
+    // The entering of a key state plays "key".
+    EXPECT_NE(nullptr, SoundManager::instance()->findSound("key"));
+    // Every power-up command is one the play field knows.
+    const std::vector<std::string> known = {
+        "fast",           "fastSuper", "slow",          "add life", "satellite",
+        "satelliteSuper", "fireball",  "shield",        "bomb",     "bombSuper",
+        "thunderball",    "multiball", "multiballSuper"};
+    std::vector<std::string> used;
+    for (const std::string& command : attributeValues(file, "text")) {
+        EXPECT_NE(std::find(known.begin(), known.end(), command), known.end()) << command;
+        used.push_back(command);
+    }
+    // And each of them is handed out by some obstacle.
+    for (const std::string& command : known)
+        EXPECT_NE(std::find(used.begin(), used.end(), command), used.end()) << command;
+    // The levels' atmospheres all exist.
+    for (const char* levels : {"config/levels_cn.xml", "config/levelsBreakout_cn.xml"})
+        for (const std::string& name : attributeValues(levels, "atmosphere"))
+            EXPECT_NE(nullptr, AtmosphereXMLHandler::instance()->find(String(name.c_str())))
+                << name;
+}
+
+TEST_F(ContentTest, EveryObstacleKindIsPlacedInSeveralLevels) {
+    std::map<std::string, int> levelsUsing;
+    for (const std::string& name : attributeValues("config/obstacles.xml", "name"))
+        levelsUsing[name] = 0;
+    for (const LevelList* list : {&normalLevels, &breakoutLevels})
+        for (const auto& level : *list) {
+            std::set<std::string> kinds;
+            for (int k = 0; k < level->obstacleCount(); ++k)
+                kinds.insert(level->obstacle(k)->def->name.c_str());
+            for (const std::string& kind : kinds)
+                ++levelsUsing[kind];
+        }
+    for (const auto& [kind, count] : levelsUsing)
+        EXPECT_LE(2, count) << kind << " is placed in too few levels";
 }
 
 TEST_F(ContentTest, LevelsPlayWithoutErrors) {

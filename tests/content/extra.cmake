@@ -8,6 +8,7 @@ add_test(NAME content_generation_is_deterministic
           -DFONTS=$<TARGET_FILE:quorvel_make_fonts>
           -DIMAGES=$<TARGET_FILE:quorvel_make_images>
           -DSOUNDS=$<TARGET_FILE:quorvel_make_sounds>
+          -DLEVELS=$<TARGET_FILE:quorvel_design_levels>
           -DCONTENT=${CMAKE_SOURCE_DIR}/content
           -DWORK=${CMAKE_BINARY_DIR}/content-determinism
           -P ${CMAKE_CURRENT_LIST_DIR}/check_deterministic.cmake)

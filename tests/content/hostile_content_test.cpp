@@ -27,6 +27,9 @@
 #include "platform/audio.h"
 #include "platform/message_box.h"
 #include "tests/support/scratch_folder.h"
+#include "world/entities/entity_def.h"
+#include "world/level_xml_handler.h"
+#include "world/obstacles/obstacle_def.h"
 
 namespace {
 
@@ -45,42 +48,66 @@ public:
 };
 
 // The game's readers of the configuration files, in the order the game
-// loads them: a reader may use what the ones before it defined. unload
+// loads them: a reader may use what the ones before it defined. file is the
+// path in the data folder (a folder for a reader of every file in it). unload
 // forgets what load defined (sounds stay with the sound manager, which lives
-// as long as the process; loading again replaces them).
+// as long as the process; loading again replaces them; levels are kept by no
+// one here).
 struct Reader {
     const char* file;
     std::function<void(const String& path)> load;
     std::function<void()> unload;
 };
 
+// Reads a level file, or every one of a level folder, into a list of the
+// mode's that is dropped afterwards.
+void loadLevels(const String& path, int mode) {
+    LevelList levels;
+    LevelXMLHandler reader;
+    if (std::filesystem::is_directory(path.c_str()))
+        reader.loadFolder(path, levels, mode);
+    else
+        reader.loadFile(path, levels, mode);
+}
+
 const std::vector<Reader>& readers() {
     static const std::vector<Reader> inOrder = {
-        {"surfaces.xml",
+        {"config/surfaces.xml",
          [](const String& path) {
              SurfaceXMLHandler surfaces;
              surfaces.parseFile(path);
          },
          [] { SurfaceManager::instance()->clear(); }},
-        {"sounds.xml",
+        {"config/sounds.xml",
          [](const String& path) { SoundManager::instance()->loadDefinitions(path.c_str()); },
          [] {}},
-        {"compositeSurfaces.xml",
+        {"config/compositeSurfaces.xml",
          [](const String& path) { CompositeSurfaceXMLHandler::instance()->parseFile(path); },
          [] { CompositeSurfaceXMLHandler::destroyInstance(); }},
-        {"animatedSprites.xml",
+        {"config/animatedSprites.xml",
          [](const String& path) { AnimatedSpriteXMLHandler::instance()->parseFile(path); },
          [] { AnimatedSpriteXMLHandler::destroyInstance(); }},
-        {"spouts.xml", [](const String& path) { SpoutXMLHandler::instance()->parseFile(path); },
+        {"config/spouts.xml",
+         [](const String& path) { SpoutXMLHandler::instance()->parseFile(path); },
          [] { SpoutXMLHandler::destroyInstance(); }},
-        {"atmospheres.xml",
+        {"config/atmospheres.xml",
          [](const String& path) { AtmosphereXMLHandler::instance()->parseFile(path); },
          [] { AtmosphereXMLHandler::destroyInstance(); }},
+        {"config/obstacles.xml",
+         [](const String& path) { ObstacleXMLHandler::instance()->parseFile(path); },
+         [] { ObstacleXMLHandler::destroyInstance(); }},
+        {"config/entities.xml",
+         [](const String& path) { EntityXMLHandler::instance()->parseFile(path); },
+         [] { EntityXMLHandler::destroyInstance(); }},
+        {"config/levels_cn.xml", [](const String& path) { loadLevels(path, 0); }, [] {}},
+        {"levelsBreak", [](const String& path) { loadLevels(path, 1); }, [] {}},
+        {"config/levelsBreakout_cn.xml", [](const String& path) { loadLevels(path, 1); }, [] {}},
     };
     return inOrder;
 }
 
-// A file no reader claims yet is read by the XML reader alone.
+// A file no reader claims yet is read by the XML reader alone; a file of a
+// folder is read by the folder's reader.
 const Reader& readerOf(const std::string& file) {
     static const Reader plain = {"",
                                  [](const String& path) {
@@ -88,8 +115,9 @@ const Reader& readerOf(const std::string& file) {
                                      parseXMLFile(&handler, path);
                                  },
                                  [] {}};
+    const std::string folder = std::filesystem::path(file).parent_path().string();
     for (const Reader& reader : readers())
-        if (file == reader.file)
+        if (file == reader.file || folder == reader.file)
             return reader;
     return plain;
 }
@@ -119,14 +147,17 @@ std::string readAll(const std::filesystem::path& path) {
     return bytes;
 }
 
-// The configuration files of the data folder the build made.
+// The configuration files of the data folder the build made, as paths in
+// it: the files of "config" and the level files of "levelsBreak".
 std::vector<std::string> configurationFiles() {
     std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::string(QUORVEL_BINARY_DIR) + "/data/config", error))
-        if (entry.path().extension() == ".xml")
-            names.push_back(entry.path().filename().string());
+    for (const char* folder : {"config", "levelsBreak"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::string(QUORVEL_BINARY_DIR) + "/data/" + folder, error))
+            if (entry.path().extension() == ".xml")
+                names.push_back(std::string(folder) + "/" + entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -170,7 +201,7 @@ protected:
         for (const Reader& earlier : readers()) {
             if (&earlier == &reader)
                 break;
-            earlier.load(String((std::string("config/") + earlier.file).c_str()));
+            earlier.load(String(earlier.file));
         }
     }
 
@@ -188,16 +219,23 @@ protected:
 
 TEST(HostileContent, EveryReaderHasItsFileInTheDataFolder) {
     const std::vector<std::string> files = configurationFiles();
-    for (const Reader& reader : readers())
-        EXPECT_NE(std::find(files.begin(), files.end(), reader.file), files.end()) << reader.file;
+    for (const Reader& reader : readers()) {
+        const std::string claimed = reader.file;
+        EXPECT_NE(std::find_if(files.begin(), files.end(),
+                               [&](const std::string& file) {
+                                   return file == claimed || file.rfind(claimed + "/", 0) == 0;
+                               }),
+                  files.end())
+            << claimed;
+    }
 }
 
 TEST_P(HostileContentTest, DamagedFileNeverCrashesOrHangs) {
     testsupport::ScratchFolder scratch;
     const std::string name = GetParam();
     const Reader& reader = readerOf(name);
-    const std::string intact = readAll(std::filesystem::path("config") / name);
-    const std::string copy = scratch.file(name);
+    const std::string intact = readAll(name);
+    const std::string copy = scratch.file(std::filesystem::path(name).filename().string());
     loadPrerequisites(reader);
     ASSERT_TRUE(platform::shownMessageBoxes().empty()) << "intact files before " << name;
 
@@ -219,7 +257,7 @@ TEST_P(HostileContentTest, DamagedFileNeverCrashesOrHangs) {
     EXPECT_GT(noticed, 0);
 
     // Nothing the damage left behind spoils the intact file.
-    reader.load(String((std::string("config/") + name).c_str()));
+    reader.load(String(name.c_str()));
     for (const auto& box : platform::shownMessageBoxes())
         ADD_FAILURE() << name << " after damaged loads: " << platform::gbkToUtf8(box.text);
     platform::clearShownMessageBoxes();
@@ -228,7 +266,11 @@ TEST_P(HostileContentTest, DamagedFileNeverCrashesOrHangs) {
 INSTANTIATE_TEST_SUITE_P(ConfigurationFiles, HostileContentTest,
                          ::testing::ValuesIn(configurationFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
+                             // "config/sounds.xml" is sounds, "levelsBreak/break01.xml"
+                             // levelsBreak_break01.
                              std::string name = info.param.substr(0, info.param.find('.'));
+                             if (name.rfind("config/", 0) == 0)
+                                 name.erase(0, 7);
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

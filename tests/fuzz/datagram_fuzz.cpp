@@ -1,6 +1,6 @@
 // The message datagrams from other processes: anything but a well-formed
 // 32-byte datagram is dropped, and a taken one is exactly what was sent.
-// Covers: platform/window.cpp
+// Covers: platform/message_transport.cpp
 // Covers functions: platform::wire::(encode|decode)
 #include <cstring>
 

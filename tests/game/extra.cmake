@@ -23,3 +23,6 @@ if(TARGET quorvel)
   add_dependencies(test_game quorvel)
   target_compile_definitions(test_game PRIVATE QUORVEL_PROGRAM="$<TARGET_FILE:quorvel>")
 endif()
+
+# The scripted-play world's helpers (spouts that draw nothing) and the replay.
+include(${CMAKE_SOURCE_DIR}/tests/support/play/scripted_play.cmake)

@@ -164,8 +164,9 @@ TEST_F(StartedGame, SetsTheViewOverThePlayField) {
     EXPECT_FLOAT_EQ(view.pixelsPerWorldX, 8.0f);
     EXPECT_FLOAT_EQ(view.pixelsPerWorldY, 8.0f);
     ASSERT_NE(game_->mouseSparkle, nullptr);
-    ASSERT_NE(game_->menuAtmosphere, nullptr);
-    EXPECT_STREQ(game_->menuAtmosphere->definition->name.c_str(), "starryNight");
+    ASSERT_NE(game_->menuBackdrop, nullptr);
+    ASSERT_NE(game_->menuBackdrop->atmosphere, nullptr);
+    EXPECT_STREQ(game_->menuBackdrop->atmosphere->definition->name.c_str(), "starryNight");
 }
 
 // The frames after loading: the backdrop cached once, the arrow at the
@@ -260,7 +261,7 @@ TEST(GameShutdown, WritesTheVolumesAndTheWindowModeAndFreesWhatItLoaded) {
     for (const auto& cursor : game->cursors)
         EXPECT_EQ(cursor, nullptr);
     EXPECT_EQ(game->mouseSparkle, nullptr);
-    EXPECT_EQ(game->menuAtmosphere, nullptr);
+    EXPECT_EQ(game->menuBackdrop, nullptr);
     EXPECT_EQ(game->lifeIcon, nullptr);
     EXPECT_EQ(game->backBuffer(), nullptr);
     // The image tables were emptied before the manager went.

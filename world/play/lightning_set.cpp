@@ -1,5 +1,7 @@
 #include "world/play/lightning_set.h"
 
+#include "engine/fx/spout.h"
+
 #include "engine/app.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"

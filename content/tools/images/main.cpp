@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     paintScenes(s);
     paintSprites(s);
     paintObstacles(s);
+    paintObstacleKinds(s);
     return s.finish() ? 0 : 1;
 }

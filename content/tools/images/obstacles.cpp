@@ -10,14 +10,10 @@
 
 using namespace studio;
 
-namespace {
-
 std::string obstacleEntry(const std::string& name) {
     return "sprites\\obstacles\\" + name + ".png";
 }
 
-// A rectangular block of w x h pixels with a bevel: light on the top left,
-// dark on the bottom right.
 Canvas block(int w, int h, Colour face, Colour edge) {
     Canvas c(w, h);
     art::Shape body = art::roundedBox(w / 2.0f, h / 2.0f, w / 2.0f - 1, h / 2.0f - 1, 2.5f);
@@ -28,6 +24,8 @@ Canvas block(int w, int h, Colour face, Colour edge) {
     c.strokeShape(body, 1.5f, edge);
     return c;
 }
+
+namespace {
 
 void paintBlocks(Studio& s) {
     s.save(obstacleEntry("blockBlue"), block(32, 16, art::rgb(0x4a6ac0), pal::ink), true);

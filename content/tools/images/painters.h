@@ -1,9 +1,18 @@
 #pragma once
 // The families of pictures; each writes its files through the studio.
 
+#include <string>
+
 #include "studio.h"
 
-void paintInterface(studio::Studio& s);  // buttons, dialogs, result rows, map marks
-void paintScenes(studio::Studio& s);     // backdrop, sidebar, scrolls, maps, pages, loading
-void paintSprites(studio::Studio& s);    // cursors, icon, balls, ink, particles, signatures
-void paintObstacles(studio::Studio& s);  // blocks, gems, keys, exit, fixtures
+void paintInterface(studio::Studio& s);      // buttons, dialogs, result rows, map marks
+void paintScenes(studio::Studio& s);         // backdrop, sidebar, scrolls, maps, pages, loading
+void paintSprites(studio::Studio& s);        // cursors, icon, balls, ink, particles, signatures
+void paintObstacles(studio::Studio& s);      // blocks, gems, keys, exit, fixtures
+void paintObstacleKinds(studio::Studio& s);  // region blocks, switches, bombs, characters, sun
+
+// The archive entry of an obstacle picture.
+std::string obstacleEntry(const std::string& name);
+// A rectangular block of w x h pixels with a bevel: light on the top left,
+// dark on the bottom right.
+studio::Canvas block(int w, int h, studio::Colour face, studio::Colour edge);

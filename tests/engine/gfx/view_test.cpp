@@ -1,5 +1,7 @@
 // World-to-screen mapping, the screen shake and the screen fader.
 
+#include <limits>
+
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/screen_fader.h"
@@ -49,6 +51,31 @@ TEST(ViewTransformTest, WorldToScreen) {
         const IntPoint p = v.worldToScreen(Vec2(c.wx, c.wy));
         EXPECT_EQ(p.x, c.sx) << c.wx << "," << c.wy;
         EXPECT_EQ(p.y, c.sy) << c.wx << "," << c.wy;
+    }
+}
+
+// Positions a damaged level file can give land far off the screen on their
+// own side (never wrapped round to the other), and one that is not a number
+// on the centre; with a shake running, the sums stay in range too.
+TEST(ViewTransformTest, FarAndNonNumberPositionsStayOffScreenOnTheirSide) {
+    const float huge = 2.7e25f, inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float wx, wy;
+        int sideX, sideY;  // -1 left of / above the screen, +1 right / below, 0 centre
+    } cases[] = {
+        {huge, -huge, 1, 1}, {-huge, huge, -1, -1}, {inf, -inf, 1, 1},
+        {-inf, inf, -1, -1}, {nan, nan, 0, 0},
+    };
+    ViewTransform v = testView();
+    v.startShake(6, 6, 25, 35, 0.2f);
+    v.updateShake(0.033f);
+    for (const Case& c : cases) {
+        const IntPoint p = v.worldToScreen(Vec2(c.wx, c.wy));
+        const int sideX = p.x > 10000 ? 1 : p.x < -10000 ? -1 : 0;
+        const int sideY = p.y > 10000 ? 1 : p.y < -10000 ? -1 : 0;
+        EXPECT_EQ(sideX, c.sideX) << c.wx << " to " << p.x;
+        EXPECT_EQ(sideY, c.sideY) << c.wy << " to " << p.y;
     }
 }
 

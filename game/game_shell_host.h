@@ -1,0 +1,24 @@
+#pragma once
+// The Game's side of the score-upload exchange with the portal shell.
+
+#include "engine/core/string.h"
+#include "engine/ui/button.h"
+#include "engine/ui/menu.h"
+#include "game/game.h"
+#include "portal/shell_transaction.h"
+
+class GameShellHost : public ShellTransactionHost {
+public:
+    explicit GameShellHost(Game& game) : game_(game) {}
+
+    void handleEvent(const char* name) override { game_.handleEvent(String(name)); }
+    void slideInMenu(int number) override {
+        if (Menu* shown = game_.menu(number))
+            shown->setState(Menu::SlidingIn);
+    }
+    int score() const override { return game_.currentScore; }
+    void showAdCloseButton() override { setWidgetVisible(game_.adCloseButton, true); }
+
+private:
+    Game& game_;
+};

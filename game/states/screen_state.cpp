@@ -1,0 +1,24 @@
+#include "game/states/screen_state.h"
+
+#include "engine/ui/menu.h"
+#include "game/game.h"
+
+ScreenState::ScreenState(Game& owner, int index, int menu)
+    : hasMenu(menu != kNoMenu), menuIndex(menu), game(owner), index_(index) {}
+
+void ScreenState::enter(State* previousState) {
+    State::enter(previousState);
+    if (hasMenu)
+        if (Menu* own = game.menu(menuIndex))
+            own->setState(Menu::SlidingIn);
+}
+
+void ScreenState::leave() {
+    if (hasMenu)
+        if (Menu* own = game.menu(menuIndex))
+            own->setState(Menu::SlidingOut);
+}
+
+void ScreenState::draw(Canvas& canvas) {
+    (void)canvas;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The common shape of the game's twenty screen states: a state that may own a
+// menu (slid in on enter, out on leave), draws a little of its own, and says
+// whether the play field belongs to it.
+
+#include "world/state.h"
+
+class Canvas;
+class Game;
+
+class ScreenState : public State {
+public:
+    // The menu number when the state has none.
+    static constexpr int kNoMenu = 39;
+    // `target` and `previousIndex` at construction.
+    static constexpr int kInitialTarget = 9;
+
+    ScreenState(Game& game, int index, int menuIndex);
+
+    int id() override { return index_; }
+    // State::enter, then the state's menu slides in.
+    void enter(State* previousState) override;
+    // The state's menu slides out.
+    void leave() override;
+    virtual void draw(Canvas& canvas);
+    virtual bool showsPlayfield() { return false; }
+
+    bool hasMenu;
+    int menuIndex;
+    int target = kInitialTarget;
+    int previousIndex = kInitialTarget;
+
+protected:
+    Game& game;
+
+private:
+    int index_;
+};

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Plays every level of both modes with the automated player and prints a
+# table (level, file, won or not, fixed steps, strokes, attempts, seconds),
+# then a line per mode with the levels won. Fails when a level is not won.
+# Usage: scripts/play_all_levels.sh [BUILD_FOLDER] [--strokes]
+#   BUILD_FOLDER  a configured and built build folder (default: build)
+set -uo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$here/build}"
+shift || true
+player="$build/tests/quorvel_autoplay"
+if [[ ! -x "$player" ]]; then
+    echo "no automated player in $build: build the target quorvel_autoplay first" >&2
+    exit 2
+fi
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+status=0
+for mode in normal breakout; do
+    echo "== $mode"
+    "$player" "$build/data" "$mode" "$@" 2>/dev/null || status=1
+done
+exit $status

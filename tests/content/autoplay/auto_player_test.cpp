@@ -1,0 +1,103 @@
+// The automated player: it wins what can be won, says so when a level cannot
+// be won, and wins a fixed sample of the shipped levels of both modes.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/play/auto_player.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+// Two kinds are enough for small levels: a key stone that lights at a touch
+// (or, as "sealedKey", only under a bomb, which these levels never give)
+// and an exit that opens when every key is lit.
+const char* const kTypes =
+    "<obstacles>"
+    "<obstacle name=\"key\" type=\"box\" extents=\"1.5,1.5\"><state/>"
+    "<state key=\"true\" nextStateOnContact=\"false\"/></obstacle>"
+    "<obstacle name=\"sealedKey\" type=\"box\" extents=\"1.5,1.5\"><state bombableOnly=\"true\"/>"
+    "<state key=\"true\" nextStateOnContact=\"false\"/></obstacle>"
+    "<obstacle name=\"exit\" type=\"box\" extents=\"2.5,2.5\">"
+    "<state nextStateOnContact=\"false\"/><state exit=\"true\" nextStateOnContact=\"false\"/>"
+    "</obstacle>"
+    "<obstacle name=\"block\" type=\"box\" extents=\"2,1\" breakable=\"true\"><state/></obstacle>"
+    "<obstacle name=\"sandBlock\" type=\"box\" extents=\"2,1\" breakable=\"true\"><state/>"
+    "</obstacle>"
+    "</obstacles>";
+
+struct Case {
+    const char* what;
+    const char* level;
+    bool breakout;
+    bool winnable;
+};
+
+TEST(AutoPlayer, WinsWhatCanBeWonAndOwnsUpToTheRest) {
+    const Case cases[] = {
+        {"an exit far up, with a key to the side",
+         "<obstacle name=\"exit\" origin=\"0,20\"/><obstacle name=\"key\" origin=\"-15,5\"/>",
+         false, true},
+        {"a key in a corner behind the start",
+         "<obstacle name=\"exit\" origin=\"18,-18\"/><obstacle name=\"key\" origin=\"-20,20\"/>",
+         false, true},
+        {"a key only a bomb lights",
+         "<obstacle name=\"exit\" origin=\"0,20\"/><obstacle name=\"sealedKey\" origin=\"10,5\"/>",
+         false, false},
+        {"breakout: blocks to clear, sand may stay",
+         "<obstacle name=\"block\" origin=\"-10,18\"/><obstacle name=\"block\" origin=\"12,14\"/>"
+         "<obstacle name=\"sandBlock\" origin=\"0,-20\"/>",
+         true, true},
+    };
+    testsupport::ScratchFolder folder("auto-player");
+    const std::string types = folder.path() + "/obstacles.xml";
+    testsupport::writeFile(types, kTypes);
+    for (const Case& c : cases) {
+        const std::string levels = folder.path() + "/levels.xml";
+        testsupport::writeFile(levels, std::string("<levels><level ballStart=\"0,0\">") + c.level +
+                                           "</level></levels>");
+        AutoPlayLimits limits;
+        limits.maxSteps = 1500;
+        limits.maxAttempts = c.winnable ? 24 : 3;
+        AutoPlayResult result = autoPlay({types, "", levels, 0, c.breakout}, limits);
+        EXPECT_EQ(c.winnable, result.won) << c.what << ": " << result.strokeText();
+        if (result.won) {
+            EXPECT_FALSE(result.strokes.empty()) << c.what << ": the ball never moves unpushed";
+            EXPECT_LT(result.steps, limits.maxSteps) << c.what;
+        }
+    }
+}
+
+// Ten levels of each mode, spread evenly over the set, always the same ones.
+TEST(AutoPlayer, WinsASampleOfTheShippedLevelsOfBothModes) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
+    for (bool breakout : {false, true}) {
+        std::vector<AutoPlaySource> all;
+        for (const std::string& file : modeLevelFiles(breakout)) {
+            AutoPlaySource source{"config/obstacles.xml", "config/entities.xml", file, 0, breakout};
+            const int count = levelCount(source);
+            for (int i = 0; i < count; ++i) {
+                source.levelIndex = i;
+                all.push_back(source);
+            }
+        }
+        ASSERT_FALSE(all.empty());
+        const size_t sample = std::min<size_t>(10, all.size());
+        for (size_t k = 0; k < sample; ++k) {
+            const size_t index = k * all.size() / sample;
+            AutoPlayResult result = autoPlay(all[index]);
+            EXPECT_TRUE(result.won) << (breakout ? "breakout " : "normal ") << "level " << index
+                                    << " (" << all[index].levelFile << ")";
+            std::printf("%s level %zu: %s in %d steps, strokes %s\n",
+                        breakout ? "breakout" : "normal", index, result.won ? "won" : "lost",
+                        result.steps, result.strokeText().c_str());
+        }
+    }
+    std::filesystem::current_path(previous);
+}
+
+}  // namespace

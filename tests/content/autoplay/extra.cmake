@@ -1,0 +1,13 @@
+# The automated player runs on the built data folder, on the scripted-play world.
+include(${CMAKE_SOURCE_DIR}/tests/support/play/scripted_play.cmake)
+target_sources(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp)
+add_dependencies(test_${area} quorvel_data)
+
+# The same player as a command over every level (scripts/play_all_levels.sh).
+add_executable(quorvel_autoplay ${CMAKE_SOURCE_DIR}/tests/support/play/autoplay_main.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp ${SUPPORT_SOURCES})
+target_link_libraries(quorvel_autoplay PRIVATE quorvel_scripted_play quorvel_game
+                      PkgConfig::PNG JPEG::JPEG)
+target_compile_definitions(quorvel_autoplay PRIVATE
+  QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
+  QUORVEL_MESSAGE_PEER="")

@@ -1,0 +1,51 @@
+#pragma once
+// A player that proves a level winnable: on the scripted-play world it
+// launches the ball and lays short strokes ahead of it, each turned like a
+// mirror to send the ball at the next thing the level needs (an open exit,
+// a switch, an unlit key, a block), and searches over launch directions,
+// mirror distances and target choices until the level is won within a
+// bounded number of fixed steps. What it played is kept, so that a win can
+// be printed and replayed.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/vec2.h"
+
+// Where the levels come from: the obstacle (and entity) types and one level
+// file, all read from a data folder as the game reads them.
+struct AutoPlaySource {
+    std::string obstacleFile;  // "config/obstacles.xml"
+    std::string entityFile;    // "config/entities.xml", or empty
+    std::string levelFile;
+    int levelIndex = 0;     // within the level file
+    bool breakout = false;  // won by breaking every block but sand
+};
+
+struct AutoStroke {
+    int step;
+    Vec2 from, to;
+};
+
+struct AutoPlayResult {
+    bool won = false;
+    int steps = 0;     // fixed steps of the winning play (or of the last try)
+    int attempts = 0;  // plays tried
+    std::vector<AutoStroke> strokes;
+    std::string strokeText() const;
+};
+
+struct AutoPlayLimits {
+    int maxSteps = 3000;   // per play: 100 seconds of the game's clock
+    int maxAttempts = 32;  // plays tried before the level is called lost
+};
+
+AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits = {});
+
+// How many levels a level file holds (read as the game reads it).
+int levelCount(const AutoPlaySource& source);
+
+// A mode's level files in the order the game reads them, relative to the
+// data folder: normal "config/levels_cn.xml"; breakout every "*.xml" of
+// "levelsBreak" by name, then "config/levelsBreakout_cn.xml".
+std::vector<std::string> modeLevelFiles(bool breakout);

@@ -1,0 +1,69 @@
+// Plays levels of the data folder with the automated player and prints a
+// table: level, won or not, fixed steps, strokes, seconds taken; with
+// --strokes also the strokes of each play.
+//
+// Usage: quorvel_autoplay DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/play/auto_player.h"
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]\n",
+                     argv[0]);
+        return 2;
+    }
+    std::vector<const char*> args;
+    bool showStrokes = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--strokes") == 0)
+            showStrokes = true;
+        else
+            args.push_back(argv[i]);
+    }
+    std::filesystem::current_path(args[0]);
+    const bool breakout = std::strcmp(args[1], "breakout") == 0;
+    const int first = args.size() > 2 ? std::atoi(args[2]) : 0;
+    const int last = args.size() > 3 ? std::atoi(args[3]) : 1 << 20;
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
+    SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
+
+    std::printf("%-5s %-26s %-4s %6s %7s %8s %7s\n", "level", "file", "won", "steps", "strokes",
+                "attempts", "seconds");
+    int number = 0, played = 0, wins = 0;
+    for (const std::string& file : modeLevelFiles(breakout)) {
+        AutoPlaySource source{"config/obstacles.xml", "config/entities.xml", file, 0, breakout};
+        const int count = levelCount(source);
+        for (int i = 0; i < count; ++i, ++number) {
+            if (number < first || number > last)
+                continue;
+            source.levelIndex = i;
+            auto start = std::chrono::steady_clock::now();
+            AutoPlayResult result = autoPlay(source);
+            double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ++played;
+            wins += result.won;
+            std::printf(
+                "%-5d %-26s %-4s %6d %7zu %8d %7.3f\n", number,
+                (std::filesystem::path(file).filename().string() + "#" + std::to_string(i)).c_str(),
+                result.won ? "yes" : "no", result.steps, result.strokes.size(), result.attempts,
+                seconds);
+            if (showStrokes)
+                std::printf("      %s\n", result.strokeText().c_str());
+            std::fflush(stdout);
+        }
+    }
+    std::printf("%s: %d of %d levels won\n", breakout ? "breakout" : "normal", wins, played);
+    SDL_Quit();
+    return wins == played ? 0 : 1;
+}
