@@ -390,6 +390,11 @@ public:
     Button* adCloseButton = nullptr;
     Button* adBackground = nullptr;
     Button* moreGamesButton = nullptr;
+    // The archive's texts "STR_help" (the help menu's name) and "STR_ok" (the
+    // label of the name dialogs): menus keep the pointers, so the texts live
+    // as long as the Game.
+    String helpMenuName;
+    String okLabel;
     PreviewEntry previewList[kPreviewEntries];
     int previewCursor = 0;
     int lastStartedLevel = -1;

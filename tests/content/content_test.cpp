@@ -28,6 +28,8 @@
 #include "engine/gfx/surface_manager.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/bitmap_font.h"
+#include "engine/ui/menu.h"
+#include "game/game.h"
 #include "platform/audio.h"
 #include "platform/message_box.h"
 #include "world/entities/entity_def.h"
@@ -276,6 +278,27 @@ TEST_F(ContentTest, LoadingShowsNoErrorBox) {
     for (const auto& box : boxes)
         ADD_FAILURE() << box.caption << ": " << platform::gbkToUtf8(box.text);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ContentTest, EveryMenuBuildsWithoutAnErrorBox) {
+    // The Game builds its menus from the loaded content, as the loader does.
+    App* previous = App::instance();
+    Game* game = Game::instance();
+    App::setInstance(game);
+    game->archive = archive;
+    const size_t before = platform::shownMessageBoxes().size();
+    game->buildMenus();
+    const std::vector<platform::MessageBoxRecord> shown = platform::shownMessageBoxes();
+    for (size_t i = before; i < shown.size(); ++i)
+        ADD_FAILURE() << shown[i].caption << ": " << platform::gbkToUtf8(shown[i].text);
+    int built = 0;
+    for (int i = 0; i < Game::kMenuCount; ++i)
+        built += game->menu(i) != nullptr;
+    EXPECT_EQ(33, built);
+    for (auto& menu : game->menus)
+        menu.reset();
+    game->archive = nullptr;
+    App::setInstance(previous);
 }
 
 TEST_F(ContentTest, EveryImageIsInItsTable) {

@@ -253,8 +253,9 @@ TEST_F(GameMap, RefreshShowsThePageAndLocksLevelsPastTheHighest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
         EXPECT_EQ(game.mapNodes[c.node]->visible, c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(game.mapNodes[c.node]->disabled, c.disabled);
+        }
         EXPECT_EQ(game.mapGemMarkers[c.node]->visible, c.gems);
         EXPECT_EQ(game.mapAceMarkers[c.node]->visible, c.ace);
         EXPECT_FALSE(game.mapProgressMarkers[c.node]->visible);
