@@ -65,11 +65,6 @@ extern bool advanceAfterUpload;
 // Shows or hides a widget that may be missing (menus not built).
 void setWidgetVisible(Widget* widget, bool on);
 
-// The view the game draws the world through, set while loading: world (0, 0)
-// at screen (408, 242), 30 world units on each side of a 240-pixel
-// half-square, so 8 pixels to the unit both ways.
-void setUpGameView(ViewTransform& view);
-
 class Game : public App, public LevelReaderHost {
 public:
     static constexpr int kCursorCount = 6;

@@ -15,7 +15,7 @@
 #include "engine/ui/signature_pad.h"
 #include "game/advert_link.h"
 #include "game/game.h"
-#include "game/high_score_table.h"
+#include "game/saves/high_score_table.h"
 #include "game/states/screen_state.h"
 #include "game/web_pages.h"
 #include "game/widgets/slider.h"
@@ -348,11 +348,7 @@ void onEnterSignature(Game& g) {
     HighScoreTable* table = HighScoreTable::instance(g.mode);
     if (table && table->rankOf(g.currentScore) < HighScoreTable::kEntries)
         table->insert(g.currentScore, picture);
-    g.lastSignature.reset();
-    if (picture && picture->w > 0 && picture->h > 0)
-        g.lastSignature.reset(
-            scaleSurface(picture, static_cast<float>(HighScoreTable::kSignatureWidth) / picture->w,
-                         static_cast<float>(HighScoreTable::kSignatureHeight) / picture->h));
+    g.lastSignature.reset(scaleToSignature(picture));
     g.stateAfterUpload = Game::kMainMenuState;
     setTarget(g, Game::kSnapshotTransitionState,
               g.gameWon ? Game::kBigFanfareState : Game::kHighScoresState);

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl1.2-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev libasound2-dev
   libfreetype-dev fonts-wqy-zenhei fonts-dejavu-core
-  libx11-dev xvfb xauth
+  libx11-dev xvfb xauth x11-utils xdotool
   libzip-dev zip
   googletest libgtest-dev clang-format
   clang libclang-rt-14-dev llvm

@@ -7,7 +7,7 @@
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
 #include "engine/text/bitmap_font.h"
-#include "game/high_score_table.h"
+#include "game/saves/high_score_table.h"
 #include "game/widgets/game_in_place.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "engine/files/file_access.h"
 #include "engine/files/resource_archive.h"
 #include "engine/fx/atmosphere.h"
+#include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/blit.h"
@@ -33,9 +34,11 @@
 #include "platform/audio.h"
 #include "platform/message_box.h"
 #include "world/entities/entity_def.h"
+#include "world/entity.h"
 #include "world/level.h"
 #include "world/level_reader_host.h"
 #include "world/level_xml_handler.h"
+#include "world/monsters/rock_monster.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 
@@ -120,10 +123,12 @@ const char* const kOneShotAnimations[] = {"bomb", "bombSuper"};
 
 // Effects that run in an effect layer or on a firework spark and must end.
 const char* const kFinishingSpouts[] = {
-    "bombFlash",           "bombFlashSuper", "bombSmoke",      "bombSmokeSuper",
-    "mortarSpark1",        "mortarSpark2",   "mortarSpark3",   "mortarSpark4",
-    "paddleEffectSparkle", "sparkle",        "ballSpawn",      "ballDie",
-    "miniballDie",         "lightningHit",   "lockedKeyBlock", "steam"};
+    "bombFlash", "bombFlashSuper", "bombSmoke", "bombSmokeSuper", "mortarSpark1", "mortarSpark2",
+    "mortarSpark3", "mortarSpark4", "paddleEffectSparkle", "sparkle", "ballSpawn", "ballDie",
+    "miniballDie", "lightningHit", "lockedKeyBlock", "steam",
+    // the monsters' (the dragon's flames and smoke end with their column)
+    "dragonFire", "dragonBounceSmoke", "stoneChunks", "boulderChunks", "boulderChunksSmall",
+    "smokeFadeSingle", "dustFadeSingle", "dustGrains"};
 // Trails that follow their owner for as long as it lives.
 const char* const kTrailSpouts[] = {"continuousSparkle", "mortarShell",   "paddleSegmentSparkle",
                                     "fastball",          "satellite",     "fireball",
@@ -481,13 +486,20 @@ TEST_F(ContentTest, SpoutsHaveImagesAndEffectsEnd) {
             EXPECT_TRUE(e->isFinished()) << name << " never ends";
         }
     }
+    // A trail shows something at some moment of its first second (a sparse
+    // one may be between sparks at any given step).
     for (const char* name : kTrailSpouts) {
-        auto e = run(name, 1.0f);
-        if (!e)
+        if (!run(name, 0.0f))
             continue;
+        SpoutDef* def = SpoutXMLHandler::instance()->find(String(name));
+        std::unique_ptr<SpoutEmitter> e(def->newEmitter(400, 240));
         bool alive = false;
-        for (bool a : e->alive)
-            alive = alive || a;
+        for (float t = 0; t < 1.0f && !alive; t += App::kStep) {
+            e->update(App::kStep);
+            e->draw(canvas);
+            for (bool a : e->alive)
+                alive = alive || a;
+        }
         EXPECT_TRUE(alive) << name << " shows nothing while it follows";
     }
     EXPECT_TRUE(platform::shownMessageBoxes().size() == boxes.size());
@@ -641,10 +653,13 @@ int obstacleElements(const std::vector<std::string>& files) {
     return count;
 }
 
+// Obstacles placed by obstacle elements: a monster's parts join the level's
+// obstacles too, but come from the entity file.
 int placedObstacles(const LevelList& levels) {
     int count = 0;
     for (const auto& level : levels)
-        count += level->obstacleCount();
+        for (int i = 0; i < level->obstacleCount(); ++i)
+            count += level->obstacle(i)->owner ? 0 : 1;
     return count;
 }
 
@@ -755,6 +770,92 @@ TEST_F(ContentTest, EveryObstacleKindIsPlacedInSeveralLevels) {
         }
     for (const auto& [kind, count] : levelsUsing)
         EXPECT_LE(2, count) << kind << " is placed in too few levels";
+}
+
+TEST_F(ContentTest, EveryMonsterLivesInSeveralLevelsWithWhatItNeeds) {
+    const char* const kinds[] = {"dragon", "rockMonster", "swarm", "medusa", "astrolabe"};
+    // Part groups each monster addresses, all of which must hold a part.
+    const int groupsNeeded[] = {1, 3, 1, 4, 5};
+    for (int type = 0; type < 5; ++type) {
+        const Level* home = nullptr;
+        const EntityDef* def = nullptr;
+        int homes = 0;
+        for (const auto& level : normalLevels) {
+            bool here = false;
+            for (int i = 0; i < level->entityCount(); ++i)
+                if (level->entity(i)->def->type == type) {
+                    here = true;
+                    if (!home) {
+                        home = level.get();
+                        def = level->entity(i)->def;
+                    }
+                }
+            homes += here;
+        }
+        ASSERT_NE(nullptr, home) << kinds[type] << " appears in no level";
+        EXPECT_LE(2, homes) << kinds[type] << " appears in too few levels";
+        for (int g = 0; g < groupsNeeded[type]; ++g)
+            EXPECT_LT(def->groupStart(g), def->groupEnd(g)) << kinds[type] << " group " << g;
+        // Every part has a picture in every state, but the dragon's fire
+        // column (its flames are drawn by an effect).
+        for (int i = 0; i < def->partCount(); ++i) {
+            const ObstacleDef* part = def->part(i)->def;
+            if (type == 0 && i == def->partCount() - 1)
+                continue;
+            for (int k = 0; k < part->stateCount(); ++k)
+                EXPECT_NE(nullptr, part->state(k)->image)
+                    << kinds[type] << " part " << i << " state " << k;
+        }
+        if (type == 1) {
+            EXPECT_NE(nullptr, home->findPath(String("rockMonster"))) << "the path it rolls along";
+            // Its cycle waits for each animation to end; only breathing
+            // goes on.
+            for (const char* name :
+                 {"formFromRubble", "breathe", "hulkSmash", "enterBoulder", "leaveBoulder"}) {
+                const EntityAnimation* found = nullptr;
+                for (int a = 0; a < def->animationCount(); ++a)
+                    if (def->animation(a)->name.equals(name))
+                        found = def->animation(a);
+                ASSERT_NE(nullptr, found) << name;
+                EXPECT_EQ(std::string(name) == "breathe", found->loop) << name;
+                EXPECT_GT(found->duration, 0.0f) << name;
+            }
+        }
+    }
+    for (const char* sound : {"breakStone", "explosionHigh"})
+        EXPECT_NE(nullptr, SoundManager::instance()->findSound(sound)) << sound;
+}
+
+TEST_F(ContentTest, TheRockMonsterGoesRoundItsWholeCycle) {
+    // With the shipped animations it forms, smashes twice, rolls and
+    // breathes again; an animation that loops where it should end would
+    // stall it.
+    RockMonster* golem = nullptr;
+    PlayLevel* home = nullptr;
+    for (const auto& level : normalLevels)
+        for (int i = 0; i < level->entityCount(); ++i)
+            if (auto* found = dynamic_cast<RockMonster*>(level->entity(i))) {
+                golem = found;
+                home = level.get();
+            }
+    ASSERT_NE(nullptr, golem);
+    home->restart();
+    home->active = true;
+    App* app = App::instance();
+    std::vector<int> visited{golem->state};
+    for (int step = 0; step < 3000 && visited.size() < 6; ++step) {
+        app->clock += App::kStep;
+        ++app->stepCount;
+        home->update(App::kStep);
+        if (golem->state != visited.back())
+            visited.push_back(golem->state);
+    }
+    const std::vector<int> expected = {RockMonster::Form, RockMonster::Breathe,
+                                       RockMonster::EnterBoulder, RockMonster::Roll,
+                                       RockMonster::Breathe};
+    visited.resize(std::min(visited.size(), expected.size()));
+    EXPECT_EQ(expected, visited);
+    app->effectLayer()->clear();
 }
 
 TEST_F(ContentTest, LevelsPlayWithoutErrors) {

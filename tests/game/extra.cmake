@@ -6,7 +6,8 @@ endif()
 # The real program on a virtual X display (skipped without xvfb-run).
 if(X11_FOUND AND TARGET quorvel)
   add_executable(game_window_tool ${CMAKE_CURRENT_LIST_DIR}/smoke/game_window_tool.cpp)
-  target_link_libraries(game_window_tool PRIVATE ${X11_LIBRARIES})
+  # PNG: it also writes pictures of the screen.
+  target_link_libraries(game_window_tool PRIVATE ${X11_LIBRARIES} PkgConfig::PNG)
   target_include_directories(game_window_tool PRIVATE ${X11_INCLUDE_DIR})
   add_dependencies(test_game game_window_tool quorvel)
   add_test(NAME game_window_smoke

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 namespace gametest {
 
@@ -38,6 +39,8 @@ bool prepareEnvironment(std::string* reason) {
     }
     setenv("QUORVEL_SETTINGS_DIR", makeTempFolder("settings").c_str(), 1);
     setenv("QUORVEL_RUNTIME_DIR", makeTempFolder("runtime").c_str(), 1);
+    // Signature pictures are saved at shut-down: never into the real home.
+    setenv("XDG_DATA_HOME", makeTempFolder("data-home").c_str(), 1);
     if (chdir(data.c_str()) != 0) {
         *reason = "cannot enter " + data;
         return false;
@@ -68,8 +71,9 @@ bool readSetting(const char* name, std::string* out) {
     return true;
 }
 
-RecordingGame* startRecordingGame() {
+RecordingGame* startRecordingGame(std::function<void(float)> duringLoading) {
     RecordingGame* game = new RecordingGame;
+    game->duringLoading = std::move(duringLoading);
     App::setInstance(game);
     game->startUp();
     return game;

@@ -12,28 +12,10 @@ data="${2:?data folder}"
 tool="${3:?window tool}"
 work="${4:?work folder}"
 shots="${5:-}"
-if [ "${QUORVEL_SMOKE_INSIDE:-}" != 1 ]; then
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "xvfb-run is not installed: game window smoke test skipped"
-    exit 77
-  fi
-  if [ ! -f "$data/Quorvel.bin" ]; then
-    echo "no data folder at $data (build the target quorvel_data)" >&2
-    exit 1
-  fi
-  rm -rf "$work" && mkdir -p "$work/runtime" "$work/settings" && chmod 700 "$work/runtime"
-  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-  export QUORVEL_SMOKE_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/run_game_smoke.sh" "$@"
-fi
-
-# A real window, not the dummy driver the other tests use; no sound device.
-unset SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-export QUORVEL_RUNTIME_DIR="$work/runtime"
-export QUORVEL_SETTINGS_DIR="$work/settings"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../support/x11_leaks.supp"
+# shellcheck source=game_on_display.sh
+. "$here/game_on_display.sh"
+game_on_display "${BASH_SOURCE[0]}" "$data" "$work" -- "$@"
 
 cd "$data" || exit 1
 timeout 60 "$program" 2>"$work/stderr.txt" &
@@ -44,10 +26,10 @@ if ! "$tool" wait Quorvel 30; then
   echo "the game's window never appeared" >&2
   status=1
 fi
-[ -n "$shots" ] && [ $status -eq 0 ] && import -window root "$shots/loading.png"
+[ -n "$shots" ] && [ $status -eq 0 ] && "$tool" shot "$shots/loading.png" 0 0 1024 768
 # Long enough for the loading to end and frames to run.
 sleep 4
-[ -n "$shots" ] && [ $status -eq 0 ] && import -window root "$shots/running.png"
+[ -n "$shots" ] && [ $status -eq 0 ] && "$tool" shot "$shots/running.png" 0 0 1024 768
 "$tool" close Quorvel || status=1
 wait $game
 code=$?

@@ -9,6 +9,7 @@
 #include "engine/ui/menu.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
+#include "world/play/play_view.h"
 #include "world/play/playfield.h"
 
 #include <SDL.h>

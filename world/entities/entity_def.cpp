@@ -4,6 +4,11 @@
 #include "engine/files/attributes.h"
 #include "engine/gfx/sprite.h"
 #include "world/entity.h"
+#include "world/monsters/astrolabe.h"
+#include "world/monsters/dragon.h"
+#include "world/monsters/medusa.h"
+#include "world/monsters/rock_monster.h"
+#include "world/monsters/swarm.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 
@@ -12,8 +17,20 @@ EntityDef::EntityDef(const char* definitionName) : name(definitionName) {}
 EntityDef::~EntityDef() = default;
 
 Entity* EntityDef::createEntity(const Vec2& origin) {
-    // Every type is a plain entity until the monsters have classes of their own.
-    return new Entity(this, origin);
+    switch (type) {
+        case EntityType::Dragon:
+            return new Dragon(this, origin);
+        case EntityType::RockMonster:
+            return new RockMonster(this, origin);
+        case EntityType::Swarm:
+            return new Swarm(this, origin);
+        case EntityType::Medusa:
+            return new Medusa(this, origin);
+        case EntityType::Astrolabe:
+            return new Astrolabe(this, origin);
+        default:
+            return new Entity(this, origin);
+    }
 }
 
 void EntityDef::setType(const String& text) {

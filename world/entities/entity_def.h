@@ -15,12 +15,16 @@
 class Entity;
 class Obstacle;
 
-enum EntityType : int32_t {
-    Dragon = 0,
-    RockMonster = 1,
-    Swarm = 2,
-    Medusa = 3,
-    Astrolabe = 4,
+// Which monster class a definition builds. The names live in their own
+// scope: the monsters' classes carry the same names.
+struct EntityType {
+    enum : int32_t {
+        Dragon = 0,
+        RockMonster = 1,
+        Swarm = 2,
+        Medusa = 3,
+        Astrolabe = 4,
+    };
 };
 
 class EntityDef {
@@ -53,7 +57,7 @@ public:
     void endGroup();
 
     String name;
-    int32_t type = Dragon;
+    int32_t type = EntityType::Dragon;
     // Template obstacles, positions relative to the entity's origin.
     std::vector<std::unique_ptr<Obstacle>> parts;
     std::vector<std::unique_ptr<EntityAnimation>> animations;

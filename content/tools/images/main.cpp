@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
     paintSprites(s);
     paintObstacles(s);
     paintObstacleKinds(s);
+    paintMonsters(s);
     return s.finish() ? 0 : 1;
 }

@@ -10,6 +10,7 @@ void paintScenes(studio::Studio& s);         // backdrop, sidebar, scrolls, maps
 void paintSprites(studio::Studio& s);        // cursors, icon, balls, ink, particles, signatures
 void paintObstacles(studio::Studio& s);      // blocks, gems, keys, exit, fixtures
 void paintObstacleKinds(studio::Studio& s);  // region blocks, switches, bombs, characters, sun
+void paintMonsters(studio::Studio& s);       // the monsters' parts
 
 // The archive entry of an obstacle picture.
 std::string obstacleEntry(const std::string& name);

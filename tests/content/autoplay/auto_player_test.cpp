@@ -71,6 +71,30 @@ TEST(AutoPlayer, WinsWhatCanBeWonAndOwnsUpToTheRest) {
     }
 }
 
+// Every level of the normal mode that holds a monster; the rock monster
+// keeps the exit shut until three bombs have hit it, each in a step of its
+// own.
+TEST(AutoPlayer, WinsEveryShippedLevelWithAMonster) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
+    int monsterLevels = 0;
+    for (const std::string& file : modeLevelFiles(false)) {
+        AutoPlaySource source{"config/obstacles.xml", "config/entities.xml", file, 0, false};
+        const int count = levelCount(source);
+        for (int i = 0; i < count; ++i) {
+            source.levelIndex = i;
+            if (entityCount(source) == 0)
+                continue;
+            ++monsterLevels;
+            AutoPlayResult result = autoPlay(source);
+            EXPECT_TRUE(result.won) << "level " << i << " (" << file << ")";
+        }
+    }
+    // Five monsters, each in more than one level.
+    EXPECT_LE(10, monsterLevels);
+    std::filesystem::current_path(previous);
+}
+
 // Ten levels of each mode, spread evenly over the set, always the same ones.
 TEST(AutoPlayer, WinsASampleOfTheShippedLevelsOfBothModes) {
     const std::filesystem::path previous = std::filesystem::current_path();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/gfx/screen_fader.h"
-#include "game/high_score_table.h"
+#include "game/saves/high_score_table.h"
 #include "game/states/screen_state.h"
 #include "portal/program_entry.h"
 #include "tests/support/loaded_content.h"

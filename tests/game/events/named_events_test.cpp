@@ -23,7 +23,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "event_game.h"
-#include "game/high_score_table.h"
+#include "game/saves/high_score_table.h"
 #include "game/states/screen_state.h"
 #include "game/widgets/slider.h"
 #include "portal/program_entry.h"

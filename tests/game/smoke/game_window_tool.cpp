@@ -1,17 +1,24 @@
-// Helps the game's window smoke test from outside the game's process: waits
-// until a top-level window with the given title exists on the X display, or
-// asks it to close the way a window manager's close button does.
-// Usage: game_window_tool wait TITLE SECONDS | game_window_tool close TITLE
-// Exit status: 0 done, 1 not found in time, 2 bad use or no display.
+// Helps the tests that run the real game on an X display from outside the
+// game's process: waits until a top-level window with the given title
+// exists, asks it to close the way a window manager's close button does,
+// writes what the display shows as an RGB PNG file (no screenshot program is
+// at hand under Xvfb), or prints how bright an area is, so that a script can
+// tell a dark screen from a light one.
+// Usage: game_window_tool wait TITLE SECONDS | close TITLE
+//        | shot FILE X Y WIDTH HEIGHT | brightness X Y WIDTH HEIGHT
+// Exit status: 0 done, 1 not found in time or not written, 2 bad use or no
+// display.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <png.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,9 +78,106 @@ void requestClose(Display* display, Window window) {
     XFlush(display);
 }
 
+// The channel of a pixel under a mask, scaled to 8 bits.
+unsigned channel(unsigned long pixel, unsigned long mask) {
+    if (!mask)
+        return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+        ++shift;
+    const unsigned long top = mask >> shift;
+    return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / top);
+}
+
+bool writePng(const char* path, XImage* image) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image->width),
+                 static_cast<png_uint_32>(image->height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<size_t>(image->width) * 3);
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            row[x * 3 + 0] = static_cast<png_byte>(channel(pixel, image->red_mask));
+            row[x * 3 + 1] = static_cast<png_byte>(channel(pixel, image->green_mask));
+            row[x * 3 + 2] = static_cast<png_byte>(channel(pixel, image->blue_mask));
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// The mean of the three channels over the whole image.
+unsigned brightness(XImage* image) {
+    unsigned long long sum = 0;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            sum += channel(pixel, image->red_mask) + channel(pixel, image->green_mask) +
+                   channel(pixel, image->blue_mask);
+        }
+    const unsigned long long count = 3ull * static_cast<unsigned>(image->width * image->height);
+    return count ? static_cast<unsigned>(sum / count) : 0;
+}
+
+// The area of the screen, or null when it cannot be read.
+XImage* grab(Display* display, char** area) {
+    return XGetImage(display, DefaultRootWindow(display), std::atoi(area[0]), std::atoi(area[1]),
+                     static_cast<unsigned>(std::atoi(area[2])),
+                     static_cast<unsigned>(std::atoi(area[3])), AllPlanes, ZPixmap);
+}
+
+// The "shot" and "brightness" commands.
+int picture(Display* display, int argc, char** argv) {
+    const bool shot = std::strcmp(argv[1], "shot") == 0;
+    if (argc != (shot ? 7 : 6)) {
+        std::fprintf(stderr, "usage: %s shot FILE X Y WIDTH HEIGHT | brightness X Y WIDTH HEIGHT\n",
+                     argv[0]);
+        return 2;
+    }
+    XImage* image = grab(display, argv + (shot ? 3 : 2));
+    if (!image) {
+        std::fprintf(stderr, "cannot read the screen\n");
+        return 2;
+    }
+    int status = 0;
+    if (!shot) {
+        std::printf("%u\n", brightness(image));
+    } else if (!writePng(argv[2], image)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        status = 1;
+    }
+    XDestroyImage(image);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 &&
+        (std::strcmp(argv[1], "shot") == 0 || std::strcmp(argv[1], "brightness") == 0)) {
+        Display* display = openDisplay();
+        if (!display) {
+            std::fprintf(stderr, "no X display\n");
+            return 2;
+        }
+        const int status = picture(display, argc, argv);
+        XCloseDisplay(display);
+        return status;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s wait TITLE SECONDS | close TITLE\n", argv[0]);
         return 2;

@@ -8,7 +8,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/ui/menu.h"
 #include "game/game.h"
-#include "game/high_score_table.h"
+#include "game/saves/high_score_table.h"
 #include "game/widgets/signature_view.h"
 #include "widget_test_support.h"
 

@@ -312,13 +312,32 @@ AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limi
     return last;
 }
 
-int levelCount(const AutoPlaySource& source) {
+namespace {
+
+// Reads the source's level file as the game does and measures it.
+template <typename Measure>
+int measureLevels(const AutoPlaySource& source, Measure measure) {
     ScriptedPlay world(1);
     TypesInUse types(world, source);
     world.levels.clear();
     LevelXMLHandler reader;
     reader.loadFile(String(source.levelFile.c_str()), world.levels, source.breakout ? 1 : 0);
-    return static_cast<int>(world.levels.size());
+    return measure(world.levels);
+}
+
+}  // namespace
+
+int levelCount(const AutoPlaySource& source) {
+    return measureLevels(source,
+                         [](const auto& levels) { return static_cast<int>(levels.size()); });
+}
+
+int entityCount(const AutoPlaySource& source) {
+    return measureLevels(source, [&source](const auto& levels) {
+        return source.levelIndex < static_cast<int>(levels.size())
+                   ? levels[source.levelIndex]->entityCount()
+                   : 0;
+    });
 }
 
 std::vector<std::string> modeLevelFiles(bool breakout) {

@@ -44,6 +44,8 @@ AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limi
 
 // How many levels a level file holds (read as the game reads it).
 int levelCount(const AutoPlaySource& source);
+// How many entities (monsters) the source's level holds.
+int entityCount(const AutoPlaySource& source);
 
 // A mode's level files in the order the game reads them, relative to the
 // data folder: normal "config/levels_cn.xml"; breakout every "*.xml" of

@@ -21,6 +21,7 @@
 #include "world/play/ball_set.h"
 #include "world/play/lightning_set.h"
 #include "world/play/paddle.h"
+#include "world/play/play_view.h"
 #include "world/play/playfield.h"
 
 namespace {
@@ -86,13 +87,7 @@ ScriptedPlay::ScriptedPlay(unsigned seed) {
     PlayHost::setInstance(this);
     seedRandom(seed);
     addImages();
-    // The game's view: 8 pixels per world unit around the play field's centre.
-    view.centreX = 408;
-    view.centreY = 242;
-    view.setScreenHalfWidth(240.0f);
-    view.setScreenHalfHeight(240.0f);
-    view.setWorldHalfWidth(30.0f);
-    view.setWorldHalfHeight(30.0f);
+    setUpGameView(view);
     playfield_ = new Playfield;
     setPlayfield(playfield_);
 }
@@ -179,7 +174,9 @@ void ScriptedPlay::begin() {
 }
 
 void ScriptedPlay::step() {
+    // As the App's frame does: monsters take one hit per numbered step.
     clock += kStep;
+    ++stepCount;
     if (stateId == kPlayState && playable) {
         if (clockRunning)
             clockSeconds += kStep;

@@ -47,14 +47,14 @@ TEST_F(EntityTest, TypeNamesAreExact) {
         int expected;
         bool named;  // a text that names no type is reported to the log
     };
-    const Case cases[] = {{nullptr, Dragon, true},
-                          {"dragon", Dragon, true},
-                          {"rockMonster", RockMonster, true},
-                          {"swarm", Swarm, true},
-                          {"medusa", Medusa, true},
-                          {"astrolabe", Astrolabe, true},
-                          {"Dragon", Dragon, false},
-                          {"rockmonster", Dragon, false}};
+    const Case cases[] = {{nullptr, EntityType::Dragon, true},
+                          {"dragon", EntityType::Dragon, true},
+                          {"rockMonster", EntityType::RockMonster, true},
+                          {"swarm", EntityType::Swarm, true},
+                          {"medusa", EntityType::Medusa, true},
+                          {"astrolabe", EntityType::Astrolabe, true},
+                          {"Dragon", EntityType::Dragon, false},
+                          {"rockmonster", EntityType::Dragon, false}};
     for (const Case& c : cases) {
         app->logged.clear();
         const std::string type = c.type ? std::string(" type=\"") + c.type + "\"" : "";
@@ -73,7 +73,7 @@ TEST_F(EntityTest, ASecondDefinitionOfTheSameNameReplacesTheFirst) {
     EntityDef* def = read("<entity name=\"beast\" type=\"swarm\"/><entity name=\"beast\">" +
                           std::string(kThreeParts) + "</entity>");
     ASSERT_NE(nullptr, def);
-    EXPECT_EQ(Dragon, def->type);
+    EXPECT_EQ(EntityType::Dragon, def->type);
     EXPECT_EQ(3, def->partCount());
 }
 
@@ -238,8 +238,10 @@ TEST_F(EntityTest, LoopingClockStaysWithinOneTurn) {
 }
 
 TEST_F(EntityTest, AHitSwitchesEveryPartOff) {
-    Entity* entity =
-        place(read("<entity name=\"beast\">" + std::string(kThreeParts) + "</entity>"), Vec2());
+    // The base's own reaction: every type of the file makes a monster.
+    Entity* entity = new Entity(
+        read("<entity name=\"beast\">" + std::string(kThreeParts) + "</entity>"), Vec2());
+    level.addEntity(entity);
     entity->onPartHit(entity->part(1));
     for (int i = 0; i < entity->partCount(); ++i)
         EXPECT_FALSE(entity->part(i)->active) << i;

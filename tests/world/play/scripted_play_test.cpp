@@ -88,6 +88,16 @@ TEST(ScriptedPlay, ALevelReadFromFilesPlaysAsOneBuiltInCode) {
     EXPECT_TRUE(built.world == read.world);
 }
 
+TEST(ScriptedPlay, NumbersEachStepAsTheAppsFrameDoes) {
+    // Monsters take one hit per numbered step: a world whose steps all
+    // carried one number would let no bomb hurt them.
+    ScriptedPlay world(1);
+    world.begin();
+    const int before = world.stepCount;
+    world.run(5);
+    EXPECT_EQ(before + 5, world.stepCount);
+}
+
 TEST(ScriptedPlay, TheSameScriptAndSeedGiveTheSameWorldBitForBit) {
     PlayResult first = playBrickScript(7, true);
     PlayResult second = playBrickScript(7, true);

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/view_transform.h"
 #include "game/game.h"
+#include "world/play/play_view.h"
 
 #include <gtest/gtest.h>
 

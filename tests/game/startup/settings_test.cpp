@@ -5,7 +5,7 @@
 #include "engine/core/string.h"
 #include "engine/sound/sound_manager.h"
 #include "game/game.h"
-#include "game_fixture.h"
+#include "tests/game/game_fixture.h"
 
 #include <gtest/gtest.h>
 

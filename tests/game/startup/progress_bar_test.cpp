@@ -2,7 +2,7 @@
 
 #include "engine/gfx/surface_ptr.h"
 #include "game/game.h"
-#include "game_fixture.h"
+#include "tests/game/game_fixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

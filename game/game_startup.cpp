@@ -1,0 +1,297 @@
+// The Game's side of the application's life: the start-up on the
+// application thread, the loader thread with its images, content and progress
+// bar, the loading screen, and the shut-down.
+
+#include "game/game.h"
+
+#include "engine/files/file_access.h"
+#include "engine/files/resource_archive.h"
+#include "engine/files/xml_reader.h"
+#include "engine/fx/atmosphere.h"
+#include "engine/fx/constraints.h"
+#include "engine/fx/particle_system.h"
+#include "engine/fx/spout.h"
+#include "engine/gfx/animated_sprite.h"
+#include "engine/gfx/screen_fader.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/surface_manager.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/text/bitmap_font.h"
+#include "engine/ui/menu.h"
+#include "game/saves/high_score_table.h"
+#include "game/saves/saved_settings.h"
+#include "game/states/screen_state.h"
+#include "platform/environment.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+#include "portal/ad_manager.h"
+#include "portal/ads_library.h"
+#include "portal/program_entry.h"
+#include "world/entities/entity_def.h"
+#include "world/level_xml_handler.h"
+#include "world/obstacles/obstacle_def.h"
+#include "world/play/play_view.h"
+#include "world/play/playfield.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+std::atomic<bool> loadingInProgress{false};
+
+namespace {
+
+const char* const kCursorNames[Game::kCursorCount] = {"arrow",  "quill0", "quill1",
+                                                      "quill2", "quill3", "quill4"};
+
+constexpr int kBarX = 255;
+constexpr int kBarY = 360;
+constexpr int kBarWidth = 150;
+constexpr int kBarRows = 10;
+// The loading period's advertisement query writes its path here.
+constexpr int kLoadingAdPathSize = 256;
+
+void fillBox(SDL_Surface* target, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_Rect box;
+    box.x = static_cast<Sint16>(x);
+    box.y = static_cast<Sint16>(y);
+    box.w = static_cast<Uint16>(w);
+    box.h = static_cast<Uint16>(h);
+    SDL_FillRect(target, &box, SDL_MapRGB(target->format, r, g, b));
+}
+
+void parseConfig(XMLHandler* handler, const char* fileName) {
+    parseXMLFile(handler, String(fileName));
+}
+
+AlphaSurfaceSprite* makeIcon(const char* name, bool centred) {
+    AlphaSurfaceSprite* sprite = new AlphaSurfaceSprite(name);
+    sprite->centred = centred;
+    return sprite;
+}
+
+}  // namespace
+
+void drawProgressBar(SDL_Surface* target, float fraction) {
+    if (!target)
+        return;
+    fillBox(target, kBarX, kBarY, kBarWidth, kBarRows, 160, 0, 0);
+    const int filled = static_cast<int>(kBarWidth * fraction);
+    // A negative width would wrap around in SDL's unsigned rectangle.
+    if (filled <= 0)
+        return;
+    for (int i = 0; i < kBarRows; ++i)
+        fillBox(target, kBarX, kBarY + i, filled, 1, static_cast<Uint8>(255 - 10 * i),
+                static_cast<Uint8>(200 - 10 * i), 0);
+}
+
+void loaderThread() {
+    App* app = App::instance();
+    app->loadSurfaces();
+    app->drawProgress(0.1f);
+    app->loadAll();
+    loadingInProgress = false;
+}
+
+// ---- start-up ----
+
+void Game::startUp() {
+    if (archive == ownedArchive_)
+        archive = nullptr;
+    delete ownedArchive_;
+    ownedArchive_ = new ArchiveChain("Quorvel.bin");
+    archive = ownedArchive_;
+    settings.open("Quorvel");
+    platform::setEnvironment("SDL_VIDEO_CENTERED", "1");
+    platform::setEnvironment("SDL_SINGLEDISPLAY", "1");
+    initVideo(kScreenWidth, kScreenHeight, false);
+    // No window: nothing below has anything to draw on.
+    if (!startFailure.empty())
+        return;
+
+    // The same picture serves as the window's large and small icon.
+    if (SDL_Surface* icon = loadImage("res/icon.png")) {
+        SDL_WM_SetIcon(icon, nullptr);
+        SDL_FreeSurface(icon);
+    }
+    AdManager::instance()->init();
+    SDL_WM_SetCaption("Quorvel", "Quorvel");
+    gameWindow = findGameWindow();
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+
+    showLoadingScreen();
+    drawProgress(0.01f);
+
+    // The loading period's advertisement; only a valid answer names one.
+    char adPath[kLoadingAdPathSize] = {};
+    int adId = -1;
+    if (adsLibrary()->queryAdEx(0, &adId, adPath, sizeof adPath) > 0)
+        currentAdId = adId;
+
+    // From here until the loader ends, only the loader thread calls SDL; this
+    // thread keeps the game window's messages moving (a click on the loading
+    // screen is not queued: input is still off).
+    loadingInProgress = true;
+    platform::Thread loader;
+    // Without a second thread the loading still has to happen: here, at once.
+    if (!loader.start(loaderThread))
+        loaderThread();
+    while (loadingInProgress) {
+        platform::pumpMessages();
+        std::this_thread::yield();
+    }
+    loader.join();
+
+    SDL_ShowCursor(SDL_DISABLE);
+    currentAdId = -1;
+    drawProgress(1.0f);
+    // What the player did on the loading screen waited in SDL's queue: take
+    // it now, while input is still off, so that a click there does nothing
+    // (a close or a change of focus still counts).
+    SDL_Event pending;
+    while (SDL_PollEvent(&pending))
+        translateEvent(pending);
+    inputEnabled = true;
+    handleEvent(String("preview"));
+}
+
+void Game::showLoadingScreen() {
+    SDL_Surface* target = screen();
+    if (!target)
+        return;
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 128, 200, 255));
+    AdManager* ads = AdManager::instance();
+    ads->readAdConfig();
+    ads->prepareLoadingAd();
+    SDL_Surface* picture = loadImage("config/loading.jpg");
+    if (picture) {
+        SDL_Rect at;
+        at.x = static_cast<Sint16>(kScreenWidth / 2 - picture->w / 2);
+        at.y = static_cast<Sint16>(kScreenHeight / 2 - picture->h / 2);
+        SDL_BlitSurface(picture, nullptr, target, &at);
+    }
+    flip();
+    if (picture)
+        SDL_FreeSurface(picture);
+}
+
+void Game::drawProgress(float fraction) {
+    drawProgressBar(screen(), fraction);
+    flip();
+}
+
+// ---- loading (loader thread) ----
+
+void Game::loadSurfaces() {
+    switchState(kStartupState);
+    freeCursors();
+    SurfaceXMLHandler surfaces;
+    parseConfig(&surfaces, "config/surfaces.xml");
+    ScreenFader::instance();
+    // The pointer position is the sprite's top-left corner.
+    for (int i = 0; i < kCursorCount; ++i)
+        cursors[i].reset(makeIcon(kCursorNames[i], false));
+}
+
+void Game::loadAll() {
+    loadSettings();
+    loadVolumes();
+
+    drawProgress(0.12f);
+    SoundManager* sounds = SoundManager::instance();
+    sounds->loadDefinitions("config/sounds.xml");
+    sounds->playMusic("musicMenu", true);
+
+    drawProgress(0.15f);
+    parseConfig(CompositeSurfaceXMLHandler::instance(), "config/compositeSurfaces.xml");
+    drawProgress(0.2f);
+    parseConfig(AnimatedSpriteXMLHandler::instance(), "config/animatedSprites.xml");
+    drawProgress(0.28f);
+    parseConfig(SpoutXMLHandler::instance(), "config/spouts.xml");
+    drawProgress(0.36f);
+    parseConfig(AtmosphereXMLHandler::instance(), "config/atmospheres.xml");
+    drawProgress(0.4f);
+    parseConfig(ObstacleXMLHandler::instance(), "config/obstacles.xml");
+    drawProgress(0.42f);
+    parseConfig(EntityXMLHandler::instance(), "config/entities.xml");
+
+    drawProgress(0.44f);
+    LevelXMLHandler levelReader(this);
+    levelReader.loadFile(String("config/levels_cn.xml"), levels[0], 0);
+    drawProgress(0.52f);
+    levelReader.loadFolder(String("levelsBreak"), levels[1], 1);
+    levelReader.loadFile(String("config/levelsBreakout_cn.xml"), levels[1], 1);
+    for (int m = 0; m < kModeCount; ++m)
+        highestLevels[m] = saves::checkedHighestLevel(highestLevels[m], levelCount(m));
+    currentLevelIndex = 0;
+
+    drawProgress(0.6f);
+    menuBackdrop.reset(new PlayLevel);
+    if (AtmosphereDef* night = AtmosphereXMLHandler::instance()->find(String("starryNight")))
+        menuBackdrop->setAtmosphere(night->newInstance());
+
+    drawProgress(0.62f);
+    const char* const scoreValues[kModeCount] = {"highScoresNormal", "highScoresBreakout"};
+    for (int m = 0; m < kModeCount; ++m) {
+        HighScoreTable* table = HighScoreTable::instance(m);
+        // The settings keep what they read: this asks whether the scores
+        // were saved, not the store again.
+        if (settings.getString(scoreValues[m]))
+            table->loadSignatures(false);
+        else
+            table->resetToDefaults();
+    }
+
+    drawProgress(0.65f);
+    setUpGameView(view);
+    currentPlayfield = new Playfield;
+    setPlayfield(currentPlayfield);
+
+    drawProgress(0.7f);
+    buildMenus();
+
+    drawProgress(0.8f);
+    mouseSparkle.reset(new ContinuousSparkle);
+    lifeIcon.reset(makeIcon("life", true));
+    lifePlusIcon.reset(makeIcon("lifePlus", true));
+}
+
+// ---- shut-down ----
+
+void Game::freeCursors() {
+    SurfaceManager::instance()->clear();
+    ScreenFader::destroyInstance();
+    for (auto& cursor : cursors)
+        cursor.reset();
+}
+
+void Game::shutdown() {
+    // A start-up that failed loaded nothing: saving would replace the
+    // player's progress and pictures with empty ones.
+    if (startFailure.empty()) {
+        for (int m = 0; m < kModeCount; ++m)
+            HighScoreTable::instance(m)->saveSignatures();
+        saveSettings();
+    }
+    settings.close();
+    menuBackdrop.reset();
+    mouseSparkle.reset();
+    for (auto& each : menus)
+        each.reset();
+    freeCursors();
+    HighScoreTable::destroyInstances();
+    ScreenFader::destroyInstance();
+    FontTable::destroyInstance();
+    AtmosphereXMLHandler::destroyInstance();
+    SpoutXMLHandler::destroyInstance();
+    AnimatedSpriteXMLHandler::destroyInstance();
+    CompositeSurfaceXMLHandler::destroyInstance();
+    SurfaceManager::destroyInstance();
+    // The states, the levels, then the play field before the particle
+    // systems it registered (nothing is left pointing at them), then the
+    // constraints.
+    deletePlayObjects();
+    ObstacleXMLHandler::destroyInstance();
+    EntityXMLHandler::destroyInstance();
+    App::shutdown();
+}

@@ -1,0 +1,125 @@
+#include "game/saves/saved_settings.h"
+
+#include "engine/core/int_text.h"
+#include "engine/core/string.h"
+#include "engine/core/tokenizer.h"
+#include "engine/files/registry_settings.h"
+#include "game/saves/high_score_table.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace saves {
+
+const FlagValue kFlagValues[kFlagBlocks] = {
+    {"beatAceNormal", 0, 0},
+    {"beatAceBreakout", kFlagsPerBlock, 1},
+    {"gotAllGemsNormal", 2 * kFlagsPerBlock, 0},
+    {"gotAllGemsBreakout", 3 * kFlagsPerBlock, 1},
+};
+
+const char* const kSavedValueNames[12] = {
+    "highScoresNormal", "highScoresBreakout", "musicVolume",          "soundVolume",
+    "fullScreen",       "highestLevelNormal", "highestLevelBreakout", "beatAceNormal",
+    "beatAceBreakout",  "gotAllGemsNormal",   "gotAllGemsBreakout",   "tooltip",
+};
+
+namespace {
+
+const char* const kScoreValues[2] = {"highScoresNormal", "highScoresBreakout"};
+const char* const kHighestLevelValues[2] = {"highestLevelNormal", "highestLevelBreakout"};
+
+const char* savedText(RegistrySettings& settings, const char* name) {
+    const String* text = settings.getString(name);
+    return text ? text->c_str() : nullptr;
+}
+
+void writeText(RegistrySettings& settings, const char* name, const char* text) {
+    settings.setString(name, new String(text));
+}
+
+void writeInt(RegistrySettings& settings, const char* name, int value) {
+    String* text = new String;
+    IntText(value).toText(*text);
+    settings.setString(name, text);
+}
+
+}  // namespace
+
+void flagsToText(const unsigned char* block, int count, String& out) {
+    out.assign("");
+    if (count > kFlagsPerBlock)
+        count = kFlagsPerBlock;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            out.append("|");
+        out.append(block[i] ? "1" : "0");
+    }
+}
+
+void flagsFromText(const char* text, unsigned char* block) {
+    Tokenizer fields(text ? text : "", '|');
+    for (int i = 0; i < kFlagsPerBlock && fields.hasMoreTokens(); ++i) {
+        std::unique_ptr<char[]> field(fields.nextToken());
+        block[i] = parseInt(field.get(), 0) != 0 ? 1 : 0;
+    }
+}
+
+uint32_t tooltipMaskFromText(const char* text) {
+    // "%lu" fills a whole unsigned long, 64 bits here: never scan straight
+    // into the 32-bit mask.
+    unsigned long value = 0;
+    if (!text || std::sscanf(text, "%lu", &value) != 1)
+        return 0;
+    return static_cast<uint32_t>(value);
+}
+
+int checkedHighestLevel(int saved, int levelCount) {
+    return saved > levelCount ? 0 : saved;
+}
+
+void readProgress(RegistrySettings& settings, Progress& progress) {
+    for (int mode = 0; mode < 2; ++mode) {
+        const char* scores = savedText(settings, kScoreValues[mode]);
+        progress.scoresSaved[mode] = scores != nullptr;
+        if (scores)
+            HighScoreTable::instance(mode)->fromString(scores);
+    }
+    for (int mode = 0; mode < 2; ++mode) {
+        if (const char* text = savedText(settings, kHighestLevelValues[mode]))
+            progress.highestLevel[mode] = parseInt(text, 0);
+    }
+    if (const char* text = savedText(settings, "tooltip"))
+        *progress.tooltipSeen = tooltipMaskFromText(text);
+    for (const FlagValue& value : kFlagValues) {
+        if (const char* text = savedText(settings, value.name))
+            flagsFromText(text, progress.levelFlags + value.blockStart);
+    }
+}
+
+int readVolume(RegistrySettings& settings, const char* name) {
+    return parseInt(savedText(settings, name), kDefaultVolume);
+}
+
+void writeProgress(RegistrySettings& settings, const Progress& progress, const int levelCount[2]) {
+    for (int mode = 0; mode < 2; ++mode) {
+        String* text = new String;
+        HighScoreTable::instance(mode)->toString(*text);
+        settings.setString(kScoreValues[mode], text);
+    }
+    writeInt(settings, "musicVolume", progress.musicVolume);
+    writeInt(settings, "soundVolume", progress.soundVolume);
+    writeText(settings, "fullScreen", progress.fullScreen ? "1" : "0");
+    for (int mode = 0; mode < 2; ++mode)
+        writeInt(settings, kHighestLevelValues[mode], progress.highestLevel[mode]);
+    for (const FlagValue& value : kFlagValues) {
+        String* text = new String;
+        flagsToText(progress.levelFlags + value.blockStart, levelCount[value.mode], *text);
+        settings.setString(value.name, text);
+    }
+    char mask[24];
+    std::snprintf(mask, sizeof mask, "%lu", static_cast<unsigned long>(*progress.tooltipSeen));
+    writeText(settings, "tooltip", mask);
+}
+
+}  // namespace saves

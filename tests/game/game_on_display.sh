@@ -1,0 +1,52 @@
+# Sourced by the scripts that run the real game program on a virtual X
+# display. Usage, at the top of such a script:
+#   . game_on_display.sh
+#   game_on_display "${BASH_SOURCE[0]}" DATA_FOLDER WORK_FOLDER [TOOL...] -- "$@"
+# Outside xvfb-run it checks that xvfb-run and the tools exist (exit 77,
+# skipped, when one is missing) and that the data folder was built, makes the
+# work folder fresh (runtime, settings, data-home) and runs the script again
+# under xvfb-run. Inside it points the game at a real window without sound
+# and at the work folder's private folders, then returns.
+game_on_display() {
+  local script="$1" data="$2" work="$3"
+  shift 3
+  local tools=(xvfb-run xdpyinfo)
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    tools+=("$1")
+    shift
+  done
+  shift
+  if [ "${QUORVEL_ON_DISPLAY:-}" != 1 ]; then
+    local tool
+    for tool in "${tools[@]}"; do
+      if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "$tool is not installed: $(basename "$script") skipped"
+        exit 77
+      fi
+    done
+    if [ ! -f "$data/Quorvel.bin" ]; then
+      echo "no data folder at $data (build the target quorvel_data)" >&2
+      exit 1
+    fi
+    rm -rf "$work" && mkdir -p "$work/runtime" "$work/settings" "$work/data-home" &&
+      chmod 700 "$work/runtime"
+    export QUORVEL_ON_DISPLAY=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" "$@"
+  fi
+  # The X server may take a moment to accept its first clients on a busy
+  # machine: wait for it (up to 20 s) rather than fail on the first try.
+  local _
+  for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  # A real window, not the dummy driver the other tests use; no sound device.
+  unset SDL_VIDEODRIVER
+  export SDL_AUDIODRIVER=dummy
+  export QUORVEL_RUNTIME_DIR="$work/runtime"
+  export QUORVEL_SETTINGS_DIR="$work/settings"
+  export XDG_DATA_HOME="$work/data-home"
+  local support
+  support="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$support/x11_leaks.supp"
+}

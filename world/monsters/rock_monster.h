@@ -1,0 +1,70 @@
+#pragma once
+// The rock monster: a body (group 0) formed of rocks (group 1) that breathes,
+// smashes the ground so that boulders (group 2) rain from the sky, rolls as
+// a boulder along the level's "rockMonster" path, and breaks apart when its
+// hit points are gone. It keeps the level's exit closed until defeated.
+
+#include <memory>
+
+#include "world/monsters/monster.h"
+#include "world/monsters/rock_chunk_particles.h"
+
+class EntityAnimation;
+class NodePath;
+
+class RockMonster : public Monster {
+public:
+    enum StateIndex {
+        Form = 0,
+        Breathe = 1,
+        EnterBoulder = 2,
+        Roll = 3,
+        Breaking = 4,
+        Defeated = 5
+    };
+    static constexpr int StateCount = 6;
+    enum Group { Body = 0, Rocks = 1, Boulders = 2 };
+
+    RockMonster(EntityDef* definition, const Vec2& at);
+    ~RockMonster() override;
+
+    void onPartHit(Obstacle* part) override;
+    void update(float dt) override;
+    void reset() override;
+    bool blocksExit() override { return state != Defeated; }
+
+    // Moves the origin up or down so that the lowest body or rock part
+    // touches the floor.
+    void settleOnGround();
+    // Steps the falling boulders; a boulder that touches the world box
+    // breaks.
+    void stepBoulders();
+    // The path it rolls along, from the level of its first part.
+    NodePath* rollPath() const;
+
+    int32_t hitPoints = 3;
+    int32_t smashCount = 0;
+    std::unique_ptr<RockChunkParticles> boulders;
+    std::unique_ptr<RockChunkParticles> chunks;
+    float lastBoulderTime = 0.0f;
+    float lastBreakTime = 0.0f;
+    bool rollReversed = false;
+    bool shakeAnchorSet = false;
+    Vec2 shakeAnchor;
+
+protected:
+    void onEnter(int i) override;
+
+private:
+    EntityAnimation* currentAnimation() const;
+    bool animationIs(const char* name) const;
+    bool animationFinished() const;
+    void updateBreathe(float s);
+    // True when the monster rolled this step (no pose, no settling).
+    bool updateRoll(float s, float dt);
+    void updateBreaking();
+    void dropBoulder();
+    void shedDust(int threshold);
+    // Every rock leaves its state and enters the given one (-1: its last).
+    void setRockStates(int index);
+};
