@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/vec2.h"
 
@@ -45,6 +46,17 @@ public:
 
     ParticleSystem* systemA;
     ParticleSystem* systemB;
+
+private:
+    // Index of the first gathered record from `from` on that is not apart
+    // from `a`, or n.
+    uint32_t firstTouching(const Particle& a, uint32_t from, uint32_t n) const;
+
+    // Live records of system B copied into flat arrays once per pass, so the
+    // inner loop reads only what the distance test needs; kept between passes
+    // to avoid allocating every step.
+    std::vector<float> bx_, by_, br_;
+    std::vector<uint32_t> bIndex_;
 };
 
 // Pushes apart the particles of one system.
