@@ -62,6 +62,19 @@ int modifierBits(SDLMod mod) {
     return bits;
 }
 
+// The SDL window's own procedure: a close message, from the close button or
+// from another program, ends the loop as SDL's window would; the rest is
+// ignored.
+platform::LResult sdlWindowProc(platform::WindowHandle window, uint32_t message,
+                                platform::WParam wParam, platform::LParam lParam) {
+    if (message == platform::kMessageClose) {
+        if (App* app = App::instance())
+            app->quit = true;
+        return 0;
+    }
+    return platform::defaultWindowProc(window, message, wParam, lParam);
+}
+
 }  // namespace
 
 // ---- instance ----
@@ -317,7 +330,7 @@ platform::WindowHandle findGameWindow() {
     static platform::WindowHandle window = 0;
     if (window == 0 || !platform::isLocalWindow(window)) {
         // Launchers find the game's window under SDL's window class name.
-        window = platform::createWindow(nullptr, "SDL_app");
+        window = platform::createWindow(sdlWindowProc, "SDL_app");
         platform::attachSdlWindow(window);
     }
     return window;

@@ -5,15 +5,16 @@
 #include "platform/clock.h"
 #include "portal/ad_manager.h"
 #include "portal/ads_library.h"
+#include "portal/movie_library.h"
 
 static_assert(kMoviePathSize == static_cast<int>(kAdPathSize),
               "the movie path is an advertisement path buffer");
 
 namespace {
 
-// The portal's ads library and advertisement files. The movie library is not
-// linked to the game yet: no movie window can be made, and every call says
-// so instead of claiming to have shown anything.
+// The portal's ads library and advertisement files, and the movie library
+// beside the program (without it no movie window is made, and every call
+// says so instead of claiming to have shown anything).
 class PortalAdverts final : public AdvertLink {
 public:
     int queryAd(int slot, int* id, char* path, int pathSize) override {
@@ -27,16 +28,12 @@ public:
         std::snprintf(path, static_cast<size_t>(pathSize), "%s", file);
     }
     void fallbackPath(char* path, int slot) override { adFallbackPath(path, slot); }
-    int showMovie(platform::WindowHandle, int, int, int, int, const char*, uint32_t,
-                  uint32_t) override {
-        return kNoMovieWindow;
+    int showMovie(platform::WindowHandle parent, int x, int y, int width, int height,
+                  const char* path, uint32_t endMessage, uint32_t clickMessage) override {
+        return movieLibrary()->show(parent, x, y, width, height, path, endMessage, clickMessage);
     }
-    void hideMovie() override {}
+    void hideMovie() override { movieLibrary()->hide(); }
     void adClosed() override { AdManager::instance()->lastAdTime = platform::ticks(); }
-
-private:
-    // The movie library's answer when its window cannot be made.
-    static constexpr int kNoMovieWindow = -4;
 };
 
 PortalAdverts portalAdverts;

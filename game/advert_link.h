@@ -31,7 +31,7 @@ public:
 };
 
 // The link in use: the one set, else the game's own: the portal's ads
-// library and files, and no movie library yet (no movie window is made).
+// library and files, and the movie library beside the program.
 AdvertLink* advertLink();
 // Puts link in place (not owned); null goes back to the game's own.
 void setAdvertLink(AdvertLink* link);

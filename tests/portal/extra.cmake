@@ -4,3 +4,16 @@ target_link_libraries(test_${area} PRIVATE tovimar_core)
 target_compile_definitions(test_${area} PRIVATE
   QUORVEL_ADS_LIBRARY="$<TARGET_FILE:tovimar>")
 add_dependencies(test_${area} tovimar)
+
+# The movie library tests load the real library by its full path.
+target_compile_definitions(test_${area} PRIVATE
+  QUORVEL_MOVIE_LIBRARY="$<TARGET_FILE:reelpane>")
+add_dependencies(test_${area} reelpane)
+
+# A portal shell of our own starts the real program under a virtual display.
+add_executable(quorvel_shell_launcher ${dir}/launcher/shell_launcher.cpp)
+add_dependencies(quorvel_shell_launcher quorvel reelpane quorvel_data)
+add_test(NAME portal_shell_launcher
+  COMMAND bash ${dir}/launcher/run_launcher.sh $<TARGET_FILE:quorvel_shell_launcher>
+    $<TARGET_FILE:quorvel> ${CMAKE_BINARY_DIR}/data)
+set_tests_properties(portal_shell_launcher PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
