@@ -35,8 +35,6 @@
 
 #include <SDL.h>
 
-#include <thread>
-
 std::atomic<bool> loadingInProgress{false};
 
 namespace {
@@ -133,12 +131,17 @@ void Game::startUp() {
     // screen is not queued: input is still off).
     loadingInProgress = true;
     platform::Thread loader;
+    // Set when the loader ends; between messages this thread sleeps on it
+    // instead of spinning.
+    platform::AutoResetEvent loaded;
     // Without a second thread the loading still has to happen: here, at once.
     if (!loader.start(loaderThread))
         loaderThread();
+    else
+        loader.notifyOnFinish([&loaded] { loaded.set(); });
     while (loadingInProgress) {
         platform::pumpMessages();
-        std::this_thread::yield();
+        loaded.waitFor(10);
     }
     loader.join();
 

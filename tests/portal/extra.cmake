@@ -16,4 +16,5 @@ add_dependencies(quorvel_shell_launcher quorvel reelpane quorvel_data)
 add_test(NAME portal_shell_launcher
   COMMAND bash ${dir}/launcher/run_launcher.sh $<TARGET_FILE:quorvel_shell_launcher>
     $<TARGET_FILE:quorvel> ${CMAKE_BINARY_DIR}/data)
-set_tests_properties(portal_shell_launcher PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+set_tests_properties(portal_shell_launcher PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+  RESOURCE_LOCK quorvel_x_display)
