@@ -50,6 +50,11 @@ void row(const char* what, const std::vector<double>& ms) {
                 percentile(ms, 0.99));
 }
 
+void closeDialogs(Game& game) {
+    game.handleEvent(String("help exit"));
+    game.handleEvent(String("tooltip exit"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,10 +76,10 @@ int main(int argc, char** argv) {
     int waited = 0;
     for (; waited < 2000 && (game.currentStateIndex != Game::kPlayState || game.isModalMenuOpen());
          ++waited) {
-        // The first level opens the help; the player closes it.
+        // Levels open the help or a tip on a new thing; the player closes it.
         if (game.currentStateIndex == Game::kPlayState && game.isModalMenuOpen() &&
             waited % 30 == 29)
-            game.handleEvent(String("help exit"));
+            closeDialogs(game);
         else if (waited % 30 == 29) {
             game.onMouseDown(320, 240, 1);
             game.onMouseUp(320, 240, 1);
@@ -107,6 +112,8 @@ int main(int argc, char** argv) {
             game.onMouseMotion(x, y, 13, 7);
         else if (phase == 10)
             game.onMouseUp(x, y, 1);
+        else if (phase == 20 && game.isModalMenuOpen())
+            closeDialogs(game);
 
         const double t0 = nowMs();
         game.update(App::kStep);
