@@ -4,15 +4,17 @@
 // bar's calls. One start per process (the game's singletons live as long as
 // the process); bench/bench_startup.sh runs it several times and takes the
 // median.
-// Usage (from the data folder): bench_startup [START_NS]
+// Usage (from the data folder): bench_startup [START_NS [x11]]
 //   START_NS: the wall clock in nanoseconds just before the process was
 //   started (date +%s%N); without it the time counts from main().
+//   x11: a real window on the X display (run under xvfb-run), not the dummy.
 
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "game/game.h"
@@ -76,7 +78,8 @@ public:
 
 int main(int argc, char** argv) {
     startSeconds = argc > 1 ? std::strtod(argv[1], nullptr) / 1e9 : nowSeconds();
-    platform::setEnvironment("SDL_VIDEODRIVER", "dummy");
+    if (argc < 3 || std::string(argv[2]) != "x11")
+        platform::setEnvironment("SDL_VIDEODRIVER", "dummy");
     platform::setEnvironment("SDL_AUDIODRIVER", "dummy");
     const double atMain = nowSeconds() - startSeconds;
     TimedGame game;
