@@ -30,12 +30,7 @@ void Game::addConstraint(Constraint* constraint) {
 }
 
 void Game::removeConstraint(Constraint* constraint) {
-    for (int i = 0; i < constraints.size(); ++i) {
-        if (constraints.get<Constraint>(i) == constraint) {
-            constraints.removeSwap(i);
-            return;
-        }
-    }
+    constraints.removeFirstSwap(constraint);
 }
 
 void Game::updateWorld(float dt) {

@@ -57,6 +57,16 @@ void* PtrVector::removeSwap(int index) {
     return item;
 }
 
+bool PtrVector::removeFirstSwap(const void* item) {
+    for (int i = 0; i < count_; ++i) {
+        if (items_[i] == item) {
+            removeSwap(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void PtrVector::release() {
     delete[] items_;
     items_ = nullptr;

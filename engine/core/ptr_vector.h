@@ -16,6 +16,8 @@ public:
     int capacity() const { return capacity_; }
     void* removeAt(int index);
     void* removeSwap(int index);
+    // Swap-removes the first entry equal to item; false when there is none.
+    bool removeFirstSwap(const void* item);
     void clear() { count_ = 0; }
     void release();
     void reserve(int n);

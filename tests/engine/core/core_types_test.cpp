@@ -170,6 +170,22 @@ TEST(PtrVector, RemovesByMovingOrSwappingTheLast) {
     v.release();
 }
 
+TEST(PtrVector, RemovesTheFirstEqualEntryBySwapping) {
+    PtrVector v;
+    int a = 1, b = 2, c = 3;
+    v.push(&a);
+    v.push(&b);
+    v.push(&a);
+    v.push(&c);
+    EXPECT_TRUE(v.removeFirstSwap(&a));
+    ASSERT_EQ(v.size(), 3);
+    EXPECT_EQ(v.at(0), &c);  // the last moved into its place
+    EXPECT_EQ(v.at(2), &a);  // the later equal entry stays
+    EXPECT_FALSE(v.removeFirstSwap(nullptr));
+    EXPECT_EQ(v.size(), 3);
+    v.release();
+}
+
 namespace {
 struct CountingMap : StringMap {
     std::vector<void*> deleted;

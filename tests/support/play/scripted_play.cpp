@@ -331,12 +331,7 @@ void ScriptedPlay::addConstraint(Constraint* constraint) {
 }
 
 void ScriptedPlay::removeConstraint(Constraint* constraint) {
-    for (int i = 0; i < constraints_.size(); ++i) {
-        if (constraints_.get<Constraint>(i) == constraint) {
-            constraints_.removeSwap(i);
-            return;
-        }
-    }
+    constraints_.removeFirstSwap(constraint);
 }
 
 PlayLevel* ScriptedPlay::currentLevel() {
