@@ -2,6 +2,8 @@
 #   data/config/*.xml      configuration, converted from UTF-8 to GBK
 #   data/levelsBreak/*.xml the breakout mode's level files, converted likewise
 #   data/config/loading.jpg
+#   data/AdUpload.jpg, ADBuy.jpg, AdCommon.swf, kk/logo.jpg, AD/ADConfig.xml
+#                          the advertisements shown when the portal names none
 #   data/Quorvel.bin       images, fonts and sounds under "res\" and "menu\",
 #                          and the text entries STR_help and STR_ok
 # Everything the archive holds is first written into a staging folder; each
@@ -24,7 +26,7 @@ target_link_libraries(quorvel_make_fonts PRIVATE quorvel_art Threads::Threads)
 
 file(GLOB IMAGE_TOOL_SOURCES CONFIGURE_DEPENDS ${CONTENT_TOOLS}/images/*.cpp)
 add_executable(quorvel_make_images ${IMAGE_TOOL_SOURCES})
-target_link_libraries(quorvel_make_images PRIVATE quorvel_art Threads::Threads)
+target_link_libraries(quorvel_make_images PRIVATE quorvel_art PkgConfig::ZLIB Threads::Threads)
 
 # vorbisenc's own package does not bring the codec and container libraries.
 pkg_check_modules(CONTENT_VORBIS REQUIRED IMPORTED_TARGET vorbis ogg)
@@ -44,8 +46,15 @@ add_custom_command(
 
 # Pictures (captions come from a UTF-8 text file under content/).
 file(GLOB_RECURSE CONTENT_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/text/*)
+set(QUORVEL_LOOSE_PICTURES
+  ${QUORVEL_DATA_DIR}/config/loading.jpg
+  ${QUORVEL_DATA_DIR}/AdUpload.jpg
+  ${QUORVEL_DATA_DIR}/ADBuy.jpg
+  ${QUORVEL_DATA_DIR}/AdCommon.swf
+  ${QUORVEL_DATA_DIR}/kk/logo.jpg
+  ${QUORVEL_DATA_DIR}/AD/ADConfig.xml)
 add_custom_command(
-  OUTPUT ${QUORVEL_STAGE_DIR}/images.manifest ${QUORVEL_DATA_DIR}/config/loading.jpg
+  OUTPUT ${QUORVEL_STAGE_DIR}/images.manifest ${QUORVEL_LOOSE_PICTURES}
   COMMAND quorvel_make_images ${CMAKE_CURRENT_LIST_DIR} ${QUORVEL_STAGE_DIR} ${QUORVEL_DATA_DIR}
   DEPENDS quorvel_make_images ${CONTENT_TEXT_SOURCES}
   COMMENT "Drawing the pictures")
@@ -121,5 +130,5 @@ add_custom_command(
   COMMENT "Packing Quorvel.bin")
 
 add_custom_target(quorvel_data ALL
-  DEPENDS ${QUORVEL_DATA_DIR}/Quorvel.bin ${QUORVEL_DATA_DIR}/config/loading.jpg
+  DEPENDS ${QUORVEL_DATA_DIR}/Quorvel.bin ${QUORVEL_LOOSE_PICTURES}
           ${QUORVEL_CONFIG_OUTPUTS})

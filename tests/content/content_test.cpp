@@ -32,7 +32,12 @@
 #include "engine/ui/menu.h"
 #include "game/game.h"
 #include "platform/audio.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "platform/movie/swf_header.h"
+#include "portal/ad_manager.h"
+#include "portal/ads_library.h"
 #include "world/entities/entity_def.h"
 #include "world/entity.h"
 #include "world/level.h"
@@ -616,7 +621,8 @@ TEST_F(ContentTest, ConfigurationIsPlainGBKWithoutConstructsTheReaderLacks) {
     // GBK: every byte above 0x7F leads a pair with a valid trail byte.
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
-        if (entry.path().extension() != ".xml")
+        // The advertisement configuration is plain text under an XML name.
+        if (entry.path().extension() != ".xml" || entry.path().parent_path() == "./AD")
             continue;
         ++files;
         std::string name = entry.path().string();
@@ -886,6 +892,66 @@ TEST_F(ContentTest, LoadingScreenFitsTheWindowAndLeavesTheBarVisible) {
     EXPECT_GE(320 - s->w / 2 + s->w, 405);
     EXPECT_GE(240 - s->h / 2 + s->h, 370);
     SDL_FreeSurface(s);
+}
+
+// A portal whose ads library never answers, on a machine without the
+// advertisement cache: every slot the game shows falls back on our own files.
+class SilentAds : public AdsLibrary {
+public:
+    int init(int, int, int, int, int, int, int) override { return 0; }
+    int queryAdEx(int, int* id, char* path, int) override {
+        *id = -1;
+        path[0] = 0;
+        return 0;
+    }
+    int setFocus(int, int, int) override { return 0; }
+    int unzip(const char*, const char*) override { return 0; }
+};
+
+TEST_F(ContentTest, AdvertisementDefaultsAreFilesTheMovieWindowShows) {
+    SilentAds silent;
+    setAdsLibrary(&silent);
+    const std::string noCache =
+        (std::filesystem::temp_directory_path() / "quorvel-no-ads").string();
+    std::filesystem::remove_all(noCache);
+    platform::setEnvironment("QUORVEL_MACHINE_SETTINGS_DIR", noCache.c_str());
+    AdManager* ads = AdManager::instance();
+    ads->init();
+    ads->prepareLoadingAd();
+    EXPECT_TRUE(ads->readAdConfig());
+    EXPECT_TRUE(ads->backEntry().present);
+
+    // The end-of-level picture and its replacement fill the movie window's
+    // 370 by 205; the loading picture is copied into place from "kk".
+    char replacement[kAdPathSize] = "gone.jpg";
+    for (const char* path : {adFilePaths[1], adFallbackPath(replacement, 1), adFilePaths[0]}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(platform::isReadableFile(platform::withForwardSlashes(path)));
+        SDL_Surface* picture = loadImage(platform::withForwardSlashes(path).c_str());
+        ASSERT_NE(nullptr, picture);
+        if (path != adFilePaths[0]) {
+            EXPECT_EQ(370, picture->w);
+            EXPECT_EQ(205, picture->h);
+        }
+        SDL_FreeSurface(picture);
+    }
+
+    // The in-play movie is a real movie of the window's size that ends by itself.
+    std::string bytes;
+    ASSERT_TRUE(
+        platform::readFilePrefix(platform::withForwardSlashes(adFilePaths[3]), 1 << 20, &bytes));
+    platform::movie::SwfHeader header;
+    ASSERT_EQ(
+        platform::movie::SwfResult::Ok,
+        platform::movie::readSwfHeader(std::vector<uint8_t>(bytes.begin(), bytes.end()), header));
+    EXPECT_EQ(370, header.stageWidth);
+    EXPECT_EQ(205, header.stageHeight);
+    EXPECT_GT(header.frameCount, 1);
+    EXPECT_TRUE(header.hasBackground);
+    char missingMovie[kAdPathSize] = "gone.swf";
+    EXPECT_STREQ(adFilePaths[3], adFallbackPath(missingMovie, 3));
+
+    setAdsLibrary(nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/swf_writer.h"
+#include "content/tools/art/swf_writer.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ bool save(const std::string& path, const std::vector<uint8_t>& bytes) {
 // A movie without background and frames, given a long-form tag (a frame
 // label of five bytes) and then the background tag before its end.
 std::vector<uint8_t> withLongTag() {
-    testsupport::SwfSpec spec;
+    art::SwfSpec spec;
     spec.background = false;
     spec.frames = 0;
-    std::vector<uint8_t> bytes = testsupport::makeSwf(spec);
+    std::vector<uint8_t> bytes = art::makeSwf(spec);
     bytes.resize(bytes.size() - 2);  // the end tag
     const uint8_t tail[] = {(43 << 6 | 0x3F) & 0xFF,
                             (43 << 6 | 0x3F) >> 8,
@@ -59,22 +59,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    testsupport::SwfSpec plain;
+    art::SwfSpec plain;
     plain.frames = 3;
-    testsupport::SwfSpec compressed = plain;
+    art::SwfSpec compressed = plain;
     compressed.compressed = true;
-    testsupport::SwfSpec bare;
+    art::SwfSpec bare;
     bare.background = false;
     bare.frames = 0;
-    testsupport::SwfSpec wide;
+    art::SwfSpec wide;
     wide.width = 1638;  // the largest stage sixteen-bit fields hold
     wide.height = 1638;
     wide.frames = 1;
     wide.compressed = true;
-    const bool ok = save(folder + "/plain.swf", testsupport::makeSwf(plain)) &&
-                    save(folder + "/compressed.swf", testsupport::makeSwf(compressed)) &&
-                    save(folder + "/bare.swf", testsupport::makeSwf(bare)) &&
-                    save(folder + "/wide.swf", testsupport::makeSwf(wide)) &&
+    const bool ok = save(folder + "/plain.swf", art::makeSwf(plain)) &&
+                    save(folder + "/compressed.swf", art::makeSwf(compressed)) &&
+                    save(folder + "/bare.swf", art::makeSwf(bare)) &&
+                    save(folder + "/wide.swf", art::makeSwf(wide)) &&
                     save(folder + "/long_tag.swf", withLongTag());
     return ok ? 0 : 1;
 }

@@ -7,7 +7,7 @@
 #include "platform/window.h"
 
 #include "tests/support/scratch_folder.h"
-#include "tests/support/swf_writer.h"
+#include "content/tools/art/swf_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
         resetClassRegistry();
         heard.clear();
         parent = platform::createWindow(parentProc);
-        testsupport::writeFile("movie.swf", testsupport::swfBytes(testsupport::SwfSpec{}));
+        testsupport::writeFile("movie.swf", art::swfBytes(art::SwfSpec{}));
     }
     void TearDown() override {
         HideIEWindow();

@@ -1,6 +1,7 @@
 // Draws every picture of the game's data: menus, backdrops, the parchment
 // scroll, maps, help pages, cursors, sprites, particles and the default
-// signatures; all by code, in the art direction of content/README.md.
+// signatures, and the default advertisement files; all by code, in the art direction of
+// content/README.md.
 //
 // Usage: quorvel_make_images CONTENT_FOLDER STAGE_FOLDER DATA_FOLDER
 
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     paintObstacles(s);
     paintObstacleKinds(s);
     paintMonsters(s);
+    paintAdverts(s);
     return s.finish() ? 0 : 1;
 }

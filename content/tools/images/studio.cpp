@@ -96,6 +96,17 @@ void Studio::saveDataJPEG(const std::string& path, const Canvas& c) {
     }
 }
 
+void Studio::saveDataFile(const std::string& path, const std::string& bytes) {
+    const std::string target = data_ + "/" + path;
+    art::makeParentFolders(target);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        std::fprintf(stderr, "make_images: cannot write %s\n", path.c_str());
+        failed_ = true;
+    }
+}
+
 bool Studio::finish() {
     if (!manifest_.save())
         failed_ = true;

@@ -64,6 +64,8 @@ public:
     void save(const std::string& entry, const Canvas& c, bool alpha);
     // Writes a loose file of the data folder, such as "config/loading.jpg".
     void saveDataJPEG(const std::string& path, const Canvas& c);
+    // Writes a loose file of the data folder byte for byte.
+    void saveDataFile(const std::string& path, const std::string& bytes);
     bool finish();
     bool failed() const { return failed_; }
 

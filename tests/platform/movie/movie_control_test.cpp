@@ -2,13 +2,13 @@
 #include "platform/movie/swf_header.h"
 
 #include "tests/support/scratch_folder.h"
-#include "tests/support/swf_writer.h"
+#include "content/tools/art/swf_writer.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform::movie;
-using testsupport::makeSwf;
-using testsupport::SwfSpec;
+using art::makeSwf;
+using art::SwfSpec;
 
 TEST(SwfHeader, ReadsUncompressedAndCompressedMovies) {
     for (bool compressed : {false, true}) {
@@ -81,7 +81,7 @@ TEST(MovieControl, ReportsFramesOfAMovieAndOneStillFrameOfAPicture) {
     testsupport::ScratchFolder folder("movie");
     SwfSpec spec;
     spec.frames = 7;
-    testsupport::writeFile(folder.path() + "/a.swf", testsupport::swfBytes(spec));
+    testsupport::writeFile(folder.path() + "/a.swf", art::swfBytes(spec));
     testsupport::writeFile(folder.path() + "/b.png", "\x89PNG\r\n\x1a\n");
     std::vector<uint8_t> zws = makeSwf(spec);
     zws[0] = 'Z';

@@ -9,7 +9,7 @@
 #include "platform/window.h"
 #include "reelpane/reelpane.h"
 
-#include "tests/support/swf_writer.h"
+#include "content/tools/art/swf_writer.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -175,9 +175,9 @@ int main(int argc, char** argv) {
     }
     platform::WindowHandle game = platform::createWindow(gameProc);
     platform::attachSdlWindow(game);
-    testsupport::SwfSpec spec;
+    art::SwfSpec spec;
     spec.rgb = kMovieColour;
-    std::vector<uint8_t> movie = testsupport::makeSwf(spec);
+    std::vector<uint8_t> movie = art::makeSwf(spec);
     std::ofstream("movie.swf", std::ios::binary)
         .write(reinterpret_cast<const char*>(movie.data()),
                static_cast<std::streamsize>(movie.size()));

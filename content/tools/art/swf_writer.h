@@ -1,5 +1,6 @@
 #pragma once
-// Makes small SWF movies for tests: the header, a background colour tag and
+// Makes small SWF movies (the game's own advertisement movie and test
+// fixtures): the header, a background colour tag and
 // a number of empty frames, uncompressed ("FWS") or zlib-compressed ("CWS").
 
 #include <zlib.h>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace art {
 
 struct SwfSpec {
     int width = 370;  // pixels
@@ -81,4 +82,4 @@ inline std::string swfBytes(const SwfSpec& spec) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-}  // namespace testsupport
+}  // namespace art
