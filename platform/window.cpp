@@ -319,6 +319,19 @@ void DeviceContext::fillRect(const Rect& rect, uint32_t rgb) {
                     rgb & 0xFFFFFFu);
 }
 
+void DeviceContext::drawPicture(const Rect& rect, const uint32_t* picture, int width, int height) {
+    if (picture == nullptr || width <= 0 || height <= 0 || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const Rect r = intersect(rect, Rect{0, 0, width_, height_});
+    for (int y = r.top; y < r.bottom; ++y) {
+        const int64_t fromY = static_cast<int64_t>(y - rect.top) * height / rect.height();
+        const uint32_t* line = picture + fromY * width;
+        uint32_t* to = pixels_.data() + static_cast<ptrdiff_t>(y) * width_;
+        for (int x = r.left; x < r.right; ++x)
+            to[x] = line[static_cast<int64_t>(x - rect.left) * width / rect.width()] & 0xFFFFFFu;
+    }
+}
+
 void DeviceContext::resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);

@@ -225,6 +225,9 @@ public:
     uint32_t pixel(int x, int y) const;
     // Fills the part of rect inside the context.
     void fillRect(const Rect& rect, uint32_t rgb);
+    // Stretches a picture of width x height pixels (0xRRGGBB, row by row)
+    // over rect, nearest pixel; only the part inside the context is drawn.
+    void drawPicture(const Rect& rect, const uint32_t* picture, int width, int height);
     const std::vector<uint32_t>& pixels() const { return pixels_; }
     void resize(int width, int height);
 

@@ -3,11 +3,13 @@
 #define REELPANE_BUILD
 #include "reelpane/reelpane.h"
 
+#include "platform/file_system.h"
 #include "reelpane/flash_window.h"
 
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -30,11 +32,13 @@ extern "C" int ShowIEWindow(const void* instance, uint32_t parent, int x, int y,
         return -2;
     if (moviePath == nullptr || moviePath[0] == '\0')
         return -3;
-    // A folder opens for reading here, unlike on the system the library was
-    // made for: it is no movie file either.
+    // The game names its files with Windows separators. A folder opens for
+    // reading here, unlike on the system the library was made for: it is no
+    // movie file either.
+    const std::string file = platform::withForwardSlashes(moviePath);
     std::error_code error;
-    if (std::filesystem::is_directory(moviePath, error) ||
-        !std::ifstream(moviePath, std::ios::binary).is_open())
+    if (std::filesystem::is_directory(file, error) ||
+        !std::ifstream(file, std::ios::binary).is_open())
         return -5;
     logLine("showIEWindow begin");
     logLine(moviePath);

@@ -1,5 +1,8 @@
 #include "platform/movie/movie_control.h"
 
+#include "platform/file_system.h"
+#include "platform/movie/still_picture.h"
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -170,7 +173,10 @@ public:
                  const Rect* bounds, const Rect*, void*, uintptr_t) override {
         if (dc == nullptr)
             return E_INVALIDARG;
-        dc->fillRect(bounds != nullptr ? *bounds : objectRect_, background_);
+        const Rect& area = bounds != nullptr ? *bounds : objectRect_;
+        dc->fillRect(area, background_);
+        if (picture_.width > 0)
+            dc->drawPicture(area, picture_.pixels.data(), picture_.width, picture_.height);
         return S_OK;
     }
 
@@ -222,10 +228,7 @@ public:
 
 private:
     bool load(const std::string& path) {
-        std::string file = path;
-        for (char& c : file)
-            if (c == '\\')
-                c = '/';
+        const std::string file = withForwardSlashes(path.c_str());
         currentFrame_ = 0;
         totalFrames_ = 0;
         playing_ = false;
@@ -239,7 +242,11 @@ private:
                                    std::istreambuf_iterator<char>());
         SwfHeader header;
         SwfResult result = readSwfHeader(bytes, header);
+        picture_ = StillPicture();
         if (result == SwfResult::NotSwf) {
+            // A picture the control can show fills the stage; any other
+            // file stays black.
+            decodeJpeg(bytes, picture_);
             totalFrames_ = 1;
             frameRate_ = 0;
         } else if (result == SwfResult::Ok) {
@@ -344,6 +351,7 @@ private:
     int32_t totalFrames_ = 0;
     double frameRate_ = 0;
     uint32_t background_ = 0;
+    StillPicture picture_;  // the one still frame of a picture file
 };
 
 }  // namespace

@@ -4,7 +4,8 @@
 // the background colour of an SWF movie ("FWS" or "CWS"; "ZWS" is refused),
 // runs its frame clock through the timer service of its site, loops over the
 // frames while it plays, and paints its background colour. Any other file
-// (a picture) is one still frame on black. No movie code is ever run.
+// (a picture) is one still frame: a JPEG picture stretched over the stage,
+// anything else black. No movie code is ever run.
 
 #include "platform/com/ole.h"
 #include "platform/movie/swf_header.h"

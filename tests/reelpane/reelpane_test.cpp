@@ -6,8 +6,9 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 
-#include "tests/support/scratch_folder.h"
 #include "content/tools/art/swf_writer.h"
+#include "tests/support/files_support.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,17 @@ TEST_F(Reelpane, RefusedCallsLogNothing) {
     EXPECT_EQ(HideIEWindow(), 0);
 }
 
+TEST_F(Reelpane, WindowsSeparatorsNameTheSameMovie) {
+    std::filesystem::create_directory("AD");
+    testsupport::writeFile("AD/movie.swf", art::swfBytes(art::SwfSpec{}));
+    ASSERT_EQ(show(".\\AD\\movie.swf"), 0);
+    int32_t frames = 0;
+    currentFlashWindow()->flash->TotalFrames(&frames);
+    EXPECT_EQ(frames, 24);
+    // The log keeps the path as the caller gave it.
+    EXPECT_EQ(logLines().at(1), ".\\AD\\movie.swf");
+}
+
 TEST_F(Reelpane, LogsFirstShowReuseAndShowAfterHide) {
     // Registered once per process: a test run before this one in the same
     // process may have done it.
@@ -195,6 +207,23 @@ TEST_F(Reelpane, APictureIsOneStillFrameThatHasEndedAtOnce) {
     EXPECT_EQ(pixels.at(0), 0x000000u);
     run(20, 83);
     EXPECT_EQ(count(kEnd), 1);
+}
+
+TEST_F(Reelpane, AJpegPictureFillsTheWindow) {
+    // Half the size of the window: every picture pixel covers two by two.
+    testsupport::writeFile("picture.jpg", files_test::solidJpeg(185, 102, 0x22, 0x99, 0x44));
+    ASSERT_EQ(show("picture.jpg"), 0);
+    platform::pumpMessages();
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(platform::windowPixels(movieWindow(), pixels, width, height));
+    ASSERT_EQ(pixels.size(), 370u * 205u);
+    for (size_t at : {size_t{0}, pixels.size() / 2, pixels.size() - 1}) {
+        const uint32_t p = pixels[at];
+        EXPECT_NEAR(static_cast<int>(p >> 16), 0x22, 6) << at;
+        EXPECT_NEAR(static_cast<int>((p >> 8) & 255), 0x99, 6) << at;
+        EXPECT_NEAR(static_cast<int>(p & 255), 0x44, 6) << at;
+    }
 }
 
 TEST_F(Reelpane, MinimisedStopsAndRestoredPlaysOn) {

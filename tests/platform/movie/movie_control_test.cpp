@@ -1,8 +1,10 @@
 #include "platform/movie/movie_control.h"
+#include "platform/movie/still_picture.h"
 #include "platform/movie/swf_header.h"
 
-#include "tests/support/scratch_folder.h"
 #include "content/tools/art/swf_writer.h"
+#include "tests/support/files_support.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -114,5 +116,47 @@ TEST(MovieControl, ReportsFramesOfAMovieAndOneStillFrameOfAPicture) {
         flash->IsPlaying(&playing);
         EXPECT_FALSE(playing);
         flash->Release();
+    }
+}
+
+TEST(StillPicture, DecodesAJpegAndRefusesWhatIsNotOne) {
+    // Left half red, right half blue, 16 by 8.
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool left = x < 8;
+            rgb.insert(rgb.end(), {static_cast<unsigned char>(left ? 255 : 0), 0,
+                                   static_cast<unsigned char>(left ? 0 : 255)});
+        }
+    const std::string jpeg = files_test::makeJpeg(16, 8, 3, rgb);
+    StillPicture picture;
+    ASSERT_TRUE(decodeJpeg(std::vector<uint8_t>(jpeg.begin(), jpeg.end()), picture));
+    ASSERT_EQ(picture.width, 16);
+    ASSERT_EQ(picture.height, 8);
+    ASSERT_EQ(picture.pixels.size(), 16u * 8u);
+    auto near = [](uint32_t pixel, uint32_t want) {
+        for (int shift : {16, 8, 0}) {
+            const int a = static_cast<int>((pixel >> shift) & 255);
+            const int b = static_cast<int>((want >> shift) & 255);
+            if (a - b > 24 || b - a > 24)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(near(picture.pixels[2 * 16 + 1], 0xFF0000)) << std::hex << picture.pixels[33];
+    EXPECT_TRUE(near(picture.pixels[5 * 16 + 14], 0x0000FF)) << std::hex << picture.pixels[94];
+
+    // A cut file, a damaged one and a picture of another kind are refused
+    // and leave nothing behind.
+    const std::string png = files_test::solidPng(4, 4, 1, 2, 3);
+    std::string damaged = jpeg;
+    for (size_t i = 20; i < damaged.size(); i += 7)
+        damaged[i] = static_cast<char>(0xFF);
+    for (const std::string& bad :
+         {jpeg.substr(0, jpeg.size() / 3), damaged, png, std::string("\xFF\xD8\xFF", 3)}) {
+        picture.width = 1;
+        EXPECT_FALSE(decodeJpeg(std::vector<uint8_t>(bad.begin(), bad.end()), picture));
+        EXPECT_EQ(picture.width, 0);
+        EXPECT_TRUE(picture.pixels.empty());
     }
 }
