@@ -10,11 +10,16 @@ target_compile_definitions(test_${area} PRIVATE
   QUORVEL_MOVIE_LIBRARY="$<TARGET_FILE:reelpane>")
 add_dependencies(test_${area} reelpane)
 
-# A portal shell of our own starts the real program under a virtual display.
-add_executable(quorvel_shell_launcher ${dir}/launcher/shell_launcher.cpp)
-add_dependencies(quorvel_shell_launcher quorvel reelpane quorvel_data)
-add_test(NAME portal_shell_launcher
-  COMMAND bash ${dir}/launcher/run_launcher.sh $<TARGET_FILE:quorvel_shell_launcher>
-    $<TARGET_FILE:quorvel> ${CMAKE_BINARY_DIR}/data)
-set_tests_properties(portal_shell_launcher PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-  RESOURCE_LOCK quorvel_x_display)
+# A portal shell of our own starts the real program under a virtual display
+# and plays its first level to the end with the mouse.
+if(X11_FOUND)
+  add_executable(quorvel_shell_launcher ${dir}/launcher/shell_launcher.cpp)
+  target_link_libraries(quorvel_shell_launcher PRIVATE ${X11_LIBRARIES})
+  target_include_directories(quorvel_shell_launcher PRIVATE ${X11_INCLUDE_DIR})
+  add_dependencies(quorvel_shell_launcher quorvel reelpane quorvel_data)
+  add_test(NAME portal_shell_launcher
+    COMMAND bash ${dir}/launcher/run_launcher.sh $<TARGET_FILE:quorvel_shell_launcher>
+      $<TARGET_FILE:quorvel> ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR}/shell-launcher)
+  set_tests_properties(portal_shell_launcher PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
+    RESOURCE_LOCK quorvel_x_display)
+endif()

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Runs our shell launcher against the real program on a virtual display;
-# exit 77 (skipped) where no virtual display can be had.
+# Runs our shell launcher against the real program on a virtual display, with
+# private settings folders; exit 77 (skipped) where xvfb-run or xdotool is
+# missing.
+# Usage: run_launcher.sh LAUNCHER PROGRAM DATA_FOLDER WORK_FOLDER
 set -u
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "xvfb-run is missing: skipped"
-  exit 77
-fi
+launcher="${1:?launcher}"
+program="${2:?program}"
+data="${3:?data folder}"
+work="${4:?work folder}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-# Xlib keeps a few strings of its own until the process ends.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../../support/x11_leaks.supp"
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+# shellcheck source=../../game/game_on_display.sh
+. "$here/../../game/game_on_display.sh"
+game_on_display "${BASH_SOURCE[0]}" "$data" "$work" xdotool -- "$@"
+exec "$launcher" "$program" "$data" "$work"

@@ -1,12 +1,23 @@
 // A portal shell of our own for the end-to-end test: it speaks only the
 // published wire format (plain Unix datagram sockets, no code of the game),
 // starts the real program with its window handle and a player's name, and
-// checks every message the game sends it.
+// checks every message the game sends it. Like a player it then plays the
+// first level to its end with the mouse (through xdotool), sees the movie
+// window over the game, grants the score upload and completes it.
 //
-// usage: shell_launcher PROGRAM DATA_FOLDER
+// The game runs in a copy of the data folder whose first level is a single
+// stroke long: the ball waits right below the open exit (its attract demo
+// runs sideways, clear of the exit).
+//
+// usage: shell_launcher PROGRAM DATA_FOLDER [SHOT_FOLDER]
+// With SHOT_FOLDER, pictures of the game's window are left there: the movie
+// window over the upload question ("movie.ppm"), and at a failure
+// ("failure.ppm").
 // Exit 0 when every step held, 1 on the first failure (printed), 77 when no
 // display is there to start the game on.
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -40,6 +51,29 @@ constexpr uint32_t kClose = 0x0010;
 constexpr uint32_t kGameEnded = 11035;
 constexpr uint32_t kGameStarted = 11036;
 constexpr uint32_t kShellWindow = 11026;
+constexpr uint32_t kShellKey = 11024;
+constexpr uint32_t kUploadBegin = 11027;
+constexpr uint32_t kUploadAccepted = 11028;
+constexpr uint32_t kUploadScore = 11029;
+constexpr uint32_t kUploadResult = 11030;
+
+// The upload key; only its low byte changes the score sent.
+constexpr uint64_t kKey = 0x3C5A;
+
+// Places in the game's 640 by 480 picture.
+struct Spot {
+    int x, y;
+};
+constexpr Spot kAttract = {320, 240};     // any click ends the attract preview
+constexpr Spot kNormalGame = {319, 277};  // the "Mode" menu's normal game
+constexpr Spot kCutMap = {410, 240};      // cuts the map's display short
+constexpr Spot kCloseHelp = {409, 408};   // the help pages' close button
+constexpr Spot kUnderBall = {408, 254};   // just below the first level's ball
+constexpr Spot kNextLevel = {500, 385};   // the results' "next level"
+constexpr Spot kUploadYes = {335, 190};   // the upload question's "yes"
+constexpr Spot kUploadOk = {410, 290};    // "ok" under "upload succeeded"
+// The movie window over the game.
+constexpr int kMovieX = 225, kMovieY = 220, kMovieWidth = 370, kMovieHeight = 205;
 
 struct Datagram {
     uint32_t kind = 0;
@@ -50,12 +84,16 @@ struct Datagram {
 };
 
 std::string folder;
+std::string dataCopy;
+std::string shotFolder;
+void saveShot(const char* name);
 int shellSocket = -1;
 uint32_t shellHandle = 0;
 pid_t game = 0;
 
 [[noreturn]] void fail(const std::string& why) {
     std::printf("FAIL: %s\n", why.c_str());
+    saveShot("failure.ppm");
     if (game > 0) {
         kill(game, SIGKILL);
         waitpid(game, nullptr, 0);
@@ -158,14 +196,235 @@ bool socketExists(uint32_t handle) {
     return stat(addressOf(handle).sun_path, &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
+// --- The data folder with a short first level ---------------------------------
+
+// Everything of the data folder, linked, but the normal mode's level file,
+// whose first level becomes a ball just below the open exit.
+void makeDataCopy(const std::string& data) {
+    namespace fs = std::filesystem;
+    dataCopy = folder + "/data";
+    fs::create_directories(dataCopy + "/config");
+    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        // The game copies its loading picture to "logo.jpg" itself.
+        if (name != "config" && name != "logo.jpg")
+            fs::create_symlink(fs::absolute(entry.path()), dataCopy + "/" + name);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(data + "/config")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "levels_cn.xml")
+            fs::create_symlink(fs::absolute(entry.path()), dataCopy + "/config/" + name);
+    }
+    std::ifstream in(data + "/config/levels_cn.xml", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string levels = text.str();
+    const size_t first = levels.find("<level ");
+    const size_t end = levels.find("</level>", first);
+    if (first == std::string::npos || end == std::string::npos)
+        fail("the normal mode's level file has no level");
+    levels.replace(first, end + 8 - first,
+                   "<level ballStart=\"0,0\" aceTime=\"40\" region=\"forest\">"
+                   "<obstacle name=\"exit\" origin=\"0,10\"/>"
+                   "<demo index=\"0\" ballStart=\"0,0\" ballVelocity=\"1,0\"/></level>");
+    std::ofstream(dataCopy + "/config/levels_cn.xml", std::ios::binary) << levels;
+}
+
+// --- The game's window on the display ---------------------------------------
+
+Display* display = nullptr;
+::Window titled = 0;  // the top window named "Quorvel"
+::Window drawn = 0;   // SDL's window inside it, where the game draws
+
+std::vector<::Window> childrenOf(::Window window) {
+    ::Window root, parent;
+    ::Window* list = nullptr;
+    unsigned count = 0;
+    std::vector<::Window> out;
+    if (XQueryTree(display, window, &root, &parent, &list, &count) && list != nullptr) {
+        out.assign(list, list + count);
+        XFree(list);
+    }
+    return out;
+}
+
+::Window findNamed(::Window from, const char* name) {
+    char* text = nullptr;
+    if (XFetchName(display, from, &text) && text != nullptr) {
+        const bool same = std::strcmp(text, name) == 0;
+        XFree(text);
+        if (same)
+            return from;
+    }
+    for (::Window child : childrenOf(from))
+        if (::Window found = findNamed(child, name))
+            return found;
+    return 0;
+}
+
+void findGameWindow() {
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        fail("cannot open the display");
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        titled = findNamed(DefaultRootWindow(display), "Quorvel");
+        const std::vector<::Window> inside = titled ? childrenOf(titled) : std::vector<::Window>();
+        if (!inside.empty()) {
+            drawn = inside.front();
+            return;
+        }
+        usleep(100000);
+    }
+    fail("the game's window never appeared on the display");
+}
+
+// Runs xdotool with the arguments and waits for it.
+void xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    std::vector<char*> list;
+    for (std::string& argument : arguments)
+        list.push_back(argument.data());
+    list.push_back(nullptr);
+    pid_t tool = 0;
+    int status = 0;
+    if (posix_spawnp(&tool, "xdotool", nullptr, nullptr, list.data(), environ) != 0 ||
+        waitpid(tool, &status, 0) != tool || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail("xdotool " + arguments[1] + " failed");
+}
+
+// A left click at a point of the game's picture, then a pause.
+void click(Spot at, int pauseMs = 800) {
+    xdotool({"mousemove", "--window", std::to_string(titled), std::to_string(at.x),
+             std::to_string(at.y)});
+    usleep(200000);
+    xdotool({"click", "1"});
+    usleep(static_cast<useconds_t>(pauseMs) * 1000);
+}
+
+// The mean brightness (0 to 255) of an area of the game's picture.
+int brightness(int x, int y, int width, int height) {
+    XImage* image = XGetImage(display, drawn, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return -1;
+    long sum = 0;
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) {
+            const unsigned long p = XGetPixel(image, col, row);
+            sum += static_cast<long>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
+        }
+    XDestroyImage(image);
+    return static_cast<int>(sum / (width * height));
+}
+
+// The movie window: a child of the game's drawing window, if there is one.
+::Window movieWindow() {
+    for (::Window child : childrenOf(drawn)) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, child, &attributes) && attributes.map_state == IsViewable)
+            return child;
+    }
+    return 0;
+}
+
+// The game's picture as the screen shows it, as a PPM file.
+void saveShot(const char* name) {
+    if (display == nullptr || drawn == 0 || shotFolder.empty())
+        return;
+    XImage* image = XGetImage(display, drawn, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return;
+    std::ofstream ppm(shotFolder + "/" + name, std::ios::binary);
+    ppm << "P6\n640 480\n255\n";
+    for (int row = 0; row < 480; ++row)
+        for (int col = 0; col < 640; ++col) {
+            const unsigned long p = XGetPixel(image, col, row);
+            const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8),
+                                 static_cast<char>(p)};
+            ppm.write(rgb, 3);
+        }
+    XDestroyImage(image);
+    std::printf("the game's window is in %s/%s\n", shotFolder.c_str(), name);
+}
+
+// Waits until the test holds, checking every 100 ms.
+template <typename Test>
+bool within(int ms, Test test) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        if (test())
+            return true;
+        usleep(100000);
+    }
+    return false;
+}
+
+// From the attract preview to the first level's end, then the question
+// whether to upload the score, under the movie window.
+void playFirstLevel() {
+    // The attract preview ends on a click, and the menu shows the night sky
+    // below the mode buttons; a loaded machine runs the game slower.
+    bool menu = false;
+    for (int tries = 0; tries < 30 && !menu; ++tries) {
+        click(kAttract, 1500);
+        menu = brightness(220, 310, 100, 50) < 100;
+    }
+    if (!menu)
+        fail("the main menu never showed (brightness " +
+             std::to_string(brightness(220, 310, 100, 50)) + " below the mode buttons)");
+    std::printf("main menu shown\n");
+    // The buttons may still be sliding in: click until the map's paper shows.
+    bool map = false;
+    for (int tries = 0; tries < 5 && !map; ++tries) {
+        click(kNormalGame, 500);
+        map = within(4000, [] { return brightness(220, 310, 100, 50) > 150; });
+    }
+    if (!map)
+        fail("the normal game's map never showed");
+    std::printf("map shown\n");
+    click(kCutMap, 5000);
+    click(kCloseHelp, 2000);
+    // A stroke below the ball sends it up into the exit; the results then
+    // offer the next level, which brings the movie and the upload question.
+    for (int tries = 0; tries < 10; ++tries) {
+        click(kUnderBall, 3000);
+        click(kNextLevel, 0);
+        if (within(3000, [] { return movieWindow() != 0; }))
+            return;
+    }
+    fail("the level never ended in the movie window");
+}
+
+void checkMovieWindow() {
+    ::Window movie = movieWindow();
+    XWindowAttributes attributes;
+    if (!movie || !XGetWindowAttributes(display, movie, &attributes))
+        fail("no movie window over the game");
+    std::printf("movie window at %d,%d size %dx%d\n", attributes.x, attributes.y, attributes.width,
+                attributes.height);
+    if (attributes.x != kMovieX || attributes.y != kMovieY || attributes.width != kMovieWidth ||
+        attributes.height != kMovieHeight)
+        fail("the movie window is not where the game puts it");
+    // The game's own end-of-level picture, not the black of a file the
+    // window could not show.
+    const int shown = brightness(kMovieX, kMovieY, kMovieWidth, kMovieHeight);
+    std::printf("movie window brightness %d\n", shown);
+    if (shown < 30)
+        fail("the movie window shows no picture");
+    saveShot("movie.ppm");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: shell_launcher PROGRAM DATA_FOLDER\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: shell_launcher PROGRAM DATA_FOLDER [SHOT_FOLDER]\n");
         return 2;
     }
+    if (argc == 4)
+        shotFolder = argv[3];
     if (getenv("DISPLAY") == nullptr) {
         std::printf("no display: skipped\n");
         return 77;
@@ -175,6 +434,9 @@ int main(int argc, char** argv) {
         fail("no scratch folder");
     folder = pattern;
     setenv("QUORVEL_RUNTIME_DIR", folder.c_str(), 1);
+    // No advertisement cache of this machine: the game shows its own files.
+    setenv("QUORVEL_MACHINE_SETTINGS_DIR", (folder + "/machine").c_str(), 1);
+    makeDataCopy(argv[2]);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The game opens a real window on the display, whatever the tests around
     // it use.
@@ -199,7 +461,7 @@ int main(int argc, char** argv) {
     list.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, argv[2]);
+    posix_spawn_file_actions_addchdir_np(&actions, dataCopy.c_str());
     if (posix_spawn(&game, argv[1], &actions, nullptr, list.data(), environ) != 0)
         fail("cannot start the game");
     posix_spawn_file_actions_destroy(&actions);
@@ -233,8 +495,39 @@ int main(int argc, char** argv) {
     int first = shellSocket;
     shellSocket = movedSocket;
 
+    // The upload key, then a level played to its end.
+    transmit(gameWindow, kPost, kShellKey, kKey, 0);
+    findGameWindow();
+    playFirstLevel();
+    checkMovieWindow();
+
+    // "Yes" to the upload: the movie goes, the game asks the shell.
+    click(kUploadYes, 0);
+    expect(kPost, kUploadBegin, 10000, "the start of the upload");
+    if (!within(3000, [] { return movieWindow() == 0; }))
+        fail("the movie window stayed up during the upload");
+    transmit(gameWindow, kPost, kUploadAccepted, 0, 0);
+    Datagram score;
+    if (!receive(score, 10000))
+        fail("no score came after the upload was accepted");
+    if (score.kind != kPost || score.message != kUploadScore || score.wParam != 0)
+        fail("expected the score after the upload was accepted");
+    // The level's score, with the key's low byte over its low byte: the
+    // key's high bits leave no trace.
+    const int64_t played = score.lParam ^ static_cast<int64_t>(kKey & 0xFF);
+    std::printf("score %lld sent as %lld\n", static_cast<long long>(played),
+                static_cast<long long>(score.lParam));
+    if (played <= 0 || played % 10 != 0)
+        fail("the score sent is not a level's score under the key's low byte");
+    transmit(gameWindow, kPost, kUploadResult, 1, 0);
+    // "Upload succeeded", dismissed; the game goes on to the next level.
+    usleep(1500000);
+    click(kUploadOk, 1500);
+    Datagram extra;
+    if (receive(extra, 500))
+        fail("a message came after the upload had ended");
+
     // Closing the game window: the game reports its end to the shell.
-    usleep(300000);
     transmit(gameWindow, kPost, kClose, 0, 0);
     expect(kPost, kGameEnded, 10000, "the end message at close");
     Datagram stray;
@@ -253,6 +546,7 @@ int main(int argc, char** argv) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail("the game ended with status " + std::to_string(status));
 
+    XCloseDisplay(display);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::printf("ok\n");
