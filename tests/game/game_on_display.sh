@@ -31,7 +31,9 @@ game_on_display() {
     rm -rf "$work" && mkdir -p "$work/runtime" "$work/settings" "$work/data-home" &&
       chmod 700 "$work/runtime"
     export QUORVEL_ON_DISPLAY=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$script" "$@"
+    # Each run starts its search for a free display at a number of its own:
+    # the server of the test before may still be going away at the first.
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$script" "$@"
   fi
   # The X server may take a moment to accept its first clients on a busy
   # machine: wait for it (up to 20 s) rather than fail on the first try.
@@ -40,6 +42,10 @@ game_on_display() {
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.2
   done
+  if ! xdpyinfo >/dev/null 2>&1; then
+    echo "the virtual display $DISPLAY never answered" >&2
+    exit 1
+  fi
   # A real window, not the dummy driver the other tests use; no sound device.
   unset SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
