@@ -425,6 +425,10 @@ private:
     void stopLevelActivity();
 
     ArchiveChain* ownedArchive_ = nullptr;
+    // Whether each mode's high scores were saved, as loadSettings read it:
+    // the tables' pictures then come from the user's folder, else from the
+    // defaults.
+    bool scoresSaved_[kModeCount] = {false, false};
     // "level complete" went out for the level being played.
     bool levelCompleteSent_ = false;
     // The Game's side of the play interface (the physics lists, the current
