@@ -64,11 +64,6 @@ void slideOut(Game& g, std::initializer_list<int> indexes) {
             m->setState(Menu::SlidingOut);
 }
 
-void show(Widget* w, bool on) {
-    if (w)
-        w->setVisible(on);
-}
-
 void setTarget(Game& g, int switchState, int target) {
     if (ScreenState* s = g.state(switchState))
         s->target = target;
@@ -118,16 +113,16 @@ void showMapPage(Game& g, int page) {
     // map1, map2, next, previous, and the two "close map" buttons.
     const bool visible[6] = {!second, second, !second, second, !second, second};
     for (int i = 0; i < 6; ++i)
-        show(g.mapPageWidgets[i], visible[i]);
+        setWidgetVisible(g.mapPageWidgets[i], visible[i]);
     g.mapPage = page;
     g.refreshMapNodes();
 }
 
 void showHelpPage(Game& g, int index) {
     for (Widget* page : g.helpPages)
-        show(page, false);
+        setWidgetVisible(page, false);
     g.helpPageIndex = index;
-    show(g.helpPages[index], true);
+    setWidgetVisible(g.helpPages[index], true);
 }
 
 void beginMode(Game& g, int newMode, int chooseState, int showState) {
@@ -172,8 +167,8 @@ void onPreview(Game& g) {
 void onLevelComplete(Game& g) {
     g.recordAceTime();
     g.recordAllGems();
-    show(g.brokeAllMarker, g.mode == 1);
-    show(g.exitedMarker, g.mode == 0);
+    setWidgetVisible(g.brokeAllMarker, g.mode == 1);
+    setWidgetVisible(g.exitedMarker, g.mode == 0);
     if (g.isLastLevel())
         send(g, "won game");
     else
