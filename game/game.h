@@ -65,6 +65,12 @@ extern bool advanceAfterUpload;
 // Shows or hides a widget that may be missing (menus not built).
 void setWidgetVisible(Widget* widget, bool on);
 
+// A map node's action: this prefix and the index of its level.
+constexpr char kLevelActionPrefix[] = "level: ";
+// Whether the action is a map node's; its level's index goes to index
+// (when given).
+bool parseLevelAction(const String& action, int* index);
+
 class Game : public App, public LevelReaderHost {
 public:
     static constexpr int kCursorCount = 6;

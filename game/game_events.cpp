@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "engine/core/int_text.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
@@ -549,8 +548,9 @@ bool Game::handleEvent(const String& name) {
         switchState(kSnapshotTransitionState);
         return true;
     }
-    if (name.startsWith("level: ")) {
-        startLevel(parseInt(name.c_str() + 7, 0));
+    int levelIndex = 0;
+    if (parseLevelAction(name, &levelIndex)) {
+        startLevel(levelIndex);
         return true;
     }
     for (const NamedEvent& event : kEvents) {
