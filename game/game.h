@@ -285,6 +285,9 @@ public:
     void setMode(int m);
     void selectLevel(int index);
     void setHighestLevel(int index);
+    // A won level raises the mode's highest level only when it was the
+    // highest.
+    void raiseHighestLevel();
     void startLevel(int index);
     void levelWon();
     void replayLevel();

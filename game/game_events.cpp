@@ -190,8 +190,7 @@ void onEndGame(Game& g) {
 }
 
 void onWonGame(Game& g) {
-    if (g.currentLevelIndex >= g.highestLevels[g.mode])
-        g.setHighestLevel(g.currentLevelIndex + 1);
+    g.raiseHighestLevel();
     g.gameWon = true;
     if (Menu* results = g.menu(Game::kLevelResultsMenu))
         results->setState(Menu::Hidden);

@@ -449,6 +449,11 @@ void Game::setHighestLevel(int index) {
     refreshMapNodes();
 }
 
+void Game::raiseHighestLevel() {
+    if (currentLevelIndex >= highestLevel(mode))
+        setHighestLevel(currentLevelIndex + 1);
+}
+
 void Game::startLevel(int index) {
     stopLevelActivity();
     noteLevelStart(index);
