@@ -65,6 +65,12 @@ extern bool advanceAfterUpload;
 // Shows or hides a widget that may be missing (menus not built).
 void setWidgetVisible(Widget* widget, bool on);
 
+// A map node's action: this prefix and the index of its level.
+constexpr char kLevelActionPrefix[] = "level: ";
+// Whether the action is a map node's; its level's index goes to index
+// (when given).
+bool parseLevelAction(const String& action, int* index);
+
 class Game : public App, public LevelReaderHost {
 public:
     static constexpr int kCursorCount = 6;
@@ -279,6 +285,9 @@ public:
     void setMode(int m);
     void selectLevel(int index);
     void setHighestLevel(int index);
+    // A won level raises the mode's highest level only when it was the
+    // highest.
+    void raiseHighestLevel();
     void startLevel(int index);
     void levelWon();
     void replayLevel();
@@ -425,6 +434,10 @@ private:
     void stopLevelActivity();
 
     ArchiveChain* ownedArchive_ = nullptr;
+    // Whether each mode's high scores were saved, as loadSettings read it:
+    // the tables' pictures then come from the user's folder, else from the
+    // defaults.
+    bool scoresSaved_[kModeCount] = {false, false};
     // "level complete" went out for the level being played.
     bool levelCompleteSent_ = false;
     // The Game's side of the play interface (the physics lists, the current

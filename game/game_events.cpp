@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "engine/core/int_text.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
@@ -64,11 +63,6 @@ void slideOut(Game& g, std::initializer_list<int> indexes) {
             m->setState(Menu::SlidingOut);
 }
 
-void show(Widget* w, bool on) {
-    if (w)
-        w->setVisible(on);
-}
-
 void setTarget(Game& g, int switchState, int target) {
     if (ScreenState* s = g.state(switchState))
         s->target = target;
@@ -118,16 +112,16 @@ void showMapPage(Game& g, int page) {
     // map1, map2, next, previous, and the two "close map" buttons.
     const bool visible[6] = {!second, second, !second, second, !second, second};
     for (int i = 0; i < 6; ++i)
-        show(g.mapPageWidgets[i], visible[i]);
+        setWidgetVisible(g.mapPageWidgets[i], visible[i]);
     g.mapPage = page;
     g.refreshMapNodes();
 }
 
 void showHelpPage(Game& g, int index) {
     for (Widget* page : g.helpPages)
-        show(page, false);
+        setWidgetVisible(page, false);
     g.helpPageIndex = index;
-    show(g.helpPages[index], true);
+    setWidgetVisible(g.helpPages[index], true);
 }
 
 void beginMode(Game& g, int newMode, int chooseState, int showState) {
@@ -172,8 +166,8 @@ void onPreview(Game& g) {
 void onLevelComplete(Game& g) {
     g.recordAceTime();
     g.recordAllGems();
-    show(g.brokeAllMarker, g.mode == 1);
-    show(g.exitedMarker, g.mode == 0);
+    setWidgetVisible(g.brokeAllMarker, g.mode == 1);
+    setWidgetVisible(g.exitedMarker, g.mode == 0);
     if (g.isLastLevel())
         send(g, "won game");
     else
@@ -196,8 +190,7 @@ void onEndGame(Game& g) {
 }
 
 void onWonGame(Game& g) {
-    if (g.currentLevelIndex >= g.highestLevels[g.mode])
-        g.setHighestLevel(g.currentLevelIndex + 1);
+    g.raiseHighestLevel();
     g.gameWon = true;
     if (Menu* results = g.menu(Game::kLevelResultsMenu))
         results->setState(Menu::Hidden);
@@ -554,8 +547,9 @@ bool Game::handleEvent(const String& name) {
         switchState(kSnapshotTransitionState);
         return true;
     }
-    if (name.startsWith("level: ")) {
-        startLevel(parseInt(name.c_str() + 7, 0));
+    int levelIndex = 0;
+    if (parseLevelAction(name, &levelIndex)) {
+        startLevel(levelIndex);
         return true;
     }
     for (const NamedEvent& event : kEvents) {

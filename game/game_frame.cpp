@@ -22,20 +22,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 int cursorDelay = 0;
 
 namespace {
 
-constexpr char kLevelActionPrefix[] = "level: ";
 constexpr int kCaptionFont = 7;
 
-bool isLevelAction(const String& action) {
-    return std::strncmp(action.c_str(), kLevelActionPrefix, sizeof kLevelActionPrefix - 1) == 0;
-}
-
 }  // namespace
+
+bool parseLevelAction(const String& action, int* index) {
+    if (!action.startsWith(kLevelActionPrefix))
+        return false;
+    if (index)
+        *index = parseInt(action.c_str() + sizeof kLevelActionPrefix - 1, 0);
+    return true;
+}
 
 // ---- scoring and lives ----
 
@@ -81,15 +83,15 @@ void Game::showTooltip(int page) {
 // ---- the map's captions ----
 
 bool Game::handleHoverEvent(const String& action) {
-    if (!isLevelAction(action))
+    int index = 0;
+    if (!parseLevelAction(action, &index))
         return false;
-    const int index = std::atoi(action.c_str() + sizeof kLevelActionPrefix - 1);
     setMapCaption(index, level(mode, index));
     return true;
 }
 
 bool Game::handleLeaveEvent(const String& action) {
-    if (!isLevelAction(action))
+    if (!parseLevelAction(action, nullptr))
         return false;
     clearMapCaption();
     return true;
@@ -445,6 +447,11 @@ void Game::setHighestLevel(int index) {
     if (mode >= 0 && mode < kModeCount)
         highestLevels[mode] = index;
     refreshMapNodes();
+}
+
+void Game::raiseHighestLevel() {
+    if (currentLevelIndex >= highestLevel(mode))
+        setHighestLevel(currentLevelIndex + 1);
 }
 
 void Game::startLevel(int index) {

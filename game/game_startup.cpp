@@ -234,12 +234,9 @@ void Game::loadAll() {
         menuBackdrop->setAtmosphere(night->newInstance());
 
     drawProgress(0.62f);
-    const char* const scoreValues[kModeCount] = {"highScoresNormal", "highScoresBreakout"};
     for (int m = 0; m < kModeCount; ++m) {
         HighScoreTable* table = HighScoreTable::instance(m);
-        // The settings keep what they read: this asks whether the scores
-        // were saved, not the store again.
-        if (settings.getString(scoreValues[m]))
+        if (scoresSaved_[m])
             table->loadSignatures(false);
         else
             table->resetToDefaults();

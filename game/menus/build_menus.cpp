@@ -248,7 +248,7 @@ void Game::buildMenus() {
             const int nx = kMapNodePoints[i].x + kMapNodeOffsetX;
             const int ny = kMapNodePoints[i].y + kMapNodeOffsetY;
             char action[32];
-            std::snprintf(action, sizeof action, "level: %d", i);
+            std::snprintf(action, sizeof action, "%s%d", kLevelActionPrefix, i);
             Button* node = m->addButton(nx, ny, "nodeOff", "nodeOn", "nodeDown", "nodeDim", action);
             node->stableBounds = true;
             node->hoverEvent = true;

@@ -29,6 +29,8 @@ bool validBlock(int block, int levelMode) {
 void Game::loadSettings() {
     saves::Progress progress = progressOf(*this);
     saves::readProgress(settings, progress);
+    for (int m = 0; m < kModeCount; ++m)
+        scoresSaved_[m] = progress.scoresSaved[m];
 }
 
 void Game::loadVolumes() {

@@ -37,12 +37,6 @@ float fanfareDelay(const Game& game) {
     return game.mode == 1 ? 0.5f : 1.5f;
 }
 
-// A won level raises the mode's highest level only when it was the highest.
-void raiseHighestLevel(Game& game) {
-    if (game.currentLevelIndex >= game.highestLevel(game.mode))
-        game.setHighestLevel(game.currentLevelIndex + 1);
-}
-
 void updatePlayEffects(Game& game, float dt) {
     if (PlayfieldBase* field = game.playfield())
         field->effectLayer()->update(dt);
@@ -287,7 +281,7 @@ void FanfareState::enter(State* previousState) {
     }
     if (PlayfieldBase* field = game.playfield())
         startSpout("sparkle", IntPoint(499, 5), field->effectLayer());
-    raiseHighestLevel(game);
+    game.raiseHighestLevel();
 }
 
 void FanfareState::update(float dt) {
@@ -348,7 +342,7 @@ void BigFanfareState::enter(State* previousState) {
     fanfarePlayed = false;
     lastLaunch = 0.0f;
     deleteFireworks();
-    raiseHighestLevel(game);
+    game.raiseHighestLevel();
 }
 
 void BigFanfareState::update(float dt) {

@@ -7,6 +7,7 @@
 #include "engine/files/registry_settings.h"
 #include "game/saves/high_score_table.h"
 #include "platform/settings_store.h"
+#include "tests/game/replaced_files.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -194,17 +195,6 @@ TEST_F(SavedProgress, ReadsEveryValueIntoItsPlace) {
     EXPECT_EQ(saves::readVolume(settings, "noSuchVolume"), 64);
 }
 
-std::vector<std::string>* writtenNames = nullptr;
-
-bool recordWrite(const std::string& temporaryPath) {
-    // The temporary file sits beside the value's file: ".<name>.tmp<random>".
-    std::string file = temporaryPath.substr(temporaryPath.rfind('/') + 1);
-    file = file.substr(1, file.rfind(".tmp") - 1);
-    if (writtenNames)
-        writtenNames->push_back(file);
-    return true;
-}
-
 TEST_F(SavedProgress, WritesEveryValueInOrderAndReadsItBack) {
     HighScoreTable::instance(0)->fromString("900|500");
     HighScoreTable::instance(1)->fromString("7");
@@ -218,16 +208,11 @@ TEST_F(SavedProgress, WritesEveryValueInOrderAndReadsItBack) {
     progress.soundVolume = 20;
     const int levelCounts[2] = {3, 4};
 
-    std::vector<std::string> names;
-    writtenNames = &names;
-    platform::setBeforeReplaceHook(recordWrite);
-    {
+    const std::vector<std::string> names = gametest::filesReplacedBy([&] {
         RegistrySettings settings;
         settings.open("Quorvel");
         saves::writeProgress(settings, progress, levelCounts);
-    }
-    platform::setBeforeReplaceHook(nullptr);
-    writtenNames = nullptr;
+    });
     ASSERT_EQ(names.size(), 12u);
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(names[i], saves::kSavedValueNames[i]) << "value " << i;

@@ -18,6 +18,7 @@
 #include "portal/ads_library.h"
 #include "portal/program_entry.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/replaced_files.h"
 #include "world/play/playfield.h"
 
 #include <gtest/gtest.h>
@@ -424,17 +425,6 @@ TEST(GameStartUp, ReportsAMissingConfigurationFileAndLoadsTheRest) {
     std::filesystem::current_path(previous);
 }
 
-std::vector<std::string>* replacedFiles = nullptr;
-
-bool recordReplace(const std::string& temporaryPath) {
-    // Temporary files are ".<name>.tmp<random>" beside the file they replace.
-    std::string name = temporaryPath.substr(temporaryPath.rfind('/') + 1);
-    name = name.substr(1, name.rfind(".tmp") - 1);
-    if (replacedFiles)
-        replacedFiles->push_back(name);
-    return true;
-}
-
 // A separate run with nothing saved and no advertisement: start, then shut
 // down, then look at what was written and what is left.
 TEST(GameShutdown, SavesPicturesThenEverySettingInOrderAndFreesWhatItLoaded) {
@@ -454,12 +444,7 @@ TEST(GameShutdown, SavesPicturesThenEverySettingInOrderAndFreesWhatItLoaded) {
     game->setLevelFlag(Game::kAllGemsBlock, 0, 4, true);
     game->tooltipSeen = 0x80000001u;
 
-    std::vector<std::string> replaced;
-    replacedFiles = &replaced;
-    platform::setBeforeReplaceHook(recordReplace);
-    game->shutdown();
-    platform::setBeforeReplaceHook(nullptr);
-    replacedFiles = nullptr;
+    const std::vector<std::string> replaced = gametest::filesReplacedBy([&] { game->shutdown(); });
 
     // The twelve default pictures first, then the twelve values in order.
     std::vector<std::string> expected;
