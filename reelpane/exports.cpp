@@ -6,8 +6,6 @@
 #include "platform/file_system.h"
 #include "reelpane/flash_window.h"
 
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <string>
 
@@ -32,13 +30,10 @@ extern "C" int ShowIEWindow(const void* instance, uint32_t parent, int x, int y,
         return -2;
     if (moviePath == nullptr || moviePath[0] == '\0')
         return -3;
-    // The game names its files with Windows separators. A folder opens for
-    // reading here, unlike on the system the library was made for: it is no
-    // movie file either.
-    const std::string file = platform::withForwardSlashes(moviePath);
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error) ||
-        !std::ifstream(file, std::ios::binary).is_open())
+    // The game names its files with Windows separators. Only a file counts: a
+    // folder opens for reading here, unlike on the system the library was
+    // made for, and is no movie file either.
+    if (!platform::isReadableFile(platform::withForwardSlashes(moviePath)))
         return -5;
     logLine("showIEWindow begin");
     logLine(moviePath);

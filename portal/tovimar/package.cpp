@@ -60,11 +60,7 @@ bool planEntries(zip_t* archive, std::vector<PlannedEntry>* plan) {
             return false;
         PlannedEntry entry;
         entry.index = index;
-        entry.name = stat.name;
-        for (char& c : entry.name) {
-            if (c == '\\')
-                c = '/';
-        }
+        entry.name = platform::withForwardSlashes(stat.name);
         entry.folder = entry.name.back() == '/';
         if (system == ZIP_OPSYS_UNIX) {
             // Links (and devices, pipes...) could point the unpacking anywhere.

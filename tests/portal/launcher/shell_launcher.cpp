@@ -120,6 +120,17 @@ sockaddr_un addressOf(uint32_t handle) {
     return address;
 }
 
+// A datagram socket of ours at the handle's address, or -1.
+int bindShellSocket(uint32_t handle) {
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = addressOf(handle);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return -1;
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+    return fd;
+}
+
 void transmit(uint32_t to, uint32_t kind, uint32_t message, uint64_t wParam, int64_t lParam) {
     unsigned char bytes[32];
     putLe(bytes, kMagic, 4);
@@ -178,17 +189,26 @@ Datagram expect(uint32_t kind, uint32_t message, int timeoutMs, const char* step
     return got;
 }
 
+// Waits until the test holds, checking every stepMs.
+template <typename Test>
+bool within(int ms, Test test, int stepMs = 100) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        if (test())
+            return true;
+        usleep(static_cast<useconds_t>(stepMs) * 1000);
+    }
+    return false;
+}
+
 // The game window's handle from its title file, waiting for it to appear.
 uint32_t findTitle(const char* title, int timeoutMs) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
+    uint32_t handle = 0;
+    const auto written = [&] {
         std::ifstream file(folder + "/title." + title);
-        uint32_t handle = 0;
-        if (file >> handle && handle != 0)
-            return handle;
-        usleep(20000);
-    }
-    return 0;
+        return file >> handle && handle != 0;
+    };
+    return within(timeoutMs, written, 20) ? handle : 0;
 }
 
 bool socketExists(uint32_t handle) {
@@ -266,17 +286,16 @@ void findGameWindow() {
     display = XOpenDisplay(nullptr);
     if (display == nullptr)
         fail("cannot open the display");
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until) {
+    const bool found = within(20000, [] {
         titled = findNamed(DefaultRootWindow(display), "Quorvel");
         const std::vector<::Window> inside = titled ? childrenOf(titled) : std::vector<::Window>();
-        if (!inside.empty()) {
-            drawn = inside.front();
-            return;
-        }
-        usleep(100000);
-    }
-    fail("the game's window never appeared on the display");
+        if (inside.empty())
+            return false;
+        drawn = inside.front();
+        return true;
+    });
+    if (!found)
+        fail("the game's window never appeared on the display");
 }
 
 // Runs xdotool with the arguments and waits for it.
@@ -346,18 +365,6 @@ void saveShot(const char* name) {
         }
     XDestroyImage(image);
     std::printf("the game's window is in %s/%s\n", shotFolder.c_str(), name);
-}
-
-// Waits until the test holds, checking every 100 ms.
-template <typename Test>
-bool within(int ms, Test test) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (test())
-            return true;
-        usleep(100000);
-    }
-    return false;
 }
 
 // From the attract preview to the first level's end, then the question
@@ -444,12 +451,9 @@ int main(int argc, char** argv) {
 
     // Our window: a handle by the published rule, a socket by its number.
     shellHandle = static_cast<uint32_t>(getpid()) * 256 + 1;
-    shellSocket = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_un own = addressOf(shellHandle);
-    if (shellSocket < 0 || bind(shellSocket, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0)
+    shellSocket = bindShellSocket(shellHandle);
+    if (shellSocket < 0)
         fail("cannot bind the shell's socket");
-    int on = 1;
-    setsockopt(shellSocket, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
 
     // The shell writes each value after a '-': window, two numbers of its
     // own, then the player's name (a blank inside stays one token).
@@ -485,12 +489,10 @@ int main(int argc, char** argv) {
     // The shell moves to a new window and tells the game; from then on the
     // game answers there.
     uint32_t oldHandle = shellHandle;
-    int movedSocket = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     shellHandle = oldHandle + 1;
-    sockaddr_un moved = addressOf(shellHandle);
-    if (movedSocket < 0 || bind(movedSocket, reinterpret_cast<sockaddr*>(&moved), sizeof moved))
+    int movedSocket = bindShellSocket(shellHandle);
+    if (movedSocket < 0)
         fail("cannot bind the shell's second socket");
-    setsockopt(movedSocket, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
     transmit(gameWindow, kPost, kShellWindow, shellHandle, 0);
     int first = shellSocket;
     shellSocket = movedSocket;
@@ -536,12 +538,9 @@ int main(int argc, char** argv) {
         fail("a message went to the shell's old window after it moved");
 
     int status = 0;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (waitpid(game, &status, WNOHANG) != game) {
-        if (std::chrono::steady_clock::now() > until)
-            fail("the game did not end after its close");
-        usleep(20000);
-    }
+    const auto ended = [&] { return waitpid(game, &status, WNOHANG) == game; };
+    if (!within(15000, ended, 20))
+        fail("the game did not end after its close");
     game = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail("the game ended with status " + std::to_string(status));
