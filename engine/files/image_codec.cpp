@@ -1,6 +1,7 @@
 #include "engine/files/image_codec.h"
 
 #include "engine/files/file_access.h"
+#include "platform/jpeg_decoder.h"
 #include "platform/settings_store.h"
 
 #include <SDL.h>
@@ -10,11 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-extern "C" {
-#include <jerror.h>
-#include <jpeglib.h>
-}
 
 namespace {
 
@@ -30,10 +26,6 @@ const int kLargestSide = 16383;
 // What one picture may cost, whatever its header claims: the largest the
 // content has (the double-byte font strips, 640 by 5120) with room to spare.
 const long kLargestPixelCount = 1L << 23;
-// libjpeg's own working memory (whole-picture buffers of multi-scan files,
-// about six bytes a pixel at the largest size).
-const long kJpegWorkingMemory = 64L << 20;
-
 bool isAcceptedSize(long width, long height) {
     return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide &&
            width * height <= kLargestPixelCount;
@@ -69,99 +61,7 @@ void writeToVector(png_structp png, png_bytep data, png_size_t count) {
 
 void flushNothing(png_structp) {}
 
-// ---- JPEG ----
-
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    void (*standardEmit)(j_common_ptr, int);
-    // The picture's data ran out: the file ended, or a marker came where
-    // the decoder still needed data. Rows decoded after this are made up.
-    bool dataEnded;
-};
-
-void jpegEmitMessage(j_common_ptr decompressor, int level) {
-    auto* error = reinterpret_cast<JpegError*>(decompressor->err);
-    const int code = error->manager.msg_code;
-    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
-        error->dataEnded = true;
-    error->standardEmit(decompressor, level);
-}
-
-struct JpegMemorySource {
-    jpeg_source_mgr manager;
-    const JOCTET* data;
-    size_t size;
-    size_t position;
-    bool startOfFile;
-};
-
-const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
-
-void initSource(j_decompress_ptr decompressor) {
-    reinterpret_cast<JpegMemorySource*>(decompressor->src)->startOfFile = true;
-}
-
-boolean fillInputBuffer(j_decompress_ptr decompressor) {
-    auto* source = reinterpret_cast<JpegMemorySource*>(decompressor->src);
-    size_t left = source->size - source->position;
-    if (left == 0) {
-        if (source->startOfFile)
-            ERREXIT(decompressor, JERR_INPUT_EMPTY);
-        WARNMS(decompressor, JWRN_JPEG_EOF);
-        source->manager.next_input_byte = kEndOfImage;
-        source->manager.bytes_in_buffer = 2;
-        return TRUE;
-    }
-    size_t count = left < 4096 ? left : 4096;
-    source->manager.next_input_byte = source->data + source->position;
-    source->manager.bytes_in_buffer = count;
-    source->position += count;
-    source->startOfFile = false;
-    return TRUE;
-}
-
-void skipInputData(j_decompress_ptr decompressor, long count) {
-    if (count <= 0)
-        return;
-    jpeg_source_mgr* source = decompressor->src;
-    while (count > static_cast<long>(source->bytes_in_buffer)) {
-        count -= static_cast<long>(source->bytes_in_buffer);
-        fillInputBuffer(decompressor);
-    }
-    source->next_input_byte += count;
-    source->bytes_in_buffer -= static_cast<size_t>(count);
-}
-
-void termSource(j_decompress_ptr) {}
-
 }  // namespace
-
-// Installs the memory source; its record lives in libjpeg's permanent pool.
-void jpegMemorySource(j_decompress_ptr decompressor, const unsigned char* data, size_t size) {
-    if (!decompressor->src) {
-        decompressor->src = static_cast<jpeg_source_mgr*>(
-            (*decompressor->mem->alloc_small)(reinterpret_cast<j_common_ptr>(decompressor),
-                                              JPOOL_PERMANENT, sizeof(JpegMemorySource)));
-    }
-    auto* source = reinterpret_cast<JpegMemorySource*>(decompressor->src);
-    source->manager.init_source = initSource;
-    source->manager.fill_input_buffer = fillInputBuffer;
-    source->manager.skip_input_data = skipInputData;
-    source->manager.resync_to_restart = jpeg_resync_to_restart;
-    source->manager.term_source = termSource;
-    source->manager.bytes_in_buffer = 0;
-    source->manager.next_input_byte = nullptr;
-    source->data = data;
-    source->size = size;
-    source->position = 0;
-    source->startOfFile = true;
-}
-
-void jpegErrorExit(j_common_ptr decompressor) {
-    (*decompressor->err->output_message)(decompressor);
-    std::longjmp(reinterpret_cast<JpegError*>(decompressor->err)->jump, 1);
-}
 
 bool isPNG(const unsigned char* data) {
     return data && png_sig_cmp(const_cast<png_bytep>(data), 0, 4) == 0;
@@ -236,85 +136,33 @@ bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int*
 
 bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width,
               int* height) {
-    jpeg_decompress_struct decompressor;
-    JpegError error;
-    decompressor.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.standardEmit = error.manager.emit_message;
-    error.manager.emit_message = jpegEmitMessage;
-    error.dataEnded = false;
-    if (setjmp(error.jump)) {
-        // The rows decoded so far stay in the surface, which the caller gets.
-        jpeg_destroy_decompress(&decompressor);
-        return false;
-    }
-    jpeg_create_decompress(&decompressor);
-    decompressor.mem->max_memory_to_use = kJpegWorkingMemory;
-    jpegMemorySource(&decompressor, data, data ? size : 0);
-    jpeg_read_header(&decompressor, TRUE);
-    if (!isAcceptedSize(decompressor.image_width, decompressor.image_height))
-        ERREXIT1(&decompressor, JERR_IMAGE_TOO_BIG, kLargestSide);
-    // Gray and CMYK pictures are turned into colour so that every row holds
-    // three bytes a pixel; libjpeg converts gray itself, CMYK is done here.
-    bool cmyk =
-        decompressor.jpeg_color_space == JCS_CMYK || decompressor.jpeg_color_space == JCS_YCCK;
-    decompressor.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_start_decompress(&decompressor);
-    int components = decompressor.output_components;
-    if (components != (cmyk ? 4 : 3))
-        ERREXIT(&decompressor, JERR_CONVERSION_NOTIMPL);
-    JSAMPARRAY buffer =
-        (*decompressor.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decompressor),
-                                          JPOOL_IMAGE, decompressor.output_width * components, 1);
+    // Rows go into a 24-bit surface made when decoding starts.
+    class IntoSurface final : public platform::JpegRows {
+    public:
+        IntoSurface(SDL_Surface** surface, int* width, int* height)
+            : surface_(surface), width_(width), height_(height) {}
+        bool begin(int width, int height) override {
+            *width_ = width;
+            *height_ = height;
+            *surface_ = makeSurface(width, height, false);
+            return *surface_ != nullptr;
+        }
+        void row(int y, const unsigned char* rgb) override {
+            unsigned char* to =
+                static_cast<unsigned char*>((*surface_)->pixels) + y * (*surface_)->pitch;
+            for (int x = 0; x < *width_; ++x) {
+                to[x * 3] = rgb[x * 3 + 2];
+                to[x * 3 + 1] = rgb[x * 3 + 1];
+                to[x * 3 + 2] = rgb[x * 3];
+            }
+        }
 
-    int w = static_cast<int>(decompressor.output_width);
-    int h = static_cast<int>(decompressor.output_height);
-    *width = w;
-    *height = h;
-    SDL_Surface* out = makeSurface(w, h, false);
-    if (!out) {
-        jpeg_destroy_decompress(&decompressor);
-        return false;
-    }
-    *surface = out;
-    // Adobe writes CMYK inverted; others store plain ink amounts.
-    bool inverted = decompressor.saw_Adobe_marker;
-    // A single-scan file is decoded as it is read: once its data has ended,
-    // every further row would be made up, so the rest stays black. A
-    // multi-scan file was read whole before the first row.
-    const bool readWhole = jpeg_has_multiple_scans(&decompressor);
-    bool stopped = false;
-    while (decompressor.output_scanline < decompressor.output_height) {
-        if (error.dataEnded && !readWhole) {
-            stopped = true;
-            break;
-        }
-        int y = static_cast<int>(decompressor.output_scanline);
-        if (jpeg_read_scanlines(&decompressor, buffer, 1) != 1)
-            break;
-        const JSAMPLE* in = buffer[0];
-        unsigned char* row = static_cast<unsigned char*>(out->pixels) + y * out->pitch;
-        for (int x = 0; x < w; ++x, in += components) {
-            if (!cmyk) {
-                row[x * 3] = in[2];
-                row[x * 3 + 1] = in[1];
-                row[x * 3 + 2] = in[0];
-                continue;
-            }
-            int k = inverted ? in[3] : 255 - in[3];
-            for (int c = 0; c < 3; ++c) {
-                int ink = inverted ? in[c] : 255 - in[c];
-                row[x * 3 + 2 - c] = static_cast<unsigned char>(ink * k / 255);
-            }
-        }
-    }
-    // Stopped early, the picture is whole only if its data ended at the end
-    // marker (or the file did); any other marker means the rest is damaged.
-    const bool whole = !stopped || decompressor.unread_marker == JPEG_EOI;
-    if (!stopped)
-        jpeg_finish_decompress(&decompressor);
-    jpeg_destroy_decompress(&decompressor);
-    return whole;
+    private:
+        SDL_Surface** surface_;
+        int* width_;
+        int* height_;
+    } rows(surface, width, height);
+    return platform::decodeJpeg(data, size, kLargestSide, kLargestPixelCount, rows);
 }
 
 namespace {

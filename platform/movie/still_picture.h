@@ -16,8 +16,9 @@ struct StillPicture {
 // The larger side a picture may have; anything bigger is not decoded.
 constexpr int kMaxPictureSide = 4096;
 
-// Decodes a baseline or progressive JPEG; false (picture left empty) for
-// anything else, a damaged file or a picture past kMaxPictureSide.
+// Decodes a JPEG (gray and CMYK ones in colour); false (picture left empty)
+// for anything else, a damaged or cut file, or a picture past
+// kMaxPictureSide on a side.
 bool decodeJpeg(const std::vector<uint8_t>& bytes, StillPicture& out);
 
 }  // namespace platform::movie

@@ -1,6 +1,6 @@
 // decodeImage on any bytes (PNG and JPEG): a picture within the size limit
 // or none, quickly and without reading outside the block.
-// Covers: engine/files/image_codec.cpp engine/files/file_access.cpp
+// Covers: engine/files/image_codec.cpp engine/files/file_access.cpp platform/jpeg_decoder.cpp
 // Covers functions: (decodeImage|load(PNG|JPEG)|isPNG|FromBlock|makeSurface|isAccepted)[(]
 // Covers functions: ([jJ]peg|Input|Source)[A-Za-z]*[(]
 #include <SDL.h>

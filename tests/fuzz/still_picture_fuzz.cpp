@@ -1,6 +1,6 @@
 // The movie control's picture decoder on any bytes: a picture within the side
 // limit whose pixels are all there, or none and nothing kept.
-// Covers: platform/movie/still_picture.cpp
+// Covers: platform/movie/still_picture.cpp platform/jpeg_decoder.cpp
 #include <cstddef>
 #include <cstdint>
 #include <vector>
