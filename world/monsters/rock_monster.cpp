@@ -35,11 +35,14 @@ RockMonster::RockMonster(EntityDef* definition, const Vec2& at)
 
 RockMonster::~RockMonster() = default;
 
-NodePath* RockMonster::rollPath() const {
+NodePath* RockMonster::rollPath() {
+    if (rollPath_)
+        return rollPath_;
     Obstacle* first = part(0);
     if (!first || !first->level)
         return nullptr;
-    return first->level->findPath(String("rockMonster"));
+    rollPath_ = first->level->findPath(String("rockMonster"));
+    return rollPath_;
 }
 
 EntityAnimation* RockMonster::currentAnimation() const {
