@@ -12,7 +12,7 @@ namespace {
 
 // The head breathes fire only this far or farther from the centre line.
 constexpr float FireReach = 16.0f;
-constexpr float Floor = -26.0f;
+constexpr float Floor = -kBallSquare;
 constexpr float FireHalfWidth = 2.0f;
 constexpr float FireMaxLength = 26.0f;
 constexpr float FireGrowth = 20.0f;  // units per second

@@ -2,11 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/gfx/sprite.h"
-
-namespace {
-// Half size of the box the stones stay in.
-constexpr float WorldHalfSize = 26.0f;
-}  // namespace
+#include "world/play/play_effects.h"
 
 void setUpStoneParticles(ParticleSystem& system, int n) {
     for (int i = 0; i < n; ++i) {
@@ -34,7 +30,7 @@ void stepOwnedSystem(ParticleSystem& system) {
 }
 
 RockChunkParticles::RockChunkParticles(int n)
-    : bounds_(this, WorldHalfSize, WorldHalfSize), collisions_(this) {
+    : bounds_(this, kBallSquare, kBallSquare), collisions_(this) {
     allocateParticles(n > 0 ? static_cast<uint32_t>(n) : 0);
     setUpStoneParticles(*this, n);
 }

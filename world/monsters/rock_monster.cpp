@@ -9,10 +9,11 @@
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/paths/node_path.h"
+#include "world/play/play_effects.h"
 
 namespace {
 
-constexpr float Floor = -26.0f;
+constexpr float Floor = -kBallSquare;
 constexpr float RollSpeed = 12.0f;  // units per second along the path
 // Three turns in one run along the path.
 constexpr float RollDegreesPerRun = 1080.0f;
@@ -34,11 +35,14 @@ RockMonster::RockMonster(EntityDef* definition, const Vec2& at)
 
 RockMonster::~RockMonster() = default;
 
-NodePath* RockMonster::rollPath() const {
+NodePath* RockMonster::rollPath() {
+    if (rollPath_)
+        return rollPath_;
     Obstacle* first = part(0);
     if (!first || !first->level)
         return nullptr;
-    return first->level->findPath(String("rockMonster"));
+    rollPath_ = first->level->findPath(String("rockMonster"));
+    return rollPath_;
 }
 
 EntityAnimation* RockMonster::currentAnimation() const {
@@ -316,7 +320,7 @@ void RockMonster::reset() {
     for (uint32_t k = 0; k < boulders->count; ++k) {
         Particle* p = boulders->particle(static_cast<int>(k));
         p->state = Particle::StateLive;
-        const Vec2 at(randomFloat(-26.0f, 26.0f), Floor);
+        const Vec2 at(randomFloat(-kBallSquare, kBallSquare), Floor);
         p->position = at;
         p->previous = at;
         if (Obstacle* boulder = part(first + static_cast<int>(k))) {

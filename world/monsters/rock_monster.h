@@ -39,8 +39,9 @@ public:
     // Steps the falling boulders; a boulder that touches the world box
     // breaks.
     void stepBoulders();
-    // The path it rolls along, from the level of its first part.
-    NodePath* rollPath() const;
+    // The path it rolls along, from the level of its first part; once found
+    // it is kept, as the level deletes its paths only after its entities.
+    NodePath* rollPath();
 
     int32_t hitPoints = 3;
     int32_t smashCount = 0;
@@ -67,4 +68,7 @@ private:
     void shedDust(int threshold);
     // Every rock leaves its state and enters the given one (-1: its last).
     void setRockStates(int index);
+
+    // Null until the path is found; looked up again while it is missing.
+    NodePath* rollPath_ = nullptr;
 };

@@ -5,9 +5,9 @@
 #include "engine/core/random.h"
 #include "world/monsters/rock_chunk_particles.h"
 #include "world/obstacles/obstacle.h"
+#include "world/play/play_effects.h"
 
 namespace {
-constexpr float WorldHalfSize = 26.0f;
 constexpr float Pull = 40.0f;    // toward the leader
 constexpr float Fall = -90.0f;   // a released follower's gravity
 constexpr float Scatter = 4.0f;  // followers start this near the leader
@@ -15,7 +15,7 @@ constexpr int HitState = 2;      // a follower's state once bombed
 constexpr int StartState = 1;    // a follower's state after a reset
 }  // namespace
 
-SwarmParticles::SwarmParticles(int n) : bounds_(this, WorldHalfSize, WorldHalfSize) {
+SwarmParticles::SwarmParticles(int n) : bounds_(this, kBallSquare, kBallSquare) {
     allocateParticles(n > 0 ? static_cast<uint32_t>(n) : 0);
     setUpStoneParticles(*this, n);
     if (n > 0)

@@ -1,7 +1,5 @@
 #include "world/play/lightning_set.h"
 
-#include "engine/fx/spout.h"
-
 #include "engine/app.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"

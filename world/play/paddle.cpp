@@ -9,10 +9,6 @@
 #include "world/play/play_effects.h"
 #include "world/play/play_host.h"
 
-namespace {
-constexpr float kBallSquare = 26.0f;
-}
-
 const char* const Paddle::kInkImageNames[kInkImageCount] = {"ink01", "ink02",      "ink03",
                                                             "ink04", "inkFaint01", "inkFaint02"};
 

@@ -12,11 +12,6 @@
 #include "world/obstacles/obstacle.h"
 #include "world/play/play_host.h"
 
-namespace {
-// Half size of the square the balls play in.
-constexpr float kBallSquare = 26.0f;
-}  // namespace
-
 IntPoint screenPoint(const Vec2& world) {
     return App::instance()->view.worldToScreen(world);
 }

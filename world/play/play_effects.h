@@ -5,6 +5,11 @@
 
 #include "engine/core/vec2.h"
 
+// Half size, in world units, of the square of play: the balls, the ink
+// stroke and the monsters' loose stones stay within it, and its bottom edge
+// is the floor.
+constexpr float kBallSquare = 26.0f;
+
 class Canvas;
 class EffectLayer;
 class PtrVector;

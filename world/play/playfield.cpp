@@ -23,7 +23,6 @@
 #include "world/popup.h"
 
 namespace {
-constexpr float kBallSquare = 26.0f;
 // Overlap beyond which a ball counts as stuck in an obstacle.
 constexpr float kStuckOverlap = 0.2f;
 constexpr float kFastSpeed = 0.8f;
