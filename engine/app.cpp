@@ -5,7 +5,6 @@
 #include "engine/shell_link.h"
 #include "engine/sound/sound_manager.h"
 #include "platform/clock.h"
-#include "platform/sound_device.h"
 
 #include <SDL.h>
 
@@ -363,10 +362,6 @@ void App::initVideo(int width, int height, bool fullScreenMode) {
     startFailure = platform::startVideo();
     if (!startFailure.empty())
         return;
-    // Asked apart so that a machine without a sound device keeps its video;
-    // the sound library's own complaints stay out of the terminal.
-    platform::keepSoundLibraryQuiet();
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
     fullScreen = fullScreenMode;
     uint32_t flags = SDL_ANYFORMAT | (fullScreenMode ? SDL_FULLSCREEN : 0);
     int depth = fullScreenMode ? chooseDisplayMode(width, height) : 0;

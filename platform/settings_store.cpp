@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -43,35 +44,10 @@ bool isPlainName(const std::string& name) {
 
 // Reads a whole file of at most limit bytes; false when it is missing,
 // unreadable or longer.
-bool readSmallFile(const std::string& path, size_t limit, std::vector<char>* out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    out->clear();
-    char chunk[1024];
-    for (;;) {
-        ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        out->insert(out->end(), chunk, chunk + got);
-        if (out->size() > limit) {
-            ::close(fd);
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
+bool readSmallFile(const std::string& path, size_t limit, std::string* out) {
+    // One byte past the limit tells a longer file from one that just fits.
+    const size_t probe = limit < std::numeric_limits<size_t>::max() ? limit + 1 : limit;
+    return readFilePrefix(path, probe, out) && out->size() <= limit;
 }
 
 }  // namespace
@@ -133,7 +109,7 @@ bool SettingsStore::queryValue(const char* name, char* buffer, size_t* count,
     if (!name || !count || !isPlainName(name))
         return false;
     size_t room = *count;
-    std::vector<char> bytes;
+    std::string bytes;
     // A text value needs room for its terminating zero, as a registry
     // string value carries one.
     if (readSmallFile(folder_ + "/" + name, room, &bytes)) {
@@ -151,7 +127,7 @@ bool SettingsStore::queryValue(const char* name, char* buffer, size_t* count,
     }
     if (!readSmallFile(folder_ + "/" + name + kNumberSuffix, 64, &bytes))
         return false;
-    std::string digits(bytes.begin(), bytes.end());
+    std::string digits = bytes;
     while (!digits.empty() &&
            (digits.back() == '\n' || digits.back() == '\r' || digits.back() == ' ')) {
         digits.pop_back();

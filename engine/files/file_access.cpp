@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 const char* archiveEntryName(const char* path) {
@@ -36,17 +37,7 @@ std::string nativePath(const char* path) {
 }
 
 bool readWholeFile(const char* path, std::string* out) {
-    std::ifstream file(nativePath(path), std::ios::binary);
-    if (!file.is_open())
-        return false;
-    // Read to the end rather than trusting a size: a folder or a file that
-    // changes underneath has none worth believing.
-    out->clear();
-    char chunk[65536];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        out->append(chunk, static_cast<size_t>(file.gcount()));
-    }
-    return !file.bad();
+    return platform::readFilePrefix(nativePath(path), std::numeric_limits<size_t>::max(), out);
 }
 
 SDL_Surface* loadImage(const char* path) {

@@ -283,6 +283,10 @@ SoundManager* SoundManager::instance() {
 void SoundManager::startAudio() {
     if (audioStarted.exchange(true))
         return;
+    // The kit starts SDL's audio apart from its video, so that a machine
+    // without a sound device keeps its window; the sound library's own
+    // complaints stay out of the terminal and make the one line below.
+    platform::keepSoundLibraryQuiet();
     if (initAudioKit())
         return;
     // The one line a machine without a sound card gets.

@@ -29,7 +29,8 @@ const char* const fontNames[FontTable::FontCount] = {
 
 }  // namespace
 
-BitmapFont::BitmapFont(const char* surfaceName) : doubleByte(false), surface(nullptr), alpha(255) {
+BitmapFont::BitmapFont(const char* surfaceName, bool doubleByteGrid)
+    : doubleByte(doubleByteGrid), surface(nullptr), alpha(255) {
     for (int i = 0; i < 128; ++i) {
         glyphStart[i] = -1;
         glyphEnd[i] = -1;
@@ -41,7 +42,9 @@ BitmapFont::BitmapFont(const char* surfaceName) : doubleByte(false), surface(nul
         showErrorString(message);
         return;
     }
-    scanGlyphs();
+    // A grid font finds its glyphs by code; only a strip needs its columns read.
+    if (!doubleByte)
+        scanGlyphs();
 }
 
 // Glyphs are runs of columns holding a visible pixel, separated by fully
@@ -174,8 +177,7 @@ void FontTable::destroyInstance() {
 
 FontTable::FontTable() {
     for (int i = 0; i < FontCount; ++i) {
-        fonts[i] = new BitmapFont(fontNames[i]);
-        fonts[i]->doubleByte = i >= 5;
+        fonts[i] = new BitmapFont(fontNames[i], i >= 5);
     }
 }
 

@@ -9,7 +9,9 @@ class Canvas;
 // scanning the image's columns, or a grid of 20x20 cells covering GB2312.
 class BitmapFont {
 public:
-    explicit BitmapFont(const char* surfaceName);
+    // A double-byte font is a grid of cells; a single-byte one is a strip
+    // whose glyphs are found by scanning its columns.
+    explicit BitmapFont(const char* surfaceName, bool doubleByteGrid = false);
 
     BitmapFont(const BitmapFont&) = delete;
     BitmapFont& operator=(const BitmapFont&) = delete;
@@ -27,6 +29,8 @@ public:
 
     bool doubleByte;
     SDL_Surface* surface;  // owned by the surface manager
+    // A strip's glyph columns, start inclusive and end exclusive (-1 where no
+    // glyph was found; a grid font keeps none).
     int32_t glyphStart[128];
     int32_t glyphEnd[128];
     // Global opacity, applied only on targets with per-pixel alpha. It belongs

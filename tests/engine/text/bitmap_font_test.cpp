@@ -132,6 +132,12 @@ TEST_F(FontTest, ScanFindsRunsOfVisibleColumnsInCodeOrder) {
     EXPECT_EQ(f->glyphEnd[127], -1);
 }
 
+TEST_F(FontTest, AGridFontKeepsNoColumnTable) {
+    // Its cells are found by code: the inked grid is never read column by column.
+    EXPECT_EQ(gb()->glyphStart[0], -1);
+    EXPECT_EQ(gb()->glyphEnd[0], -1);
+}
+
 TEST_F(FontTest, SingleByteAdvancesByGlyphOrByTheWidthOfO) {
     BitmapFont* f = single();
     const int a = 'a' - 33, b = 'b' - 33, o = 'o' - 33;
