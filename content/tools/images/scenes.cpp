@@ -11,11 +11,11 @@
 
 using namespace studio;
 
-namespace {
-
 std::string menuEntry(const std::string& name) {
     return "menu\\" + name + ".png";
 }
+
+namespace {
 
 // --- Small motifs drawn in the regions' colours --------------------------------
 

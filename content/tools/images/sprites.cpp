@@ -11,11 +11,11 @@
 
 using namespace studio;
 
-namespace {
-
 std::string spriteEntry(const std::string& name) {
     return "sprites\\" + name + ".png";
 }
+
+namespace {
 
 // --- Pointer ----------------------------------------------------------------
 
