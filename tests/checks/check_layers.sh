@@ -27,17 +27,19 @@ for layer in platform engine world portal game reelpane; do
     own="$layer"
     [[ "$rel" == portal/tovimar/* ]] && own="portal/tovimar"
     ok="$(allowed "$own")"
+    # Matched in the shell, without a process per include line: the check
+    # runs on every build.
     while IFS= read -r hit; do
-      [ -z "$hit" ] && continue
-      target="$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/' <<< "$hit")"
+      [[ "$hit" =~ ^([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
+      target="${BASH_REMATCH[2]}"
       top="${target%%/*}"
       [[ "$target" == portal/tovimar/* ]] && top="portal/tovimar"
       case "$top" in
         platform|engine|world|portal|portal/tovimar|game|reelpane) ;;
         *) continue ;;
       esac
-      if ! grep -qw -- "$top" <<< "$ok" || { [ "$top" = portal ] && [ "$own" = portal/tovimar ]; }; then
-        echo "$rel:${hit%%:*}: $own may not include $target"
+      if [[ " $ok " != *" $top "* ]]; then
+        echo "$rel:${BASH_REMATCH[1]}: $own may not include $target"
         found=1
       fi
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")

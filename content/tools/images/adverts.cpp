@@ -15,22 +15,17 @@ namespace {
 // The movie window's size over the game.
 constexpr int kMovieWidth = 370, kMovieHeight = 205;
 
-float starRandom(unsigned& state) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) / float(1 << 24);
-}
-
 // The night sky of the menus with a scatter of stars.
 Canvas nightPanel(int w, int h, unsigned seed) {
     Canvas c(w, h);
     c.fill(art::linear({0, 0}, {0, float(h)}, pal::nightTop, pal::nightBottom));
     unsigned r = seed;
     for (int i = 0; i < w * h / 900; ++i) {
-        float x = starRandom(r) * w, y = starRandom(r) * h * 0.8f;
-        float size = 0.5f + starRandom(r) * starRandom(r) * 1.6f;
-        c.fillShape(art::circle(x, y, size),
-                    art::withAlpha(art::mix(pal::white, pal::goldLight, starRandom(r)),
-                                   0.5f + 0.5f * starRandom(r)));
+        float x = frand(r) * w, y = frand(r) * h * 0.8f;
+        float size = 0.5f + frand(r) * frand(r) * 1.6f;
+        c.fillShape(
+            art::circle(x, y, size),
+            art::withAlpha(art::mix(pal::white, pal::goldLight, frand(r)), 0.5f + 0.5f * frand(r)));
     }
     return c;
 }

@@ -37,10 +37,6 @@ const ButtonSpec kButtons[] = {
     {"credits", "Over", 220, 48, 20, false},
 };
 
-std::string menuEntry(const std::string& name) {
-    return "menu\\" + name + ".png";
-}
-
 void paintButtons(Studio& s) {
     for (const ButtonSpec& b : kButtons) {
         const std::string& text = s.text(b.name);

@@ -46,7 +46,7 @@ void stone(Canvas& c, float r, Colour face, unsigned seed, bool cracked) {
     std::vector<Point> rim;
     unsigned s = seed;
     for (int i = 0; i < 9; ++i) {
-        s = s * 1664525u + 1013904223u;
+        nextRandom(s);
         const float a = i * 6.2831853f / 9.0f;
         const float k = 0.82f + ((s >> 10) % 100) / 550.0f;
         rim.push_back({m + std::cos(a) * r * k, m + std::sin(a) * r * k});
@@ -55,7 +55,7 @@ void stone(Canvas& c, float r, Colour face, unsigned seed, bool cracked) {
     c.fillShape(body, art::radial({m - r * 0.4f, m - r * 0.4f}, r * 1.7f, art::scaled(face, 1.3f),
                                   art::scaled(face, 0.55f)));
     for (int i = 0; i < 7; ++i) {
-        s = s * 1664525u + 1013904223u;
+        nextRandom(s);
         const float x = m - r * 0.6f + ((s >> 8) % 100) / 100.0f * r * 1.2f;
         const float y = m - r * 0.6f + ((s >> 16) % 100) / 100.0f * r * 1.2f;
         c.fillShape(art::circle(x, y, std::max(0.6f, r * 0.08f)), art::withAlpha(pal::ink, 0.35f));

@@ -36,7 +36,7 @@ void paintBlocks(Studio& s) {
     Canvas sand = block(32, 16, art::rgb(0xd8b878), pal::burn);
     unsigned seed = 7;
     for (int i = 0; i < 40; ++i) {
-        seed = seed * 1664525u + 1013904223u;
+        nextRandom(seed);
         const float x = 3 + (seed >> 8) % 26, y = 3 + (seed >> 16) % 10;
         sand.fillShape(art::circle(x, y, 0.7f), art::withAlpha(pal::burn, 0.55f));
     }

@@ -15,10 +15,6 @@ using namespace studio;
 
 namespace {
 
-std::string spriteEntry(const std::string& name) {
-    return "sprites\\" + name + ".png";
-}
-
 // A region block: the bevelled block with the region's motif pressed into it.
 void paintRegionBlocks(Studio& s) {
     struct Region {

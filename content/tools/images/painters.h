@@ -13,7 +13,10 @@ void paintObstacleKinds(studio::Studio& s);  // region blocks, switches, bombs, 
 void paintMonsters(studio::Studio& s);       // the monsters' parts
 void paintAdverts(studio::Studio& s);        // the default advertisement files
 
-// The archive entry of an obstacle picture.
+// The archive entries of the pictures: "menu\NAME.png" for the menus and
+// scenes, "sprites\NAME.png" for sprites, and the obstacles' own folder.
+std::string menuEntry(const std::string& name);
+std::string spriteEntry(const std::string& name);
 std::string obstacleEntry(const std::string& name);
 // A rectangular block of w x h pixels with a bevel: light on the top left,
 // dark on the bottom right.

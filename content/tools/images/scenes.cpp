@@ -11,16 +11,11 @@
 
 using namespace studio;
 
-namespace {
-
-float frand(unsigned& state) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) / float(1 << 24);
-}
-
 std::string menuEntry(const std::string& name) {
     return "menu\\" + name + ".png";
 }
+
+namespace {
 
 // --- Small motifs drawn in the regions' colours --------------------------------
 

@@ -11,16 +11,11 @@
 
 using namespace studio;
 
-namespace {
-
 std::string spriteEntry(const std::string& name) {
     return "sprites\\" + name + ".png";
 }
 
-float frand(unsigned& state) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) / float(1 << 24);
-}
+namespace {
 
 // --- Pointer ----------------------------------------------------------------
 

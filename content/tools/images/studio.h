@@ -114,4 +114,17 @@ void inkwellIcon(Canvas& c, float cx, float cy, float scale, Colour liquid);
 // Greys a picture (for disabled states), keeping alpha.
 Canvas greyed(const Canvas& c, float fade);
 
+// The pictures' one random sequence, a linear congruential step: every
+// scatter of stars, trees and specks is drawn from it, so the same seed gives
+// the same picture byte for byte. Returns the new state.
+inline unsigned nextRandom(unsigned& state) {
+    state = state * 1664525u + 1013904223u;
+    return state;
+}
+
+// The next number of the sequence in [0, 1).
+inline float frand(unsigned& state) {
+    return (nextRandom(state) >> 8) / float(1 << 24);
+}
+
 }  // namespace studio
