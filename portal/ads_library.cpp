@@ -65,14 +65,18 @@ AdsLibrary* chosen = nullptr;
 AdsLibrary* programsOwn() {
     static std::unique_ptr<AdsLibrary> own = [] {
         const std::string folder = platform::programFolder();
-        std::unique_ptr<AdsLibrary> loaded =
-            folder.empty() ? nullptr : loadAdsLibrary(folder + kAdsLibraryFileName);
-        return loaded ? std::move(loaded) : std::unique_ptr<AdsLibrary>(new SilentAdsLibrary);
+        return folder.empty() ? std::unique_ptr<AdsLibrary>()
+                              : loadAdsLibrary(folder + kAdsLibraryFileName);
     }();
-    return own.get();
+    return own ? own.get() : silentAdsLibrary();
 }
 
 }  // namespace
+
+AdsLibrary* silentAdsLibrary() {
+    static SilentAdsLibrary silent;
+    return &silent;
+}
 
 std::unique_ptr<AdsLibrary> loadAdsLibrary(const std::string& absolutePath) {
     std::unique_ptr<platform::SharedLibrary> library = platform::SharedLibrary::open(absolutePath);

@@ -29,5 +29,7 @@ std::unique_ptr<AdsLibrary> loadAdsLibrary(const std::string& absolutePath);
 // The library in use: the one set, else the one beside the program (loaded
 // on first use), else one that never answers.
 AdsLibrary* adsLibrary();
+// The one that never answers: every slot then takes its default.
+AdsLibrary* silentAdsLibrary();
 // Puts library in place (not owned; null goes back to the program's own).
 void setAdsLibrary(AdsLibrary* library);

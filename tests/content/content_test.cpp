@@ -896,21 +896,8 @@ TEST_F(ContentTest, LoadingScreenFitsTheWindowAndLeavesTheBarVisible) {
 
 // A portal whose ads library never answers, on a machine without the
 // advertisement cache: every slot the game shows falls back on our own files.
-class SilentAds : public AdsLibrary {
-public:
-    int init(int, int, int, int, int, int, int) override { return 0; }
-    int queryAdEx(int, int* id, char* path, int) override {
-        *id = -1;
-        path[0] = 0;
-        return 0;
-    }
-    int setFocus(int, int, int) override { return 0; }
-    int unzip(const char*, const char*) override { return 0; }
-};
-
 TEST_F(ContentTest, AdvertisementDefaultsAreFilesTheMovieWindowShows) {
-    SilentAds silent;
-    setAdsLibrary(&silent);
+    setAdsLibrary(silentAdsLibrary());
     const std::string noCache =
         (std::filesystem::temp_directory_path() / "quorvel-no-ads").string();
     std::filesystem::remove_all(noCache);
