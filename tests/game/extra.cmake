@@ -8,7 +8,7 @@ if(X11_FOUND AND TARGET quorvel)
   add_executable(game_window_tool ${CMAKE_CURRENT_LIST_DIR}/smoke/game_window_tool.cpp)
   # PNG: it also writes pictures of the screen.
   target_link_libraries(game_window_tool PRIVATE ${X11_LIBRARIES} PkgConfig::PNG)
-  target_include_directories(game_window_tool PRIVATE ${X11_INCLUDE_DIR})
+  target_include_directories(game_window_tool PRIVATE ${X11_INCLUDE_DIR} ${CMAKE_SOURCE_DIR})
   add_dependencies(test_game game_window_tool quorvel)
   add_test(NAME game_window_smoke
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_game_smoke.sh

@@ -14,8 +14,8 @@ add_dependencies(test_${area} reelpane)
 # and plays its first level to the end with the mouse.
 if(X11_FOUND)
   add_executable(quorvel_shell_launcher ${dir}/launcher/shell_launcher.cpp)
-  target_link_libraries(quorvel_shell_launcher PRIVATE ${X11_LIBRARIES})
-  target_include_directories(quorvel_shell_launcher PRIVATE ${X11_INCLUDE_DIR})
+  target_link_libraries(quorvel_shell_launcher PRIVATE ${X11_LIBRARIES} PkgConfig::PNG)
+  target_include_directories(quorvel_shell_launcher PRIVATE ${X11_INCLUDE_DIR} ${CMAKE_SOURCE_DIR})
   add_dependencies(quorvel_shell_launcher quorvel reelpane quorvel_data)
   add_test(NAME portal_shell_launcher
     COMMAND bash ${dir}/launcher/run_launcher.sh $<TARGET_FILE:quorvel_shell_launcher>

@@ -7,7 +7,8 @@ add_test(NAME reelpane_exports
 # without xvfb-run); it links the library itself, through its two exports.
 if(X11_FOUND)
   add_executable(reelpane_movie_window_smoke ${CMAKE_CURRENT_LIST_DIR}/smoke/movie_window_smoke.cpp)
-  target_link_libraries(reelpane_movie_window_smoke PRIVATE reelpane platform ${X11_LIBRARIES})
+  target_link_libraries(reelpane_movie_window_smoke PRIVATE reelpane platform ${X11_LIBRARIES}
+    PkgConfig::PNG)
   target_include_directories(reelpane_movie_window_smoke PRIVATE ${X11_INCLUDE_DIR} ${CMAKE_SOURCE_DIR})
   add_test(NAME reelpane_movie_window_smoke
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/engine/run_window_smoke.sh

@@ -11,13 +11,13 @@
 //
 // usage: shell_launcher PROGRAM DATA_FOLDER [SHOT_FOLDER]
 // With SHOT_FOLDER, pictures of the game's window are left there: the movie
-// window over the upload question ("movie.ppm"), and at a failure
-// ("failure.ppm").
+// window over the upload question ("movie.png"), and at a failure
+// ("failure.png").
 // Exit 0 when every step held, 1 on the first failure (printed), 77 when no
 // display is there to start the game on.
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/x11_window.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -93,7 +93,7 @@ pid_t game = 0;
 
 [[noreturn]] void fail(const std::string& why) {
     std::printf("FAIL: %s\n", why.c_str());
-    saveShot("failure.ppm");
+    saveShot("failure.png");
     if (game > 0) {
         kill(game, SIGKILL);
         waitpid(game, nullptr, 0);
@@ -256,39 +256,14 @@ Display* display = nullptr;
 ::Window titled = 0;  // the top window named "Quorvel"
 ::Window drawn = 0;   // SDL's window inside it, where the game draws
 
-std::vector<::Window> childrenOf(::Window window) {
-    ::Window root, parent;
-    ::Window* list = nullptr;
-    unsigned count = 0;
-    std::vector<::Window> out;
-    if (XQueryTree(display, window, &root, &parent, &list, &count) && list != nullptr) {
-        out.assign(list, list + count);
-        XFree(list);
-    }
-    return out;
-}
-
-::Window findNamed(::Window from, const char* name) {
-    char* text = nullptr;
-    if (XFetchName(display, from, &text) && text != nullptr) {
-        const bool same = std::strcmp(text, name) == 0;
-        XFree(text);
-        if (same)
-            return from;
-    }
-    for (::Window child : childrenOf(from))
-        if (::Window found = findNamed(child, name))
-            return found;
-    return 0;
-}
-
 void findGameWindow() {
-    display = XOpenDisplay(nullptr);
+    display = x11support::openDisplay();
     if (display == nullptr)
         fail("cannot open the display");
     const bool found = within(20000, [] {
-        titled = findNamed(DefaultRootWindow(display), "Quorvel");
-        const std::vector<::Window> inside = titled ? childrenOf(titled) : std::vector<::Window>();
+        titled = x11support::findTitled(display, DefaultRootWindow(display), "Quorvel");
+        const std::vector<::Window> inside =
+            titled ? x11support::childrenOf(display, titled) : std::vector<::Window>();
         if (inside.empty())
             return false;
         drawn = inside.front();
@@ -327,19 +302,14 @@ int brightness(int x, int y, int width, int height) {
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return -1;
-    long sum = 0;
-    for (int row = 0; row < height; ++row)
-        for (int col = 0; col < width; ++col) {
-            const unsigned long p = XGetPixel(image, col, row);
-            sum += static_cast<long>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
-        }
+    const int mean = static_cast<int>(x11support::brightness(image));
     XDestroyImage(image);
-    return static_cast<int>(sum / (width * height));
+    return mean;
 }
 
 // The movie window: a child of the game's drawing window, if there is one.
 ::Window movieWindow() {
-    for (::Window child : childrenOf(drawn)) {
+    for (::Window child : x11support::childrenOf(display, drawn)) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, child, &attributes) && attributes.map_state == IsViewable)
             return child;
@@ -347,24 +317,17 @@ int brightness(int x, int y, int width, int height) {
     return 0;
 }
 
-// The game's picture as the screen shows it, as a PPM file.
+// The game's picture as the screen shows it, as a PNG file.
 void saveShot(const char* name) {
     if (display == nullptr || drawn == 0 || shotFolder.empty())
         return;
     XImage* image = XGetImage(display, drawn, 0, 0, 640, 480, AllPlanes, ZPixmap);
     if (image == nullptr)
         return;
-    std::ofstream ppm(shotFolder + "/" + name, std::ios::binary);
-    ppm << "P6\n640 480\n255\n";
-    for (int row = 0; row < 480; ++row)
-        for (int col = 0; col < 640; ++col) {
-            const unsigned long p = XGetPixel(image, col, row);
-            const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8),
-                                 static_cast<char>(p)};
-            ppm.write(rgb, 3);
-        }
+    const std::string path = shotFolder + "/" + name;
+    if (x11support::writePng(path.c_str(), image))
+        std::printf("the game's window is in %s\n", path.c_str());
     XDestroyImage(image);
-    std::printf("the game's window is in %s/%s\n", shotFolder.c_str(), name);
 }
 
 // From the attract preview to the first level's end, then the question
@@ -419,7 +382,7 @@ void checkMovieWindow() {
     std::printf("movie window brightness %d\n", shown);
     if (shown < 30)
         fail("the movie window shows no picture");
-    saveShot("movie.ppm");
+    saveShot("movie.png");
 }
 
 }  // namespace

@@ -3,18 +3,17 @@
 // background colour; a click on it reaches the game as the click message;
 // hidden, it is gone, and shown again it is back. The program works in the
 // folder given as its argument (made afresh): the movie, the log and a
-// screenshot of the game window, "movie_window.ppm", go there. The verdict
+// screenshot of the game window, "movie_window.png", go there. The verdict
 // is the exit status: 0 when everything was seen, 1 otherwise.
 
 #include "platform/window.h"
 #include "reelpane/reelpane.h"
 
 #include "content/tools/art/swf_writer.h"
+#include "tests/support/x11_window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -84,13 +83,8 @@ std::vector<uint32_t> screenshot(const XScreen& s) {
     for (int row = 0; row < 480; ++row)
         for (int col = 0; col < 640; ++col)
             pixels.push_back(static_cast<uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFF);
+    x11support::writePng("movie_window.png", image);
     XDestroyImage(image);
-    std::ofstream ppm("movie_window.ppm", std::ios::binary);
-    ppm << "P6\n640 480\n255\n";
-    for (uint32_t p : pixels) {
-        char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-        ppm.write(rgb, 3);
-    }
     return pixels;
 }
 
@@ -100,15 +94,7 @@ uint32_t at(const std::vector<uint32_t>& pixels, int x, int y) {
 
 // The X11 children of SDL's window.
 std::vector<::Window> children(const XScreen& s) {
-    ::Window root, parent;
-    ::Window* list = nullptr;
-    unsigned count = 0;
-    std::vector<::Window> out;
-    if (XQueryTree(s.display, s.sdlWindow, &root, &parent, &list, &count) && list != nullptr) {
-        out.assign(list, list + count);
-        XFree(list);
-    }
-    return out;
+    return x11support::childrenOf(s.display, s.sdlWindow);
 }
 
 void click(const XScreen& s, ::Window target, int x, int y) {
