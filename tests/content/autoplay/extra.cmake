@@ -5,9 +5,8 @@ add_dependencies(test_${area} quorvel_data)
 
 # The same player as a command over every level (scripts/play_all_levels.sh).
 add_executable(quorvel_autoplay ${CMAKE_SOURCE_DIR}/tests/support/play/autoplay_main.cpp
-               ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp ${SUPPORT_SOURCES})
+               ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp)
 target_link_libraries(quorvel_autoplay PRIVATE quorvel_scripted_play quorvel_game
-                      PkgConfig::PNG JPEG::JPEG)
+                      quorvel_test_support)
 target_compile_definitions(quorvel_autoplay PRIVATE
-  QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
-  QUORVEL_MESSAGE_PEER="")
+  QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
