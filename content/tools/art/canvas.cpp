@@ -373,17 +373,6 @@ void Canvas::blurAlphaInto(Canvas& out, float radius) const {
         out.px_[i * 4 + 3] = a[i];
 }
 
-Canvas Canvas::withShadow(int dx, int dy, float blurRadius, float opacity, int margin) const {
-    Canvas padded(w_ + 2 * margin, h_ + 2 * margin);
-    padded.draw(*this, margin, margin);
-    Canvas shadow;
-    padded.blurAlphaInto(shadow, blurRadius);
-    Canvas out(padded.w_, padded.h_);
-    out.draw(shadow, dx, dy, opacity);
-    out.draw(padded, 0, 0);
-    return out;
-}
-
 void makeParentFolders(const std::string& path) {
     for (size_t i = 1; i < path.size(); ++i)
         if (path[i] == '/')

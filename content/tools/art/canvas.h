@@ -78,9 +78,6 @@ public:
     Canvas crop(int x, int y, int width, int height) const;
     Canvas flippedHorizontally() const;
 
-    // A copy with a soft shadow of this picture's alpha under it; the result is
-    // larger by the margin on every side, so nothing is cut off.
-    Canvas withShadow(int dx, int dy, float blurRadius, float opacity, int margin) const;
     void blurAlphaInto(Canvas& out, float radius) const;
 
     // Raw access: premultiplied rgba floats.
