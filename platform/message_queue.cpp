@@ -321,10 +321,16 @@ bool peekMessage(Message& out) {
 LResult dispatchMessage(const Message& message) {
     if (message.window == 0)
         return 0;
-    if (message.message == kMessageTimer && message.lParam != 0) {
-        auto timerProc = reinterpret_cast<TimerProc>(message.lParam);
-        timerProc(message.window, message.message, static_cast<uintptr_t>(message.wParam), ticks());
-        return 0;
+    // The procedure comes from the timer this process registered: the
+    // message's lParam may have been posted by anyone.
+    if (message.message == kMessageTimer) {
+        TimerProc timerProc =
+            timerProcedure(message.window, static_cast<uintptr_t>(message.wParam));
+        if (timerProc != nullptr) {
+            timerProc(message.window, message.message, static_cast<uintptr_t>(message.wParam),
+                      ticks());
+            return 0;
+        }
     }
     WindowProc proc = windowProc(message.window);
     LResult result =

@@ -96,6 +96,8 @@ void deliver(Registry& reg, WindowHandle window, const WindowRecord& record,
             completeLocal(reg, pending->second.state, datagram.lParam);
         return;
     }
+    if (!wire::acceptMessage(datagram.message))
+        return;
     QueueItem item;
     item.kind = datagram.kind == wire::Send ? QueueItem::SentRemote : QueueItem::Posted;
     item.message = Message{window, datagram.message, datagram.wParam, datagram.lParam};
@@ -348,6 +350,11 @@ bool decode(const void* bytes, size_t size, Datagram& out) {
 
 bool acceptPeer(uint32_t peerUid) {
     return peerUid == static_cast<uint32_t>(geteuid());
+}
+
+bool acceptMessage(uint32_t message) {
+    return message == kMessageClose ||
+           (message >= kMessageUser + 10000 && message <= kMessageUser + 10021);
 }
 
 std::string socketPath(WindowHandle window) {

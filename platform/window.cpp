@@ -683,6 +683,13 @@ bool takeGeneratedMessage(Registry& reg, ThreadId thread, Message& out) {
     return false;
 }
 
+TimerProc timerProcedure(WindowHandle window, uintptr_t id) {
+    Registry& reg = registry();
+    std::lock_guard<std::mutex> lock(reg.mutex);
+    auto found = native().timers.find(std::make_pair(window, id));
+    return found == native().timers.end() ? nullptr : found->second.proc;
+}
+
 std::vector<WindowHandle> childWindowsOf(WindowHandle window) {
     std::vector<WindowHandle> children;
     if (window == 0)

@@ -267,8 +267,9 @@ using TimerProc = void (*)(WindowHandle window, uint32_t message, uintptr_t id, 
 // milliseconds of ticks() the owning thread gets one kMessageTimer (wParam
 // the id, lParam the procedure) when its queue has nothing else posted; a
 // late timer fires once, not once per missed period. dispatchMessage calls
-// the procedure when there is one. Returns id, or 0 when window is not a
-// live local window.
+// the procedure of the timer registered for the window and id when there is
+// one, never an address taken from the message. Returns id, or 0 when window
+// is not a live local window.
 uintptr_t setTimer(WindowHandle window, uintptr_t id, uint32_t ms, TimerProc proc);
 bool killTimer(WindowHandle window, uintptr_t id);
 
@@ -302,6 +303,12 @@ void encode(const Datagram& datagram, unsigned char (&out)[kDatagramSize]);
 bool decode(const void* bytes, size_t size, Datagram& out);
 // A peer is accepted only when it runs as the same user as this process.
 bool acceptPeer(uint32_t peerUid);
+// The message numbers that posts and sends from other processes may carry:
+// the close message and the launcher shell's range (kMessageUser + 10000 to
+// kMessageUser + 10021). Everything else a peer sends is dropped, so that no
+// other process can make a window act on system messages (a timer message's
+// lParam, a paint, a destroy).
+bool acceptMessage(uint32_t message);
 // The socket file of a handle: the handle in decimal inside the message
 // folder; empty when the folder is unusable.
 std::string socketPath(WindowHandle window);

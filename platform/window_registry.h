@@ -82,6 +82,9 @@ void enqueue(Registry& reg, ThreadId thread, const QueueItem& item);
 // posted, a paint of one of its child windows or one of its due timers;
 // with the lock.
 bool takeGeneratedMessage(Registry& reg, ThreadId thread, Message& out);
+// The procedure of the live timer (window, id) that this process made; null
+// when there is no such timer or it has none. Takes the lock itself.
+TimerProc timerProcedure(WindowHandle window, uintptr_t id);
 // Forgets a window's child-window state and timers (before it goes).
 void forgetNativeWindow(WindowHandle window);
 // The child windows whose parent is window.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -167,6 +168,46 @@ TEST_F(ChildWindows, TimersFireOncePerPeriodAndStopWhenKilled) {
     clock.advance(50);
     platform::pumpMessages();
     EXPECT_EQ(fired.size(), 3u);
+}
+
+std::vector<uintptr_t> strayCalls;
+void strayProc(WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+    strayCalls.push_back(id);
+}
+
+// Anyone who can post to a window can post a timer message: its lParam must
+// never be called. Only the procedure of a timer made here runs.
+TEST_F(ChildWindows, ATimerMessageRunsOnlyTheProcedureOfATimerMadeHere) {
+    strayCalls.clear();
+    WindowHandle child = makeChild();
+    const LParam stray = static_cast<LParam>(reinterpret_cast<intptr_t>(&strayProc));
+    ASSERT_EQ(platform::setTimer(child, 4, 10, timerProc), 4u);
+    struct Case {
+        const char* name;
+        uintptr_t id;
+        std::vector<uintptr_t> fired;
+        size_t reachesProc;  // timer messages the window procedure sees
+    } cases[] = {
+        {"no timer of that id", 5, {}, 1},
+        {"the id of a timer made here", 4, {4}, 0},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        fired.clear();
+        ASSERT_TRUE(platform::postMessage(child, platform::kMessageTimer, c.id, stray)) << c.name;
+        platform::pumpMessages();
+        EXPECT_TRUE(strayCalls.empty()) << c.name;
+        EXPECT_EQ(fired, c.fired) << c.name;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), platform::kMessageTimer),
+                  static_cast<long>(c.reachesProc))
+            << c.name;
+    }
+    fired.clear();
+    clock.advance(10);
+    platform::pumpMessages();
+    EXPECT_EQ(fired, std::vector<uintptr_t>{4}) << "the timer itself still fires";
+    EXPECT_TRUE(strayCalls.empty());
+    platform::destroyWindow(child);
 }
 
 TEST_F(ChildWindows, DestroyingTheParentTakesItsChildrenAlong) {

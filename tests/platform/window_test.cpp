@@ -333,21 +333,21 @@ TEST(CrossProcess, SendToAnotherProcessReturnsItsAnswer) {
     WindowHandle served = static_cast<WindowHandle>(std::stoul(ready.substr(6)));
     ASSERT_NE(served, 0u);
     EXPECT_EQ(platform::findWindow("QuorvelTestServer"), served);
-    EXPECT_EQ(platform::sendMessage(served, 0x500, 20, -3), 37);
-    EXPECT_EQ(platform::sendMessage(served, 0x500, 1, 1), 3);
+    EXPECT_EQ(platform::sendMessage(served, 11040, 20, -3), 37);
+    EXPECT_EQ(platform::sendMessage(served, 11040, 1, 1), 3);
     // The server sends back to a window of this thread while this thread
     // waits for its answer: the wait runs that send instead of locking up.
     received.clear();
     WindowHandle mine = platform::createWindow(recordingProc);
-    EXPECT_EQ(platform::sendMessage(served, 0x502, mine, 5), 6);
+    EXPECT_EQ(platform::sendMessage(served, 11042, mine, 5), 6);
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_TRUE(sameMessage(received[0], Message{mine, 0x500, 0, 5}));
+    EXPECT_TRUE(sameMessage(received[0], Message{mine, 11040, 0, 5}));
     platform::destroyWindow(mine);
-    EXPECT_TRUE(platform::postMessage(served, 0x501, 0, 0));
+    EXPECT_TRUE(platform::postMessage(served, 11041, 0, 0));
     EXPECT_EQ(server.finish(), 0);
     EXPECT_EQ(platform::findWindow("QuorvelTestServer"), 0u) << "the title goes with its window";
-    EXPECT_EQ(platform::sendMessage(served, 0x500, 1, 1), 0) << "no socket: nothing, 0";
-    EXPECT_FALSE(platform::postMessage(served, 0x500, 1, 1));
+    EXPECT_EQ(platform::sendMessage(served, 11040, 1, 1), 0) << "no socket: nothing, 0";
+    EXPECT_FALSE(platform::postMessage(served, 11040, 1, 1));
 }
 
 TEST(CrossProcess, SendToAProcessThatDoesNotPumpGivesZero) {
@@ -357,7 +357,7 @@ TEST(CrossProcess, SendToAProcessThatDoesNotPumpGivesZero) {
     ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready;
     WindowHandle silent = static_cast<WindowHandle>(std::stoul(ready.substr(6)));
     platform::setSendTimeout(100);
-    EXPECT_EQ(platform::sendMessage(silent, 0x500, 1, 1), 0);
+    EXPECT_EQ(platform::sendMessage(silent, 11040, 1, 1), 0);
     platform::setSendTimeout(5000);
     mute.closeInput();
     EXPECT_EQ(mute.finish(), 0);

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -243,6 +244,61 @@ TEST_F(ForeignLauncher, DatagramsOfAnotherUserAreDropped) {
     ASSERT_TRUE(pumpUntilSeen(1));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].wParam, 2u) << "only the post of this user arrived";
+}
+
+int strayTimerCalls = 0;
+void strayTimer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
+    ++strayTimerCalls;
+}
+
+// Another process reaches a window here only with the close message and the
+// launcher shell's messages. A timer message whose lParam names code (or
+// garbage), and every other system or private number, is dropped on arrival.
+TEST_F(ForeignLauncher, OnlyTheCloseAndTheShellsMessagesComeThrough) {
+    strayTimerCalls = 0;
+    const int64_t code = static_cast<int64_t>(reinterpret_cast<intptr_t>(&strayTimer));
+    struct Case {
+        const char* name;
+        uint32_t kind;
+        uint32_t message;
+        int64_t lParam;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"a timer post naming code", 1, 0x0113, code, false},
+        {"a timer post naming 0xdeadbeef", 1, 0x0113, 0xdeadbeef, false},
+        {"a timer send naming code", 2, 0x0113, code, false},
+        {"a paint", 1, 0x000F, 0, false},
+        {"a destroy", 1, 0x0002, 0, false},
+        {"a quit", 1, 0x0012, 0, false},
+        {"a private number", 1, 0x0500, 0, false},
+        {"just below the shell's range", 1, 11023, 0, false},
+        {"just above the shell's range", 1, 11046, 0, false},
+        {"the upload key", 1, 11024, 0, true},
+        {"the shell is gone", 1, 11037, 0, true},
+        {"show the game, sent", 2, 11033, 1, true},
+        {"the close", 1, 0x0010, 0, true},
+        {"the movie's end", 1, 11045, 0, true},
+    };
+    std::vector<uint32_t> expected;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(launcher.sendTo(game, datagram(c.kind, kLauncher, c.message, 0, c.lParam)))
+            << c.name;
+        if (c.arrives)
+            expected.push_back(c.message);
+    }
+    // One socket keeps the order: once the last one is here, every earlier
+    // datagram has been taken or dropped.
+    ASSERT_TRUE(launcher.sendTo(game, datagram(1, kLauncher, 11044, 0, 0)));
+    expected.push_back(11044);
+    ASSERT_TRUE(pumpUntil([] { return !seen.empty() && seen.back().message == 11044u; }));
+    std::vector<uint32_t> arrived;
+    for (const platform::Message& m : seen)
+        arrived.push_back(m.message);
+    std::sort(arrived.begin(), arrived.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(arrived, expected);
+    EXPECT_EQ(strayTimerCalls, 0);
 }
 
 TEST_F(ForeignLauncher, ATitleFindsTheLauncherOnlyWhileItsSocketIsRead) {

@@ -15,9 +15,11 @@
 
 namespace {
 
-constexpr uint32_t kServeQuery = 0x500;  // answered with wParam * 2 + lParam
-constexpr uint32_t kServeStop = 0x501;
-constexpr uint32_t kServeAskBack = 0x502;  // sends lParam to window wParam, answers its result + 1
+// Numbers of the shell's range that the game leaves unused: other processes
+// reach a window only with those.
+constexpr uint32_t kServeQuery = 11040;  // answered with wParam * 2 + lParam
+constexpr uint32_t kServeStop = 11041;
+constexpr uint32_t kServeAskBack = 11042;  // sends lParam to window wParam, answers its result + 1
 bool stopServing = false;
 
 // The shell's side of a score upload with the game window gameWindow: it
