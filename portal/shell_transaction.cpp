@@ -22,8 +22,16 @@ bool ShellTransaction::requestUpload() {
 
 void ShellTransaction::step() {
     takeMovieMessages();
-    if (standaloneMode)
-        return;
+    if (standaloneMode) {
+        // Without the shell no upload starts; but one that already waits
+        // for the shell would wait for good: it fails at once.
+        if (state_ >= 2 && state_ <= 5) {
+            state_ = 7;
+            return;
+        }
+        if (state_ < 6)
+            return;
+    }
     switch (state_) {
         case 1:
             if (kind_ == kScoreUpload) {

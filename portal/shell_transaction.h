@@ -38,7 +38,8 @@ public:
         : host_(host), inbox_(inbox) {}
 
     // The frame's step: the movie window's messages, then (with the shell)
-    // one step of the upload.
+    // one step of the upload. When the shell goes away while the game waits
+    // for it, the upload fails in the next frames instead.
     void step();
     // "upload yes": starts an upload unless one runs; true when started.
     bool requestUpload();

@@ -22,4 +22,13 @@ if(X11_FOUND)
       $<TARGET_FILE:quorvel> ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR}/shell-launcher)
   set_tests_properties(portal_shell_launcher PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
     RESOURCE_LOCK quorvel_x_display)
+  # The same game, but the shell goes away while the game waits for it.
+  foreach(scenario gone-after-begin gone-after-score)
+    add_test(NAME portal_shell_launcher_${scenario}
+      COMMAND bash ${dir}/launcher/run_launcher.sh $<TARGET_FILE:quorvel_shell_launcher>
+        $<TARGET_FILE:quorvel> ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR}/shell-launcher-${scenario}
+        ${scenario})
+    set_tests_properties(portal_shell_launcher_${scenario} PROPERTIES SKIP_RETURN_CODE 77
+      TIMEOUT 180 RESOURCE_LOCK quorvel_x_display)
+  endforeach()
 endif()

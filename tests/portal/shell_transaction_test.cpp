@@ -359,16 +359,55 @@ TEST_F(ShellUpload, WithoutTheShellNoUploadTakesAStep) {
     EXPECT_TRUE(shellReceived().empty());
 }
 
-TEST_F(ShellUpload, TheShellGoingAwayStopsTheUploadWhereItIs) {
-    transaction.requestUpload();
-    transaction.step();
-    transaction.step();
-    deliver(kMsgShellGone);
-    clock.advance(60000);
-    for (int i = 0; i < 3; ++i)
+// The wait dialog's only button does not close it: a shell that goes away
+// while the game waits for it must end the wait in failure, at once.
+TEST_F(ShellUpload, TheShellGoingAwayDuringTheWaitEndsInFailure) {
+    struct Case {
+        const char* name;
+        int state;                      // where the shell goes
+        std::vector<uint32_t> toShell;  // what it got before
+    } cases[] = {
+        {"before the request is posted", 2, {}},
+        {"after the request (11027)", 3, {11027}},
+        {"after the score (11029)", 5, {11027, 11029}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standaloneMode = 0;
+        shellInbox.clear();
+        host.log.clear();
+        shellReceived();
+        ASSERT_TRUE(transaction.requestUpload());
         transaction.step();
-    EXPECT_EQ(transaction.state(), 3);
-    EXPECT_EQ(host.log, (Log{"exit upload", "enter wait"}));
+        if (c.state >= 3)
+            transaction.step();
+        if (c.state >= 5) {
+            deliver(kMsgUploadAccepted);
+            transaction.step();
+            transaction.step();
+        }
+        ASSERT_EQ(transaction.state(), c.state);
+        std::vector<uint32_t> sent;
+        for (const RecordedMessage& m : shellReceived())
+            sent.push_back(m.message);
+        EXPECT_EQ(sent, c.toShell);
+        host.log.clear();
+
+        deliver(kMsgShellGone);
+        EXPECT_EQ(standaloneMode, 1);
+        transaction.step();
+        EXPECT_EQ(transaction.state(), 7) << "no time needs to pass";
+        EXPECT_TRUE(host.log.empty()) << "the failure shows in the next frame";
+        transaction.step();
+        EXPECT_EQ(transaction.state(), 0);
+        EXPECT_EQ(transaction.kind(), 0);
+        EXPECT_EQ(host.log, (Log{"exit wait", "menu 33"}));
+        EXPECT_EQ(host.kindAtExitWait, 1) << "the wait menu goes with the upload's kind";
+        EXPECT_TRUE(shellReceived().empty()) << "nothing more goes to a shell that is gone";
+        clock.advance(60000);
+        transaction.step();
+        EXPECT_EQ(host.log.size(), 2u) << "and nothing more happens";
+    }
 }
 
 TEST_F(ShellUpload, WithALauncherShellInAnotherProcess) {

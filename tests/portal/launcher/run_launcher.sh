@@ -2,7 +2,7 @@
 # Runs our shell launcher against the real program on a virtual display, with
 # private settings folders; exit 77 (skipped) where xvfb-run or xdotool is
 # missing.
-# Usage: run_launcher.sh LAUNCHER PROGRAM DATA_FOLDER WORK_FOLDER
+# Usage: run_launcher.sh LAUNCHER PROGRAM DATA_FOLDER WORK_FOLDER [SCENARIO]
 set -u
 launcher="${1:?launcher}"
 program="${2:?program}"
@@ -12,4 +12,4 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=../../game/game_on_display.sh
 . "$here/../../game/game_on_display.sh"
 game_on_display "${BASH_SOURCE[0]}" "$data" "$work" xdotool -- "$@"
-exec "$launcher" "$program" "$data" "$work"
+exec "$launcher" "$program" "$data" "$work" "${@:5}"

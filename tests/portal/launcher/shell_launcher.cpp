@@ -9,10 +9,14 @@
 // stroke long: the ball waits right below the open exit (its attract demo
 // runs sideways, clear of the exit).
 //
-// usage: shell_launcher PROGRAM DATA_FOLDER [SHOT_FOLDER]
+// usage: shell_launcher PROGRAM DATA_FOLDER [SHOT_FOLDER [gone-after-begin|gone-after-score]]
 // With SHOT_FOLDER, pictures of the game's window are left there: the movie
-// window over the upload question ("movie.png"), and at a failure
-// ("failure.png").
+// window over the upload question ("movie.png"), the upload's failure when the
+// shell went away ("failed.png"), and at a failure of the run ("failure.png").
+// With gone-after-begin or gone-after-score the shell says it is gone (11037)
+// right after the upload's request or after the score, instead of answering:
+// the game must show that the upload failed, let the player go on, and still
+// close normally.
 // Exit 0 when every step held, 1 on the first failure (printed), 77 when no
 // display is there to start the game on.
 
@@ -56,6 +60,7 @@ constexpr uint32_t kUploadBegin = 11027;
 constexpr uint32_t kUploadAccepted = 11028;
 constexpr uint32_t kUploadScore = 11029;
 constexpr uint32_t kUploadResult = 11030;
+constexpr uint32_t kShellGone = 11037;
 
 // The upload key; only its low byte changes the score sent.
 constexpr uint64_t kKey = 0x3C5A;
@@ -387,13 +392,60 @@ void checkMovieWindow() {
 
 }  // namespace
 
+namespace {
+
+// The shell says it is gone while the game waits for it: the wait ends in
+// "Upload failed", whose "ok" (where the wait dialog has its button that asks
+// for the shell) lets the game go on without a word to the shell.
+void shellGoesAway(uint32_t gameWindow) {
+    transmit(gameWindow, kPost, kShellGone, 0, 0);
+    Datagram stray;
+    if (receive(stray, 1500))
+        fail("the game went on talking to a shell that is gone");
+    saveShot("failed.png");
+    click(kUploadOk, 1500);
+    if (receive(stray, 500))
+        fail("the dialog still asked for the shell: the wait never ended");
+    std::printf("the upload failed and the game went on\n");
+}
+
+// Closing the game window: the game reports its end to the shell and ends
+// normally; nothing goes to the shell's first window, which it left.
+void closeGame(uint32_t gameWindow, int first) {
+    transmit(gameWindow, kPost, kClose, 0, 0);
+    expect(kPost, kGameEnded, 10000, "the end message at close");
+    Datagram stray;
+    shellSocket = first;
+    if (receive(stray, 200, true))
+        fail("a message went to the shell's old window after it moved");
+
+    int status = 0;
+    const auto ended = [&] { return waitpid(game, &status, WNOHANG) == game; };
+    if (!within(15000, ended, 20))
+        fail("the game did not end after its close");
+    game = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail("the game ended with status " + std::to_string(status));
+
+    XCloseDisplay(display);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::printf("ok\n");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: shell_launcher PROGRAM DATA_FOLDER [SHOT_FOLDER]\n");
+    const std::string scenario = argc == 5 ? argv[4] : "";
+    if (argc < 3 || argc > 5 ||
+        (argc == 5 && scenario != "gone-after-begin" && scenario != "gone-after-score")) {
+        std::fprintf(stderr,
+                     "usage: shell_launcher PROGRAM DATA_FOLDER [SHOT_FOLDER "
+                     "[gone-after-begin|gone-after-score]]\n");
         return 2;
     }
-    if (argc == 4)
+    if (argc >= 4)
         shotFolder = argv[3];
     if (getenv("DISPLAY") == nullptr) {
         std::printf("no display: skipped\n");
@@ -471,6 +523,11 @@ int main(int argc, char** argv) {
     expect(kPost, kUploadBegin, 10000, "the start of the upload");
     if (!within(3000, [] { return movieWindow() == 0; }))
         fail("the movie window stayed up during the upload");
+    if (scenario == "gone-after-begin") {
+        shellGoesAway(gameWindow);
+        closeGame(gameWindow, first);
+        return 0;
+    }
     transmit(gameWindow, kPost, kUploadAccepted, 0, 0);
     Datagram score;
     if (!receive(score, 10000))
@@ -484,6 +541,11 @@ int main(int argc, char** argv) {
                 static_cast<long long>(score.lParam));
     if (played <= 0 || played % 10 != 0)
         fail("the score sent is not a level's score under the key's low byte");
+    if (scenario == "gone-after-score") {
+        shellGoesAway(gameWindow);
+        closeGame(gameWindow, first);
+        return 0;
+    }
     transmit(gameWindow, kPost, kUploadResult, 1, 0);
     // "Upload succeeded", dismissed; the game goes on to the next level.
     usleep(1500000);
@@ -491,26 +553,6 @@ int main(int argc, char** argv) {
     Datagram extra;
     if (receive(extra, 500))
         fail("a message came after the upload had ended");
-
-    // Closing the game window: the game reports its end to the shell.
-    transmit(gameWindow, kPost, kClose, 0, 0);
-    expect(kPost, kGameEnded, 10000, "the end message at close");
-    Datagram stray;
-    shellSocket = first;
-    if (receive(stray, 200, true))
-        fail("a message went to the shell's old window after it moved");
-
-    int status = 0;
-    const auto ended = [&] { return waitpid(game, &status, WNOHANG) == game; };
-    if (!within(15000, ended, 20))
-        fail("the game did not end after its close");
-    game = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail("the game ended with status " + std::to_string(status));
-
-    XCloseDisplay(display);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::printf("ok\n");
+    closeGame(gameWindow, first);
     return 0;
 }
