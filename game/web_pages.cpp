@@ -2,7 +2,8 @@
 
 namespace {
 
-const char* const kPortalHost = "https://www.vantrel.com";
+// A reserved example domain: the portal's own pages are not ours to name.
+const char* const kPortalHost = "https://www.example.com/quorvel";
 
 bool isUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -49,8 +51,18 @@ int waitFor(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A browser that fails this soon never showed the page (xdg-open without a
+// browser to hand it to ends at once); a later failure is not about it.
+constexpr std::chrono::seconds kQuickFailure{30};
+
+// One line on stderr, so that the player can open the address by hand.
+void reportNoBrowser(const std::string& address) {
+    std::fprintf(stderr, "No web browser could be started for %s\n", address.c_str());
+}
+
 // $BROWSER names one program (a ':'-separated list takes its first entry);
-// when that cannot be started, the desktop's own opener is asked.
+// when that cannot be started, the desktop's own opener is asked. Says so
+// when neither could be started.
 pid_t startBrowser(const char* address) {
     if (!isOpenableAddress(address))
         return 0;
@@ -59,6 +71,8 @@ pid_t startBrowser(const char* address) {
     pid_t child = spawnBrowser(browser, address);
     if (child == 0)
         child = spawnBrowser("xdg-open", address);
+    if (child == 0)
+        reportNoBrowser(address);
     return child;
 }
 
@@ -89,7 +103,11 @@ bool openPage(const char* address) {
     pid_t child = startBrowser(address);
     if (child == 0)
         return false;
-    std::thread([child] { waitFor(child); }).detach();
+    const auto started = std::chrono::steady_clock::now();
+    std::thread([child, started, page = std::string(address)] {
+        if (waitFor(child) != 0 && std::chrono::steady_clock::now() - started < kQuickFailure)
+            reportNoBrowser(page);
+    }).detach();
     return true;
 }
 

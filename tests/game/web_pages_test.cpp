@@ -20,12 +20,13 @@ TEST(PercentEncode, KeepsOnlyUnreservedBytes) {
 }
 
 TEST(ScoreListAddress, NamesThePlayerOnlyWhenThereIsOne) {
-    EXPECT_EQ("https://www.vantrel.com/interface/ScoreList.jsp?id=qzvm&type=0",
+    EXPECT_EQ("https://www.example.com/quorvel/interface/ScoreList.jsp?id=qzvm&type=0",
               scoreListAddress(nullptr));
-    EXPECT_EQ("https://www.vantrel.com/interface/ScoreList.jsp?id=qzvm&type=0&name=",
+    EXPECT_EQ("https://www.example.com/quorvel/interface/ScoreList.jsp?id=qzvm&type=0&name=",
               scoreListAddress(""));
-    EXPECT_EQ("https://www.vantrel.com/interface/ScoreList.jsp?id=qzvm&type=0&name=a%26type%3D1",
-              scoreListAddress("a&type=1"));
+    EXPECT_EQ(
+        "https://www.example.com/quorvel/interface/ScoreList.jsp?id=qzvm&type=0&name=a%26type%3D1",
+        scoreListAddress("a&type=1"));
 }
 
 }  // namespace

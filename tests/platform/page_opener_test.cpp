@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 
 using files_test::ScratchFolder;
@@ -97,6 +100,69 @@ TEST(PageOpener, FallsBackToTheDesktopOpener) {
     EnvironmentValue path("PATH", folder.path() + ":/usr/bin:/bin");
     EXPECT_EQ(platform::openPageAndWait("http://example.org/x"), 0);
     EXPECT_EQ(files_test::readFile(output), "1\nhttp://example.org/x\n");
+}
+
+// Sends stderr to a file for one scope, so that a line written later by
+// another thread can be waited for.
+class StderrToFile {
+public:
+    explicit StderrToFile(const std::string& path) : path_(path) {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StderrToFile() {
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    // What has been written, once it holds a whole line; the bound (minutes)
+    // only keeps a broken opener from hanging the test.
+    std::string firstLine() const {
+        for (int i = 0; i < 12000; ++i) {
+            std::fflush(stderr);
+            std::string text = files_test::readFile(path_);
+            if (text.find('\n') != std::string::npos)
+                return text;
+            usleep(10000);
+        }
+        return files_test::readFile(path_);
+    }
+
+private:
+    std::string path_;
+    int saved_ = -1;
+};
+
+// Without a browser the player learns, in one line, which address to open
+// by hand: when none can be started, and when the one started fails at once.
+TEST(PageOpener, SaysInOneLineWhichAddressNoBrowserShowed) {
+    ScratchFolder folder;
+    files_test::writeFile(folder.file("failing"), "#!/bin/sh\nexit 3\n");
+    chmod(folder.file("failing").c_str(), 0755);
+    const std::string address = "https://www.example.com/quorvel/";
+    struct Case {
+        const char* name;
+        std::string browser;
+        bool started;
+    } cases[] = {
+        {"no such program", folder.file("no-such-browser"), false},
+        {"a browser that fails at once", folder.file("failing"), true},
+    };
+    for (const Case& c : cases) {
+        EnvironmentValue browser("BROWSER", c.browser);
+        EnvironmentValue path("PATH", folder.file("empty"));  // no xdg-open either
+        StderrToFile errors(folder.file(std::string("stderr-") + c.name));
+        EXPECT_EQ(platform::openPage(address.c_str()), c.started) << c.name;
+        EXPECT_EQ(errors.firstLine(), "No web browser could be started for " + address + "\n")
+            << c.name;
+    }
+    StderrToFile errors(folder.file("stderr-refused"));
+    EXPECT_FALSE(platform::openPage("file:///etc/passwd"));
+    EXPECT_EQ(files_test::readFile(folder.file("stderr-refused")), "")
+        << "a refused address is no browser's fault";
 }
 
 TEST(UserFolders, SearchPathLooksInTheProgramFolderTheCurrentFolderThenPath) {

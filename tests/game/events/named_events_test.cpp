@@ -570,7 +570,7 @@ TEST_F(NamedEventsTest, HighScoresOpenThePlayersScoreListAsOneArgument) {
     std::snprintf(shellUserName, sizeof shellUserName, "%s", "\xD5\xC5\xC8\xFD &x=1");
     EXPECT_TRUE(send("high scores"));
     EXPECT_EQ(
-        "1\nhttps://www.vantrel.com/interface/ScoreList.jsp?id=qzvm&type=0"
+        "1\nhttps://www.example.com/quorvel/interface/ScoreList.jsp?id=qzvm&type=0"
         "&name=%D5%C5%C8%FD%20%26x%3D1\n",
         browser.arguments());
     shellUserName[0] = 0;
@@ -580,7 +580,7 @@ TEST_F(NamedEventsTest, HighScoresWithoutTheShellNameNoPlayer) {
     FakeBrowser browser;
     std::snprintf(shellUserName, sizeof shellUserName, "%s", "someone");
     EXPECT_TRUE(send("high scores"));
-    EXPECT_EQ("1\nhttps://www.vantrel.com/interface/ScoreList.jsp?id=qzvm&type=0\n",
+    EXPECT_EQ("1\nhttps://www.example.com/quorvel/interface/ScoreList.jsp?id=qzvm&type=0\n",
               browser.arguments());
     shellUserName[0] = 0;
 }
@@ -776,7 +776,7 @@ TEST_F(NamedEventsTest, SmallStepsBetweenScreens) {
 TEST_F(NamedEventsTest, MoreGamesOpensThePortalsHomePage) {
     FakeBrowser browser;
     EXPECT_TRUE(send("more games"));
-    EXPECT_EQ("1\nhttps://www.vantrel.com/\n", browser.arguments());
+    EXPECT_EQ("1\nhttps://www.example.com/quorvel/\n", browser.arguments());
 }
 
 }  // namespace
