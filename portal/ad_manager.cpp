@@ -141,10 +141,12 @@ const char* AdManager::readAdCache(int slot) {
     std::unique_ptr<platform::SettingsStore> key = openCache();
     if (!key)
         return nullptr;
-    size_t count = sizeof cacheBuffer_ - 1;
+    // The whole buffer: the store puts the terminating zero in it and
+    // refuses a value that leaves no room for one, so a path of 259
+    // characters fits.
+    size_t count = sizeof cacheBuffer_;
     if (!key->queryValue(kCacheValues[slot], cacheBuffer_, &count))
         return nullptr;
-    cacheBuffer_[count] = '\0';
     return cacheBuffer_[0] ? cacheBuffer_ : nullptr;
 }
 

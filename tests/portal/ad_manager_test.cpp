@@ -151,6 +151,25 @@ TEST_F(Ads, UnansweredSlotsTakeTheCacheThenTheDefault) {
     }
 }
 
+// A slot's path holds up to 259 characters; the cache gives back every one
+// of them, and a longer value is none.
+TEST_F(Ads, ACachedPathOfUpTo259CharactersReadsBackWhole) {
+    makeCacheKey();
+    struct Case {
+        size_t length;
+        bool kept;
+    } cases[] = {{258, true}, {259, true}, {260, false}};
+    for (const Case& c : cases) {
+        const std::string path = std::string(c.length - 4, 'p') + ".jpg";
+        testsupport::writeFile(cacheKey() / "Index2", path);
+        const char* read = AdManager::instance()->readAdCache(1);
+        EXPECT_EQ(read ? std::string(read) : std::string("none"), c.kept ? path : "none")
+            << c.length;
+        AdManager::instance()->init();
+        EXPECT_EQ(std::string(adFilePaths[1]), c.kept ? path : ".\\AdUpload.jpg") << c.length;
+    }
+}
+
 TEST_F(Ads, WithoutTheKeyAnswersAreUsedButNotCached) {
     library.answers = {{1, {1, 61, "end.swf"}}, {5, {1, 5, "upload.swf"}}};
     AdManager::instance()->init();
