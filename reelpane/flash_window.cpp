@@ -136,7 +136,9 @@ void FlashWindow::poll() {
     flash->CurrentFrame(&current);
     flash->TotalFrames(&total);
     // A movie that stopped itself on its last frame has ended too; one we
-    // stopped has not.
+    // stopped has not. Without frames (nothing loaded, or not loaded yet)
+    // there is no last frame to reach: "current >= total - 1" would hold at
+    // once and post the end of a movie that never played.
     if (total > 0 && current >= total - 1 && (playing || !stoppedHere))
         finish();
 }
