@@ -583,6 +583,8 @@ bool CornerObstacle::touchesParticle(ParticleSystem* system, int index, float ma
         return true;
     for (Leg leg : w.legs)
         if (w.beyond(leg, d)) {
+            // Within the span the reach already overlaps the leg: the
+            // geometric answer, the same as collide().
             if (w.withinSpan(leg, d))
                 return true;
             return w.touchedVertex(d, m) >= 0;
