@@ -128,7 +128,8 @@ struct CapsuleFrame {
     Vec2 p[2];        // axis ends, relative to the obstacle
     Vec2 outward[2];  // past each end, away from the other
     Vec2 normal;
-    // Start and end coincide: the capsule is a circle round p[0].
+    // No axis direction (start and end coincide, or lie so close that the
+    // axis's squared length underflows): the capsule is a circle round p[0].
     bool point;
 };
 
@@ -138,7 +139,9 @@ CapsuleFrame capsuleFrame(const Obstacle& obstacle) {
     f.p[0] = def.start;
     f.p[1] = def.end;
     f.normal = def.axisNormal;
-    f.point = def.start.equals(def.end);
+    // Decided on the normal itself: a zero normal would pass the band test
+    // everywhere and let the capsule touch every ball.
+    f.point = def.axisNormal.x == 0.0f && def.axisNormal.y == 0.0f;
     // Past the start lies -d (the normal turned by 270), past the end d.
     f.outward[0] = f.normal;
     f.outward[0].rotateQuarterTurns(270);

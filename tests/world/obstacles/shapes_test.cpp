@@ -502,6 +502,28 @@ TEST_F(ShapeTest, TurnedCapsuleAndPointCapsule) {
     EXPECT_TRUE(dot->touchesCircle(Vec2(2.4f, 1), 1.0f));
 }
 
+// An axis so short that its squared length underflows has no direction
+// either: a circle round its start, not a band through the whole world.
+TEST_F(ShapeTest, AnAxisTooShortForADirectionIsAPointCapsule) {
+    def.start.set(0, 0);
+    def.end.set(1e-23f, 0);
+    def.radius = 0.5f;
+    auto o = make(ShapeCapsule);
+    ASSERT_FALSE(def.start.equals(def.end));
+    RecordingSystem far(1);
+    far.place(0, Vec2(20, -30));
+    o->collide(&far, true);
+    EXPECT_TRUE(far.log.empty());
+    EXPECT_EQ(far.particles[0].contactFlags, 0u);
+    EXPECT_NEAR(far.particles[0].position.x, 20.0f, kEps);
+    EXPECT_FALSE(o->touchesCircle(Vec2(20, -30), 1.0f));
+    EXPECT_FALSE(o->touchesParticle(&far, 0, 0.0f));
+    balls.place(0, Vec2(1.2f, 0));
+    o->collide(&balls, false);
+    EXPECT_NEAR(balls.particles[0].position.x, 1.5f, kEps);
+    EXPECT_NEAR(balls.particles[0].position.y, 0.0f, kEps);
+}
+
 // ---- The property -----------------------------------------------------------
 
 TEST(ShapePropertyTest, NoBallOverlapsAfterASolidCollide) {
