@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <utility>
 #include <vector>
 
 namespace tovimar {
@@ -81,15 +82,16 @@ bool planEntries(zip_t* archive, std::vector<PlannedEntry>* plan) {
     return true;
 }
 
-// Makes the entry's folders under the destination, refusing to go through a
-// link that is already there.
-bool makeEntryFolders(const std::string& folder, const std::string& relative) {
+// Walks the folders of the entry's path under the destination, refusing to
+// go through a link that is already there (writing there would land wherever
+// it points); with make, the missing folders are made on the way.
+bool walkEntryFolders(const std::string& folder, const std::string& relative, bool make) {
     std::string path = folder;
     size_t start = 0;
     size_t slash;
     while ((slash = relative.find('/', start)) != std::string::npos) {
         path += "/" + relative.substr(start, slash - start);
-        if (platform::isSymbolicLink(path) || !platform::makeFolders(path))
+        if (platform::isSymbolicLink(path) || (make && !platform::makeFolders(path)))
             return false;
         start = slash + 1;
     }
@@ -122,33 +124,67 @@ bool readEntry(zip_t* archive, const PlannedEntry& entry, std::string* bytes) {
     return true;
 }
 
+// A file the unpacking replaced, and what it held before.
+struct Replaced {
+    std::string path;
+    bool existed = false;
+    std::string before;
+};
+
+// Puts back what the unpacking changed: files it made go, files it replaced
+// get their old bytes again.
+void undo(const std::vector<Replaced>& changed) {
+    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
+        if (it->existed)
+            platform::replaceFileAtomically(it->path, it->before.data(), it->before.size());
+        else
+            platform::removeFile(it->path);
+    }
+}
+
 bool unpackArchive(zip_t* archive, const std::string& folder) {
+    // Every entry is read and checked before the first one is written: a
+    // damaged entry late in the package, or one that would go through a
+    // link, must not cost the folder a file an earlier entry replaced.
     std::vector<PlannedEntry> plan;
-    if (!planEntries(archive, &plan) || !platform::makeFolders(folder))
+    if (!planEntries(archive, &plan))
         return false;
-    std::vector<std::string> written;
-    bool ok = true;
-    for (const PlannedEntry& entry : plan) {
-        std::string bytes;
-        if (!makeEntryFolders(folder, entry.name)) {
-            ok = false;
-            break;
+    std::vector<std::string> contents(plan.size());
+    for (size_t i = 0; i < plan.size(); ++i) {
+        if (!walkEntryFolders(folder, plan[i].name, false))
+            return false;
+        if (!plan[i].folder && !readEntry(archive, plan[i], &contents[i]))
+            return false;
+    }
+    if (!platform::makeFolders(folder))
+        return false;
+    // Writing can still fail (a full disk, a folder where a file goes): then
+    // the files replaced so far get their old bytes back.
+    std::vector<Replaced> changed;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const PlannedEntry& entry = plan[i];
+        if (!walkEntryFolders(folder, entry.name, true)) {
+            undo(changed);
+            return false;
         }
         if (entry.folder)
             continue;
-        const std::string target = folder + "/" + entry.name;
-        if (!readEntry(archive, entry, &bytes) ||
-            !platform::replaceFileAtomically(target, bytes.data(), bytes.size())) {
-            ok = false;
-            break;
+        Replaced replaced;
+        replaced.path = folder + "/" + entry.name;
+        replaced.existed =
+            !platform::isSymbolicLink(replaced.path) && platform::isReadableFile(replaced.path) &&
+            platform::readFilePrefix(replaced.path, kMaxPackageBytes + 1, &replaced.before) &&
+            replaced.before.size() <= kMaxPackageBytes;
+        if (!replaced.existed)
+            replaced.before.clear();
+        const std::string& bytes = contents[i];
+        if (!platform::replaceFileAtomically(replaced.path, bytes.data(), bytes.size())) {
+            undo(changed);
+            return false;
         }
-        written.push_back(target);
+        changed.push_back(std::move(replaced));
     }
-    if (!ok) {
-        for (const std::string& path : written)
-            platform::removeFile(path);
-    }
-    return ok;
+    return true;
 }
 
 }  // namespace

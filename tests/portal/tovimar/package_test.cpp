@@ -112,6 +112,71 @@ TEST_F(Unpacking, RefusesTheWholePackageForOneBadEntry) {
     }
 }
 
+// Flips a byte in the middle of the data of the package's entry at index:
+// its name and size still look right, its bytes no longer match its CRC.
+void damageEntryData(const std::string& zip, int index) {
+    std::string bytes = readFile(zip);
+    size_t header = 0;
+    for (int i = 0; i <= index; ++i) {
+        header = bytes.find(std::string("PK\x03\x04", 4), i == 0 ? 0 : header + 4);
+        ASSERT_NE(header, std::string::npos);
+    }
+    auto le = [&bytes](size_t at, int count) {
+        size_t value = 0;
+        for (int i = count - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    const size_t stored = le(header + 18, 4);
+    ASSERT_GT(stored, 0u);
+    const size_t data = header + 30 + le(header + 26, 2) + le(header + 28, 2);
+    bytes[data + stored / 2] = static_cast<char>(bytes[data + stored / 2] ^ 0x5A);
+    std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A package refused for an entry after a good "logo.jpg" leaves the folder as
+// it was: the old picture stays, byte for byte, and nothing new is left.
+TEST_F(Unpacking, ARefusedPackageKeepsTheFilesAnEarlierEntryWouldReplace) {
+    const std::string oldLogo = std::string("old picture \0\xff\xd8", 15);
+    struct Case {
+        const char* what;
+        ZipEntry bad;
+        void (*prepare)(const std::string& destination, const std::string& outside);
+        bool damage;
+    } cases[] = {
+        {"an entry through a link in the folder",
+         {"sub/planted.txt", "x"},
+         [](const std::string& destination, const std::string& outside) {
+             fs::create_directory_symlink(outside, fs::path(destination) / "sub");
+         },
+         false},
+        {"an entry whose data is damaged", {"click.txt", std::string(300, 'c')}, nullptr, true},
+        {"an entry where a folder stands",
+         {"click.txt", "https://example.org/"},
+         [](const std::string& destination, const std::string&) {
+             fs::create_directories(fs::path(destination) / "click.txt" / "inside");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(destination());
+        fs::remove_all(scratch.file("outside"));
+        fs::create_directories(scratch.file("outside"));
+        testsupport::writeFile(fs::path(destination()) / "logo.jpg", oldLogo);
+        if (c.prepare)
+            c.prepare(destination(), scratch.file("outside"));
+        const std::vector<std::string> before = testsupport::listTree(destination());
+        const std::string zip = package({{"logo.jpg", std::string(500, 'n')}, c.bad});
+        if (c.damage)
+            damageEntryData(zip, 1);
+        EXPECT_EQ(Tovimar_Unzip(zip.c_str(), destination().c_str()), 0);
+        EXPECT_EQ(readFile(fs::path(destination()) / "logo.jpg"), oldLogo);
+        EXPECT_EQ(testsupport::listTree(destination()), before);
+        EXPECT_TRUE(fs::is_empty(scratch.file("outside")));
+    }
+}
+
 TEST_F(Unpacking, AnEntryOfExactlyTheLimitIsTaken) {
     const std::string zip = package({{"big.bin", std::string(tovimar::kMaxEntryBytes, 'a')}});
     ASSERT_EQ(Tovimar_Unzip(zip.c_str(), destination().c_str()), 1);
