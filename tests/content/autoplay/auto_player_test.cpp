@@ -27,6 +27,19 @@ const char* const kTypes =
     "<obstacle name=\"block\" type=\"box\" extents=\"2,1\" breakable=\"true\"><state/></obstacle>"
     "<obstacle name=\"sandBlock\" type=\"box\" extents=\"2,1\" breakable=\"true\"><state/>"
     "</obstacle>"
+    // A post that kills a ball at a touch.
+    "<obstacle name=\"hazard\" type=\"box\" extents=\"3,1\">"
+    "<state nodeMultiplier=\"0\" nextStateOnContact=\"false\"/></obstacle>"
+    "<obstacle name=\"hazardWall\" type=\"box\" extents=\"6,0.5\">"
+    "<state nodeMultiplier=\"0\" nextStateOnContact=\"false\"/></obstacle>"
+    // A band across the field that the first ball passing through takes as
+    // a bomb, and a block beyond the top wall that no ball can touch: only a
+    // blast near the top breaks it.
+    "<obstacle name=\"bombBand\" type=\"box\" extents=\"26,0.5\">"
+    "<state bouncy=\"false\"><command text=\"bomb\"/></state>"
+    "</obstacle>"
+    "<obstacle name=\"farBlock\" type=\"box\" extents=\"26,1\" breakable=\"true\"><state/>"
+    "</obstacle>"
     "</obstacles>";
 
 struct Case {
@@ -62,11 +75,68 @@ TEST(AutoPlayer, WinsWhatCanBeWonAndOwnsUpToTheRest) {
         AutoPlayLimits limits;
         limits.maxSteps = 1500;
         limits.maxAttempts = c.winnable ? 24 : 3;
-        AutoPlayResult result = autoPlay({types, "", levels, 0, c.breakout}, limits);
+        AutoPlayResult result = autoPlay({"", types, "", levels, 0, c.breakout}, limits);
         EXPECT_EQ(c.winnable, result.won) << c.what << ": " << result.strokeText();
         if (result.won) {
             EXPECT_FALSE(result.strokes.empty()) << c.what << ": the ball never moves unpushed";
             EXPECT_LT(result.steps, limits.maxSteps) << c.what;
+        }
+    }
+}
+
+// Plays keep the game's lives: a lost ball costs one, the next ball is
+// launched another way, and the play is lost with the last life. A bomb goes
+// off when its fuse (the real animation's length) ends.
+TEST(AutoPlayer, PlaysWithLivesAndRealBombFuses) {
+    struct LifeCase {
+        const char* what;
+        const char* start;  // the ball's
+        const char* level;
+        bool breakout;
+        bool animations;  // the data folder's animations, with their fuses
+        bool won;
+        int ballsLost;  // -1: any
+    };
+    const LifeCase cases[] = {
+        {"a killing post right over the start", "0,0",
+         "<obstacle name=\"exit\" origin=\"15,18\"/><obstacle name=\"hazard\" origin=\"0,7\"/>",
+         false, true, true, 1},
+        {"a start walled in by killing walls", "0,0",
+         "<obstacle name=\"exit\" origin=\"0,20\"/>"
+         "<obstacle name=\"hazardWall\" origin=\"0,6\"/>"
+         "<obstacle name=\"hazardWall\" origin=\"0,-6\"/>"
+         "<obstacle name=\"hazardWall\" origin=\"6,0\" rotation=\"90\"/>"
+         "<obstacle name=\"hazardWall\" origin=\"-6,0\" rotation=\"90\"/>",
+         false, true, false, 3},
+        {"a block only a blast reaches, with fuses", "0,-10",
+         "<obstacle name=\"bombBand\" origin=\"0,-6\"/><obstacle name=\"farBlock\" "
+         "origin=\"0,28.5\"/>",
+         true, true, true, -1},
+        {"the same block without fuses", "0,-10",
+         "<obstacle name=\"bombBand\" origin=\"0,-6\"/><obstacle name=\"farBlock\" "
+         "origin=\"0,28.5\"/>",
+         true, false, false, -1},
+    };
+    testsupport::ScratchFolder folder("auto-player-lives");
+    const std::string types = folder.path() + "/obstacles.xml";
+    testsupport::writeFile(types, kTypes);
+    const std::string animations =
+        std::string(QUORVEL_BINARY_DIR) + "/data/config/animatedSprites.xml";
+    for (const LifeCase& c : cases) {
+        const std::string levels = folder.path() + "/levels.xml";
+        testsupport::writeFile(levels, std::string("<levels><level ballStart=\"") + c.start +
+                                           "\">" + c.level + "</level></levels>");
+        AutoPlayLimits limits;
+        limits.maxAttempts = c.won ? 32 : 2;
+        AutoPlayResult result =
+            autoPlay({c.animations ? animations : "", types, "", levels, 0, c.breakout}, limits);
+        EXPECT_EQ(c.won, result.won) << c.what << ": " << result.strokeText();
+        if (c.ballsLost >= 0) {
+            EXPECT_EQ(c.ballsLost, result.ballsLost) << c.what;
+        }
+        EXPECT_EQ(3 - result.ballsLost, result.livesLeft) << c.what;
+        if (!c.won && c.ballsLost == 3) {
+            EXPECT_LT(result.steps, limits.maxSteps) << c.what << ": play goes on without lives";
         }
     }
 }
@@ -79,7 +149,7 @@ TEST(AutoPlayer, WinsEveryShippedLevelWithAMonster) {
     std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
     int monsterLevels = 0;
     for (const std::string& file : modeLevelFiles(false)) {
-        AutoPlaySource source{"config/obstacles.xml", "config/entities.xml", file, 0, false};
+        AutoPlaySource source = dataSource(file, 0, false);
         const int count = levelCount(source);
         for (int i = 0; i < count; ++i) {
             source.levelIndex = i;
@@ -102,7 +172,7 @@ TEST(AutoPlayer, WinsASampleOfTheShippedLevelsOfBothModes) {
     for (bool breakout : {false, true}) {
         std::vector<AutoPlaySource> all;
         for (const std::string& file : modeLevelFiles(breakout)) {
-            AutoPlaySource source{"config/obstacles.xml", "config/entities.xml", file, 0, breakout};
+            AutoPlaySource source = dataSource(file, 0, breakout);
             const int count = levelCount(source);
             for (int i = 0; i < count; ++i) {
                 source.levelIndex = i;

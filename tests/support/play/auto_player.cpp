@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/surface_manager.h"
 #include "tests/support/play/scripted_play.h"
 #include "world/entities/entity_def.h"
@@ -44,9 +45,15 @@ float clampStroke(float v) {
     return std::fmax(-kStrokeLimit + 0.5f, std::fmin(kStrokeLimit - 0.5f, v));
 }
 
+// Launch directions, as fractions of a half turn: up, then the diagonals
+// and sides.
+const float kLaunchTurns[] = {0.5f, 0.25f, 0.75f, 0.0f, 1.0f, 0.375f, 0.625f, 1.5f};
+constexpr int kLaunchCount = sizeof kLaunchTurns / sizeof kLaunchTurns[0];
+
 // The plan of one play: every choice the search varies.
 struct Plan {
-    float launchAngle;  // radians: the way the first push sends the ball
+    int launch;         // index in kLaunchTurns of the first ball's push; each
+                        // new ball after a lost one takes the next
     float mirrorAhead;  // world units between the ball and the stroke
     unsigned pick;      // which of the near targets to aim at first
     bool armFirst;      // take a bomb before going for a monster
@@ -72,6 +79,10 @@ void standInPictures(const std::string& file) {
 }
 
 void loadTypes(const AutoPlaySource& source) {
+    if (!source.animationFile.empty()) {
+        standInPictures(source.animationFile);
+        AnimatedSpriteXMLHandler::instance()->parseFile(String(source.animationFile.c_str()));
+    }
     standInPictures(source.obstacleFile);
     if (!source.entityFile.empty())
         standInPictures(source.entityFile);
@@ -204,23 +215,32 @@ public:
         world.runUntilBallWaits();
         int lastStroke = -kStrokeCooldown;
         unsigned turn = plan_.pick;
+        int phase = world.field().playPhase;
         for (int step = 0; step < maxSteps; ++step) {
+            Playfield& field = world.field();
+            if (field.playPhase == Playfield::kBallLost && phase != Playfield::kBallLost)
+                ++result.ballsLost;
+            phase = field.playPhase;
+            result.livesLeft = world.livesValue;
             if (won(world, source_.breakout)) {
                 result.won = true;
                 result.steps = step;
                 return result;
             }
-            if (world.stateId != ScriptedPlay::kPlayState)
-                break;  // the game is over
-            Playfield& field = world.field();
+            if (world.stateId != ScriptedPlay::kPlayState) {
+                result.steps = step;
+                return result;  // the last life is gone
+            }
             Particle& ball = world.balls().particles[0];
             if (field.playPhase == Playfield::kPlaying && !ball.isFree()) {
                 Vec2 velocity = sub(ball.position, ball.previous);
                 if (field.launchPending || dot(velocity, velocity) < 1e-6f) {
                     // Push the waiting ball the plan's way: ink just behind it.
                     if (step - lastStroke >= kStrokeCooldown) {
-                        Vec2 back(ball.position.x - std::cos(plan_.launchAngle) * 1.5f,
-                                  ball.position.y - std::sin(plan_.launchAngle) * 1.5f);
+                        const float angle =
+                            kLaunchTurns[(plan_.launch + result.ballsLost) % kLaunchCount] * kPi;
+                        Vec2 back(ball.position.x - std::cos(angle) * 1.5f,
+                                  ball.position.y - std::sin(angle) * 1.5f);
                         lay(world, result, step, back, back);
                         lastStroke = step;
                     }
@@ -290,20 +310,18 @@ std::string AutoPlayResult::strokeText() const {
 }
 
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits) {
-    // Launch directions first (up, then the diagonals and sides), then
-    // mirror distances and target picks.
-    const float angles[] = {0.5f, 0.25f, 0.75f, 0.0f, 1.0f, 0.375f, 0.625f, 1.5f};
+    // Launch directions first, then mirror distances and target picks.
     const float aheads[] = {3.0f, 4.5f, 2.5f};
     AutoPlayResult last;
     int attempt = 0;
     for (unsigned pick = 0; pick < 3; ++pick)
         for (float ahead : aheads)
-            for (float angle : angles)
+            for (int launch = 0; launch < kLaunchCount; ++launch)
                 for (bool armFirst : {false, true}) {
                     if (attempt >= limits.maxAttempts)
                         return last;
                     ++attempt;
-                    Game game(source, Plan{angle * kPi, ahead, pick, armFirst});
+                    Game game(source, Plan{launch, ahead, pick, armFirst});
                     last = game.play(limits.maxSteps);
                     last.attempts = attempt;
                     if (last.won)
@@ -338,6 +356,15 @@ int entityCount(const AutoPlaySource& source) {
                    ? levels[source.levelIndex]->entityCount()
                    : 0;
     });
+}
+
+AutoPlaySource dataSource(const std::string& levelFile, int levelIndex, bool breakout) {
+    return AutoPlaySource{"config/animatedSprites.xml",
+                          "config/obstacles.xml",
+                          "config/entities.xml",
+                          levelFile,
+                          levelIndex,
+                          breakout};
 }
 
 std::vector<std::string> modeLevelFiles(bool breakout) {

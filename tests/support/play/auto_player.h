@@ -12,25 +12,35 @@
 
 #include "engine/core/vec2.h"
 
-// Where the levels come from: the obstacle (and entity) types and one level
-// file, all read from a data folder as the game reads them.
+// Where the levels come from: the animations, the obstacle (and entity)
+// types and one level file, all read from a data folder as the game reads
+// them. Without animations a bomb has no fuse and never goes off by itself.
 struct AutoPlaySource {
-    std::string obstacleFile;  // "config/obstacles.xml"
-    std::string entityFile;    // "config/entities.xml", or empty
+    std::string animationFile;  // "config/animatedSprites.xml", or empty
+    std::string obstacleFile;   // "config/obstacles.xml"
+    std::string entityFile;     // "config/entities.xml", or empty
     std::string levelFile;
     int levelIndex = 0;     // within the level file
     bool breakout = false;  // won by breaking every block but sand
 };
+
+// A level of the data folder (the current folder), read with the data
+// folder's animations and types.
+AutoPlaySource dataSource(const std::string& levelFile, int levelIndex, bool breakout);
 
 struct AutoStroke {
     int step;
     Vec2 from, to;
 };
 
+// A play begins with the game's three lives; each lost ball costs one, and
+// the play is lost with the last.
 struct AutoPlayResult {
     bool won = false;
-    int steps = 0;     // fixed steps of the winning play (or of the last try)
-    int attempts = 0;  // plays tried
+    int steps = 0;      // fixed steps of the winning play (or of the last try)
+    int attempts = 0;   // plays tried
+    int ballsLost = 0;  // main balls lost in that play
+    int livesLeft = 0;  // lives when that play ended
     std::vector<AutoStroke> strokes;
     std::string strokeText() const;
 };

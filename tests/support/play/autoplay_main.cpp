@@ -1,5 +1,6 @@
 // Plays levels of the data folder with the automated player and prints a
-// table: level, won or not, fixed steps, strokes, seconds taken; with
+// table: level, won or not, fixed steps, strokes, balls lost, lives left,
+// attempts, seconds taken; with
 // --strokes also the strokes of each play.
 //
 // Usage: quorvel_autoplay DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]
@@ -37,11 +38,11 @@ int main(int argc, char** argv) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
 
-    std::printf("%-5s %-26s %-4s %6s %7s %8s %7s\n", "level", "file", "won", "steps", "strokes",
-                "attempts", "seconds");
+    std::printf("%-5s %-26s %-4s %6s %7s %6s %5s %8s %7s\n", "level", "file", "won", "steps",
+                "strokes", "lost", "lives", "attempts", "seconds");
     int number = 0, played = 0, wins = 0;
     for (const std::string& file : modeLevelFiles(breakout)) {
-        AutoPlaySource source{"config/obstacles.xml", "config/entities.xml", file, 0, breakout};
+        AutoPlaySource source = dataSource(file, 0, breakout);
         const int count = levelCount(source);
         for (int i = 0; i < count; ++i, ++number) {
             if (number < first || number > last)
@@ -54,10 +55,10 @@ int main(int argc, char** argv) {
             ++played;
             wins += result.won;
             std::printf(
-                "%-5d %-26s %-4s %6d %7zu %8d %7.3f\n", number,
+                "%-5d %-26s %-4s %6d %7zu %6d %5d %8d %7.3f\n", number,
                 (std::filesystem::path(file).filename().string() + "#" + std::to_string(i)).c_str(),
-                result.won ? "yes" : "no", result.steps, result.strokes.size(), result.attempts,
-                seconds);
+                result.won ? "yes" : "no", result.steps, result.strokes.size(), result.ballsLost,
+                result.livesLeft, result.attempts, seconds);
             if (showStrokes)
                 std::printf("      %s\n", result.strokeText().c_str());
             std::fflush(stdout);
