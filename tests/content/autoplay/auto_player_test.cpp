@@ -141,56 +141,48 @@ TEST(AutoPlayer, PlaysWithLivesAndRealBombFuses) {
     }
 }
 
-// Every level of the normal mode that holds a monster; the rock monster
-// keeps the exit shut until three bombs have hit it, each in a step of its
-// own.
-TEST(AutoPlayer, WinsEveryShippedLevelWithAMonster) {
+// CI's sample of the shipped levels, always the same ones: ten levels of
+// each mode spread evenly over the set, and every level of either mode that
+// holds a monster (the rock monster keeps the exit shut until three bombs
+// have hit it, each in a step of its own). Each must be won within the
+// game's three lives.
+TEST(AutoPlayer, WinsTheSampleOfTheShippedLevelsOfBothModes) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
-    int monsterLevels = 0;
-    for (const std::string& file : modeLevelFiles(false)) {
-        AutoPlaySource source = dataSource(file, 0, false);
-        const int count = levelCount(source);
-        for (int i = 0; i < count; ++i) {
-            source.levelIndex = i;
-            if (entityCount(source) == 0)
-                continue;
-            ++monsterLevels;
-            AutoPlayResult result = autoPlay(source);
-            EXPECT_TRUE(result.won) << "level " << i << " (" << file << ")";
-        }
-    }
-    // Five monsters, each in more than one level.
-    EXPECT_LE(10, monsterLevels);
-    std::filesystem::current_path(previous);
-}
-
-// Ten levels of each mode, spread evenly over the set, always the same ones.
-TEST(AutoPlayer, WinsASampleOfTheShippedLevelsOfBothModes) {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
+    int normalMonsterLevels = 0;
     for (bool breakout : {false, true}) {
         std::vector<AutoPlaySource> all;
+        std::vector<bool> monster;
         for (const std::string& file : modeLevelFiles(breakout)) {
             AutoPlaySource source = dataSource(file, 0, breakout);
             const int count = levelCount(source);
             for (int i = 0; i < count; ++i) {
                 source.levelIndex = i;
                 all.push_back(source);
+                monster.push_back(entityCount(source) > 0);
             }
         }
         ASSERT_FALSE(all.empty());
-        const size_t sample = std::min<size_t>(10, all.size());
-        for (size_t k = 0; k < sample; ++k) {
-            const size_t index = k * all.size() / sample;
+        const size_t spread = std::min<size_t>(10, all.size());
+        std::vector<bool> chosen(monster);
+        for (size_t k = 0; k < spread; ++k)
+            chosen[k * all.size() / spread] = true;
+        for (size_t index = 0; index < all.size(); ++index) {
+            if (!chosen[index])
+                continue;
+            normalMonsterLevels += !breakout && monster[index];
             AutoPlayResult result = autoPlay(all[index]);
-            EXPECT_TRUE(result.won) << (breakout ? "breakout " : "normal ") << "level " << index
-                                    << " (" << all[index].levelFile << ")";
-            std::printf("%s level %zu: %s in %d steps, strokes %s\n",
-                        breakout ? "breakout" : "normal", index, result.won ? "won" : "lost",
-                        result.steps, result.strokeText().c_str());
+            EXPECT_TRUE(result.won)
+                << (breakout ? "breakout " : "normal ") << "level " << index << " ("
+                << all[index].levelFile << "): " << result.ballsLost << " balls lost";
+            std::printf("%s level %zu%s: %s in %d steps, %d balls lost, strokes %s\n",
+                        breakout ? "breakout" : "normal", index, monster[index] ? " (monster)" : "",
+                        result.won ? "won" : "lost", result.steps, result.ballsLost,
+                        result.strokeText().c_str());
         }
     }
+    // Five monsters, each in more than one level.
+    EXPECT_LE(10, normalMonsterLevels);
     std::filesystem::current_path(previous);
 }
 

@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
 
-    std::printf("%-5s %-26s %-4s %6s %7s %6s %5s %8s %7s\n", "level", "file", "won", "steps",
-                "strokes", "lost", "lives", "attempts", "seconds");
-    int number = 0, played = 0, wins = 0;
+    std::printf("%-5s %-4s %6s %7s %10s %10s %8s %7s  %s\n", "level", "won", "steps", "strokes",
+                "balls lost", "lives left", "attempts", "seconds", "file");
+    int number = 0, played = 0, wins = 0, ballsLost = 0, attempts = 0;
+    double totalSeconds = 0;
     for (const std::string& file : modeLevelFiles(breakout)) {
         AutoPlaySource source = dataSource(file, 0, breakout);
         const int count = levelCount(source);
@@ -54,17 +55,21 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             ++played;
             wins += result.won;
-            std::printf(
-                "%-5d %-26s %-4s %6d %7zu %6d %5d %8d %7.3f\n", number,
-                (std::filesystem::path(file).filename().string() + "#" + std::to_string(i)).c_str(),
-                result.won ? "yes" : "no", result.steps, result.strokes.size(), result.ballsLost,
-                result.livesLeft, result.attempts, seconds);
+            ballsLost += result.ballsLost;
+            attempts += result.attempts;
+            totalSeconds += seconds;
+            std::printf("%-5d %-4s %6d %7zu %10d %10d %8d %7.3f  %s\n", number,
+                        result.won ? "yes" : "no", result.steps, result.strokes.size(),
+                        result.ballsLost, result.livesLeft, result.attempts, seconds,
+                        (std::filesystem::path(file).filename().string() + "#" + std::to_string(i))
+                            .c_str());
             if (showStrokes)
                 std::printf("      %s\n", result.strokeText().c_str());
             std::fflush(stdout);
         }
     }
-    std::printf("%s: %d of %d levels won\n", breakout ? "breakout" : "normal", wins, played);
+    std::printf("%s: %d of %d levels won, %d balls lost, %d attempts, %.1f seconds\n",
+                breakout ? "breakout" : "normal", wins, played, ballsLost, attempts, totalSeconds);
     SDL_Quit();
     return wins == played ? 0 : 1;
 }
