@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/difficulty.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -141,6 +142,40 @@ TEST(AutoPlayer, PlaysWithLivesAndRealBombFuses) {
     }
 }
 
+// The trend figure of the difficulty report: ranks with ties shared, and
+// the quarters of a mode.
+TEST(Difficulty, RanksAgainstLevelIndexAndSplitsQuarters) {
+    struct Trend {
+        std::vector<double> shares;
+        double expected;
+    };
+    const Trend trends[] = {
+        {{1.0, 0.9, 0.5, 0.1}, -1.0},
+        {{0.1, 0.2, 0.3, 0.9}, 1.0},
+        {{1.0, 1.0, 1.0, 1.0}, 0.0},  // no trend in a constant series
+        // Tied shares take their mean rank: ranks 1, 2.5, 2.5, 4 against 1..4.
+        {{0.1, 0.5, 0.5, 0.9}, 0.9486833},
+        {{0.5, 0.1, 0.9, 0.3}, 0.0},
+    };
+    for (const Trend& t : trends) {
+        std::vector<double> index;
+        for (size_t i = 0; i < t.shares.size(); ++i)
+            index.push_back(static_cast<double>(i));
+        EXPECT_NEAR(t.expected, spearman(index, t.shares), 1e-6);
+    }
+    const int starts[] = {0, 26, 52, 78, 103};
+    for (int q = 0; q <= 4; ++q)
+        EXPECT_EQ(starts[q], quarterStart(q, 103)) << "quarter " << q;
+    // The same plans on every run and every level.
+    const std::vector<AutoPlan> a = seededPlans(7, 24), b = seededPlans(7, 24);
+    ASSERT_EQ(24u, a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].launch, b[i].launch);
+        EXPECT_EQ(a[i].mirrorAhead, b[i].mirrorAhead);
+        EXPECT_EQ(a[i].pick, b[i].pick);
+    }
+}
+
 // CI's sample of the shipped levels, always the same ones: ten levels of
 // each mode spread evenly over the set, and every level of either mode that
 // holds a monster (the rock monster keeps the exit shut until three bombs
@@ -151,17 +186,10 @@ TEST(AutoPlayer, WinsTheSampleOfTheShippedLevelsOfBothModes) {
     std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
     int normalMonsterLevels = 0;
     for (bool breakout : {false, true}) {
-        std::vector<AutoPlaySource> all;
+        const std::vector<AutoPlaySource> all = modeSources(breakout);
         std::vector<bool> monster;
-        for (const std::string& file : modeLevelFiles(breakout)) {
-            AutoPlaySource source = dataSource(file, 0, breakout);
-            const int count = levelCount(source);
-            for (int i = 0; i < count; ++i) {
-                source.levelIndex = i;
-                all.push_back(source);
-                monster.push_back(entityCount(source) > 0);
-            }
-        }
+        for (const AutoPlaySource& source : all)
+            monster.push_back(entityCount(source) > 0);
         ASSERT_FALSE(all.empty());
         const size_t spread = std::min<size_t>(10, all.size());
         std::vector<bool> chosen(monster);

@@ -1,11 +1,13 @@
 # The automated player runs on the built data folder, on the scripted-play world.
 include(${CMAKE_SOURCE_DIR}/tests/support/play/scripted_play.cmake)
-target_sources(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp)
+target_sources(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/play/difficulty.cpp)
 add_dependencies(test_${area} quorvel_data)
 
 # The same player as a command over every level (scripts/play_all_levels.sh).
 add_executable(quorvel_autoplay ${CMAKE_SOURCE_DIR}/tests/support/play/autoplay_main.cpp
-               ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp)
+               ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/play/difficulty.cpp)
 target_link_libraries(quorvel_autoplay PRIVATE quorvel_scripted_play quorvel_game
                       quorvel_test_support)
 target_compile_definitions(quorvel_autoplay PRIVATE

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <random>
 
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/surface_manager.h"
@@ -49,15 +50,6 @@ float clampStroke(float v) {
 // and sides.
 const float kLaunchTurns[] = {0.5f, 0.25f, 0.75f, 0.0f, 1.0f, 0.375f, 0.625f, 1.5f};
 constexpr int kLaunchCount = sizeof kLaunchTurns / sizeof kLaunchTurns[0];
-
-// The plan of one play: every choice the search varies.
-struct Plan {
-    int launch;         // index in kLaunchTurns of the first ball's push; each
-                        // new ball after a lost one takes the next
-    float mirrorAhead;  // world units between the ball and the stroke
-    unsigned pick;      // which of the near targets to aim at first
-    bool armFirst;      // take a bomb before going for a monster
-};
 
 // Play draws nothing, but a state's picture is looked up as its type is
 // read: every picture the obstacle file names gets a small stand-in, so that
@@ -199,7 +191,7 @@ bool chooseTarget(ScriptedPlay& world, bool breakout, const Particle& ball, unsi
 
 class Game {
 public:
-    Game(const AutoPlaySource& source, const Plan& plan) : source_(source), plan_(plan) {}
+    Game(const AutoPlaySource& source, const AutoPlan& plan) : source_(source), plan_(plan) {}
 
     AutoPlayResult play(int maxSteps) {
         ScriptedPlay world(1);
@@ -227,18 +219,23 @@ public:
                 result.steps = step;
                 return result;
             }
-            if (world.stateId != ScriptedPlay::kPlayState) {
+            if (world.stateId != ScriptedPlay::kPlayState ||
+                (plan_.launchOnly && result.ballsLost > 0)) {
                 result.steps = step;
-                return result;  // the last life is gone
+                return result;  // the last life is gone, or the only launch
             }
             Particle& ball = world.balls().particles[0];
             if (field.playPhase == Playfield::kPlaying && !ball.isFree()) {
                 Vec2 velocity = sub(ball.position, ball.previous);
-                if (field.launchPending || dot(velocity, velocity) < 1e-6f) {
+                if (plan_.launchOnly && !result.strokes.empty()) {
+                    // Hands off after the launch.
+                } else if (field.launchPending || dot(velocity, velocity) < 1e-6f) {
                     // Push the waiting ball the plan's way: ink just behind it.
                     if (step - lastStroke >= kStrokeCooldown) {
                         const float angle =
-                            kLaunchTurns[(plan_.launch + result.ballsLost) % kLaunchCount] * kPi;
+                            (kLaunchTurns[(plan_.launch + result.ballsLost) % kLaunchCount] +
+                             plan_.launchOffset) *
+                            kPi;
                         Vec2 back(ball.position.x - std::cos(angle) * 1.5f,
                                   ball.position.y - std::sin(angle) * 1.5f);
                         lay(world, result, step, back, back);
@@ -293,7 +290,7 @@ private:
     }
 
     const AutoPlaySource& source_;
-    Plan plan_;
+    AutoPlan plan_;
 };
 
 }  // namespace
@@ -321,13 +318,48 @@ AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limi
                     if (attempt >= limits.maxAttempts)
                         return last;
                     ++attempt;
-                    Game game(source, Plan{launch, ahead, pick, armFirst});
+                    AutoPlan plan;
+                    plan.launch = launch;
+                    plan.mirrorAhead = ahead;
+                    plan.pick = pick;
+                    plan.armFirst = armFirst;
+                    Game game(source, plan);
                     last = game.play(limits.maxSteps);
                     last.attempts = attempt;
                     if (last.won)
                         return last;
                 }
     return last;
+}
+
+AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int maxSteps) {
+    Game game(source, plan);
+    AutoPlayResult result = game.play(maxSteps);
+    result.attempts = 1;
+    return result;
+}
+
+int launchDirectionCount() {
+    return kLaunchCount;
+}
+
+std::vector<AutoPlan> seededPlans(unsigned seed, int count) {
+    // The engine's own draws are not used: they would move the world's
+    // random sequence. mt19937's sequence is fixed by the standard; the
+    // mapping to numbers here is our own, so it is the same everywhere.
+    std::mt19937 draw(seed);
+    auto fraction = [&draw] { return static_cast<float>(draw() >> 8) / 16777216.0f; };
+    std::vector<AutoPlan> plans;
+    for (int i = 0; i < count; ++i) {
+        AutoPlan plan;
+        plan.launch = static_cast<int>(draw() % kLaunchCount);
+        plan.launchOffset = (fraction() - 0.5f) / 8.0f;  // within 11 degrees
+        plan.mirrorAhead = 2.5f + 2.0f * fraction();
+        plan.pick = draw() % 3;
+        plan.armFirst = draw() % 2 == 1;
+        plans.push_back(plan);
+    }
+    return plans;
 }
 
 namespace {
@@ -378,4 +410,22 @@ std::vector<std::string> modeLevelFiles(bool breakout) {
     std::sort(files.begin(), files.end());
     files.push_back("config/levelsBreakout_cn.xml");
     return files;
+}
+
+std::vector<AutoPlaySource> modeSources(bool breakout) {
+    std::vector<AutoPlaySource> sources;
+    for (const std::string& file : modeLevelFiles(breakout)) {
+        AutoPlaySource source = dataSource(file, 0, breakout);
+        const int count = levelCount(source);
+        for (int i = 0; i < count; ++i) {
+            source.levelIndex = i;
+            sources.push_back(source);
+        }
+    }
+    return sources;
+}
+
+std::string sourceName(const AutoPlaySource& source) {
+    return std::filesystem::path(source.levelFile).filename().string() + "#" +
+           std::to_string(source.levelIndex);
 }
