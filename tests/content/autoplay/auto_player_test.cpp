@@ -76,7 +76,7 @@ TEST(AutoPlayer, WinsWhatCanBeWonAndOwnsUpToTheRest) {
         AutoPlayLimits limits;
         limits.maxSteps = 1500;
         limits.maxAttempts = c.winnable ? 24 : 3;
-        AutoPlayResult result = autoPlay({"", types, "", levels, 0, c.breakout}, limits);
+        AutoPlayResult result = autoPlay({"", types, "", levels, 0, c.breakout, {}}, limits);
         EXPECT_EQ(c.winnable, result.won) << c.what << ": " << result.strokeText();
         if (result.won) {
             EXPECT_FALSE(result.strokes.empty()) << c.what << ": the ball never moves unpushed";
@@ -129,8 +129,8 @@ TEST(AutoPlayer, PlaysWithLivesAndRealBombFuses) {
                                            "\">" + c.level + "</level></levels>");
         AutoPlayLimits limits;
         limits.maxAttempts = c.won ? 32 : 2;
-        AutoPlayResult result =
-            autoPlay({c.animations ? animations : "", types, "", levels, 0, c.breakout}, limits);
+        AutoPlayResult result = autoPlay(
+            {c.animations ? animations : "", types, "", levels, 0, c.breakout, {}}, limits);
         EXPECT_EQ(c.won, result.won) << c.what << ": " << result.strokeText();
         if (c.ballsLost >= 0) {
             EXPECT_EQ(c.ballsLost, result.ballsLost) << c.what;
@@ -140,6 +140,44 @@ TEST(AutoPlayer, PlaysWithLivesAndRealBombFuses) {
             EXPECT_LT(result.steps, limits.maxSteps) << c.what << ": play goes on without lives";
         }
     }
+}
+
+// A teaching page names what it teaches on its level element; the level
+// reader passes over the attribute, and the player can play the page with
+// those types taken out.
+TEST(AutoPlayer, ReadsTheTeachingMarkerAndPlaysWithoutWhatIsTaught) {
+    testsupport::ScratchFolder folder("auto-player-teaches");
+    const std::string types = folder.path() + "/obstacles.xml";
+    testsupport::writeFile(types, kTypes);
+    const std::string animations =
+        std::string(QUORVEL_BINARY_DIR) + "/data/config/animatedSprites.xml";
+    const std::string body =
+        "<obstacle name=\"bombBand\" origin=\"0,-6\"/>"
+        "<obstacle name=\"farBlock\" origin=\"0,28.5\"/></level></levels>";
+    const std::string marked = folder.path() + "/marked.xml";
+    testsupport::writeFile(marked,
+                           "<levels><level ballStart=\"0,-10\"/><level "
+                           "teaches=\"bombBand\" ballStart=\"0,-10\">" +
+                               body);
+    const std::string plain = folder.path() + "/plain.xml";
+    testsupport::writeFile(
+        plain, "<levels><level ballStart=\"0,-10\"/><level ballStart=\"0,-10\">" + body);
+    AutoPlaySource source{animations, types, "", marked, 1, true, {}};
+    EXPECT_EQ("bombBand", levelAttribute(source, "teaches"));
+    source.levelIndex = 0;
+    EXPECT_EQ("", levelAttribute(source, "teaches"));
+    source.levelIndex = 1;
+    // The marker changes nothing in the play.
+    AutoPlaySource unmarked = source;
+    unmarked.levelFile = plain;
+    const AutoPlayResult a = autoPlay(source), b = autoPlay(unmarked);
+    EXPECT_TRUE(a.won);
+    EXPECT_EQ(a.steps, b.steps);
+    EXPECT_EQ(a.strokeText(), b.strokeText());
+    source.withoutKinds = {"bombBand"};
+    AutoPlayLimits limits;
+    limits.maxAttempts = 2;
+    EXPECT_FALSE(autoPlay(source, limits).won);
 }
 
 // The trend figure of the difficulty report: ranks with ties shared, and

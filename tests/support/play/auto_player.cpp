@@ -12,6 +12,8 @@
 #include <limits>
 #include <random>
 
+#include "engine/files/attributes.h"
+#include "engine/files/xml_reader.h"
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/surface_manager.h"
 #include "tests/support/play/scripted_play.h"
@@ -98,6 +100,14 @@ public:
 private:
     ScriptedPlay& world_;
 };
+
+void takeOut(PlayLevel& level, const std::vector<std::string>& kinds) {
+    for (int i = level.obstacleCount() - 1; i >= 0; --i) {
+        const Obstacle* o = level.obstacle(i);
+        if (!o->owner && std::find(kinds.begin(), kinds.end(), o->def->name.c_str()) != kinds.end())
+            delete static_cast<Obstacle*>(level.obstacles.removeAt(i));
+    }
+}
 
 bool breakoutCleared(ScriptedPlay& world) {
     PlayLevel& level = world.level();
@@ -203,6 +213,7 @@ public:
         if (source_.levelIndex >= static_cast<int>(world.levels.size()))
             return result;
         world.levelIndex = source_.levelIndex;
+        takeOut(world.level(), source_.withoutKinds);
         world.begin();
         world.runUntilBallWaits();
         int lastStroke = -kStrokeCooldown;
@@ -377,6 +388,42 @@ int measureLevels(const AutoPlaySource& source, Measure measure) {
 
 }  // namespace
 
+void inspectLevels(const AutoPlaySource& source, const std::function<void(int, PlayLevel&)>& look) {
+    measureLevels(source, [&look](const auto& levels) {
+        for (size_t i = 0; i < levels.size(); ++i)
+            look(static_cast<int>(i), *levels[i]);
+        return 0;
+    });
+}
+
+namespace {
+
+// Keeps one attribute of the n-th level element of a file.
+class LevelAttributeReader : public XMLHandler {
+public:
+    LevelAttributeReader(int index, const char* name) : index_(index), name_(name) {}
+    void startElement(const String& name, StringMap& attributes) override {
+        if (!name.equals("level") || seen_++ != index_)
+            return;
+        if (const char* text = attributeText(attributes, name_))
+            value = text;
+    }
+    std::string value;
+
+private:
+    int index_;
+    const char* name_;
+    int seen_ = 0;
+};
+
+}  // namespace
+
+std::string levelAttribute(const AutoPlaySource& source, const char* name) {
+    LevelAttributeReader reader(source.levelIndex, name);
+    reader.parseFile(String(source.levelFile.c_str()));
+    return reader.value;
+}
+
 int levelCount(const AutoPlaySource& source) {
     return measureLevels(source,
                          [](const auto& levels) { return static_cast<int>(levels.size()); });
@@ -396,7 +443,8 @@ AutoPlaySource dataSource(const std::string& levelFile, int levelIndex, bool bre
                           "config/entities.xml",
                           levelFile,
                           levelIndex,
-                          breakout};
+                          breakout,
+                          {}};
 }
 
 std::vector<std::string> modeLevelFiles(bool breakout) {

@@ -7,6 +7,7 @@
 // bounded number of fixed steps. What it played is kept, so that a win can
 // be printed and replayed.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct AutoPlaySource {
     std::string levelFile;
     int levelIndex = 0;     // within the level file
     bool breakout = false;  // won by breaking every block but sand
+    // Obstacle types taken out of the level before play (not monster parts).
+    std::vector<std::string> withoutKinds;
 };
 
 // A level of the data folder (the current folder), read with the data
@@ -83,5 +86,12 @@ int entityCount(const AutoPlaySource& source);
 std::vector<std::string> modeLevelFiles(bool breakout);
 // Every level of a mode of the data folder, in the game's order.
 std::vector<AutoPlaySource> modeSources(bool breakout);
+// Reads the source's level file as the game does, with its types, and shows
+// each level in file order (index within the file, the level as read).
+class PlayLevel;
+void inspectLevels(const AutoPlaySource& source, const std::function<void(int, PlayLevel&)>& look);
+// An attribute of the source's level element as the file gives it (the
+// level reader passes over attributes it does not know); empty when absent.
+std::string levelAttribute(const AutoPlaySource& source, const char* name);
 // "file#index" of a source's level.
 std::string sourceName(const AutoPlaySource& source);
