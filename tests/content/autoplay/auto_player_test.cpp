@@ -102,6 +102,9 @@ TEST(AutoPlayer, PlaysWithLivesAndRealBombFuses) {
         {"a killing post right over the start", "0,0",
          "<obstacle name=\"exit\" origin=\"15,18\"/><obstacle name=\"hazard\" origin=\"0,7\"/>",
          false, true, true, 1},
+        {"a killing wall between the start and the exit, steered round", "0,-20",
+         "<obstacle name=\"exit\" origin=\"0,20\"/><obstacle name=\"hazardWall\" origin=\"0,8\"/>",
+         false, true, true, 0},
         {"a start walled in by killing walls", "0,0",
          "<obstacle name=\"exit\" origin=\"0,20\"/>"
          "<obstacle name=\"hazardWall\" origin=\"0,6\"/>"

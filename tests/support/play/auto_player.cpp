@@ -137,8 +137,8 @@ bool handsOut(const ObstacleState* state, const char* power) {
 // exit, a block (breakout: a block but sand); blocks only fire breaks once
 // the ball burns, and until then whatever sets it alight. The plan's pick
 // chooses among the nearest few of the first kind found.
-bool chooseTarget(ScriptedPlay& world, bool breakout, const Particle& ball, unsigned pick,
-                  bool armFirst, Vec2* target) {
+std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Particle& ball,
+                                unsigned pick, bool armFirst) {
     PlayLevel& level = world.level();
     enum { Switch, Key, Arm, Monster, Exit, Block, Fire, Burnable, Tiers };
     std::vector<std::pair<float, Vec2>> tiers[Tiers];
@@ -193,10 +193,45 @@ bool chooseTarget(ScriptedPlay& world, bool breakout, const Particle& ball, unsi
         std::sort(tier.begin(), tier.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         size_t choice = pick % std::min<size_t>(tier.size(), 3);
-        *target = tier[choice].second;
-        return true;
+        std::vector<Vec2> targets;
+        for (size_t k = 0; k < tier.size(); ++k)
+            targets.push_back(tier[(choice + k) % tier.size()].second);
+        return targets;
     }
-    return false;
+    return {};
+}
+
+// Whether the obstacle, as it is now, kills this ball at a touch.
+bool kills(const Obstacle& o, const Particle& ball) {
+    const ObstacleState* st = o.currentState();
+    if (!o.active || !st || !st->tangible || st->nodeMultiplier != 0)
+        return false;
+    return !(ball.bombLevel > 0 && st->bombableOnly) && !(ball.burning && st->burnableOnly);
+}
+
+std::vector<Obstacle*> killersOf(PlayLevel& level, const Particle& ball) {
+    std::vector<Obstacle*> found;
+    for (int i = 0; i < level.obstacleCount(); ++i)
+        if (kills(*level.obstacle(i), ball))
+            found.push_back(level.obstacle(i));
+    return found;
+}
+
+// Whether a ball of that radius can go straight from one point to the other
+// without touching a killer (with a little room to spare).
+bool clearPath(const std::vector<Obstacle*>& killers, const Vec2& from, const Vec2& to,
+               float radius) {
+    const Vec2 d = sub(to, from);
+    const float length = std::sqrt(dot(d, d));
+    const int samples = 1 + static_cast<int>(length / 0.5f);
+    for (int k = 0; k <= samples; ++k) {
+        const float t = static_cast<float>(k) / samples;
+        const Vec2 p(from.x + d.x * t, from.y + d.y * t);
+        for (Obstacle* killer : killers)
+            if (killer->touchesCircle(p, radius + 0.5f))
+                return false;
+    }
+    return true;
 }
 
 class Game {
@@ -253,10 +288,9 @@ public:
                         lastStroke = step;
                     }
                 } else if (step - lastStroke >= kStrokeCooldown) {
-                    Vec2 target;
-                    if (chooseTarget(world, source_.breakout, ball, turn, plan_.armFirst,
-                                     &target) &&
-                        aim(world, result, step, ball.position, unit(velocity), target)) {
+                    const std::vector<Vec2> targets =
+                        chooseTargets(world, source_.breakout, ball, turn, plan_.armFirst);
+                    if (steer(world, result, step, ball, unit(velocity), targets)) {
                         lastStroke = step;
                         ++turn;
                     }
@@ -269,6 +303,38 @@ public:
     }
 
 private:
+    // Sends the ball at the first of the targets; whether a stroke was laid.
+    // Where something kills the ball, a target counts only when the ball's
+    // way there (straight on, or by the mirror) keeps clear of it; the next
+    // target of the kind is tried, and with none clear a ball heading into
+    // a killer is sent back the way it came.
+    bool steer(ScriptedPlay& world, AutoPlayResult& result, int step, const Particle& ball,
+               const Vec2& in, const std::vector<Vec2>& targets) {
+        const std::vector<Obstacle*> killers = killersOf(world.level(), ball);
+        if (killers.empty())
+            return !targets.empty() && aim(world, result, step, ball.position, in, targets[0]);
+        const float r = ball.radius;
+        for (const Vec2& target : targets) {
+            if (dot(unit(sub(target, ball.position)), in) > kOnCourse &&
+                clearPath(killers, ball.position, target, r))
+                return false;  // on its way
+            const Vec2 mirror = mirrorPoint(ball.position, in);
+            if (clearPath(killers, ball.position, mirror, r) &&
+                clearPath(killers, mirror, target, r) &&
+                aim(world, result, step, ball.position, in, target))
+                return true;
+        }
+        const Vec2 ahead(ball.position.x + in.x * 10, ball.position.y + in.y * 10);
+        if (clearPath(killers, ball.position, ahead, r))
+            return false;
+        const Vec2 back(ball.position.x - in.x * 10, ball.position.y - in.y * 10);
+        return aim(world, result, step, ball.position, in, back);
+    }
+
+    Vec2 mirrorPoint(const Vec2& ball, const Vec2& in) const {
+        return Vec2(ball.x + in.x * plan_.mirrorAhead, ball.y + in.y * plan_.mirrorAhead);
+    }
+
     // Lays a mirror ahead of the ball that sends it at the target; false
     // when the ball is already on its way there or the mirror would lie
     // outside the stroke area.
@@ -277,7 +343,7 @@ private:
         Vec2 toTarget = unit(sub(target, ball));
         if (dot(toTarget, in) > kOnCourse)
             return false;
-        Vec2 mirror(ball.x + in.x * plan_.mirrorAhead, ball.y + in.y * plan_.mirrorAhead);
+        const Vec2 mirror = mirrorPoint(ball, in);
         if (std::fabs(mirror.x) > kStrokeLimit - 2 || std::fabs(mirror.y) > kStrokeLimit - 2)
             return false;
         Vec2 out = unit(sub(target, mirror));
