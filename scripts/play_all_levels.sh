@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Plays every level of both modes with the automated player and prints a
-# table (level, file, won or not, fixed steps, strokes, attempts, seconds),
-# then a line per mode with the levels won. Fails when a level is not won.
+# table (level, won or not, fixed steps, strokes, balls lost, lives left,
+# attempts, seconds, and the level file), then a line per mode with the
+# levels won, balls lost, attempts and seconds. A level counts as won only
+# when the player wins it within the game's three lives. Fails when a level
+# is not won.
 # Usage: scripts/play_all_levels.sh [BUILD_FOLDER] [--strokes]
 #   BUILD_FOLDER  a configured and built build folder (default: build)
 set -uo pipefail

@@ -15,7 +15,7 @@ for ((round = 1; round <= rounds; ++round)); do
     cmake --build "$build" -j4 --target quorvel_data quorvel_autoplay >/dev/null || exit 2
     lost=()
     for mode in normal breakout; do
-        while read -r level _ won _; do
+        while read -r level won _; do
             [[ "$won" == "no" ]] && lost+=("$mode $level")
         done < <("$build/tests/quorvel_autoplay" "$build/data" "$mode" 2>/dev/null | tail -n +2)
     done
