@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/app.h"
 #include "engine/core/vec2.h"
 #include "engine/files/attributes.h"
+#include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
