@@ -3,6 +3,7 @@
 #include "engine/core/string.h"
 #include "engine/files/error_box.h"
 #include "engine/files/image_codec.h"
+#include "engine/files/load_requests.h"
 #include "engine/files/resource_archive.h"
 #include "platform/file_system.h"
 
@@ -39,6 +40,7 @@ bool readWholeFile(const char* path, std::string* out) {
 }
 
 SDL_Surface* loadImage(const char* path) {
+    noteLoadRequest(LoadRequests::ImageFile, path);
     return loadImageFrom(gameArchive(), path);
 }
 

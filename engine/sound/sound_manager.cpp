@@ -10,6 +10,7 @@
 #include "engine/files/attributes.h"
 #include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
+#include "engine/files/load_requests.h"
 #include "engine/files/resource_archive.h"
 #include "platform/audio.h"
 #include "platform/sound_device.h"
@@ -62,6 +63,7 @@ Sound::~Sound() {
 }
 
 bool Sound::load(const char* fileName, int /*kind: always a sample in memory*/) {
+    noteLoadRequest(LoadRequests::SoundFile, fileName);
     return loadFrom(gameArchive(), fileName);
 }
 
