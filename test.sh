@@ -9,12 +9,13 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 
-"$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The three builds are the presets of CMakePresets.json: default (build/),
+# asan (build-asan/) and fuzz (build-fuzz/, clang).
+"$here/scripts/setup.sh" --preset default
 (cd "$here/build" && ctest --output-on-failure -j "$jobs")
 
-"$here/scripts/setup.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON
+"$here/scripts/setup.sh" --preset asan
 (cd "$here/build-asan" && ctest --output-on-failure -j "$jobs")
 
-CC=clang CXX=clang++ QUORVEL_TARGETS=quorvel_fuzz \
-  "$here/scripts/setup.sh" "$here/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FUZZ=ON
+QUORVEL_TARGETS=quorvel_fuzz "$here/scripts/setup.sh" --preset fuzz
 QUORVEL_FUZZ_BUILD="$here/build-fuzz" "$here/scripts/fuzz.sh" all "${QUORVEL_FUZZ_SECONDS:-20}"

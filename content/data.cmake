@@ -27,6 +27,8 @@ target_link_libraries(quorvel_make_fonts PRIVATE quorvel_art Threads::Threads)
 file(GLOB IMAGE_TOOL_SOURCES CONFIGURE_DEPENDS ${CONTENT_TOOLS}/images/*.cpp)
 add_executable(quorvel_make_images ${IMAGE_TOOL_SOURCES})
 target_link_libraries(quorvel_make_images PRIVATE quorvel_art PkgConfig::ZLIB Threads::Threads)
+# The map pictures draw their route through the menus' own node table.
+target_include_directories(quorvel_make_images PRIVATE ${CMAKE_SOURCE_DIR})
 
 # vorbisenc's own package does not bring the codec and container libraries.
 pkg_check_modules(CONTENT_VORBIS REQUIRED IMPORTED_TARGET vorbis ogg)

@@ -1,9 +1,14 @@
 #include "engine/app.h"
 
+#include "engine/files/error_box.h"
+#include "engine/files/resource_archive.h"
+#include "engine/fx/effect_host.h"
 #include "engine/fx/effect_layer.h"
+#include "engine/gfx/screen_host.h"
 #include "engine/playfield_base.h"
 #include "engine/shell_link.h"
 #include "engine/sound/sound_manager.h"
+#include "engine/ui/widget_host.h"
 #include "platform/clock.h"
 
 #include <SDL.h>
@@ -74,6 +79,45 @@ platform::LResult sdlWindowProc(platform::WindowHandle window, uint32_t message,
     return platform::defaultWindowProc(window, message, wParam, lParam);
 }
 
+// The engine's layers below the App reach it only through these homes; this
+// one object fills them all from the App in place.
+class AppHomes final : public ErrorBoxHost,
+                       public ArchiveHolder,
+                       public ScreenHost,
+                       public EffectHost,
+                       public WidgetHost {
+public:
+    void setFullScreen(bool on) override { appInstance->setFullScreen(on); }
+    void log(const char* text) override { appInstance->log(text); }
+    ArchiveChain* heldArchive() const override { return appInstance->archive; }
+    SDL_Surface* screen() const override { return appInstance->screen(); }
+    void addDirtyRect(const CornerRect& rect) override { appInstance->addDirtyRect(rect); }
+    EffectLayer* effectLayer() const override { return appInstance->effectLayer(); }
+    IntPoint worldToScreen(const Vec2& world) const override {
+        return appInstance->view.worldToScreen(world);
+    }
+    bool handleEvent(const String& name) override { return appInstance->handleEvent(name); }
+    bool handleHoverEvent(const String& action) override {
+        return appInstance->handleHoverEvent(action);
+    }
+    bool handleLeaveEvent(const String& action) override {
+        return appInstance->handleLeaveEvent(action);
+    }
+    bool isButtonHeld(int mask) const override { return appInstance->isButtonHeld(mask); }
+    IntPoint pointer() const override { return IntPoint(appInstance->mouseX, appInstance->mouseY); }
+};
+AppHomes appHomes;
+
+// The homes are filled exactly while there is an App.
+void fillHomes(bool filled) {
+    AppHomes* homes = filled ? &appHomes : nullptr;
+    ErrorBoxHost::setInstance(homes);
+    ArchiveHolder::setInstance(homes);
+    ScreenHost::setInstance(homes);
+    EffectHost::setInstance(homes);
+    WidgetHost::setInstance(homes);
+}
+
 }  // namespace
 
 // ---- instance ----
@@ -86,11 +130,13 @@ bool App::exists() {
 }
 void App::setInstance(App* app) {
     appInstance = app;
+    fillHomes(app != nullptr);
 }
 
 void App::destroyInstance() {
     App* app = appInstance;
     appInstance = nullptr;
+    fillHomes(false);
     delete app;
 }
 

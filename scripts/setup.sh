@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs whatever this machine lacks to build, run and test the game, then
 # configures and builds it.  Usage: scripts/setup.sh BUILD_DIR [cmake options...]
+# or scripts/setup.sh --preset NAME [cmake options...] (CMakePresets.json).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -33,11 +34,21 @@ fi
 build="${1:?build folder}"
 shift
 jobs="$(nproc 2>/dev/null || echo 2)"
-cmake -S "$here" -B "$build" "$@" >/dev/null
+if [ "$build" = --preset ]; then
+  # Presets are read from the source folder; they name the build folder.
+  preset="${1:?preset name}"
+  shift
+  cd "$here"
+  cmake --preset "$preset" "$@" >/dev/null
+  build=(--preset "$preset")
+else
+  cmake -S "$here" -B "$build" "$@" >/dev/null
+  build=("$build")
+fi
 # QUORVEL_TARGETS narrows the build (the play command needs no tests).
 if [ -n "${QUORVEL_TARGETS:-}" ]; then
   # shellcheck disable=SC2086
-  cmake --build "$build" -j "$jobs" --target $QUORVEL_TARGETS
+  cmake --build "${build[@]}" -j "$jobs" --target $QUORVEL_TARGETS
 else
-  cmake --build "$build" -j "$jobs"
+  cmake --build "${build[@]}" -j "$jobs"
 fi

@@ -4,6 +4,7 @@
 
 #include "engine/app.h"
 #include "engine/files/attributes.h"
+#include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
 #include "engine/fx/atmosphere.h"
 #include "engine/gfx/sprite.h"

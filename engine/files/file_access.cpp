@@ -1,12 +1,11 @@
 #include "engine/files/file_access.h"
 
-#include "engine/app.h"
 #include "engine/core/string.h"
+#include "engine/files/error_box.h"
 #include "engine/files/image_codec.h"
+#include "engine/files/load_requests.h"
 #include "engine/files/resource_archive.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
-#include "platform/page_opener.h"
 
 #include <SDL.h>
 
@@ -41,8 +40,8 @@ bool readWholeFile(const char* path, std::string* out) {
 }
 
 SDL_Surface* loadImage(const char* path) {
-    App* app = App::instance();
-    return loadImageFrom(app ? app->archive : nullptr, path);
+    noteLoadRequest(LoadRequests::ImageFile, path);
+    return loadImageFrom(gameArchive(), path);
 }
 
 SDL_Surface* loadImageFrom(ArchiveChain* archive, const char* path) {
@@ -123,25 +122,4 @@ bool BufferedReader::readChar(char* out) {
         return false;
     *out = buffer_[position_++];
     return true;
-}
-
-void showError(const char* text) {
-    // The box must be seen, so the game leaves full screen first.
-    if (App* app = App::instance())
-        app->setFullScreen(false);
-    platform::showMessageBox(text ? text : "", "Error");
-}
-
-void showErrorString(const String& text) {
-    showError(text.c_str());
-}
-
-void showLastSystemError() {
-    int code = errno;
-    const char* text = code != 0 ? std::strerror(code) : nullptr;
-    showError(text && *text ? text : "Unable to format error message");
-}
-
-void openWebPage(const char* address) {
-    platform::openPage(address);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // File access shared by the engine: image routing between the resource
-// archive and the disk, the buffered reader under the XML reader, error
-// boxes and the web page opener.
+// archive and the disk, and the buffered reader under the XML reader.
 
 #include <cstddef>
 #include <fstream>
@@ -24,7 +23,7 @@ bool readWholeFile(const char* path, std::string* out);
 const char* archiveEntryName(const char* path);
 
 // Decodes the image at the path: "res\" and "menu\" paths (either separator,
-// prefix in any case) come from the App's archive without the prefix, and
+// prefix in any case) come from the game's archive without the prefix, and
 // from the disk by the whole path when the archive lacks them. Null on any
 // failure; callers show their own messages.
 SDL_Surface* loadImage(const char* path);
@@ -57,14 +56,3 @@ private:
     int position_ = 0;
     int count_ = 0;
 };
-
-// Error boxes (caption "Error"); they leave full screen first so that the
-// box can be seen, and never block the game.
-void showError(const char* text);
-void showErrorString(const String& text);
-// Shows the text of the last system error, or "Unable to format error
-// message" when there is none to show.
-void showLastSystemError();
-
-// Opens an http or https address in the user's web browser.
-void openWebPage(const char* address);

@@ -199,3 +199,8 @@ ArchiveEntry* ArchiveChain::openCopy(const char* name) {
     }
     return nullptr;
 }
+
+ArchiveChain* gameArchive() {
+    ArchiveHolder* holder = ArchiveHolder::instance();
+    return holder ? holder->heldArchive() : nullptr;
+}

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/core/host_slot.h"
+
 class ArchiveDirectory;
 
 // One stored file: where its bytes lie and, once read, the bytes themselves.
@@ -90,6 +92,19 @@ private:
     std::unique_ptr<ResourceArchive> archive_;
     std::unique_ptr<ArchiveChain> next_;
 };
+
+// Where the game keeps the archive it opened at start-up: image and sound
+// loading ask it. The App fills it; a test may fill it with its own.
+class ArchiveHolder : public HostSlot<ArchiveHolder> {
+public:
+    virtual ~ArchiveHolder() = default;
+
+    // Null until the game has opened its archive.
+    virtual ArchiveChain* heldArchive() const = 0;
+};
+
+// The held archive, or null (no holder, or nothing opened yet).
+ArchiveChain* gameArchive();
 
 // The longest name the archive looks up is one byte below this.
 constexpr int kArchiveNameLimit = 128;

@@ -1,5 +1,6 @@
 #include "engine/files/xml_reader.h"
 
+#include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
 
 #include <cstdio>

@@ -1,12 +1,11 @@
 #include "engine/fx/atmosphere.h"
 
-#include "engine/app.h"
 #include "engine/core/random.h"
 #include "engine/fx/constraints.h"
+#include "engine/fx/effect_host.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
-#include "engine/gfx/view_transform.h"
 #include "engine/sound/sound_manager.h"
 #include "platform/random.h"
 
@@ -27,7 +26,7 @@ int32_t parseOrientation(const String* text) {
 }
 
 IntPoint worldToScreen(const Vec2& world) {
-    return App::instance()->view.worldToScreen(world);
+    return EffectHost::instance()->worldToScreen(world);
 }
 
 // A new emitter of the named spout at the particle's screen point; null when
@@ -250,7 +249,7 @@ void Mortar::explode() {
         return;
     Particle& shell = particles[0];
     if (SpoutEmitter* flash = trailAt("bombFlash", shell.position))
-        App::instance()->effectLayer()->addEmitter(flash);
+        EffectHost::instance()->effectLayer()->addEmitter(flash);
     SoundManager::instance()->playSound("mortarReport", 0);
     shell.emitter.reset();
     const Vec2 c = shell.position;

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/app.h"
+#include "engine/files/error_box.h"
 #include "engine/files/image_codec.h"
+#include "engine/gfx/screen_host.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -409,8 +410,9 @@ void tintSurface(SDL_Surface* surface, float red, float green, float blue, float
 }
 
 SDL_Surface* displaySurface() {
-    if (App::exists() && App::instance()->screen())
-        return App::instance()->screen();
+    ScreenHost* host = ScreenHost::instance();
+    if (host && host->screen())
+        return host->screen();
     return SDL_GetVideoSurface();
 }
 
@@ -458,9 +460,9 @@ SDL_Surface* grayscaleSurface(SDL_Surface* surface, Uint32 key) {
 void savePNG(SDL_Surface* surface, const char* path) {
     if (writePNG(path, surface))
         return;
-    if (!App::exists())
+    ErrorBoxHost* app = ErrorBoxHost::instance();
+    if (!app)
         return;
-    App* app = App::instance();
     app->log("Failed to save PNG: ");
     app->log(path);
     app->log(": Write Failed");

@@ -2,7 +2,6 @@
 
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
-#include "engine/text/bitmap_font.h"
 
 void Canvas::drawSurfaceSprite(SurfaceSprite& sprite) {
     sprite.drawOnto(surface_);
@@ -10,10 +9,6 @@ void Canvas::drawSurfaceSprite(SurfaceSprite& sprite) {
 
 void Canvas::drawAlphaSurfaceSprite(AlphaSurfaceSprite& sprite) {
     sprite.drawOnto(surface_);
-}
-
-void Canvas::drawText(const char* text, BitmapFont& font, int x, int y) {
-    font.drawString(text, surface_, x, y);
 }
 
 Uint32 Canvas::mapRGB(Uint8 red, Uint8 green, Uint8 blue) {

@@ -17,6 +17,7 @@ public:
 
     virtual void drawSurfaceSprite(SurfaceSprite& sprite);
     virtual void drawAlphaSurfaceSprite(AlphaSurfaceSprite& sprite);
+    // Defined with the fonts (engine/text), the layer above.
     virtual void drawText(const char* text, BitmapFont& font, int x, int y);
     virtual Uint32 mapRGB(Uint8 red, Uint8 green, Uint8 blue);
     virtual void putPixel(int x, int y, Uint32 value);

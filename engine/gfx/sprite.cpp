@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/app.h"
 #include "engine/core/binary_stream.h"
 #include "engine/core/int_text.h"
 #include "engine/core/string_map.h"
 #include "engine/core/vec2.h"
 #include "engine/files/attributes.h"
-#include "engine/files/file_access.h"
+#include "engine/files/error_box.h"
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
+#include "engine/gfx/screen_host.h"
 #include "engine/gfx/surface_manager.h"
 
 namespace {
@@ -49,11 +49,6 @@ SDL_Surface* mirroredTopBottom(SDL_Surface* image) {
         sx = x;
         sy = h - 1 - y;
     });
-}
-
-void markDirty(const CornerRect& r) {
-    if (App::exists())
-        App::instance()->addDirtyRect(r);
 }
 
 }  // namespace

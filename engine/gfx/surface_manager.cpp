@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
-#include "engine/app.h"
 #include "engine/core/vec2.h"
 #include "engine/files/attributes.h"
+#include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
+#include "engine/files/load_requests.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
@@ -127,10 +128,12 @@ SDL_Surface* SurfaceManager::loadAlphaSurface(const char* name, const char* path
 }
 
 SDL_Surface* SurfaceManager::getSurface(const char* name) const {
+    noteLoadRequest(LoadRequests::Image, name);
     return static_cast<SDL_Surface*>(surfaces_.get(name));
 }
 
 SDL_Surface* SurfaceManager::getAlphaSurface(const char* name) const {
+    noteLoadRequest(LoadRequests::AlphaImage, name);
     return static_cast<SDL_Surface*>(alphaSurfaces_.get(name));
 }
 

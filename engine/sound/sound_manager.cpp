@@ -6,10 +6,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/app.h"
 #include "engine/core/random.h"
 #include "engine/files/attributes.h"
+#include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
+#include "engine/files/load_requests.h"
 #include "engine/files/resource_archive.h"
 #include "platform/audio.h"
 #include "platform/sound_device.h"
@@ -52,15 +53,6 @@ T* storeNamed(TypedMap<T>& map, const char* name, T* value) {
 
 }  // namespace
 
-namespace {
-
-ArchiveChain* soundArchive() {
-    App* app = App::instance();
-    return app ? app->archive : nullptr;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- Sound
 
 Sound::Sound() = default;
@@ -71,7 +63,8 @@ Sound::~Sound() {
 }
 
 bool Sound::load(const char* fileName, int /*kind: always a sample in memory*/) {
-    return loadFrom(soundArchive(), fileName);
+    noteLoadRequest(LoadRequests::SoundFile, fileName);
+    return loadFrom(gameArchive(), fileName);
 }
 
 bool Sound::loadFrom(ArchiveChain* archive, const char* fileName) {

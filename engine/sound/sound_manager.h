@@ -30,7 +30,7 @@ public:
     virtual bool isPlaying();
 
     // Loads the file as a sample ("res\" and "menu\" paths only from the
-    // App's archive); kind is always 0, a sample held in memory.
+    // game's archive); kind is always 0, a sample held in memory.
     bool load(const char* fileName, int kind);
     // The same routing with an explicit archive (null: no archive).
     bool loadFrom(ArchiveChain* archive, const char* fileName);

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include "engine/app.h"
 #include "engine/core/corner_rect.h"
 #include "engine/core/string.h"
-#include "engine/files/file_access.h"
+#include "engine/files/error_box.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
+#include "engine/gfx/screen_host.h"
 #include "engine/gfx/surface_manager.h"
 
 namespace {
@@ -80,6 +80,12 @@ void BitmapFont::scanGlyphs() {
     }
 }
 
+// The canvas's text slot lives with the fonts: the draw targets sit below the
+// text layer and know a font only by name.
+void Canvas::drawText(const char* text, BitmapFont& font, int x, int y) {
+    font.drawString(text, surface(), x, y);
+}
+
 void BitmapFont::draw(const char* text, Canvas& canvas, int x, int y) {
     canvas.drawText(text, *this, x, y);
 }
@@ -101,14 +107,12 @@ int BitmapFont::height() const {
 }
 
 void BitmapFont::drawGlyph(int sx, int sy, int w, SDL_Surface* target, int x, int y) {
-    if (App::exists()) {
-        CornerRect dirty;
-        dirty.left = x;
-        dirty.top = y;
-        dirty.right = x + w;
-        dirty.bottom = y + GlyphHeight;
-        App::instance()->addDirtyRect(dirty);
-    }
+    CornerRect dirty;
+    dirty.left = x;
+    dirty.top = y;
+    dirty.right = x + w;
+    dirty.bottom = y + GlyphHeight;
+    markDirty(dirty);
     SDL_Rect src;
     src.x = static_cast<Sint16>(sx);
     src.y = static_cast<Sint16>(sy);

@@ -1,8 +1,8 @@
 #include "engine/ui/button.h"
 
-#include "engine/app.h"
 #include "engine/gfx/sprite.h"
 #include "engine/text/text_label.h"
+#include "engine/ui/widget_host.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ void Button::onEnter() {
     }
     setLabelFont(kHighlightFont);
     if (hoverEvent && hasAction()) {
-        App::instance()->handleHoverEvent(action);
+        WidgetHost::instance()->handleHoverEvent(action);
     }
     state = StateOn;
     refreshBounds();
@@ -135,7 +135,7 @@ void Button::onLeave() {
     }
     setLabelFont(labelFont);
     if (leaveEvent && hasAction()) {
-        App::instance()->handleLeaveEvent(action);
+        WidgetHost::instance()->handleLeaveEvent(action);
     }
     state = StateOff;
     refreshBounds();

@@ -1,6 +1,5 @@
 #include "engine/ui/menu.h"
 
-#include "engine/app.h"
 #include "engine/core/string.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
@@ -9,6 +8,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
+#include "engine/ui/widget_host.h"
 
 namespace {
 
@@ -81,13 +81,13 @@ void Menu::setState(int newState) {
             resetChildren();
             state = newState;
             stateClock = 0.0f;
-            App* app = App::instance();
-            updateHover(app->mouseX, app->mouseY);
+            const IntPoint at = WidgetHost::instance()->pointer();
+            updateHover(at.x, at.y);
             return;
         }
         case Hidden:
             if (state != Hidden && announcesModal()) {
-                App::instance()->handleEvent(String("modal menu inactive"));
+                WidgetHost::instance()->handleEvent(String("modal menu inactive"));
             }
             resetChildren();
             break;
@@ -96,7 +96,7 @@ void Menu::setState(int newState) {
                 return;
             }
             if (announcesModal()) {
-                App::instance()->handleEvent(String("modal menu enters"));
+                WidgetHost::instance()->handleEvent(String("modal menu enters"));
             }
             currentPosition = hiddenPosition;
             resetChildren();
@@ -236,7 +236,7 @@ bool Menu::handleEvent(const InputEvent& event) {
 
 void Menu::updateHover(int px, int py) {
     Widget* hover = nullptr;
-    const bool leftHeld = App::instance()->isButtonHeld(InputEvent::kButtonLeft);
+    const bool leftHeld = WidgetHost::instance()->isButtonHeld(InputEvent::kButtonLeft);
     for (int i = 0; i < children.size(); ++i) {
         Widget* w = child(i);
         if (w->contains(px, py) && (!singleHover || !hover)) {

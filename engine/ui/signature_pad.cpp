@@ -5,11 +5,12 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/app.h"
 #include "engine/core/random.h"
+#include "engine/fx/effect_host.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"
+#include "engine/gfx/screen_host.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/surface_manager.h"
 #include "engine/input_event.h"
@@ -23,7 +24,8 @@ const char* const kBrushNames[4] = {"ink01", "ink02", "ink03", "ink04"};
 // colour masks when there is a screen).
 SurfacePtr makeAlphaSurface(int w, int h) {
     Uint32 rmask = 0x00FF0000, gmask = 0x0000FF00, bmask = 0x000000FF;
-    SDL_Surface* screen = App::exists() ? App::instance()->screen() : nullptr;
+    ScreenHost* host = ScreenHost::instance();
+    SDL_Surface* screen = host ? host->screen() : nullptr;
     if (screen && screen->format->BitsPerPixel == 32) {
         rmask = screen->format->Rmask;
         gmask = screen->format->Gmask;
@@ -105,9 +107,9 @@ void SignaturePad::stamp(int px, int py) {
         destination.h = 0;
         blitComposite(brush, nullptr, canvas.get(), &destination, 255);
     }
-    if (App::exists()) {
+    if (EffectHost* host = EffectHost::instance()) {
         if (SpoutDef* sparkle = SpoutXMLHandler::instance()->find(String("paddleEffectSparkle"))) {
-            App::instance()->effectLayer()->addEmitter(
+            host->effectLayer()->addEmitter(
                 sparkle->newEmitter(px + menuX() + bounds.x, py + menuY() + bounds.y));
         }
     }

@@ -1,8 +1,8 @@
 #include "engine/ui/widget.h"
 
-#include "engine/app.h"
 #include "engine/core/string.h"
 #include "engine/ui/menu.h"
+#include "engine/ui/widget_host.h"
 
 Widget::Widget(Menu* parent, int px, int py)
     : x(px), y(py), menu(parent), targetX(px), targetY(py) {
@@ -109,6 +109,6 @@ bool Widget::sendAction(const String& action) {
     if (!isVisible() || action.length() == 0) {
         return false;
     }
-    App::instance()->handleEvent(action);
+    WidgetHost::instance()->handleEvent(action);
     return true;
 }

@@ -1,5 +1,6 @@
-// The check that keeps system headers and calls inside platform/: run on
-// small source trees, it must flag what reaches the system and pass the rest.
+// The checks that keep system headers and calls inside platform/ and the
+// layers pointing one way: run on small source trees, they must flag what
+// breaks the rule and pass the rest.
 
 #include "tests/support/scratch_folder.h"
 
@@ -13,16 +14,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SystemCallCheck : public ::testing::Test {
+class SourceCheck : public ::testing::Test {
 protected:
+    explicit SourceCheck(const char* script) : script_(script) {}
+
     void write(const std::string& relative, const std::string& text) {
         scratch.write(relative, text + "\n");
     }
+    // True when the check passes a tree of this one file.
+    bool passesWithOnly(const std::string& file, const std::string& text) {
+        fs::remove_all(root);
+        fs::create_directories(root / "engine");
+        write(file, text);
+        return checkPasses();
+    }
     // True when the check passes the tree.
     bool checkPasses() {
-        std::string command = std::string("bash '") + QUORVEL_SOURCE_DIR +
-                              "/tests/checks/check_system_calls.sh' '" + root.string() +
-                              "' >/dev/null 2>&1";
+        std::string command = std::string("bash '") + QUORVEL_SOURCE_DIR + "/tests/checks/" +
+                              script_ + "' '" + root.string() + "' >/dev/null 2>&1";
         int status = std::system(command.c_str());
         return status == 0;
     }
@@ -30,6 +39,19 @@ protected:
     // Several builds may run this test at once: each takes a folder of its own.
     testsupport::ScratchFolder scratch{"check"};
     const fs::path root{scratch.path()};
+
+private:
+    const char* script_;
+};
+
+class SystemCallCheck : public SourceCheck {
+protected:
+    SystemCallCheck() : SourceCheck("check_system_calls.sh") {}
+};
+
+class LayerCheck : public SourceCheck {
+protected:
+    LayerCheck() : SourceCheck("check_layers.sh") {}
 };
 
 TEST_F(SystemCallCheck, FlagsSystemHeadersAndCallsOutsidePlatform) {
@@ -69,15 +91,51 @@ TEST_F(SystemCallCheck, FlagsSystemHeadersAndCallsOutsidePlatform) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.line);
-        fs::remove_all(root);
-        fs::create_directories(root / "engine");
-        write(c.file, c.line);
-        EXPECT_EQ(checkPasses(), c.passes);
+        EXPECT_EQ(passesWithOnly(c.file, c.line), c.passes);
     }
 }
 
 TEST_F(SystemCallCheck, AnEmptyTreePasses) {
     EXPECT_TRUE(checkPasses());
+}
+
+TEST_F(LayerCheck, EngineSubFoldersIncludeOnlyTheOnesBelow) {
+    struct Case {
+        const char* file;
+        const char* include;
+        bool passes;
+    } cases[] = {
+        {"engine/files/a.cpp", "engine/core/string.h", true},
+        {"engine/gfx/a.cpp", "engine/files/attributes.h", true},
+        {"engine/sound/a.cpp", "engine/files/attributes.h", true},
+        {"engine/text/a.cpp", "engine/gfx/blit.h", true},
+        {"engine/fx/a.cpp", "engine/sound/sound_manager.h", true},
+        {"engine/ui/a.h", "engine/fx/effect_layer.h", true},
+        {"engine/gfx/a.cpp", "engine/gfx/sprite.h", true},
+        {"engine/a.cpp", "engine/ui/menu.h", true},
+        {"engine/ui/a.cpp", "engine/input_event.h", true},
+        {"engine/ui/a.cpp", "engine/shell_link.h", true},
+        {"engine/input_event.h", "engine/core/string.h", true},
+        {"world/a.cpp", "engine/app.h", true},
+        {"engine/core/a.cpp", "engine/files/attributes.h", false},
+        {"engine/files/a.cpp", "engine/gfx/blit.h", false},
+        {"engine/gfx/a.cpp", "engine/sound/sound_manager.h", false},
+        {"engine/sound/a.cpp", "engine/gfx/blit.h", false},
+        {"engine/gfx/a.cpp", "engine/text/bitmap_font.h", false},
+        {"engine/text/a.cpp", "engine/fx/spout.h", false},
+        {"engine/fx/a.cpp", "engine/ui/menu.h", false},
+        {"engine/files/a.cpp", "engine/app.h", false},
+        {"engine/ui/a.cpp", "engine/app.h", false},
+        {"engine/ui/a.cpp", "engine/playfield_base.h", false},
+        {"engine/newfolder/a.cpp", "engine/core/string.h", false},
+        {"engine/core/a.cpp", "engine/newfolder/a.h", false},
+        {"engine/shell_link.h", "engine/gfx/blit.h", false},
+        {"engine/a.cpp", "world/level.h", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " includes " + c.include);
+        EXPECT_EQ(passesWithOnly(c.file, std::string("#include \"") + c.include + "\""), c.passes);
+    }
 }
 
 }  // namespace

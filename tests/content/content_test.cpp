@@ -18,6 +18,7 @@
 
 #include "engine/app.h"
 #include "engine/files/file_access.h"
+#include "engine/files/load_requests.h"
 #include "engine/files/resource_archive.h"
 #include "engine/fx/atmosphere.h"
 #include "engine/fx/effect_layer.h"
@@ -46,80 +47,19 @@
 #include "world/monsters/rock_monster.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
+#include "world/play/paddle.h"
 
 namespace {
 
-// --- Every name the engine, the menus and the play field ask for ------------
+// --- Names asked for outside the loading, and what is expected of them -----
 
-// Pictures drawn as plain surfaces (the menus mark them plain).
-const char* const kPlainImages[] = {"background",
-                                    "scrollBodyForest",
-                                    "scrollBodySnow",
-                                    "scrollBodyDesert",
-                                    "scrollBodyJungle",
-                                    "scrollBodySky",
-                                    "scrollBodyMapNormal",
-                                    "scrollBodyMapTimed",
-                                    "map1",
-                                    "map2",
-                                    "play",
-                                    "playOver",
-                                    "playSelected",
-                                    "playDim",
-                                    "menu",
-                                    "menuOver",
-                                    "menuSelected",
-                                    "quit",
-                                    "quitOver",
-                                    "quitSelected",
-                                    "moreGames",
-                                    "moreGamesOver",
-                                    "trophy",
-                                    "optionsBGMac",
-                                    "help1",
-                                    "help2",
-                                    "help3",
-                                    "creditsText",
-                                    "hintText",
-                                    "hintLead",
-                                    "hintStar",
-                                    "hintDruid",
-                                    "hintMask",
-                                    "hintTorch",
-                                    "newScroll"};
-
-// Pictures with per-pixel alpha.
-const char* const kAlphaImages[] = {
-    // fonts
-    "font", "fontHighlight", "fontPop", "fontDark", "fontRed", "fontHZ", "fontHighlightHZ",
-    "fontDarkHZ", "fontRedHZ", "fontPopHZ",
-    // pointer, lives
-    "arrow", "quill0", "quill1", "quill2", "quill3", "quill4", "life", "lifePlus",
-    // menu backgrounds and small buttons
-    "dialogSmall", "menuDialog", "dialog", "AdBG", "AdBGOnline", "buttonSmallOff", "buttonSmallOn",
-    "buttonSmallDown", "buttonSmallDim",
-    // buttons with their hovered images
-    "start", "startSelected", "buttonPreview", "buttonPreviewSelected", "mapNext", "mapNextOver",
-    "mapPrevious", "mapPreviousOver", "backToMain", "backToMainOver", "ok", "okOver", "yes",
-    "yesOver", "no", "noOver", "clear", "clearOver", "next", "nextOver", "close", "closeOver",
-    "resume", "resumeOver", "replay", "replayOver", "nextLevel", "nextLevelOver", "options",
-    "optionsOver", "help", "helpOver", "buttonHighScores", "buttonHighScoresSelected", "credits",
-    "creditsOver", "AdClose", "AdCloseOver",
-    // map
-    "nodeOff", "nodeOn", "nodeDown", "nodeDim", "checkedDot", "levelGemsOn", "levelDoneOn",
-    // high scores, results, options
-    "signatureBorder", "highScoreLabel", "congratsBG", "brokeAll", "reachedExit", "aceTimeNot",
-    "aceTime", "allGemsNot", "allGems", "soundSlider",
-    // parchment scroll
-    "scrollEdgeForest", "scrollEdgeSnow", "scrollEdgeDesert", "scrollEdgeJungle", "scrollEdgeSky",
-    "scrollEdgeMap", "newScrollEdge", "scrollLightmap",
-    // hint pages
-    "inkwellLiquidBlack", "inkwellLiquidPurple", "inkwellLiquidGold", "inkwellLiquidGreen",
-    "symbolBomb", "symbolFast", "symbolSatellite", "symbolMultiball", "gemDispenser", "pipe",
-    "firecracker", "powderKeg", "fountain", "triggerOff", "bars",
-    // signature pad, ink stroke, balls
-    "ink01", "ink02", "ink03", "ink04", "inkFaint01", "inkFaint02", "ball", "lightningBall",
-    "ballBlue", "ballPurple", "ballRed", "ballSatellite", "glowBlue", "thunderball"};
+// Pictures the loading and the menus do not ask for: the pointer and the
+// lives row (the game's start-up), the menus' backing with a launcher shell,
+// and the balls of play. The ink stroke's come from its own table.
+const char* const kPlayImages[] = {
+    "arrow",      "quill0",   "quill1",        "quill2",   "quill3",        "quill4",
+    "life",       "lifePlus", "AdBGOnline",    "ball",     "lightningBall", "ballBlue",
+    "ballPurple", "ballRed",  "ballSatellite", "glowBlue", "thunderball"};
 
 const char* const kLoopingAnimations[] = {"chosenLevel", "inkwellGlass", "startArrow",
                                           "thunderballMid"};
@@ -168,6 +108,13 @@ public:
     std::vector<std::pair<int, std::pair<int, int>>> entries;
 };
 
+// Every name the loaders ask for while the suite loads, by kind.
+class RequestRecorder : public LoadRequests {
+public:
+    void requested(Kind kind, const char* name) override { names[kind].insert(name); }
+    std::set<std::string> names[AlphaImage + 1];
+};
+
 std::string dataFolder() {
     return std::string(QUORVEL_BINARY_DIR) + "/data";
 }
@@ -181,6 +128,7 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(dataFolder());
         platform::clearShownMessageBoxes();
+        LoadRequests::setInstance(&requests);
 
         App::setInstance(new App());
         archive = new ArchiveChain("Quorvel.bin");
@@ -208,6 +156,41 @@ protected:
         levels.loadFile(String("config/levelsBreakout_cn.xml"), breakoutLevels, 1);
         FontTable::instance();
         boxes = platform::shownMessageBoxes();
+        buildGameMenus();
+        LoadRequests::setInstance(nullptr);
+    }
+
+    // The Game builds its menus from the loaded content, as the loader does;
+    // the boxes they show are kept apart from the loading's.
+    static void buildGameMenus() {
+        App* previous = App::instance();
+        Game* game = Game::instance();
+        App::setInstance(game);
+        game->archive = archive;
+        const size_t before = platform::shownMessageBoxes().size();
+        game->buildMenus();
+        const std::vector<platform::MessageBoxRecord> shown = platform::shownMessageBoxes();
+        menuBoxes.assign(shown.begin() + static_cast<std::ptrdiff_t>(before), shown.end());
+        for (int i = 0; i < Game::kMenuCount; ++i)
+            builtMenus += game->menu(i) != nullptr;
+        for (auto& menu : game->menus)
+            menu.reset();
+        game->archive = nullptr;
+        App::setInstance(previous);
+    }
+
+    // Whether the data folder or the archive holds the file the path names;
+    // a sound under an archive prefix is read from the archive only.
+    static bool fileIsThere(const std::string& path, bool archiveOnly) {
+        if (const char* entry = archiveEntryName(path.c_str())) {
+            if (ArchiveEntry* copy = archive->openCopy(entry)) {
+                copy->release();
+                return true;
+            }
+            if (archiveOnly)
+                return false;
+        }
+        return platform::isReadableFile(platform::withForwardSlashes(path.c_str()));
     }
 
     static void TearDownTestSuite() {
@@ -239,6 +222,9 @@ protected:
     static std::vector<platform::MessageBoxRecord> boxes;
     static LevelList normalLevels, breakoutLevels;
     static PreviewRecorder previews;
+    static RequestRecorder requests;
+    static std::vector<platform::MessageBoxRecord> menuBoxes;
+    static int builtMenus;
 };
 
 SDL_Surface* ContentTest::screen = nullptr;
@@ -249,6 +235,9 @@ std::vector<platform::MessageBoxRecord> ContentTest::boxes;
 LevelList ContentTest::normalLevels;
 LevelList ContentTest::breakoutLevels;
 PreviewRecorder ContentTest::previews;
+RequestRecorder ContentTest::requests;
+std::vector<platform::MessageBoxRecord> ContentTest::menuBoxes;
+int ContentTest::builtMenus = 0;
 
 bool hasVisiblePixel(SDL_Surface* s, int x0, int y0, int w, int h) {
     SDL_LockSurface(s);
@@ -291,34 +280,36 @@ TEST_F(ContentTest, LoadingShowsNoErrorBox) {
 }
 
 TEST_F(ContentTest, EveryMenuBuildsWithoutAnErrorBox) {
-    // The Game builds its menus from the loaded content, as the loader does.
-    App* previous = App::instance();
-    Game* game = Game::instance();
-    App::setInstance(game);
-    game->archive = archive;
-    const size_t before = platform::shownMessageBoxes().size();
-    game->buildMenus();
-    const std::vector<platform::MessageBoxRecord> shown = platform::shownMessageBoxes();
-    for (size_t i = before; i < shown.size(); ++i)
-        ADD_FAILURE() << shown[i].caption << ": " << platform::gbkToUtf8(shown[i].text);
-    int built = 0;
-    for (int i = 0; i < Game::kMenuCount; ++i)
-        built += game->menu(i) != nullptr;
-    EXPECT_EQ(33, built);
-    for (auto& menu : game->menus)
-        menu.reset();
-    game->archive = nullptr;
-    App::setInstance(previous);
+    for (const auto& box : menuBoxes)
+        ADD_FAILURE() << box.caption << ": " << platform::gbkToUtf8(box.text);
+    EXPECT_EQ(33, builtMenus);
 }
 
-TEST_F(ContentTest, EveryImageIsInItsTable) {
-    for (const char* name : kPlainImages) {
-        SDL_Surface* s = SurfaceManager::instance()->getSurface(name);
+TEST_F(ContentTest, EveryFileTheLoadersAskForIsThere) {
+    const std::set<std::string>& images = requests.names[LoadRequests::ImageFile];
+    const std::set<std::string>& sounds = requests.names[LoadRequests::SoundFile];
+    // Far fewer would mean the loaders stopped telling what they open.
+    EXPECT_GT(images.size(), 100u);
+    EXPECT_GT(sounds.size(), 10u);
+    for (const std::string& path : images)
+        EXPECT_TRUE(fileIsThere(path, false)) << "image file " << path;
+    for (const std::string& path : sounds)
+        EXPECT_TRUE(fileIsThere(path, true)) << "sound file " << path;
+}
+
+TEST_F(ContentTest, EveryImageAskedForIsInItsTable) {
+    std::set<std::string> plain = requests.names[LoadRequests::Image];
+    std::set<std::string> alpha = requests.names[LoadRequests::AlphaImage];
+    EXPECT_GT(plain.size() + alpha.size(), 100u);
+    alpha.insert(std::begin(kPlayImages), std::end(kPlayImages));
+    alpha.insert(std::begin(Paddle::kInkImageNames), std::end(Paddle::kInkImageNames));
+    for (const std::string& name : plain) {
+        SDL_Surface* s = SurfaceManager::instance()->getSurface(name.c_str());
         ASSERT_NE(nullptr, s) << "plain image " << name;
         EXPECT_GT(s->w * s->h, 0) << name;
     }
-    for (const char* name : kAlphaImages) {
-        SDL_Surface* s = SurfaceManager::instance()->getAlphaSurface(name);
+    for (const std::string& name : alpha) {
+        SDL_Surface* s = SurfaceManager::instance()->getAlphaSurface(name.c_str());
         ASSERT_NE(nullptr, s) << "alpha image " << name;
         EXPECT_TRUE(hasVisiblePixel(s, 0, 0, s->w, s->h)) << name << " is fully transparent";
     }

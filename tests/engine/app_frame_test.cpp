@@ -1,8 +1,15 @@
-// The App's own bookkeeping: the dirty list, the singleton, the play field it
-// owns, the choice of a full-screen mode and the relay of the main thread.
+// The App's own bookkeeping: the dirty list, the singleton and the homes it
+// fills for the layers below, the play field it owns, the choice of a
+// full-screen mode and the relay of the main thread.
 
+#include "engine/core/string.h"
+#include "engine/files/error_box.h"
+#include "engine/files/resource_archive.h"
+#include "engine/fx/effect_host.h"
 #include "engine/fx/effect_layer.h"
+#include "engine/gfx/screen_host.h"
 #include "engine/playfield_base.h"
+#include "engine/ui/widget_host.h"
 #include "tests/support/frame_test_support.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +99,67 @@ TEST(AppOwnership, ThePlayFieldAndEffectLayerGoWithTheApp) {
     EXPECT_EQ(playfieldsDeleted, 2);
     EXPECT_FALSE(App::exists());
     EXPECT_EQ(App::instance(), nullptr);
+}
+
+// True when every home below the App is filled; false when none is.
+bool homesFilled() {
+    const bool filled = ErrorBoxHost::instance() != nullptr;
+    EXPECT_EQ(ArchiveHolder::instance() != nullptr, filled);
+    EXPECT_EQ(ScreenHost::instance() != nullptr, filled);
+    EXPECT_EQ(EffectHost::instance() != nullptr, filled);
+    EXPECT_EQ(WidgetHost::instance() != nullptr, filled);
+    return filled;
+}
+
+TEST(AppHomes, AreFilledExactlyWhileThereIsAnApp) {
+    ASSERT_FALSE(App::exists());
+    EXPECT_FALSE(homesFilled());
+    EXPECT_EQ(gameArchive(), nullptr);
+    markDirty(CornerRect{1, 2, 3, 4});  // no host: nothing to record, no crash
+
+    App* app = new RecordingApp;
+    App::setInstance(app);
+    EXPECT_TRUE(homesFilled());
+    App::setInstance(nullptr);
+    EXPECT_FALSE(homesFilled());
+    App::setInstance(app);
+    App::destroyInstance();
+    EXPECT_FALSE(homesFilled());
+}
+
+TEST(AppHomes, ReachTheAppInPlace) {
+    RecordingApp app;
+    App::setInstance(&app);
+    app.dirtyTracking = true;
+    markDirty(CornerRect{5, 6, 7, 8});
+    ASSERT_EQ(app.dirtyCount(), 1u);
+    EXPECT_TRUE(sameRect(app.dirtyRects()[0], 5, 6, 7, 8));
+    EXPECT_EQ(ScreenHost::instance()->screen(), nullptr);
+
+    ArchiveChain archive(static_cast<ResourceArchive*>(nullptr));
+    app.archive = &archive;
+    EXPECT_EQ(gameArchive(), &archive);
+    app.archive = nullptr;
+
+    EXPECT_EQ(EffectHost::instance()->effectLayer(), app.effectLayer());
+    const Vec2 world(3.0f, -2.0f);
+    const IntPoint expected = app.view.worldToScreen(world);
+    const IntPoint got = EffectHost::instance()->worldToScreen(world);
+    EXPECT_EQ(got.x, expected.x);
+    EXPECT_EQ(got.y, expected.y);
+
+    WidgetHost* widgets = WidgetHost::instance();
+    EXPECT_TRUE(widgets->handleEvent(String("modal menu enters")));  // the game's override
+    EXPECT_EQ(app.namedEvents, std::vector<std::string>{"modal menu enters"});
+    EXPECT_FALSE(widgets->handleHoverEvent(String("x")));
+    app.mouseX = 17;
+    app.mouseY = 23;
+    app.heldButtons = InputEvent::kButtonRight;
+    EXPECT_EQ(widgets->pointer().x, 17);
+    EXPECT_EQ(widgets->pointer().y, 23);
+    EXPECT_TRUE(widgets->isButtonHeld(InputEvent::kButtonRight));
+    EXPECT_FALSE(widgets->isButtonHeld(InputEvent::kButtonLeft));
+    App::setInstance(nullptr);
 }
 
 TEST(AppVideoless, FlipAndTheFullScreenSwitchNeedAScreen) {

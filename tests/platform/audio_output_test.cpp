@@ -15,30 +15,10 @@
 #include <SDL.h>
 
 #include "platform/audio.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/sound_test_support.h"
 
 namespace {
-
-// Sets an environment value for the test's length and puts the old one back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old, hadOld_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (hadOld_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
 
 std::vector<int16_t> readFrames(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,9 +33,9 @@ std::vector<int16_t> readFrames(const std::filesystem::path& path) {
 TEST(AudioOutput, PlayingChannelsReachTheDevice) {
     testsupport::ScratchFolder folder("sound-output");
     const std::filesystem::path file = folder.file("out.raw");
-    ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnvironment target("SDL_DISKAUDIOFILE", file.string());
-    ScopedEnvironment delay("SDL_DISKAUDIODELAY", "1");
+    testsupport::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    testsupport::ScopedEnvironment target("SDL_DISKAUDIOFILE", file.string());
+    testsupport::ScopedEnvironment delay("SDL_DISKAUDIODELAY", "1");
 
     platform::Mixer mixer;
     platform::PcmSample pcm;
@@ -103,7 +83,7 @@ TEST(AudioOutput, PlayingChannelsReachTheDevice) {
 }
 
 TEST(AudioOutput, WithoutADeviceInitFailsAndTheMixerStillCounts) {
-    ScopedEnvironment driver("SDL_AUDIODRIVER", "no_such_audio_driver");
+    testsupport::ScopedEnvironment driver("SDL_AUDIODRIVER", "no_such_audio_driver");
     platform::Mixer mixer;
     EXPECT_FALSE(mixer.init(22050, 32));
     EXPECT_FALSE(mixer.isDeviceOpen());

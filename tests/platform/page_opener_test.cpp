@@ -2,6 +2,7 @@
 #include "platform/user_folders.h"
 
 #include "tests/support/files_support.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +15,6 @@
 using files_test::ScratchFolder;
 
 namespace {
-
-// Sets an environment variable for one scope.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (old)
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentValue() {
-        if (had_) {
-            setenv(name_, old_.c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 // A stand-in browser that writes its argument count and arguments, one a
 // line, to the file given.
@@ -80,7 +57,7 @@ TEST(PageOpener, AcceptsOnlyPlainWebAddresses) {
 TEST(PageOpener, HandsTheAddressToTheBrowserAsOneArgument) {
     ScratchFolder folder;
     std::string output = folder.file("args.txt");
-    EnvironmentValue browser("BROWSER", fakeBrowser(folder, "browser", output));
+    testsupport::ScopedEnvironment browser("BROWSER", fakeBrowser(folder, "browser", output));
     const std::string address = "https://example.org/?a=$(touch${IFS}pwned);b=`id`&c='d'|e";
     files_test::CurrentFolder inside(folder.path());
     EXPECT_EQ(platform::openPageAndWait(address.c_str()), 0);
@@ -96,8 +73,8 @@ TEST(PageOpener, FallsBackToTheDesktopOpener) {
     ScratchFolder folder;
     std::string output = folder.file("args.txt");
     fakeBrowser(folder, "xdg-open", output);
-    EnvironmentValue browser("BROWSER", folder.file("no-such-browser"));
-    EnvironmentValue path("PATH", folder.path() + ":/usr/bin:/bin");
+    testsupport::ScopedEnvironment browser("BROWSER", folder.file("no-such-browser"));
+    testsupport::ScopedEnvironment path("PATH", folder.path() + ":/usr/bin:/bin");
     EXPECT_EQ(platform::openPageAndWait("http://example.org/x"), 0);
     EXPECT_EQ(files_test::readFile(output), "1\nhttp://example.org/x\n");
 }
@@ -172,7 +149,7 @@ TEST(UserFolders, SearchPathLooksInTheProgramFolderTheCurrentFolderThenPath) {
     files_test::writeFile(folder.file("p1/" + name), "1");
     files_test::writeFile(folder.file("p2/other.bin"), "2");
     std::filesystem::create_directories(folder.file("p0/" + std::string("dir.bin")));
-    EnvironmentValue path("PATH", folder.file("p0") + "::" + folder.file("p1"));
+    testsupport::ScopedEnvironment path("PATH", folder.file("p0") + "::" + folder.file("p1"));
     {
         files_test::CurrentFolder inside(folder.file("cwd"));
         EXPECT_EQ(platform::searchPath(name.c_str()), name);
@@ -192,11 +169,11 @@ TEST(UserFolders, SearchPathLooksInTheProgramFolderTheCurrentFolderThenPath) {
 TEST(UserFolders, DataFolderFollowsXdg) {
     ScratchFolder folder;
     {
-        EnvironmentValue data("XDG_DATA_HOME", folder.file("data"));
+        testsupport::ScopedEnvironment data("XDG_DATA_HOME", folder.file("data"));
         EXPECT_EQ(platform::userDataFolder(), folder.file("data/Quorvel/"));
         EXPECT_TRUE(std::filesystem::is_directory(folder.file("data/Quorvel")));
     }
-    EnvironmentValue relative("XDG_DATA_HOME", "relative/data");
-    EnvironmentValue home("HOME", folder.file("home"));
+    testsupport::ScopedEnvironment relative("XDG_DATA_HOME", "relative/data");
+    testsupport::ScopedEnvironment home("HOME", folder.file("home"));
     EXPECT_EQ(platform::userDataFolder(), folder.file("home/.local/share/Quorvel/"));
 }

@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/message_folder.h"
 #include "platform/thread.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -180,31 +181,6 @@ TEST(MessageFolder, IsMadePrivateAndRefusedWhenNotAFolder) {
     }
 }
 
-// Sets (or, given null, unsets) an environment variable for one scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        old_ = old ? old : "";
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
-
 TEST(MessageFolder, IsTheOverrideElseTheRuntimeFolderElseOneInTmp) {
     const testsupport::ScratchFolder scratch("choice", testMessageFolder());
     ASSERT_FALSE(scratch.path().empty());
@@ -227,8 +203,8 @@ TEST(MessageFolder, IsTheOverrideElseTheRuntimeFolderElseOneInTmp) {
          "/tmp/quorvel-" + std::to_string(geteuid())},
     };
     for (const Case& c : cases) {
-        ScopedVariable useOverride("QUORVEL_RUNTIME_DIR", c.override);
-        ScopedVariable useRuntime("XDG_RUNTIME_DIR", c.runtime);
+        testsupport::ScopedEnvironment useOverride("QUORVEL_RUNTIME_DIR", c.override);
+        testsupport::ScopedEnvironment useRuntime("XDG_RUNTIME_DIR", c.runtime);
         EXPECT_EQ(platform::messageFolder(), c.folder) << c.name;
         struct stat info;
         ASSERT_EQ(lstat(c.folder.c_str(), &info), 0) << c.name;

@@ -22,14 +22,6 @@ const std::string& testMessageFolder() {
     return folder.path();
 }
 
-FolderOverride::FolderOverride(const std::string& path) {
-    setenv("QUORVEL_RUNTIME_DIR", path.c_str(), 1);
-}
-
-FolderOverride::~FolderOverride() {
-    setenv("QUORVEL_RUNTIME_DIR", testMessageFolder().c_str(), 1);
-}
-
 namespace {
 
 // Sets the folder before any test asks the platform for it.

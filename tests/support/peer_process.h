@@ -3,6 +3,7 @@
 // second process (the message peer) started with pipes on its stdin/stdout.
 
 #include "platform/window.h"
+#include "tests/support/scoped_environment.h"
 
 #include <sys/types.h>
 #include <functional>
@@ -14,10 +15,10 @@ const std::string& testMessageFolder();
 
 // Points the message folder (of this process and of peers started meanwhile)
 // elsewhere for one scope.
-class FolderOverride {
+class FolderOverride : public testsupport::ScopedEnvironment {
 public:
-    explicit FolderOverride(const std::string& path);
-    ~FolderOverride();
+    explicit FolderOverride(const std::string& path)
+        : ScopedEnvironment("QUORVEL_RUNTIME_DIR", path) {}
 };
 
 // Waits for and pumps the calling thread's messages until done() holds; the

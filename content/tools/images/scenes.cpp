@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/map_nodes.h"
 #include "painters.h"
 
 using namespace studio;
@@ -385,29 +386,12 @@ void paintScroll(Studio& s) {
 
 // --- Maps ---------------------------------------------------------------------
 
-// Map points of menu 8's level nodes (the same table the menus use), page by page.
-const int kMapPoints1[][2] = {
-    {26, 24},   {50, 18},   {75, 15},   {99, 17},   {122, 27},  {136, 46},  {138, 69},  {128, 91},
-    {111, 109}, {92, 125},  {72, 140},  {54, 157},  {38, 176},  {34, 198},  {43, 219},  {60, 237},
-    {79, 251},  {100, 257}, {118, 240}, {124, 220}, {132, 196}, {140, 173}, {152, 151}, {171, 137},
-    {195, 136}, {217, 146}, {232, 163}, {230, 184}, {214, 204}, {198, 223}, {188, 244}, {191, 268},
-    {202, 288}, {219, 306}, {238, 322}, {259, 334}, {283, 340}, {305, 336}, {326, 323}, {342, 305},
-    {357, 285}, {367, 263}, {367, 240}, {355, 220}, {336, 203}, {317, 188}, {306, 168}, {313, 145},
-    {326, 124}, {345, 110}, {369, 105}, {394, 108}};
-const int kMapPoints2[][2] = {
-    {10, 102},  {33, 92},   {57, 90},   {80, 98},   {96, 112},  {107, 131}, {104, 152}, {93, 172},
-    {79, 192},  {60, 208},  {43, 227},  {33, 248},  {35, 270},  {47, 291},  {64, 305},  {83, 315},
-    {103, 314}, {120, 301}, {134, 280}, {145, 258}, {157, 236}, {170, 215}, {184, 194}, {202, 177},
-    {225, 171}, {247, 179}, {266, 194}, {275, 214}, {267, 236}, {251, 255}, {233, 272}, {214, 289},
-    {201, 309}, {201, 329}, {220, 342}, {243, 354}, {265, 362}, {289, 368}, {314, 367}, {336, 361},
-    {355, 345}, {369, 325}, {376, 302}, {381, 276}, {382, 251}, {381, 228}, {379, 202}, {376, 178},
-    {372, 154}, {362, 131}, {350, 110}};
-
-template <size_t N>
-std::vector<Point> mapPath(const int (&pts)[N][2], float dx, float dy) {
+// The route through the level nodes from first up to end, moved onto the
+// map picture.
+std::vector<Point> mapPath(int first, int end, float dx, float dy) {
     std::vector<Point> out;
-    for (const auto& p : pts)
-        out.push_back({p[0] + dx, p[1] + dy});
+    for (int i = first; i < end; ++i)
+        out.push_back({kMapNodePoints[i].x + dx, kMapNodePoints[i].y + dy});
     return out;
 }
 
@@ -474,13 +458,14 @@ void paintMaps(Studio& s) {
     // Node (x, y) appears at window (x + 210, y + 100); map1 is centred at
     // (411, 274) and map2 at (406, 282).
     s.save(menuEntry("map1"),
-           mapPicture(s, 420, 340, 601, mapPath(kMapPoints1, 9, -4), s.text("mapNormalTitle"),
-                      {340, 28}),
+           mapPicture(s, 420, 340, 601, mapPath(0, kMapNodesOnFirstPage, 9, -4),
+                      s.text("mapNormalTitle"), {340, 28}),
            false);
-    s.save(menuEntry("map2"),
-           mapPicture(s, 420, 380, 602, mapPath(kMapPoints2, 14, 8), s.text("mapNormalTitle"),
-                      {210, 40}),
-           false);
+    s.save(
+        menuEntry("map2"),
+        mapPicture(s, 420, 380, 602, mapPath(kMapNodesOnFirstPage, kMapNodePointCount - 1, 14, 8),
+                   s.text("mapNormalTitle"), {210, 40}),
+        false);
 }
 
 // --- Pages on dialogs -----------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "archive_packer.h"
 #include "engine/app.h"
+#include "engine/files/error_box.h"
 #include "engine/files/resource_archive.h"
 #include "platform/message_box.h"
 #include "tests/support/files_support.h"

@@ -3,6 +3,7 @@
 #include "engine/core/string.h"
 #include "platform/settings_store.h"
 #include "tests/support/files_support.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,8 @@ namespace {
 // Points the user settings root at a scratch folder for one test.
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* saved = std::getenv("QUORVEL_SETTINGS_DIR");
-        hadSaved_ = saved != nullptr;
-        if (saved)
-            saved_ = saved;
-        setenv("QUORVEL_SETTINGS_DIR", (root_.path() + "/registry").c_str(), 1);
-    }
-    void TearDown() override {
-        platform::setBeforeReplaceHook(nullptr);
-        if (hadSaved_) {
-            setenv("QUORVEL_SETTINGS_DIR", saved_.c_str(), 1);
-        } else {
-            unsetenv("QUORVEL_SETTINGS_DIR");
-        }
-    }
+    void SetUp() override { settingsDir_.set((root_.path() + "/registry").c_str()); }
+    void TearDown() override { platform::setBeforeReplaceHook(nullptr); }
     std::string keyFolder() const { return root_.path() + "/registry/Software/Dorrowby/Quorvel"; }
     std::string valueFile(const std::string& name) const { return keyFolder() + "/" + name; }
     std::vector<std::string> filesInKey() const {
@@ -45,8 +33,7 @@ protected:
     ScratchFolder root_;
 
 private:
-    std::string saved_;
-    bool hadSaved_ = false;
+    testsupport::ScopedEnvironment settingsDir_{"QUORVEL_SETTINGS_DIR", nullptr};
 };
 
 std::string textOf(const String* value) {
@@ -224,7 +211,8 @@ TEST_F(SettingsTest, NamesThatWouldLeaveTheKeyAreRefused) {
 }
 
 TEST_F(SettingsTest, MachineKeysAreOpenedNeverCreated) {
-    setenv("QUORVEL_MACHINE_SETTINGS_DIR", (root_.path() + "/machine").c_str(), 1);
+    testsupport::ScopedEnvironment machine("QUORVEL_MACHINE_SETTINGS_DIR",
+                                           root_.path() + "/machine");
     EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::Machine,
                                             "SOFTWARE\\Vantrel\\qzvm", false),
               nullptr);
@@ -233,34 +221,19 @@ TEST_F(SettingsTest, MachineKeysAreOpenedNeverCreated) {
     std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
         platform::SettingsRoot::Machine, "SOFTWARE\\Vantrel\\qzvm", false));
     EXPECT_NE(key, nullptr);
-    unsetenv("QUORVEL_MACHINE_SETTINGS_DIR");
 }
 
 TEST(SettingsRoot, FollowsTheEnvironment) {
-    std::string savedDir =
-        std::getenv("QUORVEL_SETTINGS_DIR") ? std::getenv("QUORVEL_SETTINGS_DIR") : "";
-    std::string savedConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    unsetenv("QUORVEL_SETTINGS_DIR");
-    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    testsupport::ScopedEnvironment settingsDir("QUORVEL_SETTINGS_DIR", nullptr);
+    testsupport::ScopedEnvironment config("XDG_CONFIG_HOME", "/cfg");
+    testsupport::ScopedEnvironment home("HOME", "/home/someone");
+    testsupport::ScopedEnvironment machineDir("QUORVEL_MACHINE_SETTINGS_DIR", nullptr);
     EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::User), "/cfg/quorvel/registry");
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("HOME", "/home/someone", 1);
+    config.set(nullptr);
     EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::User),
               "/home/someone/.config/quorvel/registry");
-    setenv("QUORVEL_SETTINGS_DIR", "/tmp/elsewhere", 1);
+    settingsDir.set("/tmp/elsewhere");
     EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::User), "/tmp/elsewhere");
-    unsetenv("QUORVEL_MACHINE_SETTINGS_DIR");
     EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::Machine),
               "/etc/quorvel/registry");
-    auto restore = [](const char* name, const std::string& value) {
-        if (value.empty()) {
-            unsetenv(name);
-        } else {
-            setenv(name, value.c_str(), 1);
-        }
-    };
-    restore("QUORVEL_SETTINGS_DIR", savedDir);
-    restore("XDG_CONFIG_HOME", savedConfig);
-    restore("HOME", savedHome);
 }

@@ -2,12 +2,14 @@
 
 #include "archive_packer.h"
 #include "tests/support/files_support.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 using files_test::RawEntry;
@@ -216,11 +218,12 @@ TEST(ResourceArchive, FoundOnTheSearchPath) {
         ArchiveChain chain(name.c_str());
         EXPECT_EQ(asText(chain.readFile("A")), "path");
     }
-    std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", ("/nonexistent:" + folder.path() + "/sub").c_str(), 1);
-    ArchiveChain viaPath(name.c_str());
-    setenv("PATH", savedPath.c_str(), 1);
-    EXPECT_EQ(asText(viaPath.readFile("A")), "path");
+    std::unique_ptr<ArchiveChain> viaPath;
+    {
+        testsupport::ScopedEnvironment path("PATH", "/nonexistent:" + folder.path() + "/sub");
+        viaPath.reset(new ArchiveChain(name.c_str()));
+    }
+    EXPECT_EQ(asText(viaPath->readFile("A")), "path");
 }
 
 TEST(ResourceArchive, ReadersOnSeveralThreadsGetTheirOwnBytes) {

@@ -28,6 +28,7 @@
 #include "game/widgets/slider.h"
 #include "portal/program_entry.h"
 #include "portal/shell_message_queue.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -536,17 +537,7 @@ public:
                                            ".part'\n" + "mv '" + output_ + ".part' '" + output_ +
                                            "'\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        const char* old = std::getenv("BROWSER");
-        had_ = old != nullptr;
-        if (old)
-            old_ = old;
-        setenv("BROWSER", script.c_str(), 1);
-    }
-    ~FakeBrowser() {
-        if (had_)
-            setenv("BROWSER", old_.c_str(), 1);
-        else
-            unsetenv("BROWSER");
+        browser_.set(script.c_str());
     }
     // What the browser was given, waiting up to five seconds for it.
     std::string arguments() const {
@@ -559,8 +550,8 @@ public:
 private:
     testsupport::ScratchFolder folder_{"browser"};
     std::string output_;
-    std::string old_;
-    bool had_ = false;
+    // Unset until the script is written; the old value comes back at the end.
+    testsupport::ScopedEnvironment browser_{"BROWSER", nullptr};
 };
 
 TEST_F(NamedEventsTest, HighScoresOpenThePlayersScoreListAsOneArgument) {

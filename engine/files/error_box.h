@@ -1,0 +1,24 @@
+#pragma once
+// Error boxes (caption "Error"), and what they need of the program above the
+// engine's files: a box must be seen, so full screen is left first; a failure
+// that shows no box is written to the program's log. The App fills the host;
+// without one (the engine on its own) boxes still show and logging is dropped.
+
+#include "engine/core/host_slot.h"
+
+class String;
+
+class ErrorBoxHost : public HostSlot<ErrorBoxHost> {
+public:
+    virtual ~ErrorBoxHost() = default;
+
+    virtual void setFullScreen(bool on) = 0;
+    virtual void log(const char* text) = 0;
+};
+
+// They leave full screen first and never block the game.
+void showError(const char* text);
+void showErrorString(const String& text);
+// Shows the text of the last system error, or "Unable to format error
+// message" when there is none to show.
+void showLastSystemError();

@@ -1,0 +1,7 @@
+#include "engine/files/web_page.h"
+
+#include "platform/page_opener.h"
+
+void openWebPage(const char* address) {
+    platform::openPage(address);
+}
