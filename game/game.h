@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SDL_Surface;
 class AlphaSurfaceSprite;
@@ -199,6 +200,9 @@ public:
     int lives() override { return livesLeft; }
     bool isTooltipSeen(int index) override;
     void showTooltip(int page) override;
+    // The player closes the hint: the next page asked for while it was up
+    // takes its place, or the Tooltip menu slides out.
+    void closeTooltip();
     bool handleEvent(const String& name) override;
     bool handleHoverEvent(const String& action) override;
     bool handleLeaveEvent(const String& action) override;
@@ -380,6 +384,9 @@ public:
     bool levelClockRunning = false;
     RegistrySettings settings;
     uint32_t tooltipSeen = 0;
+    // Hint pages asked for while another was up, oldest first; none is
+    // marked seen before it is shown.
+    std::vector<int> tooltipQueue;
     std::unique_ptr<AlphaSurfaceSprite> cursors[kCursorCount];
     int cursorIndex = kUprightQuill;
     std::unique_ptr<ContinuousSparkle> mouseSparkle;
