@@ -322,10 +322,12 @@ public:
     void loadSettings();
     // The saved volumes (64 when absent or unreadable) handed to the sounds.
     void loadVolumes();
-    // Every value this run keeps, in the order they are written.
-    void saveSettings();
+    // Every value this run keeps, in the order they are written; false when
+    // any could not be.
+    bool saveSettings();
     // What shut-down keeps: both tables' signature pictures, then the
-    // saved settings. Each file is replaced whole or not at all.
+    // saved settings. Each file is replaced whole or not at all; what could
+    // not be saved is told in one line on stderr.
     void saveProgressAndPictures();
     // A flag value ("1|0|1") into a block of flags of a mode, and back over
     // the mode's level count.

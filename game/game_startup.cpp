@@ -22,7 +22,9 @@
 #include "game/saves/saved_settings.h"
 #include "game/states/screen_state.h"
 #include "platform/environment.h"
+#include "platform/one_line.h"
 #include "platform/thread.h"
+#include "platform/user_folders.h"
 #include "platform/window.h"
 #include "portal/ad_manager.h"
 #include "portal/ads_library.h"
@@ -34,6 +36,9 @@
 #include "world/play/playfield.h"
 
 #include <SDL.h>
+
+#include <cstdio>
+#include <string>
 
 std::atomic<bool> loadingInProgress{false};
 
@@ -266,9 +271,27 @@ void Game::freeCursors() {
 }
 
 void Game::saveProgressAndPictures() {
+    const std::string pictureFolder = platform::userDataFolder();
+    bool picturesSaved = true;
     for (int m = 0; m < kModeCount; ++m)
-        HighScoreTable::instance(m)->saveSignatures();
-    saveSettings();
+        picturesSaved &= HighScoreTable::instance(m)->saveSignatures(pictureFolder);
+    const bool settingsSaved = saveSettings();
+    if (picturesSaved && settingsSaved)
+        return;
+    // The game ends after this: the player hears of what is lost now or
+    // never. One line, whatever number of files failed.
+    std::string lost;
+    if (!settingsSaved) {
+        const std::string where = settings.location();
+        lost += "the settings and progress in \"" + (where.empty() ? "?" : where) + "\"";
+    }
+    if (!picturesSaved) {
+        // Without a user folder the pictures go to the current one.
+        const std::string where = pictureFolder.empty() ? platform::currentFolder() : pictureFolder;
+        lost += std::string(lost.empty() ? "" : ", nor ") + "the signature pictures in \"" + where +
+                "\"";
+    }
+    std::fprintf(stderr, "Quorvel could not save %s\n", platform::oneLine(lost).c_str());
 }
 
 void Game::shutdown() {

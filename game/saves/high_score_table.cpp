@@ -111,15 +111,17 @@ void HighScoreTable::loadSignatures(bool fromDefaults, const std::string& folder
     }
 }
 
-void HighScoreTable::saveSignatures() {
-    saveSignatures(platform::userDataFolder());
+bool HighScoreTable::saveSignatures() {
+    return saveSignatures(platform::userDataFolder());
 }
 
-void HighScoreTable::saveSignatures(const std::string& folder) {
+bool HighScoreTable::saveSignatures(const std::string& folder) {
+    bool saved = true;
     for (int i = 0; i < kEntries; ++i) {
         if (entries_[i].signature)
-            savePNG(entries_[i].signature.get(), signatureFile(folder, i + 1).c_str());
+            saved &= savePNG(entries_[i].signature.get(), signatureFile(folder, i + 1).c_str());
     }
+    return saved;
 }
 
 const char* HighScoreTable::scoreText(int index) const {

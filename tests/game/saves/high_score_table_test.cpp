@@ -239,7 +239,7 @@ TEST(HighScoreFiles, AFailedWriteKeepsTheOldPicture) {
     SurfacePtr replacement = makePicture(100, 50, 2);
     ASSERT_TRUE(table.insert(1000, replacement.get()));
     platform::setBeforeReplaceHook(failEveryReplace);
-    table.saveSignatures(dir);
+    EXPECT_FALSE(table.saveSignatures(dir));
     platform::setBeforeReplaceHook(nullptr);
     EXPECT_EQ(readBytes(dir + "signature01.png"), saved);
     EXPECT_FALSE(std::filesystem::exists(dir + "signature02.png"));
