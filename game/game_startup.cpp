@@ -67,6 +67,23 @@ void parseConfig(XMLHandler* handler, const char* fileName) {
     parseXMLFile(handler, String(fileName));
 }
 
+const char kArchiveName[] = "Quorvel.bin";
+
+// Why the archive the chain opened cannot serve the game; empty when it can.
+std::string archiveFailure(const ArchiveChain* chain) {
+    const std::string path = platform::searchPath(kArchiveName);
+    if (path.empty()) {
+        const std::string current = platform::currentFolder();
+        return std::string("Quorvel found no resource archive \"") + kArchiveName +
+               "\" beside the program, in \"" + (current.empty() ? "." : current) + "\" or on PATH";
+    }
+    const ResourceArchive* opened = chain ? chain->archive() : nullptr;
+    if (opened && opened->isOpen() && opened->entryCount() > 0)
+        return std::string();
+    return "Quorvel cannot use its resource archive \"" + platform::oneLine(path) +
+           "\": it is empty, cut short or damaged";
+}
+
 AlphaSurfaceSprite* makeIcon(const char* name, bool centred) {
     AlphaSurfaceSprite* sprite = new AlphaSurfaceSprite(name);
     sprite->centred = centred;
@@ -102,8 +119,13 @@ void Game::startUp() {
     if (archive == ownedArchive_)
         archive = nullptr;
     delete ownedArchive_;
-    ownedArchive_ = new ArchiveChain("Quorvel.bin");
+    ownedArchive_ = new ArchiveChain(kArchiveName);
     archive = ownedArchive_;
+    // Without its archive the game has no pictures or sounds: every load
+    // would fail on its own, and the loading would never reach the game.
+    startFailure = archiveFailure(ownedArchive_);
+    if (!startFailure.empty())
+        return;
     settings.open("Quorvel");
     platform::setEnvironment("SDL_VIDEO_CENTERED", "1");
     platform::setEnvironment("SDL_SINGLEDISPLAY", "1");
