@@ -4,6 +4,8 @@
 #include "engine/core/tokenizer.h"
 #include "engine/files/file_access.h"
 #include "engine/gfx/blit.h"
+#include "platform/file_system.h"
+#include "platform/one_line.h"
 #include "platform/user_folders.h"
 
 #include <cmath>
@@ -108,6 +110,13 @@ void HighScoreTable::loadSignatures(bool fromDefaults, const std::string& folder
         const std::string path =
             fromDefaults ? defaultSignature(i + 1) : signatureFile(folder, i + 1);
         entry.signature.reset(loadImage(path.c_str()));
+        // A player's picture that is there but does not decode was damaged:
+        // say which file, once, instead of the decoder's own words.
+        if (!entry.signature && !fromDefaults && platform::isReadableFile(path))
+            std::fprintf(stderr,
+                         "Quorvel cannot read the signature picture \"%s\": it is damaged; "
+                         "its place is shown without a picture\n",
+                         platform::oneLine(path).c_str());
     }
 }
 
