@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SDL_Surface;
 class AlphaSurfaceSprite;
@@ -199,6 +200,9 @@ public:
     int lives() override { return livesLeft; }
     bool isTooltipSeen(int index) override;
     void showTooltip(int page) override;
+    // The player closes the hint: the next page asked for while it was up
+    // takes its place, or the Tooltip menu slides out.
+    void closeTooltip();
     bool handleEvent(const String& name) override;
     bool handleHoverEvent(const String& action) override;
     bool handleLeaveEvent(const String& action) override;
@@ -318,10 +322,12 @@ public:
     void loadSettings();
     // The saved volumes (64 when absent or unreadable) handed to the sounds.
     void loadVolumes();
-    // Every value this run keeps, in the order they are written.
-    void saveSettings();
+    // Every value this run keeps, in the order they are written; false when
+    // any could not be.
+    bool saveSettings();
     // What shut-down keeps: both tables' signature pictures, then the
-    // saved settings. Each file is replaced whole or not at all.
+    // saved settings. Each file is replaced whole or not at all; what could
+    // not be saved is told in one line on stderr.
     void saveProgressAndPictures();
     // A flag value ("1|0|1") into a block of flags of a mode, and back over
     // the mode's level count.
@@ -380,6 +386,9 @@ public:
     bool levelClockRunning = false;
     RegistrySettings settings;
     uint32_t tooltipSeen = 0;
+    // Hint pages asked for while another was up, oldest first; none is
+    // marked seen before it is shown.
+    std::vector<int> tooltipQueue;
     std::unique_ptr<AlphaSurfaceSprite> cursors[kCursorCount];
     int cursorIndex = kUprightQuill;
     std::unique_ptr<ContinuousSparkle> mouseSparkle;

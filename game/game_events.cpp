@@ -477,7 +477,7 @@ const NamedEvent kEvents[] = {
          slideIn(g, Game::kCreditsMenu);
      }},
     {"credits exit", [](Game& g) { slideOut(g, {Game::kCreditsMenu}); }},
-    {"tooltip exit", [](Game& g) { slideOut(g, {Game::kTooltipMenu}); }},
+    {"tooltip exit", [](Game& g) { g.closeTooltip(); }},
     {"pause", onPause},
     {"lose focus",
      [](Game& g) {

@@ -20,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,6 +68,24 @@ void Game::addLives(int count) {
 void Game::showTooltip(int page) {
     if (currentStateIndex == kDemoState)
         return;
+    // A level may ask for several pages at once: while one is up the others
+    // wait their turn, or the player would only ever see the last.
+    Menu* tooltip = menu(kTooltipMenu);
+    const bool up = tooltip && (tooltip->state == Menu::Shown || tooltip->state == Menu::SlidingIn);
+    if (!up) {
+        tooltipQueue.clear();
+    } else if (page >= 0 && page < kTooltipPages && tooltipPages[page]) {
+        if (tooltipPages[page]->state != Menu::Hidden)
+            return;
+        bool anotherShown = false;
+        for (Menu* each : tooltipPages)
+            anotherShown = anotherShown || (each && each->state != Menu::Hidden);
+        if (anotherShown) {
+            if (std::find(tooltipQueue.begin(), tooltipQueue.end(), page) == tooltipQueue.end())
+                tooltipQueue.push_back(page);
+            return;
+        }
+    }
     for (int i = 0; i < kTooltipPages; ++i) {
         if (!tooltipPages[i])
             continue;
@@ -78,6 +97,25 @@ void Game::showTooltip(int page) {
     if (Menu* tooltip = menu(kTooltipMenu))
         tooltip->setState(Menu::SlidingIn);
     tooltipSeen |= 1u << (static_cast<unsigned>(page) % 32u);
+}
+
+void Game::closeTooltip() {
+    Menu* tooltip = menu(kTooltipMenu);
+    if (!tooltip)
+        return;
+    const bool up = tooltip->state == Menu::Shown || tooltip->state == Menu::SlidingIn;
+    if (up && !tooltipQueue.empty()) {
+        const int next = tooltipQueue.front();
+        tooltipQueue.erase(tooltipQueue.begin());
+        // The closed page goes, so the next is shown rather than queued.
+        for (Menu* page : tooltipPages)
+            if (page)
+                page->setState(Menu::Hidden);
+        showTooltip(next);
+        return;
+    }
+    tooltipQueue.clear();
+    tooltip->setState(Menu::SlidingOut);
 }
 
 // ---- the map's captions ----
@@ -304,8 +342,7 @@ void Game::handleKey(InputEvent& event) {
         case SDLK_RETURN:
             // A fully shown Tooltip takes the key itself; this closes one
             // still sliding in.
-            if (Menu* tooltip = menu(kTooltipMenu))
-                tooltip->setState(Menu::SlidingOut);
+            closeTooltip();
             return;
         case SDLK_p:
             handleEvent(String("pause"));

@@ -22,7 +22,9 @@
 #include "game/saves/saved_settings.h"
 #include "game/states/screen_state.h"
 #include "platform/environment.h"
+#include "platform/one_line.h"
 #include "platform/thread.h"
+#include "platform/user_folders.h"
 #include "platform/window.h"
 #include "portal/ad_manager.h"
 #include "portal/ads_library.h"
@@ -34,6 +36,9 @@
 #include "world/play/playfield.h"
 
 #include <SDL.h>
+
+#include <cstdio>
+#include <string>
 
 std::atomic<bool> loadingInProgress{false};
 
@@ -60,6 +65,23 @@ void fillBox(SDL_Surface* target, int x, int y, int w, int h, Uint8 r, Uint8 g, 
 
 void parseConfig(XMLHandler* handler, const char* fileName) {
     parseXMLFile(handler, String(fileName));
+}
+
+const char kArchiveName[] = "Quorvel.bin";
+
+// Why the archive the chain opened cannot serve the game; empty when it can.
+std::string archiveFailure(const ArchiveChain* chain) {
+    const std::string path = platform::searchPath(kArchiveName);
+    if (path.empty()) {
+        const std::string current = platform::currentFolder();
+        return std::string("Quorvel found no resource archive \"") + kArchiveName +
+               "\" beside the program, in \"" + (current.empty() ? "." : current) + "\" or on PATH";
+    }
+    const ResourceArchive* opened = chain ? chain->archive() : nullptr;
+    if (opened && opened->isOpen() && opened->entryCount() > 0)
+        return std::string();
+    return "Quorvel cannot use its resource archive \"" + platform::oneLine(path) +
+           "\": it is empty, cut short or damaged";
 }
 
 AlphaSurfaceSprite* makeIcon(const char* name, bool centred) {
@@ -97,8 +119,13 @@ void Game::startUp() {
     if (archive == ownedArchive_)
         archive = nullptr;
     delete ownedArchive_;
-    ownedArchive_ = new ArchiveChain("Quorvel.bin");
+    ownedArchive_ = new ArchiveChain(kArchiveName);
     archive = ownedArchive_;
+    // Without its archive the game has no pictures or sounds: every load
+    // would fail on its own, and the loading would never reach the game.
+    startFailure = archiveFailure(ownedArchive_);
+    if (!startFailure.empty())
+        return;
     settings.open("Quorvel");
     platform::setEnvironment("SDL_VIDEO_CENTERED", "1");
     platform::setEnvironment("SDL_SINGLEDISPLAY", "1");
@@ -266,9 +293,27 @@ void Game::freeCursors() {
 }
 
 void Game::saveProgressAndPictures() {
+    const std::string pictureFolder = platform::userDataFolder();
+    bool picturesSaved = true;
     for (int m = 0; m < kModeCount; ++m)
-        HighScoreTable::instance(m)->saveSignatures();
-    saveSettings();
+        picturesSaved &= HighScoreTable::instance(m)->saveSignatures(pictureFolder);
+    const bool settingsSaved = saveSettings();
+    if (picturesSaved && settingsSaved)
+        return;
+    // The game ends after this: the player hears of what is lost now or
+    // never. One line, whatever number of files failed.
+    std::string lost;
+    if (!settingsSaved) {
+        const std::string where = settings.location();
+        lost += "the settings and progress in \"" + (where.empty() ? "?" : where) + "\"";
+    }
+    if (!picturesSaved) {
+        // Without a user folder the pictures go to the current one.
+        const std::string where = pictureFolder.empty() ? platform::currentFolder() : pictureFolder;
+        lost += std::string(lost.empty() ? "" : ", nor ") + "the signature pictures in \"" + where +
+                "\"";
+    }
+    std::fprintf(stderr, "Quorvel could not save %s\n", platform::oneLine(lost).c_str());
 }
 
 void Game::shutdown() {

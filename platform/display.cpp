@@ -5,10 +5,37 @@
 #include "platform/user_folders.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cctype>
 
 namespace platform {
+
+namespace {
+
+// Closing the terminal sends SIGHUP, which would end the game on the spot
+// and lose the play. SDL turns SIGTERM (and SIGINT) into a quit like the
+// window's close button, after which the game saves: the hang-up is passed
+// on as SIGTERM, whatever SDL does with it.
+void hangUpAsTerminate(int) {
+    kill(getpid(), SIGTERM);
+}
+
+// Once SDL's video runs (it takes SIGTERM then); a hang-up someone chose to
+// ignore (nohup) stays ignored.
+void treatHangUpAsTerminate() {
+    struct sigaction current;
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction forward = {};
+    forward.sa_handler = hangUpAsTerminate;
+    sigemptyset(&forward.sa_mask);
+    forward.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &forward, nullptr);
+}
+
+}  // namespace
 
 std::vector<DisplayMode> listDisplayModes() {
     std::vector<DisplayMode> modes;
@@ -100,6 +127,7 @@ std::string startVideo() {
         return "Quorvel cannot open its window: SDL started the \"" + oneLine(started) +
                "\" video driver in place of \"" + driver + "\"";
     }
+    treatHangUpAsTerminate();
     return std::string();
 }
 

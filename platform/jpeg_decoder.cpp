@@ -33,6 +33,10 @@ void jpegEmitMessage(j_common_ptr decompressor, int level) {
     error->standardEmit(decompressor, level);
 }
 
+// libjpeg's own text names no file and would reach the player's terminal as
+// it stands; the caller, who knows the file, says what went wrong.
+void jpegOutputNothing(j_common_ptr) {}
+
 struct JpegMemorySource {
     jpeg_source_mgr manager;
     const JOCTET* data;
@@ -116,6 +120,7 @@ bool decodeJpeg(const unsigned char* data, size_t size, int largestSide, long la
     error.manager.error_exit = jpegErrorExit;
     error.standardEmit = error.manager.emit_message;
     error.manager.emit_message = jpegEmitMessage;
+    error.manager.output_message = jpegOutputNothing;
     error.dataEnded = false;
     if (setjmp(error.jump)) {
         // The rows given so far stay with the receiver.

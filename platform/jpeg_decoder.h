@@ -22,6 +22,7 @@ public:
 // rows (the end marker is supplied; rows after the data ended are not
 // given). True only for a whole picture; false when libjpeg fails, the size
 // is refused or the data ended early, after the rows decoded so far.
+// Nothing is written to stderr: the caller tells of a failure.
 bool decodeJpeg(const unsigned char* data, size_t size, int largestSide, long largestPixelCount,
                 JpegRows& out);
 

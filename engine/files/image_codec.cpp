@@ -61,6 +61,14 @@ void writeToVector(png_structp png, png_bytep data, png_size_t count) {
 
 void flushNothing(png_structp) {}
 
+// libpng's own messages name no file; the caller tells of a failure. An
+// error must not return to libpng, which would print it after all.
+void pngErrorQuietly(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void pngWarningQuietly(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool isPNG(const unsigned char* data) {
@@ -74,7 +82,8 @@ bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int*
     if (data && size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 &&
         !isAcceptedSize(png_get_uint_32(data + 16), png_get_uint_32(data + 20)))
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngErrorQuietly, pngWarningQuietly);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);

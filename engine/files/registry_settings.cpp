@@ -22,6 +22,7 @@ void RegistrySettings::open(const char* applicationName) {
     close();
     std::string path = "Software\\Dorrowby\\";
     path += applicationName ? applicationName : "";
+    keyPath_ = path;
     key_ = platform::SettingsStore::open(platform::SettingsRoot::User, path.c_str(), true);
 }
 
@@ -44,12 +45,24 @@ String* RegistrySettings::getString(const char* name) {
     return value;
 }
 
-void RegistrySettings::setString(const char* name, String* value) {
+bool RegistrySettings::setString(const char* name, String* value) {
     if (!name || !value)
-        return;
+        return false;
     cache_->put(name, value);
+    return key_ && key_->setText(name, value->c_str(), static_cast<size_t>(value->length()));
+}
+
+std::string RegistrySettings::location() const {
     if (key_)
-        key_->setText(name, value->c_str(), static_cast<size_t>(value->length()));
+        return key_->folder();
+    const std::string root = platform::settingsRootFolder(platform::SettingsRoot::User);
+    if (root.empty())
+        return root;
+    std::string folder = root + "/" + keyPath_;
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    return folder;
 }
 
 void RegistrySettings::close(const char*) {

@@ -4,6 +4,7 @@
 // the store at most once and written through at once.
 
 #include <memory>
+#include <string>
 
 class String;
 namespace platform {
@@ -24,7 +25,12 @@ public:
     // text or more). The String stays owned by the store.
     String* getString(const char* name);
     // Takes ownership of the heap String, caches it and writes it through.
-    void setString(const char* name, String* value);
+    // False when the store did not take it (no key, or the write failed);
+    // the cached value is then the caller's only copy.
+    bool setString(const char* name, String* value);
+    // Where the key's values are kept, for telling the player; empty when
+    // the store's folder cannot be known.
+    std::string location() const;
     // Closes the key (the text is not used); cached values stay readable.
     void close(const char* text = nullptr);
 
@@ -32,4 +38,5 @@ private:
     struct Cache;
     std::unique_ptr<Cache> cache_;
     std::unique_ptr<platform::SettingsStore> key_;
+    std::string keyPath_;
 };

@@ -457,16 +457,17 @@ SDL_Surface* grayscaleSurface(SDL_Surface* surface, Uint32 key) {
     return copy;
 }
 
-void savePNG(SDL_Surface* surface, const char* path) {
+bool savePNG(SDL_Surface* surface, const char* path) {
     if (writePNG(path, surface))
-        return;
+        return true;
     ErrorBoxHost* app = ErrorBoxHost::instance();
     if (!app)
-        return;
+        return false;
     app->log("Failed to save PNG: ");
     app->log(path);
     app->log(": Write Failed");
     app->log("\n");
+    return false;
 }
 
 bool setupBlendBlit(BlendBlit& blit, SDL_Surface* src, const SDL_Rect* srcRect, SDL_Surface* dst,

@@ -20,8 +20,9 @@ void tintSurface(SDL_Surface* surface, float red, float green, float blue, float
 SDL_Surface* scaleSurface(SDL_Surface* surface, float xFactor, float yFactor);
 // A grey copy in the display format; pixels equal to the key keep their value.
 SDL_Surface* grayscaleSurface(SDL_Surface* surface, Uint32 key);
-// Writes a PNG; a failure goes to the application's log only.
-void savePNG(SDL_Surface* surface, const char* path);
+// Writes a PNG; false when it could not be written (also told to the
+// application's log).
+bool savePNG(SDL_Surface* surface, const char* path);
 
 // Added to every sprite's position while it draws; nested drawables add
 // their own position and take it off again afterwards.

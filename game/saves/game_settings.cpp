@@ -38,13 +38,13 @@ void Game::loadVolumes() {
     setSoundVolume(saves::readVolume(settings, "soundVolume"));
 }
 
-void Game::saveSettings() {
+bool Game::saveSettings() {
     saves::Progress progress = progressOf(*this);
     progress.musicVolume = musicVolume();
     progress.soundVolume = soundVolume();
     progress.fullScreen = fullScreen;
     const int counts[kModeCount] = {levelCount(0), levelCount(1)};
-    saves::writeProgress(settings, progress, counts);
+    return saves::writeProgress(settings, progress, counts);
 }
 
 void Game::readLevelFlags(int block, int levelMode, const String& text) {

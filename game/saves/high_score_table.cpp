@@ -4,6 +4,8 @@
 #include "engine/core/tokenizer.h"
 #include "engine/files/file_access.h"
 #include "engine/gfx/blit.h"
+#include "platform/file_system.h"
+#include "platform/one_line.h"
 #include "platform/user_folders.h"
 
 #include <cmath>
@@ -108,18 +110,27 @@ void HighScoreTable::loadSignatures(bool fromDefaults, const std::string& folder
         const std::string path =
             fromDefaults ? defaultSignature(i + 1) : signatureFile(folder, i + 1);
         entry.signature.reset(loadImage(path.c_str()));
+        // A player's picture that is there but does not decode was damaged:
+        // say which file, once, instead of the decoder's own words.
+        if (!entry.signature && !fromDefaults && platform::isReadableFile(path))
+            std::fprintf(stderr,
+                         "Quorvel cannot read the signature picture \"%s\": it is damaged; "
+                         "its place is shown without a picture\n",
+                         platform::oneLine(path).c_str());
     }
 }
 
-void HighScoreTable::saveSignatures() {
-    saveSignatures(platform::userDataFolder());
+bool HighScoreTable::saveSignatures() {
+    return saveSignatures(platform::userDataFolder());
 }
 
-void HighScoreTable::saveSignatures(const std::string& folder) {
+bool HighScoreTable::saveSignatures(const std::string& folder) {
+    bool saved = true;
     for (int i = 0; i < kEntries; ++i) {
         if (entries_[i].signature)
-            savePNG(entries_[i].signature.get(), signatureFile(folder, i + 1).c_str());
+            saved &= savePNG(entries_[i].signature.get(), signatureFile(folder, i + 1).c_str());
     }
+    return saved;
 }
 
 const char* HighScoreTable::scoreText(int index) const {

@@ -45,9 +45,9 @@ public:
     void loadSignatures(bool fromDefaults, const std::string& folder);
     // Writes every entry that has a picture as a PNG into the folder
     // (replacing an old file only with a complete new one); a picture that
-    // cannot be written is skipped.
-    void saveSignatures();
-    void saveSignatures(const std::string& folder);
+    // cannot be written is skipped, and the result is then false.
+    bool saveSignatures();
+    bool saveSignatures(const std::string& folder);
 
     // The entry's score text; empty past the table.
     const char* scoreText(int index) const;

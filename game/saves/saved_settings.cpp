@@ -34,14 +34,14 @@ const char* savedText(RegistrySettings& settings, const char* name) {
     return text ? text->c_str() : nullptr;
 }
 
-void writeText(RegistrySettings& settings, const char* name, const char* text) {
-    settings.setString(name, new String(text));
+bool writeText(RegistrySettings& settings, const char* name, const char* text) {
+    return settings.setString(name, new String(text));
 }
 
-void writeInt(RegistrySettings& settings, const char* name, int value) {
+bool writeInt(RegistrySettings& settings, const char* name, int value) {
     String* text = new String;
     IntText(value).toText(*text);
-    settings.setString(name, text);
+    return settings.setString(name, text);
 }
 
 }  // namespace
@@ -101,25 +101,28 @@ int readVolume(RegistrySettings& settings, const char* name) {
     return parseInt(savedText(settings, name), kDefaultVolume);
 }
 
-void writeProgress(RegistrySettings& settings, const Progress& progress, const int levelCount[2]) {
+bool writeProgress(RegistrySettings& settings, const Progress& progress, const int levelCount[2]) {
+    // Every value is tried even after one failed: each that lands is kept.
+    bool written = true;
     for (int mode = 0; mode < 2; ++mode) {
         String* text = new String;
         HighScoreTable::instance(mode)->toString(*text);
-        settings.setString(kScoreValues[mode], text);
+        written &= settings.setString(kScoreValues[mode], text);
     }
-    writeInt(settings, "musicVolume", progress.musicVolume);
-    writeInt(settings, "soundVolume", progress.soundVolume);
-    writeText(settings, "fullScreen", progress.fullScreen ? "1" : "0");
+    written &= writeInt(settings, "musicVolume", progress.musicVolume);
+    written &= writeInt(settings, "soundVolume", progress.soundVolume);
+    written &= writeText(settings, "fullScreen", progress.fullScreen ? "1" : "0");
     for (int mode = 0; mode < 2; ++mode)
-        writeInt(settings, kHighestLevelValues[mode], progress.highestLevel[mode]);
+        written &= writeInt(settings, kHighestLevelValues[mode], progress.highestLevel[mode]);
     for (const FlagValue& value : kFlagValues) {
         String* text = new String;
         flagsToText(progress.levelFlags + value.blockStart, levelCount[value.mode], *text);
-        settings.setString(value.name, text);
+        written &= settings.setString(value.name, text);
     }
     char mask[24];
     std::snprintf(mask, sizeof mask, "%lu", static_cast<unsigned long>(*progress.tooltipSeen));
-    writeText(settings, "tooltip", mask);
+    written &= writeText(settings, "tooltip", mask);
+    return written;
 }
 
 }  // namespace saves

@@ -72,7 +72,8 @@ void readProgress(RegistrySettings& settings, Progress& progress);
 int readVolume(RegistrySettings& settings, const char* name);
 
 // Writes every value in kSavedValueNames' order; the flag strings cover the
-// current level lists (levelCount per mode).
-void writeProgress(RegistrySettings& settings, const Progress& progress, const int levelCount[2]);
+// current level lists (levelCount per mode). False when any value could not
+// be written (the others still are).
+bool writeProgress(RegistrySettings& settings, const Progress& progress, const int levelCount[2]);
 
 }  // namespace saves

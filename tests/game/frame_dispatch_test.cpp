@@ -8,6 +8,9 @@
 #include "game/states/screen_state.h"
 #include "portal/program_entry.h"
 #include "tests/game/test_game.h"
+#include "world/obstacles/obstacle.h"
+#include "world/obstacles/obstacle_def.h"
+#include "world/play/playfield.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -243,6 +246,96 @@ TEST(FrameHints, AHintSlidesInItsPageAloneAndIsRemembered) {
     EXPECT_TRUE(game.isTooltipSeen(5));
     EXPECT_TRUE(game.isTooltipSeen(37));  // the mask wraps at 32
     EXPECT_FALSE(game.isTooltipSeen(4));
+}
+
+// The built Tooltip menu's shape: every page hidden inside it.
+Menu* addTooltipMenu(TestGame& game) {
+    Menu* tooltip = game.addMenu(Game::kTooltipMenu, false, false, true);
+    for (int i = 0; i < Game::kTooltipPages; ++i)
+        game.tooltipPages[i] = new Menu("Tooltip page", tooltip, 0, 0);
+    return tooltip;
+}
+
+// The pages not hidden, in page order.
+std::vector<int> pagesUp(const TestGame& game) {
+    std::vector<int> up;
+    for (int i = 0; i < Game::kTooltipPages; ++i)
+        if (game.tooltipPages[i]->state != Menu::Hidden)
+            up.push_back(i);
+    return up;
+}
+
+TEST(FrameHints, HintPagesOfALevelStartAreShownOneAfterAnother) {
+    // Two new hints at the start (a level with a switch and a gate asks for
+    // both), one asked twice, one the player has already seen.
+    TestGame game;
+    game.react = [&game](const std::string& name) {
+        return game.Game::handleEvent(String(name.c_str()));
+    };
+    Menu* tooltip = addTooltipMenu(game);
+    tooltip->slideOutTime = 0.3f;
+    game.makePlayfield();
+    game.addLevel(0);
+    PlayLevel* level = game.addLevel(0);
+    game.currentLevelIndex = 1;
+    game.tooltipSeen = 1u << 3;
+    const int asked[] = {15, 3, 16, 15};
+    for (int page : asked)
+        game.place(level, "hinted", false, 0)->def->tooltipLevelBegin = page;
+    game.currentStateIndex = Game::kLevelStartState;
+    game.currentPlayfield->startPlay();
+
+    EXPECT_EQ(tooltip->state, Menu::SlidingIn);
+    EXPECT_EQ(pagesUp(game), std::vector<int>{15});
+    EXPECT_TRUE(game.isTooltipSeen(15));
+    EXPECT_FALSE(game.isTooltipSeen(16)) << "not shown yet";
+
+    tooltip->setState(Menu::Shown);
+    EXPECT_TRUE(game.handleEvent(String("tooltip exit")));
+    EXPECT_EQ(tooltip->state, Menu::Shown);
+    EXPECT_EQ(pagesUp(game), std::vector<int>{16});
+    EXPECT_EQ(game.tooltipPages[16]->state, Menu::SlidingIn);
+    EXPECT_EQ(game.tooltipSeen, (1u << 3) | (1u << 15) | (1u << 16));
+
+    game.handleEvent(String("tooltip exit"));
+    EXPECT_EQ(tooltip->state, Menu::SlidingOut);
+    EXPECT_TRUE(game.tooltipQueue.empty());
+}
+
+// In play, two pages asked for at once; the first is shown.
+Menu* askForTwoHints(TestGame& game, int first, int second) {
+    Menu* tooltip = addTooltipMenu(game);
+    game.currentStateIndex = Game::kPlayState;
+    game.showTooltip(first);
+    game.showTooltip(second);
+    EXPECT_EQ(pagesUp(game), std::vector<int>{first});
+    return tooltip;
+}
+
+TEST(FrameHints, EnterOnAHintSlidingInShowsTheNextWaitingOne) {
+    TestGame game;
+    Menu* tooltip = askForTwoHints(game, 7, 9);
+    key(game, SDLK_RETURN);
+    game.update(kStep);
+    EXPECT_EQ(pagesUp(game), std::vector<int>{9});
+    EXPECT_NE(tooltip->state, Menu::Hidden);
+    key(game, SDLK_RETURN);
+    game.update(kStep);
+    EXPECT_EQ(tooltip->state, Menu::Hidden);
+}
+
+TEST(FrameHints, AHintAskedForWhileTheMenuIsAwayIsShownAtOnce) {
+    // Pages left waiting when the menu was put away (the pause does that)
+    // are not shown later in their place; they were never marked seen.
+    TestGame game;
+    Menu* tooltip = askForTwoHints(game, 4, 5);
+    tooltip->setState(Menu::Hidden);
+    game.showTooltip(6);
+    EXPECT_EQ(pagesUp(game), std::vector<int>{6});
+    EXPECT_FALSE(game.isTooltipSeen(5));
+    game.closeTooltip();
+    EXPECT_EQ(tooltip->state, Menu::Hidden);
+    EXPECT_FALSE(game.isTooltipSeen(5));
 }
 
 TEST(FrameWipe, TheWipeRollsInOpensAndLetsADeferredMenuThrough) {

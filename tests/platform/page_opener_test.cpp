@@ -129,8 +129,8 @@ TEST(PageOpener, SaysInOneLineWhichAddressNoBrowserShowed) {
         {"a browser that fails at once", folder.file("failing"), true},
     };
     for (const Case& c : cases) {
-        EnvironmentValue browser("BROWSER", c.browser);
-        EnvironmentValue path("PATH", folder.file("empty"));  // no xdg-open either
+        testsupport::ScopedEnvironment browser("BROWSER", c.browser);
+        testsupport::ScopedEnvironment path("PATH", folder.file("empty"));  // no xdg-open either
         StderrToFile errors(folder.file(std::string("stderr-") + c.name));
         EXPECT_EQ(platform::openPage(address.c_str()), c.started) << c.name;
         EXPECT_EQ(errors.firstLine(), "No web browser could be started for " + address + "\n")

@@ -156,6 +156,32 @@ TEST_F(SettingsTest, AnInterruptedWriteLeavesTheOldValue) {
     EXPECT_EQ(textOf(again.getString("progress")), "level 9");
 }
 
+TEST_F(SettingsTest, AWriteTellsWhetherItLandedAndWhere) {
+    // A root below a regular file: the key can be neither opened nor made.
+    files_test::writeFile(root_.path() + "/a-file", "not a folder");
+    struct Case {
+        const char* name;
+        std::string root;
+        bool refuse;
+        bool landed;
+    } cases[] = {
+        {"written", root_.path() + "/registry", false, true},
+        {"the replace fails", root_.path() + "/registry", true, false},
+        {"no key", root_.path() + "/a-file/registry", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("QUORVEL_SETTINGS_DIR", c.root.c_str(), 1);
+        RegistrySettings settings;
+        settings.open("Quorvel");
+        platform::setBeforeReplaceHook(c.refuse ? refuseEveryReplace : nullptr);
+        EXPECT_EQ(settings.setString("progress", new String("level 9")), c.landed);
+        platform::setBeforeReplaceHook(nullptr);
+        EXPECT_EQ(textOf(settings.getString("progress")), "level 9");  // cached all the same
+        EXPECT_EQ(settings.location(), c.root + "/Software/Dorrowby/Quorvel");
+    }
+}
+
 TEST_F(SettingsTest, StoreQueriesCountLikeTheRegistry) {
     std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
         platform::SettingsRoot::User, "Software\\Dorrowby\\Quorvel", true));

@@ -226,20 +226,30 @@ bool failEveryReplace(const std::string&) {
     return false;
 }
 
-TEST(HighScoreFiles, AFailedWriteKeepsTheOldPicture) {
-    testsupport::ScratchFolder folder("signatures");
-    const std::string dir = folder.path() + "/";
-    HighScoreTable table(0);
-    SurfacePtr old = makePicture(100, 50, 1);
-    ASSERT_TRUE(table.insert(900, old.get()));
-    table.saveSignatures(dir);
-    const std::string saved = readBytes(dir + "signature01.png");
-    ASSERT_FALSE(saved.empty());
+// A normal table whose one entry, 900, has its picture saved in a scratch
+// folder as signature01.png.
+class OneSavedSignature : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SurfacePtr picture = makePicture(100, 50, 1);
+        ASSERT_TRUE(table.insert(900, picture.get()));
+        ASSERT_TRUE(table.saveSignatures(dir));
+        saved = readBytes(path);
+        ASSERT_FALSE(saved.empty());
+    }
 
+    testsupport::ScratchFolder folder{"signatures"};
+    const std::string dir = folder.path() + "/";
+    const std::string path = dir + "signature01.png";
+    HighScoreTable table{0};
+    std::string saved;
+};
+
+TEST_F(OneSavedSignature, AFailedWriteKeepsTheOldPicture) {
     SurfacePtr replacement = makePicture(100, 50, 2);
     ASSERT_TRUE(table.insert(1000, replacement.get()));
     platform::setBeforeReplaceHook(failEveryReplace);
-    table.saveSignatures(dir);
+    EXPECT_FALSE(table.saveSignatures(dir));
     platform::setBeforeReplaceHook(nullptr);
     EXPECT_EQ(readBytes(dir + "signature01.png"), saved);
     EXPECT_FALSE(std::filesystem::exists(dir + "signature02.png"));
@@ -250,6 +260,41 @@ TEST(HighScoreFiles, AFailedWriteKeepsTheOldPicture) {
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+
+TEST_F(OneSavedSignature, ADamagedPictureIsNamedInOneLineOfOurOwn) {
+    const std::string& whole = saved;
+    std::string unsigned_ = whole;
+    unsigned_.replace(0, 8, 8, '\0');
+    const std::string said = "Quorvel cannot read the signature picture \"" + path +
+                             "\": it is damaged; its place is shown without a picture\n";
+    struct Case {
+        const char* name;
+        const char* bytes;  // null: no file
+        size_t size;
+        bool loads;
+        std::string says;
+    } cases[] = {
+        {"whole", whole.data(), whole.size(), true, ""},
+        {"missing", nullptr, 0, false, ""},
+        // Without the PNG signature it is taken for a JPEG.
+        {"not a picture", "garbage that is no picture", 26, false, said},
+        {"the PNG signature overwritten", unsigned_.data(), unsigned_.size(), false, said},
+        {"a PNG cut short", whole.data(), whole.size() / 2, false, said},
+        {"empty", "", 0, false, said},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (c.bytes)
+            folder.write("signature01.png", std::string(c.bytes, c.size));
+        HighScoreTable loaded(0);
+        loaded.fromString("900");
+        testing::internal::CaptureStderr();
+        loaded.loadSignatures(false, dir);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
+        EXPECT_EQ(loaded.signature(0) != nullptr, c.loads);
+    }
 }
 
 // The folder comes from XDG, and an empty folder means the current one.

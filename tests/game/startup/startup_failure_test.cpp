@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -86,35 +87,93 @@ Outcome runProgram(const std::string& program, const std::string& folder,
     return outcome;
 }
 
+// Where the program is started and what data it finds.
+enum class Data {
+    Built,            // from elsewhere: the build's data folder beside the program
+    None,             // a copy of the program with no data near it
+    ArchiveMissing,   // from a copy of the data folder without "Quorvel.bin"
+    ArchiveEmpty,     // ... with an empty one
+    ArchiveHalf,      // ... with the first half of it
+    ArchiveHeadOnly,  // ... with its first 64 bytes
+};
+
+// A copy of the build's data folder (links to its files) in the folder, with
+// the archive as the case wants it; gives the copy's path.
+std::string dataCopy(const testsupport::ScratchFolder& scratch, Data data) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(QUORVEL_BINARY_DIR) / "data";
+    const fs::path copy = scratch.file("data-copy");
+    fs::create_directories(copy);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
+        const fs::path relative = fs::relative(entry.path(), source);
+        if (entry.is_directory())
+            fs::create_directories(copy / relative);
+        else if (relative != "Quorvel.bin")
+            fs::create_symlink(entry.path(), copy / relative);
+    }
+    const fs::path archive = source / "Quorvel.bin";
+    const uintmax_t size = fs::file_size(archive);
+    std::string bytes(size, '\0');
+    std::ifstream(archive, std::ios::binary).read(&bytes[0], static_cast<std::streamsize>(size));
+    if (data == Data::ArchiveEmpty)
+        scratch.write("data-copy/Quorvel.bin", "");
+    else if (data == Data::ArchiveHalf)
+        scratch.write("data-copy/Quorvel.bin", bytes.substr(0, size / 2));
+    else if (data == Data::ArchiveHeadOnly)
+        scratch.write("data-copy/Quorvel.bin", bytes.substr(0, 64));
+    return copy.string();
+}
+
 TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {
     struct Case {
         const char* name;
         std::vector<std::string> environment;
-        bool programWithoutData;  // a copy of the program with no data near it
-        const char* says;         // part of the one line
+        Data data;
+        const char* says;  // part of the one line
     } cases[] = {
-        {"x11 without a display", {"SDL_VIDEODRIVER=x11", "DISPLAY"}, false, "DISPLAY is not set"},
+        {"x11 without a display",
+         {"SDL_VIDEODRIVER=x11", "DISPLAY"},
+         Data::Built,
+         "DISPLAY is not set"},
         {"x11 with a dead display",
          {"SDL_VIDEODRIVER=x11", "DISPLAY=:59999"},
-         false,
+         Data::Built,
          "\":59999\" cannot be reached"},
         // Left to itself SDL would draw the game as text in the terminal.
         {"no driver named, dead display",
          {"SDL_VIDEODRIVER", "DISPLAY=:59999"},
-         false,
+         Data::Built,
          "\":59999\" cannot be reached"},
         {"a text-mode driver asked for",
          {"SDL_VIDEODRIVER=aalib", "DISPLAY=:59999"},
-         false,
+         Data::Built,
          "\"aalib\" video driver"},
         {"the single-instance lock cannot be made",
          {"SDL_VIDEODRIVER=dummy", "QUORVEL_RUNTIME_DIR=@/a-file"},
-         false,
+         Data::Built,
          "single-instance lock"},
         {"no data folder anywhere",
          {"SDL_VIDEODRIVER=dummy"},
-         true,
+         Data::None,
          "found no data folder (one holding \"config\")"},
+        // Without its archive the game would report every picture it could
+        // not load and never finish loading.
+        {"the archive missing",
+         {"SDL_VIDEODRIVER=dummy"},
+         Data::ArchiveMissing,
+         "found no resource archive \"Quorvel.bin\""},
+        {"the archive empty",
+         {"SDL_VIDEODRIVER=dummy"},
+         Data::ArchiveEmpty,
+         "Quorvel.bin\": it is empty, cut short or damaged"},
+        {"the archive cut in half",
+         {"SDL_VIDEODRIVER=dummy"},
+         Data::ArchiveHalf,
+         "Quorvel.bin\": it is empty, cut short or damaged"},
+        {"the archive cut inside its directory",
+         {"SDL_VIDEODRIVER=dummy"},
+         Data::ArchiveHeadOnly,
+         "Quorvel.bin\": it is empty, cut short or damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,10 +182,13 @@ TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {
         std::filesystem::create_directories(scratch.file("runtime"));
         std::filesystem::permissions(scratch.file("runtime"), std::filesystem::perms::owner_all);
         std::string program = QUORVEL_PROGRAM;
-        if (c.programWithoutData) {
+        std::string folder = scratch.file("elsewhere");
+        if (c.data == Data::None) {
             program = scratch.file("bin/quorvel");
             std::filesystem::create_directories(scratch.file("bin"));
             std::filesystem::copy_file(QUORVEL_PROGRAM, program);
+        } else if (c.data != Data::Built) {
+            folder = dataCopy(scratch, c.data);
         }
         scratch.write("a-file", "not a folder");
         std::vector<std::string> environment = {"QUORVEL_RUNTIME_DIR=" + scratch.file("runtime"),
@@ -140,7 +202,7 @@ TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {
             environment.push_back(assignment);
         }
 
-        const Outcome outcome = runProgram(program, scratch.file("elsewhere"), environment);
+        const Outcome outcome = runProgram(program, folder, environment);
         EXPECT_GT(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.out, "");
         ASSERT_FALSE(outcome.err.empty());
