@@ -4,12 +4,14 @@
 #include "engine/fx/constraints.h"
 #include "engine/fx/particle_system.h"
 #include "engine/gfx/sprite.h"
+#include "engine/playfield_base.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "game/states/screen_state.h"
 #include "tests/game/test_game.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
+#include "world/play/play_host.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +413,26 @@ TEST(GameMenuButton, OffOnTheMenuScreensGameOverAndUnderEndGame) {
         game.updateMenuButton();
         EXPECT_EQ(game.menuButton->disabled, !c.enabled);
     }
+}
+
+// The play field asks for the tally and the help by name; the Game answers
+// from its own state and menu numbers.
+TEST(GamePlayHost, TheTallyAndTheHelpAreTheGamesOwn) {
+    TestGame game;
+    game.makePlayfield();
+    game.addLevel(0);
+    Menu* help = game.addMenu(Game::kHelpMenu, true, true, true);
+    PlayHost* host = PlayHost::instance();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->helpMenu(), help);
+    for (int i = 0; i < Game::kStateCount; ++i) {
+        game.currentStateIndex = i;
+        EXPECT_EQ(host->tallyShown(), i == Game::kFanfareState) << i;
+    }
+    // A mode's first level brings the help in when play starts.
+    game.currentStateIndex = Game::kLevelStartState;
+    game.playfield()->startPlay();
+    EXPECT_EQ(help->state, Menu::SlidingIn);
 }
 
 TEST_F(GameMap, BreakoutProgressHidesNodesPastItsOwnLevels) {
