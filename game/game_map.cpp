@@ -1,0 +1,143 @@
+// The map screen: its level nodes and their markers, its two pages, the
+// caption under the pointer and the progress shown before a level.
+
+#include "engine/core/int_text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/menu.h"
+#include "engine/ui/text_widget.h"
+#include "game/game.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kCaptionFont = 7;
+
+}  // namespace
+
+bool parseLevelAction(const String& action, int* index) {
+    if (!action.startsWith(kLevelActionPrefix))
+        return false;
+    if (index)
+        *index = parseInt(action.c_str() + sizeof kLevelActionPrefix - 1, 0);
+    return true;
+}
+
+void Game::levelCaption(int index, String& out) const {
+    if (mode != 0 && mode != 1) {
+        out = String("");
+        return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "\xb5\xda%d\xb9\xd8", index + 1);  // 第%d关
+    out = String(text);
+}
+
+bool Game::isNodeOnPage(int page, int node) {
+    return page == 0 ? node < kMapSecondPage : node >= kMapSecondPage;
+}
+
+void Game::refreshMapNodes() {
+    // Nodes past the mode's last level name no level: they stay out of reach
+    // (neither shown nor clickable), whatever the highest level says.
+    const int count = levelCount(mode);
+    for (int i = 0; i < kMapNodeLimit && mapNodes[i]; ++i) {
+        setWidgetVisible(mapProgressMarkers[i], false);
+        if (!isNodeOnPage(mapPage, i) || i >= count) {
+            mapNodes[i]->setVisible(false);
+            setWidgetVisible(mapGemMarkers[i], false);
+            setWidgetVisible(mapAceMarkers[i], false);
+            continue;
+        }
+        mapNodes[i]->setVisible(true);
+        if (i > highestLevel(mode)) {
+            mapNodes[i]->setDisabled(true);
+            setWidgetVisible(mapGemMarkers[i], false);
+            setWidgetVisible(mapAceMarkers[i], false);
+        } else {
+            mapNodes[i]->setDisabled(false);
+            setWidgetVisible(mapGemMarkers[i], levelFlag(kAllGemsBlock, mode, i));
+            setWidgetVisible(mapAceMarkers[i], levelFlag(kBeatAceBlock, mode, i));
+        }
+    }
+}
+
+bool Game::handleHoverEvent(const String& action) {
+    int index = 0;
+    if (!parseLevelAction(action, &index))
+        return false;
+    setMapCaption(index, level(mode, index));
+    return true;
+}
+
+bool Game::handleLeaveEvent(const String& action) {
+    if (!parseLevelAction(action, nullptr))
+        return false;
+    clearMapCaption();
+    return true;
+}
+
+void Game::setMapCaption(int number, const PlayLevel* shown) {
+    String caption;
+    levelCaption(number, caption);
+    // A level without a first line still gets its number.
+    const char* firstLine = "";
+    bool moreLines = false;
+    if (shown && !shown->introTexts.empty()) {
+        firstLine = shown->introTexts[0]->c_str();
+        moreLines = shown->introTexts.size() > 1;
+    }
+    char text[512];
+    std::snprintf(text, sizeof text, moreLines ? "%s: %s..." : "%s: %s", caption.c_str(),
+                  firstLine);
+    mapCaption = String(text);
+    if (mapCaptionLabel)
+        mapCaptionLabel->setText(mapCaption.c_str(), kCaptionFont);
+}
+
+void Game::clearMapCaption() {
+    mapCaption = String("");
+    if (mapCaptionLabel)
+        mapCaptionLabel->setText(mapCaption.c_str(), kCaptionFont);
+}
+
+void Game::showMapForSelection(int m) {
+    if (Menu* map = menu(kMapMenu))
+        map->acceptsInput = true;
+    setWidgetVisible(mapPlayMarker, false);
+    if (mode >= 0 && mode < kModeCount && m >= 0 && m < kModeCount)
+        highestLevels[mode] = highestLevels[m];
+    refreshMapNodes();
+    setWidgetVisible(mapHint, true);
+    clearMapCaption();
+}
+
+void Game::showMapProgress() {
+    if (Menu* map = menu(kMapMenu))
+        map->acceptsInput = false;
+    setWidgetVisible(mapPlayMarker, false);
+    // The walk covers the normal mode's list (the longer one); a node past
+    // the current mode's own list stays hidden.
+    const int walked = levelCount(0);
+    for (int i = 0; i < walked && i < kMapNodeSlots && mapNodes[i]; ++i) {
+        Button* node = mapNodes[i];
+        node->setVisible(false);
+        setWidgetVisible(mapProgressMarkers[i], false);
+        if (mapPage == 1 && i < kMapSecondPage)
+            continue;
+        if (i < levelToPlay) {
+            setWidgetVisible(mapProgressMarkers[i], true);
+        } else if (i == levelToPlay) {
+            if (mapPlayMarker) {
+                mapPlayMarker->setPosition(node->x, node->y);
+                mapPlayMarker->targetX = node->x;
+                mapPlayMarker->targetY = node->y;
+                mapPlayMarker->setVisible(true);
+            }
+        } else if (isNodeOnPage(mapPage, i) && i < levelCount(mode)) {
+            node->setVisible(true);
+        }
+    }
+    setWidgetVisible(mapHint, false);
+    setMapCaption(levelToPlay, currentLevel());
+}
