@@ -182,6 +182,7 @@ public:
         int levelIndex = 0;
     };
 
+    // ---- the object, start-up, loading and shut-down ----
     // The one Game, made (and registered as the App) on first use.
     static Game* instance();
 
@@ -189,26 +190,14 @@ public:
     Game();
     ~Game() override;
 
-    // ---- App operations ----
     void startUp() override;
-    void frame(float dt) override;
     void shutdown() override;
-    void addScore(int points) override;
-    int score() override { return currentScore; }
-    void addLives(int count) override;
-    int lives() override { return livesLeft; }
-    bool isTooltipSeen(int index) override;
-    void showTooltip(int page) override;
-    bool handleEvent(const String& name) override;
-    bool handleHoverEvent(const String& action) override;
-    bool handleLeaveEvent(const String& action) override;
     void loadAll() override;
     void loadSurfaces() override;
     void drawProgress(float fraction) override;
-
-    // ---- level reader host ----
-    int regionIndex(const String& name) override;
-    void setPreviewLevel(int slot, int levelMode, int levelIndex) override;
+    // Fills the window light blue, draws "config/loading.jpg" centred, flips.
+    void showLoadingScreen();
+    void freeCursors();
 
     // ---- physics lists ----
     // Takes ownership: the Game steps, draws and finally deletes the system.
@@ -219,120 +208,30 @@ public:
     // One physics step of every registered system and constraint (dt capped
     // at the fixed step).
     void updateWorld(float dt);
+    PtrVector particleSystems;  // ParticleSystem, owned
+    PtrVector constraints;      // Constraint, owned once left at shut-down
 
-    // ---- states ----
+    // ---- screen states ----
     void switchState(int index);
     ScreenState* currentState() const;
     ScreenState* state(int index) const;
+    std::unique_ptr<ScreenState> states[kStateCount];
+    int currentStateIndex = kStartupState;
 
-    // ---- levels and map ----
-    PlayLevel* currentLevel() const;
-    int highestLevel(int levelMode) const;
-    bool isLastLevel() const;
-    // The level and mode last chosen to start, and the level to play next.
-    void noteLevelStart(int index);
-    void refreshMapNodes();
-    int gemsLeft() const;
-    int blocksLeft() const;
-    void recordAceTime();
-    void recordAllGems();
-    // "第%d关" with index + 1 (GBK) in both modes; empty for any other mode.
-    void levelCaption(int index, String& out) const;
-    // Level `index` of a mode's list, or null.
-    PlayLevel* level(int levelMode, int index) const;
-    // Whether map node i belongs to map page `page` (0: levels 1 to 52).
-    static bool isNodeOnPage(int page, int node);
-    int levelCount(int levelMode) const;
-    // Result flags (beat-ace, all-gems) of a level of a mode; out of range
-    // reads false and writes nothing.
-    bool levelFlag(int block, int levelMode, int index) const;
-    void setLevelFlag(int block, int levelMode, int index, bool on);
-
-    // ---- widgets and screen ----
+    // ---- menus ----
+    void buildMenus();
     Menu* menu(int index) const;
-    void setMenuButtonEnabled(bool on);
-    int currentScrollTheme() const;
-    void hideScrollThemes();
-    int scrollOffset() const;
-    void shiftScroll(int dy);
-    void setWipeClip(int x, int y, int w, int h);
-    void freeCursors();
-
-    // ---- the frame ----
-    void update(float dt);
-    void draw();
-    void drawScene(Canvas& canvas);
-    void handleKey(InputEvent& event);
     bool isModalMenuOpen() const;
     bool isBlockingMenuOpen() const;
-    bool isPlayable() const;
-    void updateMenuButton();
-    void updateLevelClock(float dt);
-    void startScrollWipe(int kind);
-    void showScrollTheme(int theme);
     // Offers an input event to the menus from the topmost down; true when one
     // used it.
     bool offerToMenus(const InputEvent& event);
-    // The scene drawn once into the back buffer, darkened: the frozen picture
-    // behind a blocking dialog ("modal menu enters").
-    void freezeScene();
     // A motion event at the pointer offered to the menus, so that they
     // recompute which control is hovered.
     void offerPointerMotion();
-
-    // ---- level bookkeeping ----
-    void newGame();
-    void setMode(int m);
-    void selectLevel(int index);
-    void setHighestLevel(int index);
-    // A won level raises the mode's highest level only when it was the
-    // highest.
-    void raiseHighestLevel();
-    void startLevel(int index);
-    void levelWon();
-    void replayLevel();
-    void nextPreviewLevel();
-    // The first preview entry at or after `from` that names a level of a
-    // loaded list; kPreviewEntries when none is left. Entries no level file
-    // filled are passed over, also by the first one the attract sequence
-    // shows.
-    int findPreviewEntry(int from) const;
-    bool isPreviewFilled(int entry) const;
-    void showMapForSelection(int m);
-    void showMapProgress();
-
-    // ---- screens and upload ----
-    void buildMenus();
-    // The end-of-level or end-of-game movie, its hiding, and the way back
-    // from the upload questions.
-    void showEndMovie();
-    void hideMovie();
-    void leaveUpload();
-    // The score-upload exchange with the portal shell, once per step.
-    void runShellTransaction();
-
-    // ---- start-up, loading, shut-down ----
-    // Fills the window light blue, draws "config/loading.jpg" centred, flips.
-    void showLoadingScreen();
-    // Saved values: high scores, highest levels, hints seen, level flags.
-    void loadSettings();
-    // The saved volumes (64 when absent or unreadable) handed to the sounds.
-    void loadVolumes();
-    // Every value this run keeps, in the order they are written.
-    void saveSettings();
-    // What shut-down keeps: both tables' signature pictures, then the
-    // saved settings. Each file is replaced whole or not at all.
-    void saveProgressAndPictures();
-    // A flag value ("1|0|1") into a block of flags of a mode, and back over
-    // the mode's level count.
-    void readLevelFlags(int block, int levelMode, const String& text);
-    void writeLevelFlags(int block, int levelMode, String& out) const;
-
-    // ---- fields, in the design's order after the App part ----
-    PtrVector particleSystems;  // ParticleSystem, owned
-    PtrVector constraints;      // Constraint, owned once left at shut-down
+    void setMenuButtonEnabled(bool on);
+    void updateMenuButton();
     std::unique_ptr<Menu> menus[kMenuCount];
-    int wipeKind = kWipeDone;
     Widget* wipeUpper = nullptr;  // the two ScrollPanels of the "Scroll Wipe" menu
     Widget* wipeLower = nullptr;
     // [part][theme]: body, left edge, right edge of each parchment theme.
@@ -349,43 +248,10 @@ public:
     Menu* tooltipPages[kTooltipPages] = {};
     Widget* backdropMiddle = nullptr;
     Widget* mapHint = nullptr;
-    String mapCaption;
     TextWidget* mapCaptionLabel = nullptr;
     Widget* mapPageWidgets[6] = {};
-    int mapPage = 0;
     Widget* helpPages[3] = {};
-    int helpPageIndex = 0;
     Button* menuButton = nullptr;
-    uint8_t levelFlags[4 * kFlagsPerBlock] = {};
-    int currentLevelIndex = 0;
-    int levelToPlay = 0;
-    int highestLevels[kModeCount] = {0, 0};
-    LevelList levels[kModeCount];
-    int currentScore = 0;
-    int livesLeft = kStartLives;
-    std::unique_ptr<AlphaSurfaceSprite> lifeIcon;
-    std::unique_ptr<AlphaSurfaceSprite> lifePlusIcon;
-    int levelStartLives = kStartLives;
-    int levelStartScore = 0;
-    SurfacePtr lastSignature;
-    std::unique_ptr<ScreenState> states[kStateCount];
-    int currentStateIndex = kStartupState;
-    int stateAfterUpload = 0;
-    bool gameWon = false;
-    int mode = 0;
-    int highScorePage = 0;
-    int region = 0;
-    Playfield* currentPlayfield = nullptr;  // owned by the App part
-    float levelClock = 0.0f;
-    bool levelClockRunning = false;
-    RegistrySettings settings;
-    uint32_t tooltipSeen = 0;
-    std::unique_ptr<AlphaSurfaceSprite> cursors[kCursorCount];
-    int cursorIndex = kUprightQuill;
-    std::unique_ptr<ContinuousSparkle> mouseSparkle;
-    Rect wipeClip;
-    std::unique_ptr<PlayLevel> menuBackdrop;
-    bool menuRequested = false;
     Slider* musicSlider = nullptr;
     Slider* soundSlider = nullptr;
     Widget* brokeAllMarker = nullptr;
@@ -397,19 +263,165 @@ public:
     Button* adCloseButton = nullptr;
     Button* adBackground = nullptr;
     Button* moreGamesButton = nullptr;
+    int helpPageIndex = 0;
     // The archive's texts "STR_help" (the help menu's name) and "STR_ok" (the
     // label of the name dialogs): menus keep the pointers, so the texts live
     // as long as the Game.
     String helpMenuName;
     String okLabel;
-    PreviewEntry previewList[kPreviewEntries];
-    int previewCursor = 0;
+
+    // ---- the frame: update, drawing and input ----
+    void frame(float dt) override;
+    void update(float dt);
+    void draw();
+    void drawScene(Canvas& canvas);
+    // The scene drawn once into the back buffer, darkened: the frozen picture
+    // behind a blocking dialog ("modal menu enters").
+    void freezeScene();
+    void handleKey(InputEvent& event);
+    bool isPlayable() const;
+    std::unique_ptr<AlphaSurfaceSprite> cursors[kCursorCount];
+    int cursorIndex = kUprightQuill;
+    std::unique_ptr<ContinuousSparkle> mouseSparkle;
+    std::unique_ptr<PlayLevel> menuBackdrop;
+    bool menuRequested = false;
+    std::unique_ptr<AlphaSurfaceSprite> lifeIcon;
+    std::unique_ptr<AlphaSurfaceSprite> lifePlusIcon;
+
+    // ---- named events ----
+    bool handleEvent(const String& name) override;
+
+    // ---- levels ----
+    int regionIndex(const String& name) override;
+    PlayLevel* currentLevel() const;
+    // Level `index` of a mode's list, or null.
+    PlayLevel* level(int levelMode, int index) const;
+    int levelCount(int levelMode) const;
+    int highestLevel(int levelMode) const;
+    bool isLastLevel() const;
+    // The level and mode last chosen to start, and the level to play next.
+    void noteLevelStart(int index);
+    void newGame();
+    void setMode(int m);
+    void selectLevel(int index);
+    void setHighestLevel(int index);
+    // A won level raises the mode's highest level only when it was the
+    // highest.
+    void raiseHighestLevel();
+    void startLevel(int index);
+    void levelWon();
+    void replayLevel();
+    void updateLevelClock(float dt);
+    int currentLevelIndex = 0;
+    int levelToPlay = 0;
+    int highestLevels[kModeCount] = {0, 0};
+    LevelList levels[kModeCount];
+    int levelStartLives = kStartLives;
+    int levelStartScore = 0;
+    bool gameWon = false;
+    int mode = 0;
+    int region = 0;
+    Playfield* currentPlayfield = nullptr;  // owned by the App part
+    float levelClock = 0.0f;
+    bool levelClockRunning = false;
     int lastStartedLevel = -1;
     int lastStartedMode = 0;
+
+    // ---- the attract preview ----
+    void setPreviewLevel(int slot, int levelMode, int levelIndex) override;
+    void nextPreviewLevel();
+    // The first preview entry at or after `from` that names a level of a
+    // loaded list; kPreviewEntries when none is left. Entries no level file
+    // filled are passed over, also by the first one the attract sequence
+    // shows.
+    int findPreviewEntry(int from) const;
+    bool isPreviewFilled(int entry) const;
+    PreviewEntry previewList[kPreviewEntries];
+    int previewCursor = 0;
+
+    // ---- scoring, lives and level results ----
+    void addScore(int points) override;
+    int score() override { return currentScore; }
+    void addLives(int count) override;
+    int lives() override { return livesLeft; }
+    int gemsLeft() const;
+    int blocksLeft() const;
+    void recordAceTime();
+    void recordAllGems();
+    // Result flags (beat-ace, all-gems) of a level of a mode; out of range
+    // reads false and writes nothing.
+    bool levelFlag(int block, int levelMode, int index) const;
+    void setLevelFlag(int block, int levelMode, int index, bool on);
+    uint8_t levelFlags[4 * kFlagsPerBlock] = {};
+    int currentScore = 0;
+    int livesLeft = kStartLives;
+
+    // ---- the map ----
+    bool handleHoverEvent(const String& action) override;
+    bool handleLeaveEvent(const String& action) override;
+    void refreshMapNodes();
+    // "第%d关" with index + 1 (GBK) in both modes; empty for any other mode.
+    void levelCaption(int index, String& out) const;
+    // Whether map node i belongs to map page `page` (0: levels 1 to 52).
+    static bool isNodeOnPage(int page, int node);
+    void showMapForSelection(int m);
+    void showMapProgress();
+    String mapCaption;
+    int mapPage = 0;
+
+    // ---- the scroll and its wipes ----
+    int currentScrollTheme() const;
+    void hideScrollThemes();
+    int scrollOffset() const;
+    void shiftScroll(int dy);
+    void setWipeClip(int x, int y, int w, int h);
+    void startScrollWipe(int kind);
+    void showScrollTheme(int theme);
+    int wipeKind = kWipeDone;
+    Rect wipeClip;
+
+    // ---- hints ----
+    bool isTooltipSeen(int index) override;
+    void showTooltip(int page) override;
+    uint32_t tooltipSeen = 0;
+
+    // ---- high scores and the score upload ----
+    // The end-of-level or end-of-game movie, its hiding, and the way back
+    // from the upload questions.
+    void showEndMovie();
+    void hideMovie();
+    void leaveUpload();
+    // The score-upload exchange with the portal shell, once per step.
+    void runShellTransaction();
+    SurfacePtr lastSignature;
+    int stateAfterUpload = 0;
+    int highScorePage = 0;
     int transactionKind = 0;
     int transactionState = 0;
 
+    // ---- saved settings and progress ----
+    // Saved values: high scores, highest levels, hints seen, level flags.
+    void loadSettings();
+    // The saved volumes (64 when absent or unreadable) handed to the sounds.
+    void loadVolumes();
+    // Every value this run keeps, in the order they are written.
+    void saveSettings();
+    // What shut-down keeps: both tables' signature pictures, then the
+    // saved settings. Each file is replaced whole or not at all.
+    void saveProgressAndPictures();
+    // A flag value ("1|0|1") into a block of flags of a mode, and back over
+    // the mode's level count.
+    void readLevelFlags(int block, int levelMode, const String& text);
+    void writeLevelFlags(int block, int levelMode, String& out) const;
+    RegistrySettings settings;
+
 private:
+    // ---- the object ----
+    void deleteLoadedObjects();
+    // States, menus, levels, the play field and the physics lists.
+    void deletePlayObjects();
+
+    // ---- the frame ----
     // Pulls the sparkle toward the pointer and runs its physics step.
     void updateSparkle(float dt);
     // The night sky behind the menus runs on the main menu and in wipes.
@@ -417,22 +429,26 @@ private:
     void updatePointer();
     void dispatchInput();
     void dispatchEvent(InputEvent& event);
-    void endScrollWipes();
-    void slideOutWipe();
-    void setMapCaption(int number, const PlayLevel* shown);
-    void clearMapCaption();
     void drawPointer(Canvas& canvas);
     void drawScore(Canvas& canvas);
     void drawPlayTexts(Canvas& canvas, int id);
     void cacheBackdrop(Canvas& canvas);
     void restoreDirtyRects();
-    void deleteLoadedObjects();
-    // States, menus, levels, the play field and the physics lists.
-    void deletePlayObjects();
+
+    // ---- levels ----
     // Effects cleared, sounds stopped, play stopped: the common start of
     // every change of level.
     void stopLevelActivity();
 
+    // ---- the map ----
+    void setMapCaption(int number, const PlayLevel* shown);
+    void clearMapCaption();
+
+    // ---- the scroll and its wipes ----
+    void endScrollWipes();
+    void slideOutWipe();
+
+    // ---- private state ----
     ArchiveChain* ownedArchive_ = nullptr;
     // Whether each mode's high scores were saved, as loadSettings read it:
     // the tables' pictures then come from the user's folder, else from the
