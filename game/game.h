@@ -182,6 +182,58 @@ public:
         int levelIndex = 0;
     };
 
+    // The children of the menus that the game shows, hides or reads after
+    // building them; buildMenus fills them, by menu.
+    struct MenuWidgets {
+        // 0 "Game": the middle band of the background, hidden while the
+        // scroll is open.
+        Widget* backdropMiddle = nullptr;
+        // 2 "Scroll", [part][theme]: body, left edge, right edge of each
+        // parchment theme.
+        Button* scrollThemes[kScrollParts][kScrollThemes] = {};
+        // 8 "Map Normal": map1, map2, next, previous and the two "close map"
+        // buttons; the hint, the caption, the marker on the level to play,
+        // and per node its button and three markers.
+        Widget* mapPageWidgets[6] = {};
+        Widget* mapHint = nullptr;
+        TextWidget* mapCaptionLabel = nullptr;
+        Widget* mapPlayMarker = nullptr;
+        Button* mapNodes[kMapNodeSlots] = {};
+        Widget* mapProgressMarkers[kMapNodeSlots] = {};
+        Widget* mapGemMarkers[kMapNodeSlots] = {};
+        Widget* mapAceMarkers[kMapNodeSlots] = {};
+        // 9 "Enter High Score" and 10 "Display High Scores".
+        SignaturePad* signaturePad = nullptr;
+        HighScoreList* highScoreList = nullptr;
+        // 11 "Scroll Wipe": the two ScrollPanels; the upper keeps the wipe clip.
+        Widget* wipeUpper = nullptr;
+        Widget* wipeLower = nullptr;
+        // 12 "Sidebar": the button that sends "menu", and "more games" when
+        // the settings show it.
+        Button* menuButton = nullptr;
+        Button* moreGamesButton = nullptr;
+        // 13 "Level Results": the pairs of result pictures.
+        Widget* brokeAllMarker = nullptr;
+        Widget* exitedMarker = nullptr;
+        Widget* notAceMarker = nullptr;
+        Widget* aceMarker = nullptr;
+        Widget* notAllGemsMarker = nullptr;
+        Widget* allGemsMarker = nullptr;
+        // 18 "Trophy".
+        Button* trophyButton = nullptr;
+        SignatureView* signatureView = nullptr;
+        // 19 "Options": the volume sliders.
+        Slider* musicSlider = nullptr;
+        Slider* soundSlider = nullptr;
+        // 20 (help): its three pictures.
+        Widget* helpPages[3] = {};
+        // 22 "Tooltip": the hint pages by number.
+        Menu* tooltipPages[kTooltipPages] = {};
+        // 38 "AdCommon".
+        Button* adBackground = nullptr;
+        Button* adCloseButton = nullptr;
+    };
+
     // ---- the object, start-up, loading and shut-down ----
     // The one Game, made (and registered as the App) on first use.
     static Game* instance();
@@ -232,37 +284,7 @@ public:
     void setMenuButtonEnabled(bool on);
     void updateMenuButton();
     std::unique_ptr<Menu> menus[kMenuCount];
-    Widget* wipeUpper = nullptr;  // the two ScrollPanels of the "Scroll Wipe" menu
-    Widget* wipeLower = nullptr;
-    // [part][theme]: body, left edge, right edge of each parchment theme.
-    Button* scrollThemes[kScrollParts][kScrollThemes] = {};
-    SignaturePad* signaturePad = nullptr;
-    HighScoreList* highScoreList = nullptr;
-    SignatureView* signatureView = nullptr;
-    Button* trophyButton = nullptr;
-    Button* mapNodes[kMapNodeSlots] = {};
-    Widget* mapProgressMarkers[kMapNodeSlots] = {};
-    Widget* mapGemMarkers[kMapNodeSlots] = {};
-    Widget* mapAceMarkers[kMapNodeSlots] = {};
-    Widget* mapPlayMarker = nullptr;
-    Menu* tooltipPages[kTooltipPages] = {};
-    Widget* backdropMiddle = nullptr;
-    Widget* mapHint = nullptr;
-    TextWidget* mapCaptionLabel = nullptr;
-    Widget* mapPageWidgets[6] = {};
-    Widget* helpPages[3] = {};
-    Button* menuButton = nullptr;
-    Slider* musicSlider = nullptr;
-    Slider* soundSlider = nullptr;
-    Widget* brokeAllMarker = nullptr;
-    Widget* exitedMarker = nullptr;
-    Widget* notAceMarker = nullptr;
-    Widget* aceMarker = nullptr;
-    Widget* notAllGemsMarker = nullptr;
-    Widget* allGemsMarker = nullptr;
-    Button* adCloseButton = nullptr;
-    Button* adBackground = nullptr;
-    Button* moreGamesButton = nullptr;
+    MenuWidgets widgets;
     int helpPageIndex = 0;
     // The archive's texts "STR_help" (the help menu's name) and "STR_ok" (the
     // label of the name dialogs): menus keep the pointers, so the texts live

@@ -112,16 +112,16 @@ void showMapPage(Game& g, int page) {
     // map1, map2, next, previous, and the two "close map" buttons.
     const bool visible[6] = {!second, second, !second, second, !second, second};
     for (int i = 0; i < 6; ++i)
-        setWidgetVisible(g.mapPageWidgets[i], visible[i]);
+        setWidgetVisible(g.widgets.mapPageWidgets[i], visible[i]);
     g.mapPage = page;
     g.refreshMapNodes();
 }
 
 void showHelpPage(Game& g, int index) {
-    for (Widget* page : g.helpPages)
+    for (Widget* page : g.widgets.helpPages)
         setWidgetVisible(page, false);
     g.helpPageIndex = index;
-    setWidgetVisible(g.helpPages[index], true);
+    setWidgetVisible(g.widgets.helpPages[index], true);
 }
 
 void beginMode(Game& g, int newMode, int chooseState, int showState) {
@@ -166,8 +166,8 @@ void onPreview(Game& g) {
 void onLevelComplete(Game& g) {
     g.recordAceTime();
     g.recordAllGems();
-    setWidgetVisible(g.brokeAllMarker, g.mode == 1);
-    setWidgetVisible(g.exitedMarker, g.mode == 0);
+    setWidgetVisible(g.widgets.brokeAllMarker, g.mode == 1);
+    setWidgetVisible(g.widgets.exitedMarker, g.mode == 0);
     if (g.isLastLevel())
         send(g, "won game");
     else
@@ -289,10 +289,10 @@ void onMenu(Game& g) {
 
 void onOptionsEnter(Game& g) {
     slideOut(g, {Game::kHelpMenu, Game::kEndGameMenu, Game::kMainMenuMenu});
-    if (g.musicSlider)
-        g.musicSlider->setValue(musicVolume(), false);
-    if (g.soundSlider)
-        g.soundSlider->setValue(soundVolume(), false);
+    if (g.widgets.musicSlider)
+        g.widgets.musicSlider->setValue(musicVolume(), false);
+    if (g.widgets.soundSlider)
+        g.widgets.soundSlider->setValue(soundVolume(), false);
     slideIn(g, Game::kOptionsMenu);
 }
 
@@ -337,7 +337,7 @@ void onMoreGames(Game& g) {
 }
 
 void onEnterSignature(Game& g) {
-    SDL_Surface* picture = g.signaturePad ? g.signaturePad->canvas.get() : nullptr;
+    SDL_Surface* picture = g.widgets.signaturePad ? g.widgets.signaturePad->canvas.get() : nullptr;
     HighScoreTable* table = HighScoreTable::instance(g.mode);
     if (table && table->rankOf(g.currentScore) < HighScoreTable::kEntries)
         table->insert(g.currentScore, picture);
@@ -493,10 +493,10 @@ const NamedEvent kEvents[] = {
      }},
     {"modal menu enters", [](Game& g) { g.freezeScene(); }},
     {"modal menu inactive", [](Game& g) { g.backdropValid = false; }},
-    {"music slider", [](Game& g) { setMusicVolume(sliderVolume(g.musicSlider)); }},
+    {"music slider", [](Game& g) { setMusicVolume(sliderVolume(g.widgets.musicSlider)); }},
     {"sound slider",
      [](Game& g) {
-         setSoundVolume(sliderVolume(g.soundSlider));
+         setSoundVolume(sliderVolume(g.widgets.soundSlider));
          SoundManager::instance()->playSound("bounceWood", 0);
      }},
     {"toggle fullscreen", onToggleFullScreen},
@@ -511,8 +511,8 @@ const NamedEvent kEvents[] = {
      }},
     {"clear signature",
      [](Game& g) {
-         if (g.signaturePad)
-             g.signaturePad->clear();
+         if (g.widgets.signaturePad)
+             g.widgets.signaturePad->clear();
      }},
     {"enter signature", onEnterSignature},
     {"reset signatures",

@@ -139,6 +139,6 @@ void Game::updateMenuButton() {
 }
 
 void Game::setMenuButtonEnabled(bool on) {
-    if (menuButton)
-        menuButton->setDisabled(!on);
+    if (widgets.menuButton)
+        widgets.menuButton->setDisabled(!on);
 }

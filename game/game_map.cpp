@@ -41,23 +41,23 @@ void Game::refreshMapNodes() {
     // Nodes past the mode's last level name no level: they stay out of reach
     // (neither shown nor clickable), whatever the highest level says.
     const int count = levelCount(mode);
-    for (int i = 0; i < kMapNodeLimit && mapNodes[i]; ++i) {
-        setWidgetVisible(mapProgressMarkers[i], false);
+    for (int i = 0; i < kMapNodeLimit && widgets.mapNodes[i]; ++i) {
+        setWidgetVisible(widgets.mapProgressMarkers[i], false);
         if (!isNodeOnPage(mapPage, i) || i >= count) {
-            mapNodes[i]->setVisible(false);
-            setWidgetVisible(mapGemMarkers[i], false);
-            setWidgetVisible(mapAceMarkers[i], false);
+            widgets.mapNodes[i]->setVisible(false);
+            setWidgetVisible(widgets.mapGemMarkers[i], false);
+            setWidgetVisible(widgets.mapAceMarkers[i], false);
             continue;
         }
-        mapNodes[i]->setVisible(true);
+        widgets.mapNodes[i]->setVisible(true);
         if (i > highestLevel(mode)) {
-            mapNodes[i]->setDisabled(true);
-            setWidgetVisible(mapGemMarkers[i], false);
-            setWidgetVisible(mapAceMarkers[i], false);
+            widgets.mapNodes[i]->setDisabled(true);
+            setWidgetVisible(widgets.mapGemMarkers[i], false);
+            setWidgetVisible(widgets.mapAceMarkers[i], false);
         } else {
-            mapNodes[i]->setDisabled(false);
-            setWidgetVisible(mapGemMarkers[i], levelFlag(kAllGemsBlock, mode, i));
-            setWidgetVisible(mapAceMarkers[i], levelFlag(kBeatAceBlock, mode, i));
+            widgets.mapNodes[i]->setDisabled(false);
+            setWidgetVisible(widgets.mapGemMarkers[i], levelFlag(kAllGemsBlock, mode, i));
+            setWidgetVisible(widgets.mapAceMarkers[i], levelFlag(kBeatAceBlock, mode, i));
         }
     }
 }
@@ -91,53 +91,53 @@ void Game::setMapCaption(int number, const PlayLevel* shown) {
     std::snprintf(text, sizeof text, moreLines ? "%s: %s..." : "%s: %s", caption.c_str(),
                   firstLine);
     mapCaption = String(text);
-    if (mapCaptionLabel)
-        mapCaptionLabel->setText(mapCaption.c_str(), kCaptionFont);
+    if (widgets.mapCaptionLabel)
+        widgets.mapCaptionLabel->setText(mapCaption.c_str(), kCaptionFont);
 }
 
 void Game::clearMapCaption() {
     mapCaption = String("");
-    if (mapCaptionLabel)
-        mapCaptionLabel->setText(mapCaption.c_str(), kCaptionFont);
+    if (widgets.mapCaptionLabel)
+        widgets.mapCaptionLabel->setText(mapCaption.c_str(), kCaptionFont);
 }
 
 void Game::showMapForSelection(int m) {
     if (Menu* map = menu(kMapMenu))
         map->acceptsInput = true;
-    setWidgetVisible(mapPlayMarker, false);
+    setWidgetVisible(widgets.mapPlayMarker, false);
     if (mode >= 0 && mode < kModeCount && m >= 0 && m < kModeCount)
         highestLevels[mode] = highestLevels[m];
     refreshMapNodes();
-    setWidgetVisible(mapHint, true);
+    setWidgetVisible(widgets.mapHint, true);
     clearMapCaption();
 }
 
 void Game::showMapProgress() {
     if (Menu* map = menu(kMapMenu))
         map->acceptsInput = false;
-    setWidgetVisible(mapPlayMarker, false);
+    setWidgetVisible(widgets.mapPlayMarker, false);
     // The walk covers the normal mode's list (the longer one); a node past
     // the current mode's own list stays hidden.
     const int walked = levelCount(0);
-    for (int i = 0; i < walked && i < kMapNodeSlots && mapNodes[i]; ++i) {
-        Button* node = mapNodes[i];
+    for (int i = 0; i < walked && i < kMapNodeSlots && widgets.mapNodes[i]; ++i) {
+        Button* node = widgets.mapNodes[i];
         node->setVisible(false);
-        setWidgetVisible(mapProgressMarkers[i], false);
+        setWidgetVisible(widgets.mapProgressMarkers[i], false);
         if (mapPage == 1 && i < kMapSecondPage)
             continue;
         if (i < levelToPlay) {
-            setWidgetVisible(mapProgressMarkers[i], true);
+            setWidgetVisible(widgets.mapProgressMarkers[i], true);
         } else if (i == levelToPlay) {
-            if (mapPlayMarker) {
-                mapPlayMarker->setPosition(node->x, node->y);
-                mapPlayMarker->targetX = node->x;
-                mapPlayMarker->targetY = node->y;
-                mapPlayMarker->setVisible(true);
+            if (widgets.mapPlayMarker) {
+                widgets.mapPlayMarker->setPosition(node->x, node->y);
+                widgets.mapPlayMarker->targetX = node->x;
+                widgets.mapPlayMarker->targetY = node->y;
+                widgets.mapPlayMarker->setVisible(true);
             }
         } else if (isNodeOnPage(mapPage, i) && i < levelCount(mode)) {
             node->setVisible(true);
         }
     }
-    setWidgetVisible(mapHint, false);
+    setWidgetVisible(widgets.mapHint, false);
     setMapCaption(levelToPlay, currentLevel());
 }

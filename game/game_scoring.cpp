@@ -82,25 +82,26 @@ int Game::blocksLeft() const {
 void Game::recordAceTime() {
     PlayLevel* current = currentLevel();
     const bool beat = current && static_cast<float>(current->aceTime) > levelClock;
-    setWidgetVisible(aceMarker, beat);
-    setWidgetVisible(notAceMarker, !beat);
+    setWidgetVisible(widgets.aceMarker, beat);
+    setWidgetVisible(widgets.notAceMarker, !beat);
     const bool flag = levelFlag(kBeatAceBlock, mode, currentLevelIndex) || beat;
     setLevelFlag(kBeatAceBlock, mode, currentLevelIndex, flag);
-    if (currentLevelIndex >= 0 && currentLevelIndex < kMapNodeSlots && mapNodes[currentLevelIndex])
-        setWidgetVisible(mapAceMarkers[currentLevelIndex], flag);
+    if (currentLevelIndex >= 0 && currentLevelIndex < kMapNodeSlots &&
+        widgets.mapNodes[currentLevelIndex])
+        setWidgetVisible(widgets.mapAceMarkers[currentLevelIndex], flag);
 }
 
 void Game::recordAllGems() {
     const bool all = gemsLeft() == 0;
-    setWidgetVisible(allGemsMarker, all);
-    setWidgetVisible(notAllGemsMarker, !all);
+    setWidgetVisible(widgets.allGemsMarker, all);
+    setWidgetVisible(widgets.notAllGemsMarker, !all);
     const bool flag = levelFlag(kAllGemsBlock, mode, currentLevelIndex) || all;
     setLevelFlag(kAllGemsBlock, mode, currentLevelIndex, flag);
     const int i = currentLevelIndex;
-    if (i < 0 || i >= kMapNodeSlots || !mapNodes[i])
+    if (i < 0 || i >= kMapNodeSlots || !widgets.mapNodes[i])
         return;
     if (mode == 1 || isNodeOnPage(mapPage, i))
-        setWidgetVisible(mapGemMarkers[i], flag);
+        setWidgetVisible(widgets.mapGemMarkers[i], flag);
     else
-        setWidgetVisible(mapGemMarkers[i], false);
+        setWidgetVisible(widgets.mapGemMarkers[i], false);
 }

@@ -18,13 +18,13 @@ int Game::currentScrollTheme() const {
 }
 
 void Game::hideScrollThemes() {
-    for (auto& part : scrollThemes)
+    for (auto& part : widgets.scrollThemes)
         for (Button* theme : part)
             setWidgetVisible(theme, false);
 }
 
 int Game::scrollOffset() const {
-    Button* first = scrollThemes[0][0];
+    Button* first = widgets.scrollThemes[0][0];
     if (!first)
         return 0;
     Sprite* image = first->currentSprite();
@@ -32,7 +32,7 @@ int Game::scrollOffset() const {
 }
 
 void Game::shiftScroll(int dy) {
-    for (auto& part : scrollThemes)
+    for (auto& part : widgets.scrollThemes)
         for (Button* theme : part)
             if (theme)
                 theme->scrollImage(0, dy);
@@ -76,10 +76,10 @@ void Game::startScrollWipe(int kind) {
     Menu* wipe = menu(kScrollWipeMenu);
     if (kind == kWipeRollIn || kind == kWipeOpen || kind == kWipeClose || kind == kWipeRollOut) {
         const WipeMove& move = kWipeMoves[kind];
-        startGlide(wipeUpper, move.upperFrom, move.upperTo, move.speed);
-        startGlide(wipeLower, move.lowerFrom, move.lowerTo, move.speed);
+        startGlide(widgets.wipeUpper, move.upperFrom, move.upperTo, move.speed);
+        startGlide(widgets.wipeLower, move.lowerFrom, move.lowerTo, move.speed);
         if (kind == kWipeClose)
-            setWidgetVisible(backdropMiddle, true);
+            setWidgetVisible(widgets.backdropMiddle, true);
         if (wipe)
             wipe->setState(Menu::SlidingIn);
         if (kind == kWipeOpen) {
@@ -88,7 +88,7 @@ void Game::startScrollWipe(int kind) {
         }
         SoundManager::instance()->playSound("scroll", 0);
     } else if (kind == kWipeOpened) {
-        setWidgetVisible(backdropMiddle, false);
+        setWidgetVisible(widgets.backdropMiddle, false);
         if (wipe)
             wipe->setState(Menu::SlidingOut);
     } else if (kind == kWipeDone) {
@@ -104,17 +104,17 @@ void Game::showScrollTheme(int theme) {
     hideScrollThemes();
     if (theme < 0 || theme >= kScrollThemes)
         return;
-    for (auto& part : scrollThemes)
+    for (auto& part : widgets.scrollThemes)
         setWidgetVisible(part[theme], true);
 }
 
 void Game::endScrollWipes() {
     // A wipe without its panels (menus not built) is over at once.
-    const bool arrived = !wipeUpper || wipeUpper->atTarget();
+    const bool arrived = !widgets.wipeUpper || widgets.wipeUpper->atTarget();
     if (!arrived)
         return;
     if (wipeKind == kWipeOpen) {
-        setWidgetVisible(backdropMiddle, false);
+        setWidgetVisible(widgets.backdropMiddle, false);
         slideOutWipe();
         wipeKind = kWipeOpened;
     } else if (wipeKind == kWipeRollOut) {

@@ -7,12 +7,12 @@ void Game::showTooltip(int page) {
     if (currentStateIndex == kDemoState)
         return;
     for (int i = 0; i < kTooltipPages; ++i) {
-        if (!tooltipPages[i])
+        if (!widgets.tooltipPages[i])
             continue;
         if (i == page)
-            tooltipPages[i]->setState(Menu::SlidingIn);
+            widgets.tooltipPages[i]->setState(Menu::SlidingIn);
         else
-            tooltipPages[i]->setState(Menu::Hidden);
+            widgets.tooltipPages[i]->setState(Menu::Hidden);
     }
     if (Menu* tooltip = menu(kTooltipMenu))
         tooltip->setState(Menu::SlidingIn);

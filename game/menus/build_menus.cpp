@@ -173,7 +173,7 @@ void Game::buildMenus() {
             band->centred = false;
             Button* b = new Button(m, band, nullptr, nullptr, nullptr, bands[i][2], -240, nullptr);
             if (i == 1) {
-                backdropMiddle = b;
+                widgets.backdropMiddle = b;
             }
         }
     }
@@ -193,13 +193,13 @@ void Game::buildMenus() {
         Menu* m = makeMenu(MenuSpec{"Scroll", 320, 240, 0, 0, 320, 240, kNone, -1});
         menus[kScrollMenu].reset(m);
         for (int t = 0; t < kScrollThemes; ++t) {
-            scrollThemes[0][t] = addPlainPicture(m, 90, 0, kThemeBodies[t]);
-            scrollThemes[1][t] = addPicture(m, -133, 0, kThemeEdges[t]);
+            widgets.scrollThemes[0][t] = addPlainPicture(m, 90, 0, kThemeBodies[t]);
+            widgets.scrollThemes[1][t] = addPicture(m, -133, 0, kThemeEdges[t]);
             Button* right = addPicture(m, 312, 0, kThemeEdges[t]);
             right->images[0]->flip = 1;
-            scrollThemes[2][t] = right;
+            widgets.scrollThemes[2][t] = right;
             for (int part = 0; part < kScrollParts; ++part) {
-                scrollThemes[part][t]->setVisible(false);
+                widgets.scrollThemes[part][t]->setVisible(false);
             }
         }
     }
@@ -232,18 +232,18 @@ void Game::buildMenus() {
     {
         Menu* m = makeMenu(MenuSpec{"Map Normal", 410, 240, 0, 0, 410, 240, kSingleHover, -1});
         menus[kMapMenu].reset(m);
-        mapPageWidgets[0] = addPlainPicture(m, 1, 34, "map1");
-        mapPageWidgets[1] = addPlainPicture(m, -4, 42, "map2");
-        mapPageWidgets[2] = addOverButton(m, 172, -70, "mapNext", "map next");
-        mapPageWidgets[3] = addOverButton(m, -172, -3, "mapPrevious", "map previous");
-        mapPageWidgets[4] = addOverButton(m, -150, 212, "backToMain", "close map");
-        mapPageWidgets[5] = addOverButton(m, -150, 212, "backToMain", "close map");
+        widgets.mapPageWidgets[0] = addPlainPicture(m, 1, 34, "map1");
+        widgets.mapPageWidgets[1] = addPlainPicture(m, -4, 42, "map2");
+        widgets.mapPageWidgets[2] = addOverButton(m, 172, -70, "mapNext", "map next");
+        widgets.mapPageWidgets[3] = addOverButton(m, -172, -3, "mapPrevious", "map previous");
+        widgets.mapPageWidgets[4] = addOverButton(m, -150, 212, "backToMain", "close map");
+        widgets.mapPageWidgets[5] = addOverButton(m, -150, 212, "backToMain", "close map");
         for (int i : {1, 3, 5}) {
-            mapPageWidgets[i]->setVisible(false);
+            widgets.mapPageWidgets[i]->setVisible(false);
         }
-        mapHint = addText(m, 0, -219, kMapHint);
-        mapCaptionLabel = addText(m, 0, -187, "");
-        mapPlayMarker = addAnimationPicture(m, 0, 0, "chosenLevel");
+        widgets.mapHint = addText(m, 0, -219, kMapHint);
+        widgets.mapCaptionLabel = addText(m, 0, -187, "");
+        widgets.mapPlayMarker = addAnimationPicture(m, 0, 0, "chosenLevel");
         for (int i = 0; i < kMapNodePointCount && kMapNodePoints[i].x >= 0; ++i) {
             const int nx = kMapNodePoints[i].x + kMapNodeOffsetX;
             const int ny = kMapNodePoints[i].y + kMapNodeOffsetY;
@@ -253,11 +253,12 @@ void Game::buildMenus() {
             node->stableBounds = true;
             node->hoverEvent = true;
             node->leaveEvent = true;
-            mapNodes[i] = node;
-            mapProgressMarkers[i] = addPicture(m, nx, ny, "checkedDot");
-            mapGemMarkers[i] = addPicture(m, nx, ny, "levelGemsOn");
-            mapAceMarkers[i] = addPicture(m, nx, ny, "levelDoneOn");
-            for (Widget* marker : {mapProgressMarkers[i], mapGemMarkers[i], mapAceMarkers[i]}) {
+            widgets.mapNodes[i] = node;
+            widgets.mapProgressMarkers[i] = addPicture(m, nx, ny, "checkedDot");
+            widgets.mapGemMarkers[i] = addPicture(m, nx, ny, "levelGemsOn");
+            widgets.mapAceMarkers[i] = addPicture(m, nx, ny, "levelDoneOn");
+            for (Widget* marker : {widgets.mapProgressMarkers[i], widgets.mapGemMarkers[i],
+                                   widgets.mapAceMarkers[i]}) {
                 marker->setVisible(false);
             }
         }
@@ -275,7 +276,7 @@ void Game::buildMenus() {
         addPicture(m, 10, -1, "signatureBorder");
         addText(m, 0, -175, kHighScoreCongrats)->setText(kHighScoreCongrats, kCaptionFont);
         addText(m, 0, -135, kHighScoreConfirm)->setText(kHighScoreConfirm, kCaptionFont);
-        signaturePad = new SignaturePad(m, 11, 0, 392, 192);
+        widgets.signaturePad = new SignaturePad(m, 11, 0, 392, 192);
         addOverButton(m, 0, 125, "ok", "enter signature");
         addOverButton(m, 0, 175, "clear", "clear signature");
     }
@@ -284,7 +285,7 @@ void Game::buildMenus() {
         Menu* m =
             makeMenu(MenuSpec{"Display High Scores", 410, 240, 0, 1.3f, 410, 240, kBlocking, -1});
         menus[kHighScoresMenu].reset(m);
-        highScoreList = new HighScoreList(m, 0, 10);
+        widgets.highScoreList = new HighScoreList(m, 0, 10);
         addPicture(m, 0, -205, "highScoreLabel", kClickOnly);
         addOverButton(m, -130, 200, "clear", "reset signatures");
         addOverButton(m, 0, 200, "ok", "exit high scores");
@@ -305,21 +306,21 @@ void Game::buildMenus() {
     {
         Menu* m = makeMenu(MenuSpec{"Scroll Wipe", 410, 240, 0, 0, 410, 240, kModal, -1});
         menus[kScrollWipeMenu].reset(m);
-        wipeUpper = new ScrollPanel(m, 0, 0, true);
-        wipeLower = new ScrollPanel(m, 0, 0, false);
+        widgets.wipeUpper = new ScrollPanel(m, 0, 0, true);
+        widgets.wipeLower = new ScrollPanel(m, 0, 0, false);
     }
     // 12 "Sidebar": the play button sends "menu", the menu button "main menu".
     {
         Menu* m = makeMenu(MenuSpec{"Sidebar", 95, 240, 0, 0, 95, 240, kNone, -1});
         menus[kSidebarMenu].reset(m);
-        menuButton =
+        widgets.menuButton =
             m->addPlainButton(-6, 41, "play", "playOver", "playSelected", "playDim", "menu");
         m->addPlainButton(-6, 106, "menu", "menuOver", "menuSelected", nullptr, "main menu");
         m->addPlainButton(-6, 167, "quit", "quitOver", "quitSelected", nullptr, "quit");
         const String* showLink = settings.getString("SHOWLINK");
         if (!showLink || showLink->equals("1")) {
-            moreGamesButton = m->addPlainButton(-4, 218, "moreGames", "moreGamesOver", nullptr,
-                                                nullptr, "more games");
+            widgets.moreGamesButton = m->addPlainButton(-4, 218, "moreGames", "moreGamesOver",
+                                                        nullptr, nullptr, "more games");
         }
     }
     // 13 "Level Results".
@@ -328,12 +329,12 @@ void Game::buildMenus() {
             makeMenu(MenuSpec{"Level Results", 400, 240, 0, 0, 400, 240, kModal | kBlocking, 2});
         menus[kLevelResultsMenu].reset(m);
         addPicture(m, 0, 15, "congratsBG", kClickOnly);
-        brokeAllMarker = addPicture(m, 0, -61, "brokeAll", "broke all");
-        exitedMarker = addPicture(m, 0, -61, "reachedExit", "exited");
-        notAceMarker = addPicture(m, 0, -5, "aceTimeNot", "not ace time");
-        aceMarker = addPicture(m, 0, -5, "aceTime", "ace time");
-        notAllGemsMarker = addPicture(m, 0, 50, "allGemsNot", "not all gems");
-        allGemsMarker = addPicture(m, 0, 50, "allGems", "got all gems");
+        widgets.brokeAllMarker = addPicture(m, 0, -61, "brokeAll", "broke all");
+        widgets.exitedMarker = addPicture(m, 0, -61, "reachedExit", "exited");
+        widgets.notAceMarker = addPicture(m, 0, -5, "aceTimeNot", "not ace time");
+        widgets.aceMarker = addPicture(m, 0, -5, "aceTime", "ace time");
+        widgets.notAllGemsMarker = addPicture(m, 0, 50, "allGemsNot", "not all gems");
+        widgets.allGemsMarker = addPicture(m, 0, 50, "allGems", "got all gems");
         addOverButton(m, -93, 145, "replay", "replay level")->stableBounds = true;
         addOverButton(m, 100, 145, "nextLevel", "next level")->stableBounds = true;
     }
@@ -353,8 +354,8 @@ void Game::buildMenus() {
         Menu* m =
             makeMenu(MenuSpec{"Trophy", 410, 240, 0.3f, 0.3f, 410, 500, kModal | kBlocking, 2});
         menus[kTrophyMenu].reset(m);
-        trophyButton = addPlainPicture(m, 0, 0, "trophy", "clicked trophy");
-        signatureView = new SignatureView(m, -3, -93);
+        widgets.trophyButton = addPlainPicture(m, 0, 0, "trophy", "clicked trophy");
+        widgets.signatureView = new SignatureView(m, -3, -93);
     }
     // 19 "Options": the two volume sliders start at the saved volumes.
     {
@@ -362,12 +363,12 @@ void Game::buildMenus() {
         menus[kOptionsMenu].reset(m);
         addPlainPicture(m, -5, -39, "optionsBGMac", kClickOnly);
         addText(m, -130, 150, kVersion);
-        musicSlider = new Slider(m, new AlphaSurfaceSprite("soundSlider"), nullptr, -125, -45,
-                                 "music slider", 256, 256);
-        soundSlider = new Slider(m, new AlphaSurfaceSprite("soundSlider"), nullptr, -125, 44,
-                                 "sound slider", 256, 256);
-        musicSlider->setValue(musicVolume(), false);
-        soundSlider->setValue(soundVolume(), false);
+        widgets.musicSlider = new Slider(m, new AlphaSurfaceSprite("soundSlider"), nullptr, -125,
+                                         -45, "music slider", 256, 256);
+        widgets.soundSlider = new Slider(m, new AlphaSurfaceSprite("soundSlider"), nullptr, -125,
+                                         44, "sound slider", 256, 256);
+        widgets.musicSlider->setValue(musicVolume(), false);
+        widgets.soundSlider->setValue(soundVolume(), false);
         addOverButton(m, 114, 139, "ok", "options exit");
     }
     // 20: help, named by the archive's text.
@@ -376,8 +377,8 @@ void Game::buildMenus() {
         menus[kHelpMenu].reset(m);
         const char* const pages[3] = {"help1", "help2", "help3"};
         for (int i = 0; i < 3; ++i) {
-            helpPages[i] = addPlainPicture(m, -2, -15, pages[i]);
-            helpPages[i]->setVisible(i == 0);
+            widgets.helpPages[i] = addPlainPicture(m, -2, -15, pages[i]);
+            widgets.helpPages[i]->setVisible(i == 0);
         }
         helpPageIndex = 0;
         addOverButton(m, 0, 172, "close", "help exit");
@@ -395,7 +396,7 @@ void Game::buildMenus() {
         Menu* m = makeMenu(dialog("Tooltip", 0.3f, 0.3f, 2));
         menus[kTooltipMenu].reset(m);
         addPlainPicture(m, 0, -158, "hintText");
-        buildTooltipPages(m, tooltipPages);
+        buildTooltipPages(m, widgets.tooltipPages);
         addOverButton(m, 0, 155, "ok", "tooltip exit");
     }
     // 23 "End Game".
@@ -445,8 +446,8 @@ void Game::buildMenus() {
         Menu* m =
             makeMenu(MenuSpec{"AdCommon", 410, 240, 0, 0, kOffRight, 240, kModal | kBlocking, -1});
         menus[kAdCommonMenu].reset(m);
-        adBackground = m->addBackground(3);
-        adCloseButton = addOverButton(m, 130, -133, "AdClose", "AdCommonClose");
+        widgets.adBackground = m->addBackground(3);
+        widgets.adCloseButton = addOverButton(m, 130, -133, "AdClose", "AdCommonClose");
     }
     // 24 "End Application", 25 "Main Menu".
     {
