@@ -10,6 +10,7 @@
 #include "engine/files/registry_settings.h"
 #include "engine/gfx/surface_ptr.h"
 #include "engine/ui/widget.h"
+#include "game/menus/tooltip_pages.h"
 #include "world/level.h"
 #include "world/level_reader_host.h"
 
@@ -84,7 +85,7 @@ public:
     static constexpr int kMapNodeLimit = 103;
     // The first level of the map's second page.
     static constexpr int kMapSecondPage = 52;
-    static constexpr int kTooltipPages = 23;
+    static constexpr int kTooltipPages = kTooltipPageCount;
     static constexpr int kScrollThemes = 7;
     static constexpr int kScrollParts = 3;  // body, left edge, right edge
     static constexpr int kPreviewEntries = LevelReaderHost::kPreviewSlots;
@@ -113,6 +114,10 @@ public:
         kModeMenu = 1,
         kScrollMenu = 2,
         kEditorMenu = 3,
+        kSelectImageMenu = 4,
+        kNewPathMenu = 5,
+        kNewTriggerMenu = 6,
+        kNewAtmosphereMenu = 7,
         kMapMenu = 8,
         kEnterHighScoreMenu = 9,
         kHighScoresMenu = 10,
