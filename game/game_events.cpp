@@ -43,7 +43,6 @@ const int kFocusShown = 3;
 const int kFocusClosed = 0;
 
 const char* const kShellTitle = "VantrelShell";
-const int kFirstSecondPageLevel = Game::kMapSecondPage;
 const int kHelpPageCount = 3;
 const int kHighScorePages = 2;
 const int kMaxVolume = 255;
@@ -107,16 +106,6 @@ void openMovieWindow(Game& g, const char* path) {
     useSystemPointer(g, true);
 }
 
-void showMapPage(Game& g, int page) {
-    const bool second = page == 1;
-    // map1, map2, next, previous, and the two "close map" buttons.
-    const bool visible[6] = {!second, second, !second, second, !second, second};
-    for (int i = 0; i < 6; ++i)
-        setWidgetVisible(g.widgets.mapPageWidgets[i], visible[i]);
-    g.mapPage = page;
-    g.refreshMapNodes();
-}
-
 void showHelpPage(Game& g, int index) {
     for (Widget* page : g.widgets.helpPages)
         setWidgetVisible(page, false);
@@ -143,7 +132,7 @@ void onBegin(Game& g, const String& name) {
     else if (name.equals("begin breakout"))
         beginMode(g, 1, Game::kMapChooseBreakoutState, Game::kMapShowBreakoutState);
     g.gameWon = false;
-    send(g, g.highestLevels[g.mode] >= kFirstSecondPageLevel ? "map next" : "map previous");
+    send(g, g.highestLevels[g.mode] >= Game::kMapSecondPage ? "map next" : "map previous");
     g.switchState(Game::kDelayedSwitchState);
 }
 
@@ -373,8 +362,8 @@ struct NamedEvent {
 // Every event known by its whole text. Each text appears once, so the order
 // of the list does not decide anything.
 const NamedEvent kEvents[] = {
-    {"map next", [](Game& g) { showMapPage(g, 1); }},
-    {"map previous", [](Game& g) { showMapPage(g, 0); }},
+    {"map next", [](Game& g) { g.showMapPage(1); }},
+    {"map previous", [](Game& g) { g.showMapPage(0); }},
     {"preview", onPreview},
     {"level complete", onLevelComplete},
     {"continue game",

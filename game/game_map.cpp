@@ -9,12 +9,6 @@
 
 #include <cstdio>
 
-namespace {
-
-constexpr int kCaptionFont = 7;
-
-}  // namespace
-
 bool parseLevelAction(const String& action, int* index) {
     if (!action.startsWith(kLevelActionPrefix))
         return false;
@@ -92,13 +86,13 @@ void Game::setMapCaption(int number, const PlayLevel* shown) {
                   firstLine);
     mapCaption = String(text);
     if (widgets.mapCaptionLabel)
-        widgets.mapCaptionLabel->setText(mapCaption.c_str(), kCaptionFont);
+        widgets.mapCaptionLabel->setText(mapCaption.c_str(), kDarkFont);
 }
 
 void Game::clearMapCaption() {
     mapCaption = String("");
     if (widgets.mapCaptionLabel)
-        widgets.mapCaptionLabel->setText(mapCaption.c_str(), kCaptionFont);
+        widgets.mapCaptionLabel->setText(mapCaption.c_str(), kDarkFont);
 }
 
 void Game::showMapForSelection(int m) {
@@ -140,4 +134,14 @@ void Game::showMapProgress() {
     }
     setWidgetVisible(widgets.mapHint, false);
     setMapCaption(levelToPlay, currentLevel());
+}
+
+void Game::showMapPage(int page) {
+    const bool second = page == 1;
+    // map1, map2, next, previous, and the two "close map" buttons.
+    const bool visible[6] = {!second, second, !second, second, !second, second};
+    for (int i = 0; i < 6; ++i)
+        setWidgetVisible(widgets.mapPageWidgets[i], visible[i]);
+    mapPage = page;
+    refreshMapNodes();
 }

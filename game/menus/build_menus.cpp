@@ -68,7 +68,6 @@ const char* const kWaitUpload =
 const char* const kClickOnly = "placeholder text";
 const char* const kVersion = "1.01";
 
-const int kCaptionFont = 7;  // "fontDarkHZ"
 const int kDialogTextStep = 45;
 const int kLoginTextStep = 30;
 
@@ -287,8 +286,8 @@ void buildHighScoreMenus(Game& g) {
     Menu* m = addMenu(g, Game::kEnterHighScoreMenu,
                       MenuSpec{"Enter High Score", 400, 240, 0, 1.3f, 400, 240, kBlocking, -1});
     addPicture(m, 10, -1, "signatureBorder");
-    addText(m, 0, -175, kHighScoreCongrats)->setText(kHighScoreCongrats, kCaptionFont);
-    addText(m, 0, -135, kHighScoreConfirm)->setText(kHighScoreConfirm, kCaptionFont);
+    addText(m, 0, -175, kHighScoreCongrats)->setText(kHighScoreCongrats, Game::kDarkFont);
+    addText(m, 0, -135, kHighScoreConfirm)->setText(kHighScoreConfirm, Game::kDarkFont);
     g.widgets.signaturePad = new SignaturePad(m, 11, 0, 392, 192);
     addOverButton(m, 0, 125, "ok", "enter signature");
     addOverButton(m, 0, 175, "clear", "clear signature");
