@@ -87,6 +87,10 @@ public:
     static constexpr int kMapSecondPage = 52;
     static constexpr int kTooltipPages = kTooltipPageCount;
     static constexpr int kScrollThemes = 7;
+    // Themes 0 to 4 are the regions' own (forest, snow, desert, jungle,
+    // sky); then the map's two.
+    static constexpr int kMapNormalTheme = 5;
+    static constexpr int kMapTimedTheme = 6;
     static constexpr int kScrollParts = 3;  // body, left edge, right edge
     static constexpr int kPreviewEntries = LevelReaderHost::kPreviewSlots;
     // Per-level result flags: four blocks of this many levels each
@@ -149,7 +153,7 @@ public:
         kUploadFailedMenu = 33,
         kWaitUploadMenu = 36,
         kAdCommonMenu = 38,
-        kNoMenu = 39
+        kNoMenu = kMenuCount
     };
 
     // The screen states by number.

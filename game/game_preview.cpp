@@ -40,7 +40,7 @@ void Game::nextPreviewLevel() {
     if (PlayLevel* first = currentLevel())
         region = first->region;
     selectLevel(e.levelIndex);
-    if (region >= 0 && region < 5)
+    if (region >= 0 && region < kMapNormalTheme)
         showScrollTheme(region);
     backdropValid = false;
     effects->clear();

@@ -13,8 +13,8 @@ int Game::currentScrollTheme() const {
     if (now && (now->showsPlayfield() || currentStateIndex == kLevelStartState))
         return region;
     if (currentStateIndex == kMapChooseNormalState || currentStateIndex == kMapShowNormalState)
-        return 5;
-    return 6;
+        return kMapNormalTheme;
+    return kMapTimedTheme;
 }
 
 void Game::hideScrollThemes() {

@@ -31,7 +31,7 @@ std::vector<std::string>& journal() {
 // index was at that moment.
 class JournalState : public ScreenState {
 public:
-    JournalState(Game& game, int index) : ScreenState(game, index, kNoMenu) {}
+    JournalState(Game& game, int index) : ScreenState(game, index, Game::kNoMenu) {}
     void enter(State* from) override {
         ScreenState::enter(from);
         journal().push_back("enter " + std::to_string(id()) + " from " +
