@@ -22,6 +22,7 @@
 #include "platform/window_placement.h"
 #include "portal/program_entry.h"
 #include "portal/shell_message_queue.h"
+#include "portal/shell_transaction.h"
 #include "world/play/playfield.h"
 
 bool adWindowShown = false;
@@ -209,7 +210,8 @@ void onUploadNo(Game& g) {
         g.levelWon();
     else
         g.leaveUpload();
-    g.transactionState = g.transactionKind = 0;
+    g.transactionState = 0;
+    g.transactionKind = ShellTransaction::kNoTransaction;
 }
 
 void onAdClose(Game& g) {
@@ -390,7 +392,7 @@ const NamedEvent kEvents[] = {
          // An upload already running is left alone.
          if (g.transactionState == 0) {
              g.transactionState = 1;
-             g.transactionKind = 1;
+             g.transactionKind = ShellTransaction::kScoreUpload;
          }
      }},
     {"upload no", onUploadNo},
@@ -412,12 +414,12 @@ const NamedEvent kEvents[] = {
     {"exit highscore", [](Game& g) { g.leaveUpload(); }},
     {"enter wait",
      [](Game& g) {
-         if (g.transactionKind == 1)
+         if (g.transactionKind == ShellTransaction::kScoreUpload)
              slideIn(g, Game::kWaitUploadMenu);
      }},
     {"exit wait",
      [](Game& g) {
-         if (g.transactionKind == 1)
+         if (g.transactionKind == ShellTransaction::kScoreUpload)
              slideOut(g, {Game::kWaitUploadMenu});
      }},
     {"AdCommonClose", onAdClose},
