@@ -86,6 +86,10 @@ public:
     // The first level of the map's second page.
     static constexpr int kMapSecondPage = 52;
     static constexpr int kTooltipPages = kTooltipPageCount;
+    // The help menu's pictures.
+    static constexpr int kHelpPages = 3;
+    // The map's page-dependent widgets (pictures and buttons of both pages).
+    static constexpr int kMapPageWidgets = 6;
     static constexpr int kScrollThemes = 7;
     // Themes 0 to 4 are the regions' own (forest, snow, desert, jungle,
     // sky); then the map's two.
@@ -209,7 +213,7 @@ public:
         // 8 "Map Normal": map1, map2, next, previous and the two "close map"
         // buttons; the hint, the caption, the marker on the level to play,
         // and per node its button and three markers.
-        Widget* mapPageWidgets[6] = {};
+        Widget* mapPageWidgets[kMapPageWidgets] = {};
         Widget* mapHint = nullptr;
         TextWidget* mapCaptionLabel = nullptr;
         Widget* mapPlayMarker = nullptr;
@@ -241,7 +245,7 @@ public:
         Slider* musicSlider = nullptr;
         Slider* soundSlider = nullptr;
         // 20 (help): its three pictures.
-        Widget* helpPages[3] = {};
+        Widget* helpPages[kHelpPages] = {};
         // 22 "Tooltip": the hint pages by number.
         Menu* tooltipPages[kTooltipPages] = {};
         // 38 "AdCommon".

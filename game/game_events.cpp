@@ -44,7 +44,6 @@ const int kFocusShown = 3;
 const int kFocusClosed = 0;
 
 const char* const kShellTitle = "VantrelShell";
-const int kHelpPageCount = 3;
 const int kHighScorePages = 2;
 const int kMaxVolume = 255;
 
@@ -457,10 +456,10 @@ const NamedEvent kEvents[] = {
          slideIn(g, Game::kHelpMenu);
      }},
     {"help exit", [](Game& g) { slideOut(g, {Game::kHelpMenu}); }},
-    {"help next", [](Game& g) { showHelpPage(g, (g.helpPageIndex + 1) % kHelpPageCount); }},
+    {"help next", [](Game& g) { showHelpPage(g, (g.helpPageIndex + 1) % Game::kHelpPages); }},
     {"help previous",
      [](Game& g) {
-         showHelpPage(g, g.helpPageIndex - 1 < 0 ? kHelpPageCount - 1 : g.helpPageIndex - 1);
+         showHelpPage(g, g.helpPageIndex - 1 < 0 ? Game::kHelpPages - 1 : g.helpPageIndex - 1);
      }},
     {"credits enter",
      [](Game& g) {

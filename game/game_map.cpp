@@ -139,8 +139,8 @@ void Game::showMapProgress() {
 void Game::showMapPage(int page) {
     const bool second = page == 1;
     // map1, map2, next, previous, and the two "close map" buttons.
-    const bool visible[6] = {!second, second, !second, second, !second, second};
-    for (int i = 0; i < 6; ++i)
+    const bool visible[kMapPageWidgets] = {!second, second, !second, second, !second, second};
+    for (int i = 0; i < kMapPageWidgets; ++i)
         setWidgetVisible(widgets.mapPageWidgets[i], visible[i]);
     mapPage = page;
     refreshMapNodes();

@@ -381,8 +381,8 @@ void buildInfoMenus(Game& g) {
     addOverButton(m, 114, 139, "ok", "options exit");
 
     m = addMenu(g, Game::kHelpMenu, dialog(g.helpMenuName.c_str(), 0.3f, 0.3f, 2));
-    const char* const pages[3] = {"help1", "help2", "help3"};
-    for (int i = 0; i < 3; ++i) {
+    const char* const pages[Game::kHelpPages] = {"help1", "help2", "help3"};
+    for (int i = 0; i < Game::kHelpPages; ++i) {
         w.helpPages[i] = addPlainPicture(m, -2, -15, pages[i]);
         w.helpPages[i]->setVisible(i == 0);
     }
