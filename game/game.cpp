@@ -99,3 +99,43 @@ void Game::deleteLoadedObjects() {
     for (auto& cursor : cursors)
         cursor.reset();
 }
+
+void setWidgetVisible(Widget* widget, bool on) {
+    if (widget)
+        widget->setVisible(on);
+}
+
+// ---- states ----
+
+void Game::switchState(int index) {
+    if (index == currentStateIndex || index < 0 || index >= kStateCount)
+        return;
+    ScreenState* old = currentState();
+    ScreenState* next = state(index);
+    if (old)
+        old->leave();
+    if (next) {
+        next->previousIndex = currentStateIndex;
+        next->enter(old);
+    }
+    currentStateIndex = index;
+    backdropValid = false;
+}
+
+ScreenState* Game::currentState() const {
+    return state(currentStateIndex);
+}
+
+ScreenState* Game::state(int index) const {
+    if (index < 0 || index >= kStateCount)
+        return nullptr;
+    return states[index].get();
+}
+
+// ---- menus ----
+
+Menu* Game::menu(int index) const {
+    if (index < 0 || index >= kMenuCount)
+        return nullptr;
+    return menus[index].get();
+}

@@ -10,6 +10,7 @@
 #include "engine/files/registry_settings.h"
 #include "engine/gfx/surface_ptr.h"
 #include "engine/ui/widget.h"
+#include "game/menus/tooltip_pages.h"
 #include "world/level.h"
 #include "world/level_reader_host.h"
 
@@ -85,8 +86,16 @@ public:
     static constexpr int kMapNodeLimit = 103;
     // The first level of the map's second page.
     static constexpr int kMapSecondPage = 52;
-    static constexpr int kTooltipPages = 23;
+    static constexpr int kTooltipPages = kTooltipPageCount;
+    // The help menu's pictures.
+    static constexpr int kHelpPages = 3;
+    // The map's page-dependent widgets (pictures and buttons of both pages).
+    static constexpr int kMapPageWidgets = 6;
     static constexpr int kScrollThemes = 7;
+    // Themes 0 to 4 are the regions' own (forest, snow, desert, jungle,
+    // sky); then the map's two.
+    static constexpr int kMapNormalTheme = 5;
+    static constexpr int kMapTimedTheme = 6;
     static constexpr int kScrollParts = 3;  // body, left edge, right edge
     static constexpr int kPreviewEntries = LevelReaderHost::kPreviewSlots;
     // Per-level result flags: four blocks of this many levels each
@@ -107,6 +116,12 @@ public:
     static constexpr float kSkipMapSeconds = 100.0f;
     // The darkening of the scene behind a blocking dialog.
     static constexpr int kFrozenSceneAlpha = 128;
+    // The fonts the game draws its own texts with, by their place in the
+    // font table.
+    static constexpr int kScoreFont = 0;      // "font"
+    static constexpr int kTextFont = 5;       // "fontHZ"
+    static constexpr int kHighlightFont = 6;  // "fontHighlightHZ"
+    static constexpr int kDarkFont = 7;       // "fontDarkHZ"
 
     // The menus by number.
     enum MenuIndex {
@@ -114,6 +129,10 @@ public:
         kModeMenu = 1,
         kScrollMenu = 2,
         kEditorMenu = 3,
+        kSelectImageMenu = 4,
+        kNewPathMenu = 5,
+        kNewTriggerMenu = 6,
+        kNewAtmosphereMenu = 7,
         kMapMenu = 8,
         kEnterHighScoreMenu = 9,
         kHighScoresMenu = 10,
@@ -139,7 +158,7 @@ public:
         kUploadFailedMenu = 33,
         kWaitUploadMenu = 36,
         kAdCommonMenu = 38,
-        kNoMenu = 39
+        kNoMenu = kMenuCount
     };
 
     // The screen states by number.
@@ -183,6 +202,59 @@ public:
         int levelIndex = 0;
     };
 
+    // The children of the menus that the game shows, hides or reads after
+    // building them; buildMenus fills them, by menu.
+    struct MenuWidgets {
+        // 0 "Game": the middle band of the background, hidden while the
+        // scroll is open.
+        Widget* backdropMiddle = nullptr;
+        // 2 "Scroll", [part][theme]: body, left edge, right edge of each
+        // parchment theme.
+        Button* scrollThemes[kScrollParts][kScrollThemes] = {};
+        // 8 "Map Normal": map1, map2, next, previous and the two "close map"
+        // buttons; the hint, the caption, the marker on the level to play,
+        // and per node its button and three markers.
+        Widget* mapPageWidgets[kMapPageWidgets] = {};
+        Widget* mapHint = nullptr;
+        TextWidget* mapCaptionLabel = nullptr;
+        Widget* mapPlayMarker = nullptr;
+        Button* mapNodes[kMapNodeSlots] = {};
+        Widget* mapProgressMarkers[kMapNodeSlots] = {};
+        Widget* mapGemMarkers[kMapNodeSlots] = {};
+        Widget* mapAceMarkers[kMapNodeSlots] = {};
+        // 9 "Enter High Score" and 10 "Display High Scores".
+        SignaturePad* signaturePad = nullptr;
+        HighScoreList* highScoreList = nullptr;
+        // 11 "Scroll Wipe": the two ScrollPanels; the upper keeps the wipe clip.
+        Widget* wipeUpper = nullptr;
+        Widget* wipeLower = nullptr;
+        // 12 "Sidebar": the button that sends "menu", and "more games" when
+        // the settings show it.
+        Button* menuButton = nullptr;
+        Button* moreGamesButton = nullptr;
+        // 13 "Level Results": the pairs of result pictures.
+        Widget* brokeAllMarker = nullptr;
+        Widget* exitedMarker = nullptr;
+        Widget* notAceMarker = nullptr;
+        Widget* aceMarker = nullptr;
+        Widget* notAllGemsMarker = nullptr;
+        Widget* allGemsMarker = nullptr;
+        // 18 "Trophy".
+        Button* trophyButton = nullptr;
+        SignatureView* signatureView = nullptr;
+        // 19 "Options": the volume sliders.
+        Slider* musicSlider = nullptr;
+        Slider* soundSlider = nullptr;
+        // 20 (help): its three pictures.
+        Widget* helpPages[kHelpPages] = {};
+        // 22 "Tooltip": the hint pages by number.
+        Menu* tooltipPages[kTooltipPages] = {};
+        // 38 "AdCommon".
+        Button* adBackground = nullptr;
+        Button* adCloseButton = nullptr;
+    };
+
+    // ---- the object, start-up, loading and shut-down ----
     // The one Game, made (and registered as the App) on first use.
     static Game* instance();
 
@@ -190,29 +262,14 @@ public:
     Game();
     ~Game() override;
 
-    // ---- App operations ----
     void startUp() override;
-    void frame(float dt) override;
     void shutdown() override;
-    void addScore(int points) override;
-    int score() override { return currentScore; }
-    void addLives(int count) override;
-    int lives() override { return livesLeft; }
-    bool isTooltipSeen(int index) override;
-    void showTooltip(int page) override;
-    // The player closes the hint: the next page asked for while it was up
-    // takes its place, or the Tooltip menu slides out.
-    void closeTooltip();
-    bool handleEvent(const String& name) override;
-    bool handleHoverEvent(const String& action) override;
-    bool handleLeaveEvent(const String& action) override;
     void loadAll() override;
     void loadSurfaces() override;
     void drawProgress(float fraction) override;
-
-    // ---- level reader host ----
-    int regionIndex(const String& name) override;
-    void setPreviewLevel(int slot, int levelMode, int levelIndex) override;
+    // Fills the window light blue, draws "config/loading.jpg" centred, flips.
+    void showLoadingScreen();
+    void freeCursors();
 
     // ---- physics lists ----
     // Takes ownership: the Game steps, draws and finally deletes the system.
@@ -223,68 +280,69 @@ public:
     // One physics step of every registered system and constraint (dt capped
     // at the fixed step).
     void updateWorld(float dt);
+    PtrVector particleSystems;  // ParticleSystem, owned
+    PtrVector constraints;      // Constraint, owned once left at shut-down
 
-    // ---- states ----
+    // ---- screen states ----
     void switchState(int index);
     ScreenState* currentState() const;
     ScreenState* state(int index) const;
+    std::unique_ptr<ScreenState> states[kStateCount];
+    int currentStateIndex = kStartupState;
 
-    // ---- levels and map ----
+    // ---- menus ----
+    void buildMenus();
+    Menu* menu(int index) const;
+    bool isModalMenuOpen() const;
+    bool isBlockingMenuOpen() const;
+    // Offers an input event to the menus from the topmost down; true when one
+    // used it.
+    bool offerToMenus(const InputEvent& event);
+    // A motion event at the pointer offered to the menus, so that they
+    // recompute which control is hovered.
+    void offerPointerMotion();
+    void setMenuButtonEnabled(bool on);
+    void updateMenuButton();
+    std::unique_ptr<Menu> menus[kMenuCount];
+    MenuWidgets widgets;
+    int helpPageIndex = 0;
+    // The archive's texts "STR_help" (the help menu's name) and "STR_ok" (the
+    // label of the name dialogs): menus keep the pointers, so the texts live
+    // as long as the Game.
+    String helpMenuName;
+    String okLabel;
+
+    // ---- the frame: update, drawing and input ----
+    void frame(float dt) override;
+    void update(float dt);
+    void draw();
+    void drawScene(Canvas& canvas);
+    // The scene drawn once into the back buffer, darkened: the frozen picture
+    // behind a blocking dialog ("modal menu enters").
+    void freezeScene();
+    void handleKey(InputEvent& event);
+    bool isPlayable() const;
+    std::unique_ptr<AlphaSurfaceSprite> cursors[kCursorCount];
+    int cursorIndex = kUprightQuill;
+    std::unique_ptr<ContinuousSparkle> mouseSparkle;
+    std::unique_ptr<PlayLevel> menuBackdrop;
+    bool menuRequested = false;
+    std::unique_ptr<AlphaSurfaceSprite> lifeIcon;
+    std::unique_ptr<AlphaSurfaceSprite> lifePlusIcon;
+
+    // ---- named events ----
+    bool handleEvent(const String& name) override;
+
+    // ---- levels ----
+    int regionIndex(const String& name) override;
     PlayLevel* currentLevel() const;
+    // Level `index` of a mode's list, or null.
+    PlayLevel* level(int levelMode, int index) const;
+    int levelCount(int levelMode) const;
     int highestLevel(int levelMode) const;
     bool isLastLevel() const;
     // The level and mode last chosen to start, and the level to play next.
     void noteLevelStart(int index);
-    void refreshMapNodes();
-    int gemsLeft() const;
-    int blocksLeft() const;
-    void recordAceTime();
-    void recordAllGems();
-    // "第%d关" with index + 1 (GBK) in both modes; empty for any other mode.
-    void levelCaption(int index, String& out) const;
-    // Level `index` of a mode's list, or null.
-    PlayLevel* level(int levelMode, int index) const;
-    // Whether map node i belongs to map page `page` (0: levels 1 to 52).
-    static bool isNodeOnPage(int page, int node);
-    int levelCount(int levelMode) const;
-    // Result flags (beat-ace, all-gems) of a level of a mode; out of range
-    // reads false and writes nothing.
-    bool levelFlag(int block, int levelMode, int index) const;
-    void setLevelFlag(int block, int levelMode, int index, bool on);
-
-    // ---- widgets and screen ----
-    Menu* menu(int index) const;
-    void setMenuButtonEnabled(bool on);
-    int currentScrollTheme() const;
-    void hideScrollThemes();
-    int scrollOffset() const;
-    void shiftScroll(int dy);
-    void setWipeClip(int x, int y, int w, int h);
-    void freeCursors();
-
-    // ---- the frame ----
-    void update(float dt);
-    void draw();
-    void drawScene(Canvas& canvas);
-    void handleKey(InputEvent& event);
-    bool isModalMenuOpen() const;
-    bool isBlockingMenuOpen() const;
-    bool isPlayable() const;
-    void updateMenuButton();
-    void updateLevelClock(float dt);
-    void startScrollWipe(int kind);
-    void showScrollTheme(int theme);
-    // Offers an input event to the menus from the topmost down; true when one
-    // used it.
-    bool offerToMenus(const InputEvent& event);
-    // The scene drawn once into the back buffer, darkened: the frozen picture
-    // behind a blocking dialog ("modal menu enters").
-    void freezeScene();
-    // A motion event at the pointer offered to the menus, so that they
-    // recompute which control is hovered.
-    void offerPointerMotion();
-
-    // ---- level bookkeeping ----
     void newGame();
     void setMode(int m);
     void selectLevel(int index);
@@ -295,6 +353,24 @@ public:
     void startLevel(int index);
     void levelWon();
     void replayLevel();
+    void updateLevelClock(float dt);
+    int currentLevelIndex = 0;
+    int levelToPlay = 0;
+    int highestLevels[kModeCount] = {0, 0};
+    LevelList levels[kModeCount];
+    int levelStartLives = kStartLives;
+    int levelStartScore = 0;
+    bool gameWon = false;
+    int mode = 0;
+    int region = 0;
+    Playfield* currentPlayfield = nullptr;  // owned by the App part
+    float levelClock = 0.0f;
+    bool levelClockRunning = false;
+    int lastStartedLevel = -1;
+    int lastStartedMode = 0;
+
+    // ---- the attract preview ----
+    void setPreviewLevel(int slot, int levelMode, int levelIndex) override;
     void nextPreviewLevel();
     // The first preview entry at or after `from` that names a level of a
     // loaded list; kPreviewEntries when none is left. Entries no level file
@@ -302,11 +378,64 @@ public:
     // shows.
     int findPreviewEntry(int from) const;
     bool isPreviewFilled(int entry) const;
+    PreviewEntry previewList[kPreviewEntries];
+    int previewCursor = 0;
+
+    // ---- scoring, lives and level results ----
+    void addScore(int points) override;
+    int score() override { return currentScore; }
+    void addLives(int count) override;
+    int lives() override { return livesLeft; }
+    int gemsLeft() const;
+    int blocksLeft() const;
+    void recordAceTime();
+    void recordAllGems();
+    // Result flags (beat-ace, all-gems) of a level of a mode; out of range
+    // reads false and writes nothing.
+    bool levelFlag(int block, int levelMode, int index) const;
+    void setLevelFlag(int block, int levelMode, int index, bool on);
+    uint8_t levelFlags[4 * kFlagsPerBlock] = {};
+    int currentScore = 0;
+    int livesLeft = kStartLives;
+
+    // ---- the map ----
+    bool handleHoverEvent(const String& action) override;
+    bool handleLeaveEvent(const String& action) override;
+    void refreshMapNodes();
+    // "第%d关" with index + 1 (GBK) in both modes; empty for any other mode.
+    void levelCaption(int index, String& out) const;
+    // Whether map node i belongs to map page `page` (0: levels 1 to 52).
+    static bool isNodeOnPage(int page, int node);
     void showMapForSelection(int m);
     void showMapProgress();
+    // Page 0 (levels 1 to 52) or 1: its picture and buttons, then the nodes.
+    void showMapPage(int page);
+    String mapCaption;
+    int mapPage = 0;
 
-    // ---- screens and upload ----
-    void buildMenus();
+    // ---- the scroll and its wipes ----
+    int currentScrollTheme() const;
+    void hideScrollThemes();
+    int scrollOffset() const;
+    void shiftScroll(int dy);
+    void setWipeClip(int x, int y, int w, int h);
+    void startScrollWipe(int kind);
+    void showScrollTheme(int theme);
+    int wipeKind = kWipeDone;
+    Rect wipeClip;
+
+    // ---- hints ----
+    bool isTooltipSeen(int index) override;
+    void showTooltip(int page) override;
+    // The player closes the hint: the next page asked for while it was up
+    // takes its place, or the Tooltip menu slides out.
+    void closeTooltip();
+    uint32_t tooltipSeen = 0;
+    // Hint pages asked for while another was up, oldest first; none is
+    // marked seen before it is shown.
+    std::vector<int> tooltipQueue;
+
+    // ---- high scores and the score upload ----
     // The end-of-level or end-of-game movie, its hiding, and the way back
     // from the upload questions.
     void showEndMovie();
@@ -314,10 +443,13 @@ public:
     void leaveUpload();
     // The score-upload exchange with the portal shell, once per step.
     void runShellTransaction();
+    SurfacePtr lastSignature;
+    int stateAfterUpload = 0;
+    int highScorePage = 0;
+    int transactionKind = 0;
+    int transactionState = 0;
 
-    // ---- start-up, loading, shut-down ----
-    // Fills the window light blue, draws "config/loading.jpg" centred, flips.
-    void showLoadingScreen();
+    // ---- saved settings and progress ----
     // Saved values: high scores, highest levels, hints seen, level flags.
     void loadSettings();
     // The saved volumes (64 when absent or unreadable) handed to the sounds.
@@ -333,92 +465,15 @@ public:
     // the mode's level count.
     void readLevelFlags(int block, int levelMode, const String& text);
     void writeLevelFlags(int block, int levelMode, String& out) const;
-
-    // ---- fields, in the design's order after the App part ----
-    PtrVector particleSystems;  // ParticleSystem, owned
-    PtrVector constraints;      // Constraint, owned once left at shut-down
-    std::unique_ptr<Menu> menus[kMenuCount];
-    int wipeKind = kWipeDone;
-    Widget* wipeUpper = nullptr;  // the two ScrollPanels of the "Scroll Wipe" menu
-    Widget* wipeLower = nullptr;
-    // [part][theme]: body, left edge, right edge of each parchment theme.
-    Button* scrollThemes[kScrollParts][kScrollThemes] = {};
-    SignaturePad* signaturePad = nullptr;
-    HighScoreList* highScoreList = nullptr;
-    SignatureView* signatureView = nullptr;
-    Button* trophyButton = nullptr;
-    Button* mapNodes[kMapNodeSlots] = {};
-    Widget* mapProgressMarkers[kMapNodeSlots] = {};
-    Widget* mapGemMarkers[kMapNodeSlots] = {};
-    Widget* mapAceMarkers[kMapNodeSlots] = {};
-    Widget* mapPlayMarker = nullptr;
-    Menu* tooltipPages[kTooltipPages] = {};
-    Widget* backdropMiddle = nullptr;
-    Widget* mapHint = nullptr;
-    String mapCaption;
-    TextWidget* mapCaptionLabel = nullptr;
-    Widget* mapPageWidgets[6] = {};
-    int mapPage = 0;
-    Widget* helpPages[3] = {};
-    int helpPageIndex = 0;
-    Button* menuButton = nullptr;
-    uint8_t levelFlags[4 * kFlagsPerBlock] = {};
-    int currentLevelIndex = 0;
-    int levelToPlay = 0;
-    int highestLevels[kModeCount] = {0, 0};
-    LevelList levels[kModeCount];
-    int currentScore = 0;
-    int livesLeft = kStartLives;
-    std::unique_ptr<AlphaSurfaceSprite> lifeIcon;
-    std::unique_ptr<AlphaSurfaceSprite> lifePlusIcon;
-    int levelStartLives = kStartLives;
-    int levelStartScore = 0;
-    SurfacePtr lastSignature;
-    std::unique_ptr<ScreenState> states[kStateCount];
-    int currentStateIndex = kStartupState;
-    int stateAfterUpload = 0;
-    bool gameWon = false;
-    int mode = 0;
-    int highScorePage = 0;
-    int region = 0;
-    Playfield* currentPlayfield = nullptr;  // owned by the App part
-    float levelClock = 0.0f;
-    bool levelClockRunning = false;
     RegistrySettings settings;
-    uint32_t tooltipSeen = 0;
-    // Hint pages asked for while another was up, oldest first; none is
-    // marked seen before it is shown.
-    std::vector<int> tooltipQueue;
-    std::unique_ptr<AlphaSurfaceSprite> cursors[kCursorCount];
-    int cursorIndex = kUprightQuill;
-    std::unique_ptr<ContinuousSparkle> mouseSparkle;
-    Rect wipeClip;
-    std::unique_ptr<PlayLevel> menuBackdrop;
-    bool menuRequested = false;
-    Slider* musicSlider = nullptr;
-    Slider* soundSlider = nullptr;
-    Widget* brokeAllMarker = nullptr;
-    Widget* exitedMarker = nullptr;
-    Widget* notAceMarker = nullptr;
-    Widget* aceMarker = nullptr;
-    Widget* notAllGemsMarker = nullptr;
-    Widget* allGemsMarker = nullptr;
-    Button* adCloseButton = nullptr;
-    Button* adBackground = nullptr;
-    Button* moreGamesButton = nullptr;
-    // The archive's texts "STR_help" (the help menu's name) and "STR_ok" (the
-    // label of the name dialogs): menus keep the pointers, so the texts live
-    // as long as the Game.
-    String helpMenuName;
-    String okLabel;
-    PreviewEntry previewList[kPreviewEntries];
-    int previewCursor = 0;
-    int lastStartedLevel = -1;
-    int lastStartedMode = 0;
-    int transactionKind = 0;
-    int transactionState = 0;
 
 private:
+    // ---- the object ----
+    void deleteLoadedObjects();
+    // States, menus, levels, the play field and the physics lists.
+    void deletePlayObjects();
+
+    // ---- the frame ----
     // Pulls the sparkle toward the pointer and runs its physics step.
     void updateSparkle(float dt);
     // The night sky behind the menus runs on the main menu and in wipes.
@@ -426,22 +481,26 @@ private:
     void updatePointer();
     void dispatchInput();
     void dispatchEvent(InputEvent& event);
-    void endScrollWipes();
-    void slideOutWipe();
-    void setMapCaption(int number, const PlayLevel* shown);
-    void clearMapCaption();
     void drawPointer(Canvas& canvas);
     void drawScore(Canvas& canvas);
     void drawPlayTexts(Canvas& canvas, int id);
     void cacheBackdrop(Canvas& canvas);
     void restoreDirtyRects();
-    void deleteLoadedObjects();
-    // States, menus, levels, the play field and the physics lists.
-    void deletePlayObjects();
+
+    // ---- levels ----
     // Effects cleared, sounds stopped, play stopped: the common start of
     // every change of level.
     void stopLevelActivity();
 
+    // ---- the map ----
+    void setMapCaption(int number, const PlayLevel* shown);
+    void clearMapCaption();
+
+    // ---- the scroll and its wipes ----
+    void endScrollWipes();
+    void slideOutWipe();
+
+    // ---- private state ----
     ArchiveChain* ownedArchive_ = nullptr;
     // Whether each mode's high scores were saved, as loadSettings read it:
     // the tables' pictures then come from the user's folder, else from the

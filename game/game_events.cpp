@@ -22,6 +22,7 @@
 #include "platform/window_placement.h"
 #include "portal/program_entry.h"
 #include "portal/shell_message_queue.h"
+#include "portal/shell_transaction.h"
 #include "world/play/playfield.h"
 
 bool adWindowShown = false;
@@ -43,8 +44,6 @@ const int kFocusShown = 3;
 const int kFocusClosed = 0;
 
 const char* const kShellTitle = "VantrelShell";
-const int kFirstSecondPageLevel = Game::kMapSecondPage;
-const int kHelpPageCount = 3;
 const int kHighScorePages = 2;
 const int kMaxVolume = 255;
 
@@ -107,21 +106,11 @@ void openMovieWindow(Game& g, const char* path) {
     useSystemPointer(g, true);
 }
 
-void showMapPage(Game& g, int page) {
-    const bool second = page == 1;
-    // map1, map2, next, previous, and the two "close map" buttons.
-    const bool visible[6] = {!second, second, !second, second, !second, second};
-    for (int i = 0; i < 6; ++i)
-        setWidgetVisible(g.mapPageWidgets[i], visible[i]);
-    g.mapPage = page;
-    g.refreshMapNodes();
-}
-
 void showHelpPage(Game& g, int index) {
-    for (Widget* page : g.helpPages)
+    for (Widget* page : g.widgets.helpPages)
         setWidgetVisible(page, false);
     g.helpPageIndex = index;
-    setWidgetVisible(g.helpPages[index], true);
+    setWidgetVisible(g.widgets.helpPages[index], true);
 }
 
 void beginMode(Game& g, int newMode, int chooseState, int showState) {
@@ -143,7 +132,7 @@ void onBegin(Game& g, const String& name) {
     else if (name.equals("begin breakout"))
         beginMode(g, 1, Game::kMapChooseBreakoutState, Game::kMapShowBreakoutState);
     g.gameWon = false;
-    send(g, g.highestLevels[g.mode] >= kFirstSecondPageLevel ? "map next" : "map previous");
+    send(g, g.highestLevels[g.mode] >= Game::kMapSecondPage ? "map next" : "map previous");
     g.switchState(Game::kDelayedSwitchState);
 }
 
@@ -166,8 +155,8 @@ void onPreview(Game& g) {
 void onLevelComplete(Game& g) {
     g.recordAceTime();
     g.recordAllGems();
-    setWidgetVisible(g.brokeAllMarker, g.mode == 1);
-    setWidgetVisible(g.exitedMarker, g.mode == 0);
+    setWidgetVisible(g.widgets.brokeAllMarker, g.mode == 1);
+    setWidgetVisible(g.widgets.exitedMarker, g.mode == 0);
     if (g.isLastLevel())
         send(g, "won game");
     else
@@ -220,7 +209,8 @@ void onUploadNo(Game& g) {
         g.levelWon();
     else
         g.leaveUpload();
-    g.transactionState = g.transactionKind = 0;
+    g.transactionState = 0;
+    g.transactionKind = ShellTransaction::kNoTransaction;
 }
 
 void onAdClose(Game& g) {
@@ -289,10 +279,10 @@ void onMenu(Game& g) {
 
 void onOptionsEnter(Game& g) {
     slideOut(g, {Game::kHelpMenu, Game::kEndGameMenu, Game::kMainMenuMenu});
-    if (g.musicSlider)
-        g.musicSlider->setValue(musicVolume(), false);
-    if (g.soundSlider)
-        g.soundSlider->setValue(soundVolume(), false);
+    if (g.widgets.musicSlider)
+        g.widgets.musicSlider->setValue(musicVolume(), false);
+    if (g.widgets.soundSlider)
+        g.widgets.soundSlider->setValue(soundVolume(), false);
     slideIn(g, Game::kOptionsMenu);
 }
 
@@ -337,7 +327,7 @@ void onMoreGames(Game& g) {
 }
 
 void onEnterSignature(Game& g) {
-    SDL_Surface* picture = g.signaturePad ? g.signaturePad->canvas.get() : nullptr;
+    SDL_Surface* picture = g.widgets.signaturePad ? g.widgets.signaturePad->canvas.get() : nullptr;
     HighScoreTable* table = HighScoreTable::instance(g.mode);
     if (table && table->rankOf(g.currentScore) < HighScoreTable::kEntries)
         table->insert(g.currentScore, picture);
@@ -373,8 +363,8 @@ struct NamedEvent {
 // Every event known by its whole text. Each text appears once, so the order
 // of the list does not decide anything.
 const NamedEvent kEvents[] = {
-    {"map next", [](Game& g) { showMapPage(g, 1); }},
-    {"map previous", [](Game& g) { showMapPage(g, 0); }},
+    {"map next", [](Game& g) { g.showMapPage(1); }},
+    {"map previous", [](Game& g) { g.showMapPage(0); }},
     {"preview", onPreview},
     {"level complete", onLevelComplete},
     {"continue game",
@@ -401,7 +391,7 @@ const NamedEvent kEvents[] = {
          // An upload already running is left alone.
          if (g.transactionState == 0) {
              g.transactionState = 1;
-             g.transactionKind = 1;
+             g.transactionKind = ShellTransaction::kScoreUpload;
          }
      }},
     {"upload no", onUploadNo},
@@ -423,12 +413,12 @@ const NamedEvent kEvents[] = {
     {"exit highscore", [](Game& g) { g.leaveUpload(); }},
     {"enter wait",
      [](Game& g) {
-         if (g.transactionKind == 1)
+         if (g.transactionKind == ShellTransaction::kScoreUpload)
              slideIn(g, Game::kWaitUploadMenu);
      }},
     {"exit wait",
      [](Game& g) {
-         if (g.transactionKind == 1)
+         if (g.transactionKind == ShellTransaction::kScoreUpload)
              slideOut(g, {Game::kWaitUploadMenu});
      }},
     {"AdCommonClose", onAdClose},
@@ -466,10 +456,10 @@ const NamedEvent kEvents[] = {
          slideIn(g, Game::kHelpMenu);
      }},
     {"help exit", [](Game& g) { slideOut(g, {Game::kHelpMenu}); }},
-    {"help next", [](Game& g) { showHelpPage(g, (g.helpPageIndex + 1) % kHelpPageCount); }},
+    {"help next", [](Game& g) { showHelpPage(g, (g.helpPageIndex + 1) % Game::kHelpPages); }},
     {"help previous",
      [](Game& g) {
-         showHelpPage(g, g.helpPageIndex - 1 < 0 ? kHelpPageCount - 1 : g.helpPageIndex - 1);
+         showHelpPage(g, g.helpPageIndex - 1 < 0 ? Game::kHelpPages - 1 : g.helpPageIndex - 1);
      }},
     {"credits enter",
      [](Game& g) {
@@ -493,10 +483,10 @@ const NamedEvent kEvents[] = {
      }},
     {"modal menu enters", [](Game& g) { g.freezeScene(); }},
     {"modal menu inactive", [](Game& g) { g.backdropValid = false; }},
-    {"music slider", [](Game& g) { setMusicVolume(sliderVolume(g.musicSlider)); }},
+    {"music slider", [](Game& g) { setMusicVolume(sliderVolume(g.widgets.musicSlider)); }},
     {"sound slider",
      [](Game& g) {
-         setSoundVolume(sliderVolume(g.soundSlider));
+         setSoundVolume(sliderVolume(g.widgets.soundSlider));
          SoundManager::instance()->playSound("bounceWood", 0);
      }},
     {"toggle fullscreen", onToggleFullScreen},
@@ -511,8 +501,8 @@ const NamedEvent kEvents[] = {
      }},
     {"clear signature",
      [](Game& g) {
-         if (g.signaturePad)
-             g.signaturePad->clear();
+         if (g.widgets.signaturePad)
+             g.widgets.signaturePad->clear();
      }},
     {"enter signature", onEnterSignature},
     {"reset signatures",

@@ -1,7 +1,6 @@
 #include "game/game_play_host.h"
 
 #include "game/game.h"
-#include "game/states/screen_state.h"
 
 void GamePlayHost::addParticleSystem(ParticleSystem* system) {
     game_.addParticleSystem(system);
@@ -39,10 +38,10 @@ bool GamePlayHost::isPlayable() {
     return game_.isPlayable();
 }
 
-int GamePlayHost::currentStateId() {
-    return game_.currentStateIndex;
+bool GamePlayHost::tallyShown() {
+    return game_.currentStateIndex == Game::kFanfareState;
 }
 
-Menu* GamePlayHost::menu(int index) {
-    return game_.menu(index);
+Menu* GamePlayHost::helpMenu() {
+    return game_.menu(Game::kHelpMenu);
 }

@@ -19,8 +19,8 @@ public:
     void setLevelClock(float seconds) override;
     void setLevelClockRunning(bool running) override;
     bool isPlayable() override;
-    int currentStateId() override;
-    Menu* menu(int index) override;
+    bool tallyShown() override;
+    Menu* helpMenu() override;
 
 private:
     Game& game_;

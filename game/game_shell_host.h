@@ -17,7 +17,7 @@ public:
             shown->setState(Menu::SlidingIn);
     }
     int score() const override { return game_.currentScore; }
-    void showAdCloseButton() override { setWidgetVisible(game_.adCloseButton, true); }
+    void showAdCloseButton() override { setWidgetVisible(game_.widgets.adCloseButton, true); }
 
 private:
     Game& game_;

@@ -68,7 +68,6 @@ const char* const kWaitUpload =
 const char* const kClickOnly = "placeholder text";
 const char* const kVersion = "1.01";
 
-const int kCaptionFont = 7;  // "fontDarkHZ"
 const int kDialogTextStep = 45;
 const int kLoginTextStep = 30;
 
@@ -158,312 +157,331 @@ const char* const kThemeEdges[Game::kScrollThemes] = {
 
 }  // namespace
 
+namespace {
+
+// Makes a menu and puts it in its numbered slot.
+Menu* addMenu(Game& g, int number, const MenuSpec& spec) {
+    Menu* m = makeMenu(spec);
+    g.menus[number].reset(m);
+    return m;
+}
+
+// 0 "Game": the backdrop in three column bands that cover the window.
+void buildGameMenu(Game& g) {
+    Menu* m = addMenu(g, Game::kGameMenu, MenuSpec{"Game", 320, 240, 0, 0, 320, 240, kNone, -1});
+    const int bands[3][3] = {{0, 200, -320}, {200, 635, -120}, {635, 640, 315}};
+    for (int i = 0; i < 3; ++i) {
+        SurfaceSprite* band = new SurfaceSprite("background");
+        band->setSourceRect(bands[i][0], bands[i][1], 0, 480);
+        band->centred = false;
+        Button* b = new Button(m, band, nullptr, nullptr, nullptr, bands[i][2], -240, nullptr);
+        if (i == 1) {
+            g.widgets.backdropMiddle = b;
+        }
+    }
+}
+
+// 1 "Mode".
+void buildModeMenu(Game& g) {
+    Menu* m = addMenu(g, Game::kModeMenu,
+                      MenuSpec{"Mode", 400, 220, 0.5f, 0.7f, 400, 220, kSingleHover, -1});
+    m->addButton(-81, 57, "start", "startSelected", nullptr, nullptr, "begin normal")
+        ->stableBounds = true;
+    m->addButton(121, 56, "start", "startSelected", nullptr, nullptr, "begin breakout")
+        ->stableBounds = true;
+    m->addButton(16, 176, "buttonPreview", "buttonPreviewSelected", nullptr, nullptr, "preview")
+        ->stableBounds = true;
+}
+
+// 2 "Scroll": the seven parchment themes, all hidden.
+void buildScrollMenu(Game& g) {
+    Menu* m =
+        addMenu(g, Game::kScrollMenu, MenuSpec{"Scroll", 320, 240, 0, 0, 320, 240, kNone, -1});
+    auto& themes = g.widgets.scrollThemes;
+    for (int t = 0; t < Game::kScrollThemes; ++t) {
+        themes[0][t] = addPlainPicture(m, 90, 0, kThemeBodies[t]);
+        themes[1][t] = addPicture(m, -133, 0, kThemeEdges[t]);
+        Button* right = addPicture(m, 312, 0, kThemeEdges[t]);
+        right->images[0]->flip = 1;
+        themes[2][t] = right;
+        for (int part = 0; part < Game::kScrollParts; ++part) {
+            themes[part][t]->setVisible(false);
+        }
+    }
+}
+
+// 3 "Editor", 4 "Select Image": empty; 5 to 7: the name dialogs.
+void buildEditorMenus(Game& g) {
+    addMenu(g, Game::kEditorMenu, MenuSpec{"Editor", 80, 240, 0, 0, 80, 240, kNone, -1});
+    addMenu(g, Game::kSelectImageMenu,
+            MenuSpec{"Select Image", 410, 240, 0, 0, 410, 240, kModal, -1});
+    struct NameDialog {
+        int number;
+        const char* name;
+        const char* prompt;
+        const char* cancel;
+        const char* confirm;
+    };
+    const NameDialog dialogs[3] = {
+        {Game::kNewPathMenu, "New Path", "New Path Name:", "hide new path dialog",
+         "create new path"},
+        {Game::kNewTriggerMenu, "New Trigger", "New Trigger Name:", "hide trigger dialog",
+         "set trigger name"},
+        {Game::kNewAtmosphereMenu, "New Atmosphere",
+         "New Atmosphere Name:", "hide atmosphere dialog", "set atmosphere name"}};
+    for (const NameDialog& d : dialogs) {
+        Menu* m = addMenu(g, d.number, MenuSpec{d.name, 410, 240, 0, 0, 410, 240, kModal, 0});
+        addText(m, 0, -50, d.prompt);
+        addText(m, 0, 0, "")->setEditable(true);
+        m->addSmallButton(-75, 50, "CANCEL", d.cancel);
+        m->addSmallButton(75, 50, g.okLabel.c_str(), d.confirm);
+    }
+}
+
+// 8 "Map Normal": the two pages' pictures and buttons, the hint and the
+// caption, the marker on the level to play, then one node per level.
+void buildMapMenu(Game& g) {
+    Game::MenuWidgets& w = g.widgets;
+    Menu* m = addMenu(g, Game::kMapMenu,
+                      MenuSpec{"Map Normal", 410, 240, 0, 0, 410, 240, kSingleHover, -1});
+    w.mapPageWidgets[0] = addPlainPicture(m, 1, 34, "map1");
+    w.mapPageWidgets[1] = addPlainPicture(m, -4, 42, "map2");
+    w.mapPageWidgets[2] = addOverButton(m, 172, -70, "mapNext", "map next");
+    w.mapPageWidgets[3] = addOverButton(m, -172, -3, "mapPrevious", "map previous");
+    w.mapPageWidgets[4] = addOverButton(m, -150, 212, "backToMain", "close map");
+    w.mapPageWidgets[5] = addOverButton(m, -150, 212, "backToMain", "close map");
+    for (int i : {1, 3, 5}) {
+        w.mapPageWidgets[i]->setVisible(false);
+    }
+    w.mapHint = addText(m, 0, -219, kMapHint);
+    w.mapCaptionLabel = addText(m, 0, -187, "");
+    w.mapPlayMarker = addAnimationPicture(m, 0, 0, "chosenLevel");
+    for (int i = 0; i < kMapNodePointCount && kMapNodePoints[i].x >= 0; ++i) {
+        const int nx = kMapNodePoints[i].x + kMapNodeOffsetX;
+        const int ny = kMapNodePoints[i].y + kMapNodeOffsetY;
+        char action[32];
+        std::snprintf(action, sizeof action, "%s%d", kLevelActionPrefix, i);
+        Button* node = m->addButton(nx, ny, "nodeOff", "nodeOn", "nodeDown", "nodeDim", action);
+        node->stableBounds = true;
+        node->hoverEvent = true;
+        node->leaveEvent = true;
+        w.mapNodes[i] = node;
+        w.mapProgressMarkers[i] = addPicture(m, nx, ny, "checkedDot");
+        w.mapGemMarkers[i] = addPicture(m, nx, ny, "levelGemsOn");
+        w.mapAceMarkers[i] = addPicture(m, nx, ny, "levelDoneOn");
+        for (Widget* marker : {w.mapProgressMarkers[i], w.mapGemMarkers[i], w.mapAceMarkers[i]}) {
+            marker->setVisible(false);
+        }
+    }
+    g.mode = g.highScorePage = 0;
+    g.currentLevelIndex = 0;
+    PlayLevel* first = g.level(0, 0);
+    g.region = first ? first->region : 0;
+    g.refreshMapNodes();
+}
+
+// 9 "Enter High Score", 10 "Display High Scores", and the reset questions
+// 14 and 15.
+void buildHighScoreMenus(Game& g) {
+    Menu* m = addMenu(g, Game::kEnterHighScoreMenu,
+                      MenuSpec{"Enter High Score", 400, 240, 0, 1.3f, 400, 240, kBlocking, -1});
+    addPicture(m, 10, -1, "signatureBorder");
+    addText(m, 0, -175, kHighScoreCongrats)->setText(kHighScoreCongrats, Game::kDarkFont);
+    addText(m, 0, -135, kHighScoreConfirm)->setText(kHighScoreConfirm, Game::kDarkFont);
+    g.widgets.signaturePad = new SignaturePad(m, 11, 0, 392, 192);
+    addOverButton(m, 0, 125, "ok", "enter signature");
+    addOverButton(m, 0, 175, "clear", "clear signature");
+
+    m = addMenu(g, Game::kHighScoresMenu,
+                MenuSpec{"Display High Scores", 410, 240, 0, 1.3f, 410, 240, kBlocking, -1});
+    g.widgets.highScoreList = new HighScoreList(m, 0, 10);
+    addPicture(m, 0, -205, "highScoreLabel", kClickOnly);
+    addOverButton(m, -130, 200, "clear", "reset signatures");
+    addOverButton(m, 0, 200, "ok", "exit high scores");
+    addOverButton(m, 150, 200, "next", "next signature page");
+
+    m = addMenu(g, Game::kResetBreakoutScoresMenu,
+                dialog("Reset Breakout High Scores", 0.3f, 0.2f, 0));
+    addQuestion(m, -50, kResetBreakout, 50, "confirm reset breakout signatures",
+                "hide reset breakout signatures");
+    m = addMenu(g, Game::kResetNormalScoresMenu, dialog("Reset Normal High Scores", 0.3f, 0.2f, 0));
+    addQuestion(m, -50, kResetNormal, 50, "confirm reset normal signatures",
+                "hide reset normal signatures");
+}
+
+// 11 "Scroll Wipe": the upper panel keeps the wipe clip.
+void buildScrollWipeMenu(Game& g) {
+    Menu* m = addMenu(g, Game::kScrollWipeMenu,
+                      MenuSpec{"Scroll Wipe", 410, 240, 0, 0, 410, 240, kModal, -1});
+    g.widgets.wipeUpper = new ScrollPanel(m, 0, 0, true);
+    g.widgets.wipeLower = new ScrollPanel(m, 0, 0, false);
+}
+
+// 12 "Sidebar": the play button sends "menu", the menu button "main menu".
+void buildSidebarMenu(Game& g) {
+    Menu* m =
+        addMenu(g, Game::kSidebarMenu, MenuSpec{"Sidebar", 95, 240, 0, 0, 95, 240, kNone, -1});
+    g.widgets.menuButton =
+        m->addPlainButton(-6, 41, "play", "playOver", "playSelected", "playDim", "menu");
+    m->addPlainButton(-6, 106, "menu", "menuOver", "menuSelected", nullptr, "main menu");
+    m->addPlainButton(-6, 167, "quit", "quitOver", "quitSelected", nullptr, "quit");
+    const String* showLink = g.settings.getString("SHOWLINK");
+    if (!showLink || showLink->equals("1")) {
+        g.widgets.moreGamesButton = m->addPlainButton(-4, 218, "moreGames", "moreGamesOver",
+                                                      nullptr, nullptr, "more games");
+    }
+}
+
+// 13 "Level Results".
+void buildLevelResultsMenu(Game& g) {
+    Game::MenuWidgets& w = g.widgets;
+    Menu* m = addMenu(g, Game::kLevelResultsMenu,
+                      MenuSpec{"Level Results", 400, 240, 0, 0, 400, 240, kModal | kBlocking, 2});
+    addPicture(m, 0, 15, "congratsBG", kClickOnly);
+    w.brokeAllMarker = addPicture(m, 0, -61, "brokeAll", "broke all");
+    w.exitedMarker = addPicture(m, 0, -61, "reachedExit", "exited");
+    w.notAceMarker = addPicture(m, 0, -5, "aceTimeNot", "not ace time");
+    w.aceMarker = addPicture(m, 0, -5, "aceTime", "ace time");
+    w.notAllGemsMarker = addPicture(m, 0, 50, "allGemsNot", "not all gems");
+    w.allGemsMarker = addPicture(m, 0, 50, "allGems", "got all gems");
+    addOverButton(m, -93, 145, "replay", "replay level")->stableBounds = true;
+    addOverButton(m, 100, 145, "nextLevel", "next level")->stableBounds = true;
+}
+
+// 16 "Pause", 17 "Game Over", 18 "Trophy".
+void buildPlayDialogs(Game& g) {
+    Menu* m = addMenu(g, Game::kPauseMenu,
+                      MenuSpec{"Pause", 400, 240, 0, 0, 400, 240, kModal | kBlocking, 0});
+    addText(m, 0, -50, kPaused);
+    addOverButton(m, 0, 50, "resume", "pause");
+    m = addMenu(g, Game::kGameOverMenu,
+                MenuSpec{"Game Over", 410, 240, 0, 0, 410, 240, kModal | kBlocking, 0});
+    addText(m, 0, -50, kGameOver);
+    addOverButton(m, 0, 50, "ok", "end game");
+
+    m = addMenu(g, Game::kTrophyMenu,
+                MenuSpec{"Trophy", 410, 240, 0.3f, 0.3f, 410, 500, kModal | kBlocking, 2});
+    g.widgets.trophyButton = addPlainPicture(m, 0, 0, "trophy", "clicked trophy");
+    g.widgets.signatureView = new SignatureView(m, -3, -93);
+}
+
+// 19 "Options" (the two volume sliders start at the saved volumes), 20
+// help (named by the archive's text), 21 "Credits".
+void buildInfoMenus(Game& g) {
+    Game::MenuWidgets& w = g.widgets;
+    Menu* m = addMenu(g, Game::kOptionsMenu, dialog("Options", 0.3f, 0.3f, 2));
+    addPlainPicture(m, -5, -39, "optionsBGMac", kClickOnly);
+    addText(m, -130, 150, kVersion);
+    w.musicSlider = new Slider(m, new AlphaSurfaceSprite("soundSlider"), nullptr, -125, -45,
+                               "music slider", 256, 256);
+    w.soundSlider = new Slider(m, new AlphaSurfaceSprite("soundSlider"), nullptr, -125, 44,
+                               "sound slider", 256, 256);
+    w.musicSlider->setValue(musicVolume(), false);
+    w.soundSlider->setValue(soundVolume(), false);
+    addOverButton(m, 114, 139, "ok", "options exit");
+
+    m = addMenu(g, Game::kHelpMenu, dialog(g.helpMenuName.c_str(), 0.3f, 0.3f, 2));
+    const char* const pages[Game::kHelpPages] = {"help1", "help2", "help3"};
+    for (int i = 0; i < Game::kHelpPages; ++i) {
+        w.helpPages[i] = addPlainPicture(m, -2, -15, pages[i]);
+        w.helpPages[i]->setVisible(i == 0);
+    }
+    g.helpPageIndex = 0;
+    addOverButton(m, 0, 172, "close", "help exit");
+    addOverButton(m, 135, 172, "next", "help next");
+
+    m = addMenu(g, Game::kCreditsMenu, dialog("Credits", 0.3f, 0.3f, 2));
+    addPlainPicture(m, 0, -15, "creditsText");
+    addOverButton(m, 0, 175, "ok", "credits exit");
+}
+
+// 22 "Tooltip" with its hint pages.
+void buildTooltipMenu(Game& g) {
+    Menu* m = addMenu(g, Game::kTooltipMenu, dialog("Tooltip", 0.3f, 0.3f, 2));
+    addPlainPicture(m, 0, -158, "hintText");
+    buildTooltipPages(m, g.widgets.tooltipPages);
+    addOverButton(m, 0, 155, "ok", "tooltip exit");
+}
+
+// 23 "End Game".
+void buildEndGameMenu(Game& g) {
+    Menu* m = addMenu(g, Game::kEndGameMenu, dialog("End Game", 0.3f, 0, 0));
+    m->addTextLines(0, -50, kDialogTextStep, kEndGameQuestion);
+    addOverButton(m, -75, 50, "yes", "end game");
+    addOverButton(m, 75, 50, "no", "continue game");
+}
+
+// The upload questions 26 (kept above the end movie's window) and 28, the
+// results 32 and 33, the log-in notice 30 without the shell, and the wait 36.
+void buildUploadMenus(Game& g) {
+    Menu* m = addMenu(g, Game::kUploadScoreMenu, dialog("Upload Score", 0, 0, 2));
+    addQuestion(m, -150, kUploadQuestion, -50, "upload yes", "upload no");
+    m = addMenu(g, Game::kUploadScoreAltMenu, dialog("Upload Score", 0.3f, 0, 0));
+    addQuestion(m, -50, kUploadQuestion, 50, "upload yes", "upload no");
+
+    m = addMenu(g, Game::kUploadOkMenu, dialog("Upload Ok", 0.3f, 0, 0));
+    addText(m, 0, -40, kUploadOk);
+    addOverButton(m, 0, 50, "ok", "upload ok");
+    m = addMenu(g, Game::kUploadFailedMenu, dialog("Upload Failed", 0.3f, 0, 0));
+    addText(m, 0, -40, kUploadFailed);
+    addOverButton(m, 0, 50, "ok", "upload failed");
+
+    m = addMenu(g, Game::kLoginNoticeMenu, dialog("Upload Score", 0.3f, 0, 0));
+    m->addTextLines(0, -50, kLoginTextStep, kLoginNotice);
+    addOverButton(m, 0, 50, "ok", "upload no");
+
+    m = addMenu(g, Game::kWaitUploadMenu, dialog("Wait upload", 0, 0, 0));
+    addText(m, 0, -50, kWaitUpload);
+    addOverButton(m, 0, 50, "resume", "shell active");
+}
+
+// 38 "AdCommon".
+void buildAdMenu(Game& g) {
+    Menu* m = addMenu(g, Game::kAdCommonMenu,
+                      MenuSpec{"AdCommon", 410, 240, 0, 0, kOffRight, 240, kModal | kBlocking, -1});
+    g.widgets.adBackground = m->addBackground(3);
+    g.widgets.adCloseButton = addOverButton(m, 130, -133, "AdClose", "AdCommonClose");
+}
+
+// 24 "End Application", 25 "Main Menu".
+void buildQuitAndMainMenus(Game& g) {
+    Menu* m = addMenu(g, Game::kEndApplicationMenu, dialog("End Application", 0.3f, 0.2f, 0));
+    m->addTextLines(0, -50, kDialogTextStep, kQuitQuestion);
+    addOverButton(m, -75, 50, "yes", "confirm quit");
+    addOverButton(m, 75, 50, "no", "decline quit");
+    m = addMenu(g, Game::kMainMenuMenu, dialog("Main Menu", 0.3f, 0.2f, 1));
+    addOverButton(m, -3, -77, "options", "options enter");
+    addOverButton(m, 8, -20, "help", "help enter");
+    m->addButton(7, 38, "buttonHighScores", "buttonHighScoresSelected", nullptr, nullptr,
+                 "high scores");
+    addOverButton(m, 7, 96, "credits", "credits enter");
+    addOverButton(m, 146, 158, "close", "main menu exit");
+}
+
+}  // namespace
+
 void Game::buildMenus() {
     readArchiveText("STR_help", helpMenuName);
     readArchiveText("STR_ok", okLabel);
 
-    // 0 "Game": the backdrop in three column bands that cover the window.
-    {
-        Menu* m = makeMenu(MenuSpec{"Game", 320, 240, 0, 0, 320, 240, kNone, -1});
-        menus[kGameMenu].reset(m);
-        const int bands[3][3] = {{0, 200, -320}, {200, 635, -120}, {635, 640, 315}};
-        for (int i = 0; i < 3; ++i) {
-            SurfaceSprite* band = new SurfaceSprite("background");
-            band->setSourceRect(bands[i][0], bands[i][1], 0, 480);
-            band->centred = false;
-            Button* b = new Button(m, band, nullptr, nullptr, nullptr, bands[i][2], -240, nullptr);
-            if (i == 1) {
-                backdropMiddle = b;
-            }
-        }
-    }
-    // 1 "Mode".
-    {
-        Menu* m = makeMenu(MenuSpec{"Mode", 400, 220, 0.5f, 0.7f, 400, 220, kSingleHover, -1});
-        menus[kModeMenu].reset(m);
-        m->addButton(-81, 57, "start", "startSelected", nullptr, nullptr, "begin normal")
-            ->stableBounds = true;
-        m->addButton(121, 56, "start", "startSelected", nullptr, nullptr, "begin breakout")
-            ->stableBounds = true;
-        m->addButton(16, 176, "buttonPreview", "buttonPreviewSelected", nullptr, nullptr, "preview")
-            ->stableBounds = true;
-    }
-    // 2 "Scroll": the seven parchment themes, all hidden.
-    {
-        Menu* m = makeMenu(MenuSpec{"Scroll", 320, 240, 0, 0, 320, 240, kNone, -1});
-        menus[kScrollMenu].reset(m);
-        for (int t = 0; t < kScrollThemes; ++t) {
-            scrollThemes[0][t] = addPlainPicture(m, 90, 0, kThemeBodies[t]);
-            scrollThemes[1][t] = addPicture(m, -133, 0, kThemeEdges[t]);
-            Button* right = addPicture(m, 312, 0, kThemeEdges[t]);
-            right->images[0]->flip = 1;
-            scrollThemes[2][t] = right;
-            for (int part = 0; part < kScrollParts; ++part) {
-                scrollThemes[part][t]->setVisible(false);
-            }
-        }
-    }
-    // 3 "Editor", 4 "Select Image": empty.
-    menus[kEditorMenu].reset(makeMenu(MenuSpec{"Editor", 80, 240, 0, 0, 80, 240, kNone, -1}));
-    menus[4].reset(makeMenu(MenuSpec{"Select Image", 410, 240, 0, 0, 410, 240, kModal, -1}));
-    // 5 to 7: the name dialogs.
-    {
-        struct NameDialog {
-            const char* name;
-            const char* prompt;
-            const char* cancel;
-            const char* confirm;
-        };
-        const NameDialog dialogs[3] = {
-            {"New Path", "New Path Name:", "hide new path dialog", "create new path"},
-            {"New Trigger", "New Trigger Name:", "hide trigger dialog", "set trigger name"},
-            {"New Atmosphere", "New Atmosphere Name:", "hide atmosphere dialog",
-             "set atmosphere name"}};
-        for (int i = 0; i < 3; ++i) {
-            Menu* m = makeMenu(MenuSpec{dialogs[i].name, 410, 240, 0, 0, 410, 240, kModal, 0});
-            menus[5 + i].reset(m);
-            addText(m, 0, -50, dialogs[i].prompt);
-            addText(m, 0, 0, "")->setEditable(true);
-            m->addSmallButton(-75, 50, "CANCEL", dialogs[i].cancel);
-            m->addSmallButton(75, 50, okLabel.c_str(), dialogs[i].confirm);
-        }
-    }
-    // 8 "Map Normal".
-    {
-        Menu* m = makeMenu(MenuSpec{"Map Normal", 410, 240, 0, 0, 410, 240, kSingleHover, -1});
-        menus[kMapMenu].reset(m);
-        mapPageWidgets[0] = addPlainPicture(m, 1, 34, "map1");
-        mapPageWidgets[1] = addPlainPicture(m, -4, 42, "map2");
-        mapPageWidgets[2] = addOverButton(m, 172, -70, "mapNext", "map next");
-        mapPageWidgets[3] = addOverButton(m, -172, -3, "mapPrevious", "map previous");
-        mapPageWidgets[4] = addOverButton(m, -150, 212, "backToMain", "close map");
-        mapPageWidgets[5] = addOverButton(m, -150, 212, "backToMain", "close map");
-        for (int i : {1, 3, 5}) {
-            mapPageWidgets[i]->setVisible(false);
-        }
-        mapHint = addText(m, 0, -219, kMapHint);
-        mapCaptionLabel = addText(m, 0, -187, "");
-        mapPlayMarker = addAnimationPicture(m, 0, 0, "chosenLevel");
-        for (int i = 0; i < kMapNodePointCount && kMapNodePoints[i].x >= 0; ++i) {
-            const int nx = kMapNodePoints[i].x + kMapNodeOffsetX;
-            const int ny = kMapNodePoints[i].y + kMapNodeOffsetY;
-            char action[32];
-            std::snprintf(action, sizeof action, "%s%d", kLevelActionPrefix, i);
-            Button* node = m->addButton(nx, ny, "nodeOff", "nodeOn", "nodeDown", "nodeDim", action);
-            node->stableBounds = true;
-            node->hoverEvent = true;
-            node->leaveEvent = true;
-            mapNodes[i] = node;
-            mapProgressMarkers[i] = addPicture(m, nx, ny, "checkedDot");
-            mapGemMarkers[i] = addPicture(m, nx, ny, "levelGemsOn");
-            mapAceMarkers[i] = addPicture(m, nx, ny, "levelDoneOn");
-            for (Widget* marker : {mapProgressMarkers[i], mapGemMarkers[i], mapAceMarkers[i]}) {
-                marker->setVisible(false);
-            }
-        }
-        mode = highScorePage = 0;
-        currentLevelIndex = 0;
-        PlayLevel* first = level(0, 0);
-        region = first ? first->region : 0;
-        refreshMapNodes();
-    }
-    // 9 "Enter High Score".
-    {
-        Menu* m =
-            makeMenu(MenuSpec{"Enter High Score", 400, 240, 0, 1.3f, 400, 240, kBlocking, -1});
-        menus[kEnterHighScoreMenu].reset(m);
-        addPicture(m, 10, -1, "signatureBorder");
-        addText(m, 0, -175, kHighScoreCongrats)->setText(kHighScoreCongrats, kCaptionFont);
-        addText(m, 0, -135, kHighScoreConfirm)->setText(kHighScoreConfirm, kCaptionFont);
-        signaturePad = new SignaturePad(m, 11, 0, 392, 192);
-        addOverButton(m, 0, 125, "ok", "enter signature");
-        addOverButton(m, 0, 175, "clear", "clear signature");
-    }
-    // 10 "Display High Scores".
-    {
-        Menu* m =
-            makeMenu(MenuSpec{"Display High Scores", 410, 240, 0, 1.3f, 410, 240, kBlocking, -1});
-        menus[kHighScoresMenu].reset(m);
-        highScoreList = new HighScoreList(m, 0, 10);
-        addPicture(m, 0, -205, "highScoreLabel", kClickOnly);
-        addOverButton(m, -130, 200, "clear", "reset signatures");
-        addOverButton(m, 0, 200, "ok", "exit high scores");
-        addOverButton(m, 150, 200, "next", "next signature page");
-    }
-    // 14, 15: the reset questions.
-    {
-        Menu* m = makeMenu(dialog("Reset Breakout High Scores", 0.3f, 0.2f, 0));
-        menus[kResetBreakoutScoresMenu].reset(m);
-        addQuestion(m, -50, kResetBreakout, 50, "confirm reset breakout signatures",
-                    "hide reset breakout signatures");
-        m = makeMenu(dialog("Reset Normal High Scores", 0.3f, 0.2f, 0));
-        menus[kResetNormalScoresMenu].reset(m);
-        addQuestion(m, -50, kResetNormal, 50, "confirm reset normal signatures",
-                    "hide reset normal signatures");
-    }
-    // 11 "Scroll Wipe": the upper panel keeps the wipe clip.
-    {
-        Menu* m = makeMenu(MenuSpec{"Scroll Wipe", 410, 240, 0, 0, 410, 240, kModal, -1});
-        menus[kScrollWipeMenu].reset(m);
-        wipeUpper = new ScrollPanel(m, 0, 0, true);
-        wipeLower = new ScrollPanel(m, 0, 0, false);
-    }
-    // 12 "Sidebar": the play button sends "menu", the menu button "main menu".
-    {
-        Menu* m = makeMenu(MenuSpec{"Sidebar", 95, 240, 0, 0, 95, 240, kNone, -1});
-        menus[kSidebarMenu].reset(m);
-        menuButton =
-            m->addPlainButton(-6, 41, "play", "playOver", "playSelected", "playDim", "menu");
-        m->addPlainButton(-6, 106, "menu", "menuOver", "menuSelected", nullptr, "main menu");
-        m->addPlainButton(-6, 167, "quit", "quitOver", "quitSelected", nullptr, "quit");
-        const String* showLink = settings.getString("SHOWLINK");
-        if (!showLink || showLink->equals("1")) {
-            moreGamesButton = m->addPlainButton(-4, 218, "moreGames", "moreGamesOver", nullptr,
-                                                nullptr, "more games");
-        }
-    }
-    // 13 "Level Results".
-    {
-        Menu* m =
-            makeMenu(MenuSpec{"Level Results", 400, 240, 0, 0, 400, 240, kModal | kBlocking, 2});
-        menus[kLevelResultsMenu].reset(m);
-        addPicture(m, 0, 15, "congratsBG", kClickOnly);
-        brokeAllMarker = addPicture(m, 0, -61, "brokeAll", "broke all");
-        exitedMarker = addPicture(m, 0, -61, "reachedExit", "exited");
-        notAceMarker = addPicture(m, 0, -5, "aceTimeNot", "not ace time");
-        aceMarker = addPicture(m, 0, -5, "aceTime", "ace time");
-        notAllGemsMarker = addPicture(m, 0, 50, "allGemsNot", "not all gems");
-        allGemsMarker = addPicture(m, 0, 50, "allGems", "got all gems");
-        addOverButton(m, -93, 145, "replay", "replay level")->stableBounds = true;
-        addOverButton(m, 100, 145, "nextLevel", "next level")->stableBounds = true;
-    }
-    // 16 "Pause", 17 "Game Over".
-    {
-        Menu* m = makeMenu(MenuSpec{"Pause", 400, 240, 0, 0, 400, 240, kModal | kBlocking, 0});
-        menus[kPauseMenu].reset(m);
-        addText(m, 0, -50, kPaused);
-        addOverButton(m, 0, 50, "resume", "pause");
-        m = makeMenu(MenuSpec{"Game Over", 410, 240, 0, 0, 410, 240, kModal | kBlocking, 0});
-        menus[kGameOverMenu].reset(m);
-        addText(m, 0, -50, kGameOver);
-        addOverButton(m, 0, 50, "ok", "end game");
-    }
-    // 18 "Trophy".
-    {
-        Menu* m =
-            makeMenu(MenuSpec{"Trophy", 410, 240, 0.3f, 0.3f, 410, 500, kModal | kBlocking, 2});
-        menus[kTrophyMenu].reset(m);
-        trophyButton = addPlainPicture(m, 0, 0, "trophy", "clicked trophy");
-        signatureView = new SignatureView(m, -3, -93);
-    }
-    // 19 "Options": the two volume sliders start at the saved volumes.
-    {
-        Menu* m = makeMenu(dialog("Options", 0.3f, 0.3f, 2));
-        menus[kOptionsMenu].reset(m);
-        addPlainPicture(m, -5, -39, "optionsBGMac", kClickOnly);
-        addText(m, -130, 150, kVersion);
-        musicSlider = new Slider(m, new AlphaSurfaceSprite("soundSlider"), nullptr, -125, -45,
-                                 "music slider", 256, 256);
-        soundSlider = new Slider(m, new AlphaSurfaceSprite("soundSlider"), nullptr, -125, 44,
-                                 "sound slider", 256, 256);
-        musicSlider->setValue(musicVolume(), false);
-        soundSlider->setValue(soundVolume(), false);
-        addOverButton(m, 114, 139, "ok", "options exit");
-    }
-    // 20: help, named by the archive's text.
-    {
-        Menu* m = makeMenu(dialog(helpMenuName.c_str(), 0.3f, 0.3f, 2));
-        menus[kHelpMenu].reset(m);
-        const char* const pages[3] = {"help1", "help2", "help3"};
-        for (int i = 0; i < 3; ++i) {
-            helpPages[i] = addPlainPicture(m, -2, -15, pages[i]);
-            helpPages[i]->setVisible(i == 0);
-        }
-        helpPageIndex = 0;
-        addOverButton(m, 0, 172, "close", "help exit");
-        addOverButton(m, 135, 172, "next", "help next");
-    }
-    // 21 "Credits".
-    {
-        Menu* m = makeMenu(dialog("Credits", 0.3f, 0.3f, 2));
-        menus[kCreditsMenu].reset(m);
-        addPlainPicture(m, 0, -15, "creditsText");
-        addOverButton(m, 0, 175, "ok", "credits exit");
-    }
-    // 22 "Tooltip" with its hint pages.
-    {
-        Menu* m = makeMenu(dialog("Tooltip", 0.3f, 0.3f, 2));
-        menus[kTooltipMenu].reset(m);
-        addPlainPicture(m, 0, -158, "hintText");
-        buildTooltipPages(m, tooltipPages);
-        addOverButton(m, 0, 155, "ok", "tooltip exit");
-    }
-    // 23 "End Game".
-    {
-        Menu* m = makeMenu(dialog("End Game", 0.3f, 0, 0));
-        menus[kEndGameMenu].reset(m);
-        m->addTextLines(0, -50, kDialogTextStep, kEndGameQuestion);
-        addOverButton(m, -75, 50, "yes", "end game");
-        addOverButton(m, 75, 50, "no", "continue game");
-    }
-    // 26, 28: the upload questions; 26 keeps above the end movie's window.
-    {
-        Menu* m = makeMenu(dialog("Upload Score", 0, 0, 2));
-        menus[kUploadScoreMenu].reset(m);
-        addQuestion(m, -150, kUploadQuestion, -50, "upload yes", "upload no");
-        m = makeMenu(dialog("Upload Score", 0.3f, 0, 0));
-        menus[kUploadScoreAltMenu].reset(m);
-        addQuestion(m, -50, kUploadQuestion, 50, "upload yes", "upload no");
-    }
-    // 32 "Upload Ok", 33 "Upload Failed".
-    {
-        Menu* m = makeMenu(dialog("Upload Ok", 0.3f, 0, 0));
-        menus[kUploadOkMenu].reset(m);
-        addText(m, 0, -40, kUploadOk);
-        addOverButton(m, 0, 50, "ok", "upload ok");
-        m = makeMenu(dialog("Upload Failed", 0.3f, 0, 0));
-        menus[kUploadFailedMenu].reset(m);
-        addText(m, 0, -40, kUploadFailed);
-        addOverButton(m, 0, 50, "ok", "upload failed");
-    }
-    // 30: the log-in notice without the shell.
-    {
-        Menu* m = makeMenu(dialog("Upload Score", 0.3f, 0, 0));
-        menus[kLoginNoticeMenu].reset(m);
-        m->addTextLines(0, -50, kLoginTextStep, kLoginNotice);
-        addOverButton(m, 0, 50, "ok", "upload no");
-    }
-    // 36 "Wait upload".
-    {
-        Menu* m = makeMenu(dialog("Wait upload", 0, 0, 0));
-        menus[kWaitUploadMenu].reset(m);
-        addText(m, 0, -50, kWaitUpload);
-        addOverButton(m, 0, 50, "resume", "shell active");
-    }
-    // 38 "AdCommon".
-    {
-        Menu* m =
-            makeMenu(MenuSpec{"AdCommon", 410, 240, 0, 0, kOffRight, 240, kModal | kBlocking, -1});
-        menus[kAdCommonMenu].reset(m);
-        adBackground = m->addBackground(3);
-        adCloseButton = addOverButton(m, 130, -133, "AdClose", "AdCommonClose");
-    }
-    // 24 "End Application", 25 "Main Menu".
-    {
-        Menu* m = makeMenu(dialog("End Application", 0.3f, 0.2f, 0));
-        menus[kEndApplicationMenu].reset(m);
-        m->addTextLines(0, -50, kDialogTextStep, kQuitQuestion);
-        addOverButton(m, -75, 50, "yes", "confirm quit");
-        addOverButton(m, 75, 50, "no", "decline quit");
-        m = makeMenu(dialog("Main Menu", 0.3f, 0.2f, 1));
-        menus[kMainMenuMenu].reset(m);
-        addOverButton(m, -3, -77, "options", "options enter");
-        addOverButton(m, 8, -20, "help", "help enter");
-        m->addButton(7, 38, "buttonHighScores", "buttonHighScoresSelected", nullptr, nullptr,
-                     "high scores");
-        addOverButton(m, 7, 96, "credits", "credits enter");
-        addOverButton(m, 146, 158, "close", "main menu exit");
-    }
+    // The order of building is kept: each picture is looked up, and a
+    // missing one reported, in this order.
+    buildGameMenu(*this);
+    buildModeMenu(*this);
+    buildScrollMenu(*this);
+    buildEditorMenus(*this);
+    buildMapMenu(*this);
+    buildHighScoreMenus(*this);
+    buildScrollWipeMenu(*this);
+    buildSidebarMenu(*this);
+    buildLevelResultsMenu(*this);
+    buildPlayDialogs(*this);
+    buildInfoMenus(*this);
+    buildTooltipMenu(*this);
+    buildEndGameMenu(*this);
+    buildUploadMenus(*this);
+    buildAdMenu(*this);
+    buildQuitAndMainMenus(*this);
 
     for (int i : {kGameMenu, kModeMenu, kScrollMenu, kSidebarMenu}) {
         menus[i]->setState(Menu::Shown);

@@ -4,7 +4,7 @@
 #include "game/game.h"
 
 ScreenState::ScreenState(Game& owner, int index, int menu)
-    : hasMenu(menu != kNoMenu), menuIndex(menu), game(owner), index_(index) {}
+    : hasMenu(menu != Game::kNoMenu), menuIndex(menu), game(owner), index_(index) {}
 
 void ScreenState::enter(State* previousState) {
     State::enter(previousState);

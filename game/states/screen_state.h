@@ -3,17 +3,15 @@
 // menu (slid in on enter, out on leave), draws a little of its own, and says
 // whether the play field belongs to it.
 
+#include "game/game.h"
 #include "world/state.h"
 
 class Canvas;
-class Game;
 
 class ScreenState : public State {
 public:
-    // The menu number when the state has none.
-    static constexpr int kNoMenu = 39;
     // `target` and `previousIndex` at construction.
-    static constexpr int kInitialTarget = 9;
+    static constexpr int kInitialTarget = Game::kPlayState;
 
     ScreenState(Game& game, int index, int menuIndex);
 

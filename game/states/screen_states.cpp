@@ -62,7 +62,7 @@ bool stateShowsPlayfield(Game& game, int index) {
 
 // ---- 0 ----
 
-StartupState::StartupState(Game& game) : ScreenState(game, Game::kStartupState, kNoMenu) {}
+StartupState::StartupState(Game& game) : ScreenState(game, Game::kStartupState, Game::kNoMenu) {}
 
 void StartupState::update(float dt) {
     ScreenState::update(dt);
@@ -114,7 +114,7 @@ void MapShowState::update(float dt) {
 // ---- 6 ----
 
 DelayedSwitchState::DelayedSwitchState(Game& game)
-    : ScreenState(game, Game::kDelayedSwitchState, kNoMenu) {}
+    : ScreenState(game, Game::kDelayedSwitchState, Game::kNoMenu) {}
 
 void DelayedSwitchState::enter(State* previousState) {
     ScreenState::enter(previousState);
@@ -137,7 +137,7 @@ void DelayedSwitchState::update(float dt) {
 // ---- 7 ----
 
 SnapshotTransitionState::SnapshotTransitionState(Game& game)
-    : ScreenState(game, Game::kSnapshotTransitionState, kNoMenu) {}
+    : ScreenState(game, Game::kSnapshotTransitionState, Game::kNoMenu) {}
 
 void SnapshotTransitionState::enter(State* previousState) {
     ScreenState::enter(previousState);
@@ -199,7 +199,8 @@ void SnapshotTransitionState::draw(Canvas& canvas) {
 
 // ---- 8 ----
 
-LevelStartState::LevelStartState(Game& game) : ScreenState(game, Game::kLevelStartState, kNoMenu) {}
+LevelStartState::LevelStartState(Game& game)
+    : ScreenState(game, Game::kLevelStartState, Game::kNoMenu) {}
 
 void LevelStartState::enter(State* previousState) {
     ScreenState::enter(previousState);
@@ -226,7 +227,7 @@ void LevelStartState::update(float dt) {
 
 // ---- 9 ----
 
-PlayState::PlayState(Game& game) : ScreenState(game, Game::kPlayState, kNoMenu) {}
+PlayState::PlayState(Game& game) : ScreenState(game, Game::kPlayState, Game::kNoMenu) {}
 
 void PlayState::enter(State* previousState) {
     ScreenState::enter(previousState);
@@ -246,7 +247,7 @@ MenuOnlyState::MenuOnlyState(Game& game, int index, int menuIndex, bool playfiel
 
 // ---- 11 ----
 
-FanfareState::FanfareState(Game& game) : ScreenState(game, Game::kFanfareState, kNoMenu) {}
+FanfareState::FanfareState(Game& game) : ScreenState(game, Game::kFanfareState, Game::kNoMenu) {}
 
 void FanfareState::enter(State* previousState) {
     ScreenState::enter(previousState);
@@ -295,7 +296,7 @@ void FanfareState::update(float dt) {
 
 // ---- 15 ----
 
-DemoState::DemoState(Game& game) : ScreenState(game, Game::kDemoState, kNoMenu) {}
+DemoState::DemoState(Game& game) : ScreenState(game, Game::kDemoState, Game::kNoMenu) {}
 
 void DemoState::enter(State* previousState) {
     ScreenState::enter(previousState);

@@ -220,7 +220,7 @@ TEST(FrameScore, TheAttractSequenceScoresNothingAndLosesNoLife) {
 TEST(FrameLives, TheLastLifeLostEndsTheGame) {
     TestGame game;
     Menu* sidebar = game.addMenu(Game::kSidebarMenu, false, false);
-    game.menuButton = game.addButton(sidebar, 95, 240, "menu");
+    game.widgets.menuButton = game.addButton(sidebar, 95, 240, "menu");
     game.currentStateIndex = Game::kPlayState;
     game.livesLeft = 2;
     game.addLives(-1);
@@ -228,7 +228,7 @@ TEST(FrameLives, TheLastLifeLostEndsTheGame) {
     game.addLives(-1);
     EXPECT_EQ(game.lives(), 0);
     EXPECT_EQ(game.currentStateIndex, Game::kGameOverState);
-    EXPECT_TRUE(game.menuButton->disabled);
+    EXPECT_TRUE(game.widgets.menuButton->disabled);
 }
 
 TEST(FrameHints, AHintSlidesInItsPageAloneAndIsRemembered) {
@@ -236,13 +236,13 @@ TEST(FrameHints, AHintSlidesInItsPageAloneAndIsRemembered) {
     game.currentStateIndex = Game::kPlayState;
     Menu* tooltip = game.addMenu(Game::kTooltipMenu, false, false, true);
     for (int i = 0; i < Game::kTooltipPages; ++i) {
-        game.tooltipPages[i] = new Menu("Tooltip page", tooltip, 0, 0);
-        game.tooltipPages[i]->state = Menu::Shown;
+        game.widgets.tooltipPages[i] = new Menu("Tooltip page", tooltip, 0, 0);
+        game.widgets.tooltipPages[i]->state = Menu::Shown;
     }
     game.showTooltip(5);
     EXPECT_EQ(tooltip->state, Menu::SlidingIn);
     for (int i = 0; i < Game::kTooltipPages; ++i)
-        EXPECT_EQ(game.tooltipPages[i]->state == Menu::Hidden, i != 5) << i;
+        EXPECT_EQ(game.widgets.tooltipPages[i]->state == Menu::Hidden, i != 5) << i;
     EXPECT_TRUE(game.isTooltipSeen(5));
     EXPECT_TRUE(game.isTooltipSeen(37));  // the mask wraps at 32
     EXPECT_FALSE(game.isTooltipSeen(4));
@@ -252,7 +252,7 @@ TEST(FrameHints, AHintSlidesInItsPageAloneAndIsRemembered) {
 Menu* addTooltipMenu(TestGame& game) {
     Menu* tooltip = game.addMenu(Game::kTooltipMenu, false, false, true);
     for (int i = 0; i < Game::kTooltipPages; ++i)
-        game.tooltipPages[i] = new Menu("Tooltip page", tooltip, 0, 0);
+        game.widgets.tooltipPages[i] = new Menu("Tooltip page", tooltip, 0, 0);
     return tooltip;
 }
 
@@ -260,7 +260,7 @@ Menu* addTooltipMenu(TestGame& game) {
 std::vector<int> pagesUp(const TestGame& game) {
     std::vector<int> up;
     for (int i = 0; i < Game::kTooltipPages; ++i)
-        if (game.tooltipPages[i]->state != Menu::Hidden)
+        if (game.widgets.tooltipPages[i]->state != Menu::Hidden)
             up.push_back(i);
     return up;
 }
@@ -294,7 +294,7 @@ TEST(FrameHints, HintPagesOfALevelStartAreShownOneAfterAnother) {
     EXPECT_TRUE(game.handleEvent(String("tooltip exit")));
     EXPECT_EQ(tooltip->state, Menu::Shown);
     EXPECT_EQ(pagesUp(game), std::vector<int>{16});
-    EXPECT_EQ(game.tooltipPages[16]->state, Menu::SlidingIn);
+    EXPECT_EQ(game.widgets.tooltipPages[16]->state, Menu::SlidingIn);
     EXPECT_EQ(game.tooltipSeen, (1u << 3) | (1u << 15) | (1u << 16));
 
     game.handleEvent(String("tooltip exit"));
@@ -341,10 +341,10 @@ TEST(FrameHints, AHintAskedForWhileTheMenuIsAwayIsShownAtOnce) {
 TEST(FrameWipe, TheWipeRollsInOpensAndLetsADeferredMenuThrough) {
     TestGame game;
     Menu* wipe = game.addMenu(Game::kScrollWipeMenu, true, false, true);
-    game.wipeUpper = game.addButton(wipe, 0, 0, "");
-    game.wipeLower = game.addButton(wipe, 0, 0, "");
+    game.widgets.wipeUpper = game.addButton(wipe, 0, 0, "");
+    game.widgets.wipeLower = game.addButton(wipe, 0, 0, "");
     Menu* background = game.addMenu(Game::kGameMenu, false, false);
-    game.backdropMiddle = game.addButton(background, 0, 0, "");
+    game.widgets.backdropMiddle = game.addButton(background, 0, 0, "");
     game.react = [&game, wipe](const std::string& name) {
         if (name == "menu" && wipe->state != Menu::Hidden)
             game.menuRequested = true;
@@ -373,10 +373,10 @@ TEST(FrameWipe, TheWipeRollsInOpensAndLetsADeferredMenuThrough) {
     EXPECT_GE(menuAt, 0);
     EXPECT_FALSE(game.menuRequested);
     EXPECT_EQ(game.currentStateIndex, Game::kMapChooseNormalState);
-    EXPECT_FALSE(game.backdropMiddle->visible);
+    EXPECT_FALSE(game.widgets.backdropMiddle->visible);
     // The opened scroll: its panels stand apart at their targets.
-    EXPECT_EQ(game.wipeUpper->y, -304);
-    EXPECT_EQ(game.wipeLower->y, 304);
+    EXPECT_EQ(game.widgets.wipeUpper->y, -304);
+    EXPECT_EQ(game.widgets.wipeLower->y, 304);
 }
 
 TEST(FrameLevelClock, RunsOnlyWhileSetAndWinsABreakoutLevelOnce) {
@@ -467,15 +467,15 @@ TEST(FrameWipe, EachKindPlacesThePanelsAndTheirGlide) {
         SoundManager::instance()->setPlayObserver(
             [&](const char* name, int) { sounds.push_back(name); });
         Menu* wipe = game.addMenu(Game::kScrollWipeMenu, true, false);
-        game.wipeUpper = game.addButton(wipe, 7, 7, "");
-        game.wipeLower = game.addButton(wipe, 7, 7, "");
-        for (Widget* panel : {game.wipeUpper, game.wipeLower}) {
+        game.widgets.wipeUpper = game.addButton(wipe, 7, 7, "");
+        game.widgets.wipeLower = game.addButton(wipe, 7, 7, "");
+        for (Widget* panel : {game.widgets.wipeUpper, game.widgets.wipeLower}) {
             panel->targetX = panel->targetY = 7;
             panel->speed = 50;
         }
         Menu* background = game.addMenu(Game::kGameMenu, false, false);
-        game.backdropMiddle = game.addButton(background, 0, 0, "");
-        game.backdropMiddle->setVisible(false);
+        game.widgets.backdropMiddle = game.addButton(background, 0, 0, "");
+        game.widgets.backdropMiddle->setVisible(false);
         wipe->state = Menu::Hidden;
         if (c.kind == 0 || c.kind == 3)
             wipe->state = Menu::Shown;
@@ -483,16 +483,16 @@ TEST(FrameWipe, EachKindPlacesThePanelsAndTheirGlide) {
         game.startScrollWipe(c.kind);
         SoundManager::instance()->setPlayObserver(nullptr);
         EXPECT_EQ(game.wipeKind, c.kind);
-        EXPECT_EQ(game.wipeUpper->x, c.upperX);
-        EXPECT_EQ(game.wipeUpper->y, c.upperY);
-        EXPECT_EQ(game.wipeUpper->targetX, c.upperToX);
-        EXPECT_EQ(game.wipeUpper->targetY, c.upperToY);
-        EXPECT_EQ(game.wipeLower->x, c.lowerX);
-        EXPECT_EQ(game.wipeLower->y, c.lowerY);
-        EXPECT_EQ(game.wipeLower->targetX, c.lowerToX);
-        EXPECT_EQ(game.wipeLower->targetY, c.lowerToY);
-        EXPECT_EQ(game.wipeUpper->speed, c.speed);
-        EXPECT_EQ(game.backdropMiddle->visible, c.middleShown);
+        EXPECT_EQ(game.widgets.wipeUpper->x, c.upperX);
+        EXPECT_EQ(game.widgets.wipeUpper->y, c.upperY);
+        EXPECT_EQ(game.widgets.wipeUpper->targetX, c.upperToX);
+        EXPECT_EQ(game.widgets.wipeUpper->targetY, c.upperToY);
+        EXPECT_EQ(game.widgets.wipeLower->x, c.lowerX);
+        EXPECT_EQ(game.widgets.wipeLower->y, c.lowerY);
+        EXPECT_EQ(game.widgets.wipeLower->targetX, c.lowerToX);
+        EXPECT_EQ(game.widgets.wipeLower->targetY, c.lowerToY);
+        EXPECT_EQ(game.widgets.wipeUpper->speed, c.speed);
+        EXPECT_EQ(game.widgets.backdropMiddle->visible, c.middleShown);
         EXPECT_EQ(wipe->state, c.menuState);
         EXPECT_EQ(sounds, c.sound ? Events{"scroll"} : Events{});
     }

@@ -213,7 +213,8 @@ TEST_F(FrameDraw, AnOpeningScrollClipsMenusTwoToTenButNotTheLaterOnes) {
 // A trophy screen that counts how often it is drawn.
 class CountingTrophy : public ScreenState {
 public:
-    explicit CountingTrophy(Game& game) : ScreenState(game, Game::kBigFanfareState, kNoMenu) {}
+    explicit CountingTrophy(Game& game)
+        : ScreenState(game, Game::kBigFanfareState, Game::kNoMenu) {}
     void draw(Canvas&) override { ++draws; }
     int draws = 0;
 };

@@ -4,12 +4,14 @@
 #include "engine/fx/constraints.h"
 #include "engine/fx/particle_system.h"
 #include "engine/gfx/sprite.h"
+#include "engine/playfield_base.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "game/states/screen_state.h"
 #include "tests/game/test_game.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
+#include "world/play/play_host.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,7 @@ std::vector<std::string>& journal() {
 // index was at that moment.
 class JournalState : public ScreenState {
 public:
-    JournalState(Game& game, int index) : ScreenState(game, index, kNoMenu) {}
+    JournalState(Game& game, int index) : ScreenState(game, index, Game::kNoMenu) {}
     void enter(State* from) override {
         ScreenState::enter(from);
         journal().push_back("enter " + std::to_string(id()) + " from " +
@@ -122,8 +124,8 @@ TEST(GameResults, AceTimeIsBeatenOnlyUnderItAndFlagsStaySet) {
     PlayLevel* level = game.addLevel(0, 30);
     (void)level;
     Menu* results = game.addMenu(Game::kLevelResultsMenu, true, true);
-    game.aceMarker = game.addButton(results, 0, 0, "");
-    game.notAceMarker = game.addButton(results, 0, 0, "");
+    game.widgets.aceMarker = game.addButton(results, 0, 0, "");
+    game.widgets.notAceMarker = game.addButton(results, 0, 0, "");
 
     struct Case {
         float clock;
@@ -138,8 +140,8 @@ TEST(GameResults, AceTimeIsBeatenOnlyUnderItAndFlagsStaySet) {
         SCOPED_TRACE(c.clock);
         game.levelClock = c.clock;
         game.recordAceTime();
-        EXPECT_EQ(game.aceMarker->visible, c.beatNow);
-        EXPECT_EQ(game.notAceMarker->visible, !c.beatNow);
+        EXPECT_EQ(game.widgets.aceMarker->visible, c.beatNow);
+        EXPECT_EQ(game.widgets.notAceMarker->visible, !c.beatNow);
         EXPECT_EQ(game.levelFlag(Game::kBeatAceBlock, 0, 0), c.flagAfter);
     }
 }
@@ -219,10 +221,10 @@ protected:
     void SetUp() override {
         Menu* map = game.addMenu(Game::kMapMenu, false, false);
         for (int i = 0; i < Game::kMapNodeLimit; ++i) {
-            game.mapNodes[i] = game.addButton(map, 10, 10, "level: 0");
-            game.mapProgressMarkers[i] = game.addButton(map, 10, 10, "");
-            game.mapGemMarkers[i] = game.addButton(map, 10, 10, "");
-            game.mapAceMarkers[i] = game.addButton(map, 10, 10, "");
+            game.widgets.mapNodes[i] = game.addButton(map, 10, 10, "level: 0");
+            game.widgets.mapProgressMarkers[i] = game.addButton(map, 10, 10, "");
+            game.widgets.mapGemMarkers[i] = game.addButton(map, 10, 10, "");
+            game.widgets.mapAceMarkers[i] = game.addButton(map, 10, 10, "");
         }
         for (int i = 0; i < 103; ++i)
             game.addLevel(0);
@@ -237,7 +239,7 @@ TEST_F(GameMap, RefreshShowsThePageAndLocksLevelsPastTheHighest) {
     game.setLevelFlag(Game::kAllGemsBlock, 0, 3, true);   // on the other page
     game.mapPage = 1;
     for (int i = 0; i < Game::kMapNodeLimit; ++i)
-        game.mapProgressMarkers[i]->setVisible(true);
+        game.widgets.mapProgressMarkers[i]->setVisible(true);
     game.refreshMapNodes();
 
     struct Case {
@@ -252,13 +254,13 @@ TEST_F(GameMap, RefreshShowsThePageAndLocksLevelsPastTheHighest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
-        EXPECT_EQ(game.mapNodes[c.node]->visible, c.shown);
+        EXPECT_EQ(game.widgets.mapNodes[c.node]->visible, c.shown);
         if (c.shown) {
-            EXPECT_EQ(game.mapNodes[c.node]->disabled, c.disabled);
+            EXPECT_EQ(game.widgets.mapNodes[c.node]->disabled, c.disabled);
         }
-        EXPECT_EQ(game.mapGemMarkers[c.node]->visible, c.gems);
-        EXPECT_EQ(game.mapAceMarkers[c.node]->visible, c.ace);
-        EXPECT_FALSE(game.mapProgressMarkers[c.node]->visible);
+        EXPECT_EQ(game.widgets.mapGemMarkers[c.node]->visible, c.gems);
+        EXPECT_EQ(game.widgets.mapAceMarkers[c.node]->visible, c.ace);
+        EXPECT_FALSE(game.widgets.mapProgressMarkers[c.node]->visible);
     }
 }
 
@@ -271,9 +273,9 @@ TEST_F(GameMap, NodesPastTheModesLevelsAreAbsentEvenUnderAHighHighestLevel) {
     game.highestLevels[1] = 5;
     game.refreshMapNodes();
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(game.mapNodes[i]->visible) << i;
+        EXPECT_TRUE(game.widgets.mapNodes[i]->visible) << i;
     for (int i = 5; i < 52; ++i)
-        EXPECT_FALSE(game.mapNodes[i]->visible) << i;
+        EXPECT_FALSE(game.widgets.mapNodes[i]->visible) << i;
 }
 
 TEST_F(GameMap, SelectingTheFirstLevelOfTheSecondPageTurnsTheMap) {
@@ -284,20 +286,20 @@ TEST_F(GameMap, SelectingTheFirstLevelOfTheSecondPageTurnsTheMap) {
 
 TEST_F(GameMap, ProgressMarksPlayedLevelsAndPutsTheMarkerOnTheNextOne) {
     Menu* map = game.menu(Game::kMapMenu);
-    game.mapPlayMarker = game.addButton(map, 0, 0, "");
-    game.mapNodes[4]->setPosition(123, 45);
+    game.widgets.mapPlayMarker = game.addButton(map, 0, 0, "");
+    game.widgets.mapNodes[4]->setPosition(123, 45);
     game.levelToPlay = 4;
     game.showMapProgress();
     EXPECT_FALSE(map->acceptsInput);
     for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(game.mapProgressMarkers[i]->visible) << i;
-    EXPECT_FALSE(game.mapNodes[4]->visible);
-    EXPECT_TRUE(game.mapPlayMarker->visible);
-    EXPECT_EQ(game.mapPlayMarker->x, 123);
-    EXPECT_EQ(game.mapPlayMarker->y, 45);
-    EXPECT_TRUE(game.mapPlayMarker->atTarget());
-    EXPECT_TRUE(game.mapNodes[5]->visible);
-    EXPECT_FALSE(game.mapNodes[52]->visible);
+        EXPECT_TRUE(game.widgets.mapProgressMarkers[i]->visible) << i;
+    EXPECT_FALSE(game.widgets.mapNodes[4]->visible);
+    EXPECT_TRUE(game.widgets.mapPlayMarker->visible);
+    EXPECT_EQ(game.widgets.mapPlayMarker->x, 123);
+    EXPECT_EQ(game.widgets.mapPlayMarker->y, 45);
+    EXPECT_TRUE(game.widgets.mapPlayMarker->atTarget());
+    EXPECT_TRUE(game.widgets.mapNodes[5]->visible);
+    EXPECT_FALSE(game.widgets.mapNodes[52]->visible);
     EXPECT_STREQ(game.mapCaption.c_str(),
                  "\xb5\xda"
                  "5"
@@ -340,14 +342,14 @@ TEST(GameScroll, ShiftingTheParchmentLeavesTheCacheOnlyAtRest) {
     TestGame game;
     gametest::addImages({"parchment"}, 40);
     Menu* scroll = game.addMenu(Game::kScrollMenu, false, false);
-    for (auto& part : game.scrollThemes)
+    for (auto& part : game.widgets.scrollThemes)
         for (Button*& theme : part)
             theme = scroll->addButton(0, 0, "parchment", nullptr, nullptr, nullptr, "");
     game.backdropValid = true;
     game.shiftScroll(50);  // wraps around the 40-pixel picture
     EXPECT_EQ(game.scrollOffset(), 10);
     EXPECT_FALSE(game.backdropValid);
-    EXPECT_EQ(game.scrollThemes[2][6]->currentSprite()->sourceRect().top, 10);
+    EXPECT_EQ(game.widgets.scrollThemes[2][6]->currentSprite()->sourceRect().top, 10);
 
     // Play puts the parchment back at rest.
     game.backdropValid = true;
@@ -360,10 +362,10 @@ TEST(GameScroll, ShiftingTheParchmentLeavesTheCacheOnlyAtRest) {
 
     game.showScrollTheme(3);
     for (int theme = 0; theme < Game::kScrollThemes; ++theme)
-        for (auto& part : game.scrollThemes)
+        for (auto& part : game.widgets.scrollThemes)
             EXPECT_EQ(part[theme]->visible, theme == 3) << theme;
     game.hideScrollThemes();
-    for (auto& part : game.scrollThemes)
+    for (auto& part : game.widgets.scrollThemes)
         EXPECT_FALSE(part[3]->visible);
 }
 
@@ -404,13 +406,33 @@ TEST(GameMenuButton, OffOnTheMenuScreensGameOverAndUnderEndGame) {
         SCOPED_TRACE(std::to_string(c.state) + " to " + std::to_string(c.target));
         TestGame game;
         Menu* sidebar = game.addMenu(Game::kSidebarMenu, false, false);
-        game.menuButton = game.addButton(sidebar, 95, 240, "menu");
+        game.widgets.menuButton = game.addButton(sidebar, 95, 240, "menu");
         game.addMenu(Game::kEndGameMenu, true, true, !c.endGameUp);
         game.currentStateIndex = c.state;
         game.state(c.state)->target = c.target;
         game.updateMenuButton();
-        EXPECT_EQ(game.menuButton->disabled, !c.enabled);
+        EXPECT_EQ(game.widgets.menuButton->disabled, !c.enabled);
     }
+}
+
+// The play field asks for the tally and the help by name; the Game answers
+// from its own state and menu numbers.
+TEST(GamePlayHost, TheTallyAndTheHelpAreTheGamesOwn) {
+    TestGame game;
+    game.makePlayfield();
+    game.addLevel(0);
+    Menu* help = game.addMenu(Game::kHelpMenu, true, true, true);
+    PlayHost* host = PlayHost::instance();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->helpMenu(), help);
+    for (int i = 0; i < Game::kStateCount; ++i) {
+        game.currentStateIndex = i;
+        EXPECT_EQ(host->tallyShown(), i == Game::kFanfareState) << i;
+    }
+    // A mode's first level brings the help in when play starts.
+    game.currentStateIndex = Game::kLevelStartState;
+    game.playfield()->startPlay();
+    EXPECT_EQ(help->state, Menu::SlidingIn);
 }
 
 TEST_F(GameMap, BreakoutProgressHidesNodesPastItsOwnLevels) {
@@ -419,12 +441,12 @@ TEST_F(GameMap, BreakoutProgressHidesNodesPastItsOwnLevels) {
     game.mode = 1;
     game.levelToPlay = 2;
     for (int i = 0; i < Game::kMapNodeLimit; ++i)
-        game.mapNodes[i]->setVisible(true);
+        game.widgets.mapNodes[i]->setVisible(true);
     game.showMapProgress();
     for (int i = 3; i < 8; ++i)
-        EXPECT_TRUE(game.mapNodes[i]->visible) << i;
+        EXPECT_TRUE(game.widgets.mapNodes[i]->visible) << i;
     for (int i = 8; i < 52; ++i)
-        EXPECT_FALSE(game.mapNodes[i]->visible) << i;
+        EXPECT_FALSE(game.widgets.mapNodes[i]->visible) << i;
 }
 
 }  // namespace

@@ -179,8 +179,8 @@ TEST(LevelStartState, WaitsForDialogsThenStartsPlayWithTheMenuButton) {
     TestGame game;
     game.addLevel(0);
     Menu* sidebar = game.addMenu(Game::kSidebarMenu, false, false);
-    game.menuButton = game.addButton(sidebar, 95, 240, "menu");
-    game.menuButton->setDisabled(true);
+    game.widgets.menuButton = game.addButton(sidebar, 95, 240, "menu");
+    game.widgets.menuButton->setDisabled(true);
     Menu* tooltip = game.addMenu(Game::kTooltipMenu, true, true);
     game.currentStateIndex = Game::kSnapshotTransitionState;
     game.switchState(Game::kLevelStartState);
@@ -190,7 +190,7 @@ TEST(LevelStartState, WaitsForDialogsThenStartsPlayWithTheMenuButton) {
     tooltip->state = Menu::Hidden;
     start->update(kStep);
     EXPECT_EQ(game.currentStateIndex, Game::kPlayState);
-    EXPECT_FALSE(game.menuButton->disabled);
+    EXPECT_FALSE(game.widgets.menuButton->disabled);
 }
 
 TEST(SnapshotState, TheWayOutDependsOnTheTarget) {

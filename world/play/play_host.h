@@ -35,8 +35,9 @@ public:
 
     // Whether play takes input (no modal menu is up).
     virtual bool isPlayable() = 0;
-    // The number of the current screen state.
-    virtual int currentStateId() = 0;
-    // Menu by number, null when it is not built.
-    virtual Menu* menu(int index) = 0;
+    // Whether the level tally is on screen (the stroke is not drawn then).
+    virtual bool tallyShown() = 0;
+    // The help menu, slid in at the start of a mode's first level; null when
+    // it is not built.
+    virtual Menu* helpMenu() = 0;
 };

@@ -228,7 +228,7 @@ void Playfield::drawBackground(Canvas& canvas) {
 
 void Playfield::drawForeground(Canvas& canvas) {
     PlayfieldBase::drawForeground(canvas);
-    if (host()->currentStateId() != kTallyState)
+    if (!host()->tallyShown())
         paddle->draw(canvas);
     hintLabel.draw(canvas);
     // An animated sprite does not look at its own visibility.
@@ -262,7 +262,7 @@ void Playfield::resetPlay() {
 void Playfield::startPlay() {
     spawnBall();
     if (host()->currentLevelIndex() == 0) {
-        if (Menu* help = host()->menu(kHelpMenu))
+        if (Menu* help = host()->helpMenu())
             help->setState(Menu::SlidingIn);
     }
     // Every unseen hint page of the level's obstacles is handed on in order;

@@ -33,8 +33,6 @@ public:
     static constexpr int kHintRise = 50;
     static constexpr int kArrowRise = 20;
     static constexpr int kCaptionFont = 9;
-    static constexpr int kHelpMenu = 20;
-    static constexpr int kTallyState = 11;
 
     // Creates the balls, the stroke on them and the lightning, and registers
     // each with the host, which steps and deletes them.

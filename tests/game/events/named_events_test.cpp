@@ -118,11 +118,11 @@ TEST_F(NamedEventsTest, MapPagesSwitchTheirPicturesAndButtons) {
     const bool firstPage[6] = {true, false, true, false, true, false};
     EXPECT_TRUE(send("map next"));
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(!firstPage[i], game->mapPageWidgets[i]->visible) << i;
+        EXPECT_EQ(!firstPage[i], game->widgets.mapPageWidgets[i]->visible) << i;
     EXPECT_EQ(1, game->mapPage);
     EXPECT_TRUE(send("map previous"));
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(firstPage[i], game->mapPageWidgets[i]->visible) << i;
+        EXPECT_EQ(firstPage[i], game->widgets.mapPageWidgets[i]->visible) << i;
     EXPECT_EQ(0, game->mapPage);
 }
 
@@ -165,7 +165,7 @@ TEST_F(NamedEventsTest, MenuAsksToEndAGameButRestartsTheModeMenusSlideOnTheMainM
         game->standIn(c.state);
         send("menu");
         EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kEndGameMenu)) << "state " << c.state;
-        EXPECT_TRUE(game->menuButton->disabled) << "state " << c.state;
+        EXPECT_TRUE(game->widgets.menuButton->disabled) << "state " << c.state;
     }
     renew();
     game->standIn(Game::kMainMenuState);
@@ -232,7 +232,7 @@ TEST_F(NamedEventsTest, TheHelpPagesTurnRoundInBothDirections) {
     auto shownPage = [&] {
         int shown = -1, count = 0;
         for (int i = 0; i < 3; ++i)
-            if (game->helpPages[i]->visible) {
+            if (game->widgets.helpPages[i]->visible) {
                 shown = i;
                 ++count;
             }
@@ -283,13 +283,13 @@ TEST_F(NamedEventsTest, OptionsSetTheKnobsSilentlyAndTheSlidersSetTheVolumes) {
     setMusicVolume(90);
     setSoundVolume(12);
     send("options enter");
-    EXPECT_EQ(90, game->musicSlider->value());
-    EXPECT_EQ(12, game->soundSlider->value());
+    EXPECT_EQ(90, game->widgets.musicSlider->value());
+    EXPECT_EQ(12, game->widgets.soundSlider->value());
     EXPECT_EQ(std::vector<std::string>{}, subEvents()) << "no slider event while setting";
     // The track's end gives 256; the volume stops at 255.
-    game->musicSlider->setValue(256, true);
+    game->widgets.musicSlider->setValue(256, true);
     EXPECT_EQ(255, musicVolume());
-    game->soundSlider->setValue(40, true);
+    game->widgets.soundSlider->setValue(40, true);
     EXPECT_EQ(40, soundVolume());
 }
 
@@ -352,16 +352,16 @@ TEST_F(NamedEventsTest, LevelCompleteMarksTheResultAndTheLastLevelWinsTheGame) {
     game->mode = 1;
     game->standIn(Game::kPlayState);
     send("level complete");
-    EXPECT_TRUE(game->brokeAllMarker->visible);
-    EXPECT_FALSE(game->exitedMarker->visible);
+    EXPECT_TRUE(game->widgets.brokeAllMarker->visible);
+    EXPECT_FALSE(game->widgets.exitedMarker->visible);
     EXPECT_EQ(Game::kFanfareState, game->currentStateIndex);
 
     renew();
     game->standIn(Game::kPlayState);
     game->currentLevelIndex = 13;  // the last of the fourteen
     send("level complete");
-    EXPECT_FALSE(game->brokeAllMarker->visible);
-    EXPECT_TRUE(game->exitedMarker->visible);
+    EXPECT_FALSE(game->widgets.brokeAllMarker->visible);
+    EXPECT_TRUE(game->widgets.exitedMarker->visible);
     EXPECT_EQ(std::vector<std::string>{"won game"}, subEvents());
     EXPECT_TRUE(game->gameWon);
     EXPECT_EQ(14, game->highestLevels[0]);
@@ -685,12 +685,12 @@ TEST_F(NamedEventsTest, TheWipesUpperPanelKeepsTheClipOfTheGameInPlace) {
     // The Game registered as the App, not the program's static one.
     Menu* wipe = game->menu(Game::kScrollWipeMenu);
     wipe->setState(Menu::Shown);
-    game->wipeUpper->setPosition(0, -64);
+    game->widgets.wipeUpper->setPosition(0, -64);
     SDL_Surface* target =
         SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     Canvas canvas(target);
     wipe->draw(canvas);
-    game->wipeUpper->moveBy(0, 0);
+    game->widgets.wipeUpper->moveBy(0, 0);
     EXPECT_EQ(176, game->wipeClip.y);
     EXPECT_EQ(128, game->wipeClip.h);
     EXPECT_EQ(0, Game::instance()->wipeClip.h);
@@ -726,7 +726,7 @@ TEST_F(NamedEventsTest, SmallStepsBetweenScreens) {
          Game::kPlayState,
          [](EventGame& g) {
              EXPECT_EQ(Menu::Hidden, g.menuState(Game::kEndGameMenu));
-             EXPECT_FALSE(g.menuButton->disabled);
+             EXPECT_FALSE(g.widgets.menuButton->disabled);
          }},
         {"exit high scores", Game::kHighScoresState,
          [](EventGame& g) {

@@ -152,7 +152,7 @@ TEST_F(BuildMenusTest, EverySlotHoldsItsMenu) {
 TEST_F(BuildMenusTest, TheMapHas103NodesInPointOrder) {
     Menu* map = game->menu(Game::kMapMenu);
     int nodes = 0;
-    while (nodes < Game::kMapNodeSlots && game->mapNodes[nodes])
+    while (nodes < Game::kMapNodeSlots && game->widgets.mapNodes[nodes])
         ++nodes;
     EXPECT_EQ(103, nodes);
     struct Node {
@@ -161,13 +161,14 @@ TEST_F(BuildMenusTest, TheMapHas103NodesInPointOrder) {
     // Node 52, the first of the second page, is at map point (10, 102).
     const Node cases[] = {{0, 26 + 210, 24 + 100}, {52, 220, 202}, {102, 350 + 210, 110 + 100}};
     for (const Node& c : cases) {
-        Button* node = game->mapNodes[c.index];
+        Button* node = game->widgets.mapNodes[c.index];
         EXPECT_EQ(c.windowX, node->x + map->shownPosition.x) << c.index;
         EXPECT_EQ(c.windowY, node->y + map->shownPosition.y) << c.index;
         EXPECT_EQ("level: " + std::to_string(c.index), node->action.c_str());
         EXPECT_TRUE(node->stableBounds && node->hoverEvent && node->leaveEvent);
-        for (Widget* marker : {game->mapProgressMarkers[c.index], game->mapGemMarkers[c.index],
-                               game->mapAceMarkers[c.index]}) {
+        for (Widget* marker :
+             {game->widgets.mapProgressMarkers[c.index], game->widgets.mapGemMarkers[c.index],
+              game->widgets.mapAceMarkers[c.index]}) {
             ASSERT_NE(nullptr, marker);
             EXPECT_EQ(node->x, marker->x);
             EXPECT_EQ(node->y, marker->y);
@@ -182,8 +183,8 @@ TEST_F(BuildMenusTest, TheMapPageWidgetsStartOnTheFirstPage) {
                                    "mapPrevious", "backToMain", "backToMain"};
     const bool visible[6] = {true, false, true, false, true, false};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(images[i], imageName(game->mapPageWidgets[i])) << i;
-        EXPECT_EQ(visible[i], game->mapPageWidgets[i]->visible) << i;
+        EXPECT_EQ(images[i], imageName(game->widgets.mapPageWidgets[i])) << i;
+        EXPECT_EQ(visible[i], game->widgets.mapPageWidgets[i]->visible) << i;
     }
 }
 
@@ -208,26 +209,26 @@ TEST_F(BuildMenusTest, YesAndNoLieAtTheirPlacesAndTheTwoUploadQuestionsDiffer) {
 }
 
 TEST_F(BuildMenusTest, TheSlidersStartAtTheVolumesKnownWhenBuilding) {
-    ASSERT_NE(nullptr, game->musicSlider);
-    ASSERT_NE(nullptr, game->soundSlider);
-    EXPECT_EQ(100, game->musicSlider->value());
-    EXPECT_EQ(30, game->soundSlider->value());
-    EXPECT_STREQ("music slider", game->musicSlider->action.c_str());
-    EXPECT_EQ(-45, game->musicSlider->y);
-    EXPECT_EQ(44, game->soundSlider->y);
+    ASSERT_NE(nullptr, game->widgets.musicSlider);
+    ASSERT_NE(nullptr, game->widgets.soundSlider);
+    EXPECT_EQ(100, game->widgets.musicSlider->value());
+    EXPECT_EQ(30, game->widgets.soundSlider->value());
+    EXPECT_STREQ("music slider", game->widgets.musicSlider->action.c_str());
+    EXPECT_EQ(-45, game->widgets.musicSlider->y);
+    EXPECT_EQ(44, game->widgets.soundSlider->y);
 }
 
 TEST_F(BuildMenusTest, TheSidebarsPlayButtonSendsMenuAndTheWipeHasItsTwoPanels) {
-    EXPECT_STREQ("menu", game->menuButton->action.c_str());
-    EXPECT_EQ("play", imageName(game->menuButton));
+    EXPECT_STREQ("menu", game->widgets.menuButton->action.c_str());
+    EXPECT_EQ("play", imageName(game->widgets.menuButton));
     EXPECT_STREQ("main menu", button(game->menu(Game::kSidebarMenu), 1)->action.c_str());
-    auto* upper = dynamic_cast<ScrollPanel*>(game->wipeUpper);
-    auto* lower = dynamic_cast<ScrollPanel*>(game->wipeLower);
+    auto* upper = dynamic_cast<ScrollPanel*>(game->widgets.wipeUpper);
+    auto* lower = dynamic_cast<ScrollPanel*>(game->widgets.wipeLower);
     ASSERT_TRUE(upper && lower);
     EXPECT_TRUE(upper->drivesClip);
     EXPECT_FALSE(lower->drivesClip);
     EXPECT_EQ(23, game->menu(Game::kTooltipMenu)->childCount() - 3);  // picture, pages, ok
-    for (Menu* page : game->tooltipPages)
+    for (Menu* page : game->widgets.tooltipPages)
         ASSERT_NE(nullptr, page);
 }
 

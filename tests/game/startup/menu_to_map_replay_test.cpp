@@ -34,7 +34,7 @@ std::string describe(Game& game) {
             line(out, "menu %d %s", i, menu->name);
     }
     for (int i = 0; i < 3; ++i) {
-        Button* node = game.mapNodes[i];
+        Button* node = game.widgets.mapNodes[i];
         if (node)
             line(out, "map node %d %s", i, node->isDisabled() ? "disabled" : "enabled");
     }

@@ -337,7 +337,3 @@ void ScriptedPlay::removeConstraint(Constraint* constraint) {
 PlayLevel* ScriptedPlay::currentLevel() {
     return levelIndex < static_cast<int>(levels.size()) ? levels[levelIndex].get() : nullptr;
 }
-
-Menu* ScriptedPlay::menu(int index) {
-    return index >= 0 && index < 39 ? menus[index] : nullptr;
-}

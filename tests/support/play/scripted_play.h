@@ -132,11 +132,11 @@ public:
     void setLevelClock(float seconds) override { clockSeconds = seconds; }
     void setLevelClockRunning(bool running) override { clockRunning = running; }
     bool isPlayable() override { return playable; }
-    int currentStateId() override { return stateId; }
-    Menu* menu(int index) override;
+    bool tallyShown() override { return stateId == kTallyState; }
+    Menu* helpMenu() override { return help; }
 
-    // Menus a test gives the world, by number (not owned).
-    Menu* menus[39] = {};
+    // The help menu a test gives the world (not owned).
+    Menu* help = nullptr;
 
 private:
     void queueInput(int kind, const Vec2& point, int button, int held);

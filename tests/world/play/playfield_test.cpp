@@ -84,7 +84,7 @@ TEST(Spawn, TheStartHintShowsFiftyPixelsUpOnAModesFirstLevelOnly) {
     for (int level : {0, 1}) {
         Menu help("Help", nullptr, 0, 0);
         ScriptedPlay world;
-        world.menus[Playfield::kHelpMenu] = &help;
+        world.help = &help;
         world.selectLevel(level);
         world.level().ballStart = kStart;
         world.begin();
@@ -99,7 +99,7 @@ TEST(Spawn, TheStartHintShowsFiftyPixelsUpOnAModesFirstLevelOnly) {
             EXPECT_EQ(hint.x, at.x);
             EXPECT_EQ(hint.y, at.y - 50);
         }
-        world.menus[Playfield::kHelpMenu] = nullptr;
+        world.help = nullptr;
     }
 }
 
