@@ -24,7 +24,7 @@
 #include "engine/core/random.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
-#include "world/entity.h"
+#include "world/entities/entity.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/ball_set.h"
 #include "world/play/lightning_set.h"

@@ -10,8 +10,8 @@
 #include "engine/files/registry_settings.h"
 #include "engine/gfx/surface_ptr.h"
 #include "engine/ui/widget.h"
-#include "world/level.h"
-#include "world/level_reader_host.h"
+#include "world/levels/level.h"
+#include "world/levels/level_reader_host.h"
 
 #include <atomic>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "tests/game/test_game.h"
 #include "tests/support/play/scripted_play.h"
 #include "tests/support/scratch_folder.h"
-#include "world/level_xml_handler.h"
+#include "world/levels/level_xml_handler.h"
 #include "world/obstacles/obstacle.h"
 
 #include <SDL.h>

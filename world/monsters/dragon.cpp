@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/fx/spout.h"
+#include "world/effects/play_effects.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
-#include "world/play/play_effects.h"
 
 namespace {
 

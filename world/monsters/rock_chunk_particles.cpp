@@ -2,7 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/gfx/sprite.h"
-#include "world/play/play_effects.h"
+#include "world/effects/play_effects.h"
 
 void setUpStoneParticles(ParticleSystem& system, int n) {
     for (int i = 0; i < n; ++i) {

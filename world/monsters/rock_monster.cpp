@@ -4,12 +4,12 @@
 
 #include "engine/app.h"
 #include "engine/core/random.h"
+#include "world/effects/play_effects.h"
 #include "world/entities/entity_def.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/paths/node_path.h"
-#include "world/play/play_effects.h"
 
 namespace {
 

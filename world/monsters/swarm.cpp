@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/random.h"
+#include "world/effects/play_effects.h"
 #include "world/monsters/rock_chunk_particles.h"
 #include "world/obstacles/obstacle.h"
-#include "world/play/play_effects.h"
 
 namespace {
 constexpr float Pull = 40.0f;    // toward the leader

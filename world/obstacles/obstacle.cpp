@@ -15,13 +15,13 @@
 #include "engine/playfield_base.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/text_label.h"
-#include "world/entity.h"
-#include "world/level.h"
+#include "world/effects/popup.h"
+#include "world/entities/entity.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/obstacles/obstacle_owner.h"
 #include "world/paths/motion_path.h"
 #include "world/paths/node_path.h"
-#include "world/popup.h"
 
 namespace {
 

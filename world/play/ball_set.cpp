@@ -8,9 +8,9 @@
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
+#include "world/effects/play_effects.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
-#include "world/play/play_effects.h"
 #include "world/play/play_host.h"
 
 namespace {

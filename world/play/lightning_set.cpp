@@ -4,7 +4,7 @@
 #include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
-#include "world/play/play_effects.h"
+#include "world/effects/play_effects.h"
 
 LightningSet::LightningSet() {
     allocateParticles(kLightningCount);

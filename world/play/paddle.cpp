@@ -6,7 +6,7 @@
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
-#include "world/play/play_effects.h"
+#include "world/effects/play_effects.h"
 #include "world/play/play_host.h"
 
 const char* const Paddle::kInkImageNames[kInkImageCount] = {"ink01", "ink02",      "ink03",

@@ -12,15 +12,15 @@
 #include "engine/input_event.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/menu.h"
-#include "world/level.h"
+#include "world/effects/play_effects.h"
+#include "world/effects/popup.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/ball_set.h"
 #include "world/play/lightning_set.h"
 #include "world/play/paddle.h"
-#include "world/play/play_effects.h"
 #include "world/play/play_host.h"
-#include "world/popup.h"
 
 namespace {
 // Overlap beyond which a ball counts as stuck in an obstacle.

@@ -13,9 +13,9 @@
 
 #include "engine/gfx/surface_manager.h"
 #include "tests/support/play/scripted_play.h"
+#include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
-#include "world/entity.h"
-#include "world/level_xml_handler.h"
+#include "world/levels/level_xml_handler.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/ball_set.h"
 #include "world/play/playfield.h"

@@ -15,7 +15,7 @@
 #include "engine/gfx/surface_manager.h"
 #include "engine/input_event.h"
 #include "tests/support/scratch_folder.h"
-#include "world/level_xml_handler.h"
+#include "world/levels/level_xml_handler.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/ball_set.h"

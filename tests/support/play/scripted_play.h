@@ -14,7 +14,7 @@
 
 #include "engine/app.h"
 #include "engine/core/ptr_vector.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/play_host.h"
 

@@ -15,14 +15,14 @@
 #include "engine/text/text_label.h"
 #include "tests/support/effects_fixtures.h"
 #include "tests/world/obstacles/obstacle_fixtures.h"
-#include "world/entity.h"
-#include "world/level.h"
+#include "world/effects/popup.h"
+#include "world/entities/entity.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_owner.h"
 #include "world/obstacles/shapes.h"
 #include "world/paths/motion_path.h"
 #include "world/paths/node_path.h"
-#include "world/popup.h"
 
 using obstacletest::addState;
 using obstacletest::RecordingSystem;

@@ -8,7 +8,7 @@
 
 #include "tests/support/shape_overlap.h"
 #include "tests/world/obstacles/obstacle_fixtures.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/shapes.h"
 

@@ -8,7 +8,7 @@
 #include "tests/support/effects_fixtures.h"
 #include "tests/support/play/scripted_play.h"
 #include "tests/world/play/play_checks.h"
-#include "world/entity.h"
+#include "world/entities/entity.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_owner.h"
 #include "world/play/ball_set.h"

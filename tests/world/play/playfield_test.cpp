@@ -13,13 +13,13 @@
 #include "tests/support/effects_fixtures.h"
 #include "tests/support/play/scripted_play.h"
 #include "tests/world/play/play_checks.h"
+#include "world/effects/popup.h"
 #include "world/obstacles/obstacle.h"
 #include "world/paths/node_path.h"
 #include "world/play/ball_set.h"
 #include "world/play/lightning_set.h"
 #include "world/play/paddle.h"
 #include "world/play/playfield.h"
-#include "world/popup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/play/play_effects.h"
+#include "world/effects/play_effects.h"
 
 #include "engine/app.h"
 #include "engine/core/ptr_vector.h"
@@ -8,7 +8,7 @@
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/play_host.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// Small helpers shared by the balls, the ink stroke, the lightning and the
-// play field: screen points of world points, named spouts and sounds, the
-// pictures and trails particles carry.
+// Small helpers shared by the balls, the ink stroke, the lightning, the play
+// field and the monsters: screen points of world points, named spouts and
+// sounds, the pictures and trails particles carry.
 
 #include "engine/core/vec2.h"
 

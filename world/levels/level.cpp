@@ -1,9 +1,9 @@
-#include "world/level.h"
+#include "world/levels/level.h"
 
 #include "engine/app.h"
 #include "engine/fx/atmosphere.h"
 #include "engine/playfield_base.h"
-#include "world/entity.h"
+#include "world/entities/entity.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/paths/node_path.h"
