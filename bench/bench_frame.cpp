@@ -66,7 +66,7 @@ struct SpoutCount {
         if (!emitter)
             return;
         ++emitters;
-        for (int k = 0; k < SpoutEmitter::RingSize; ++k)
+        for (int k = 0; k < SpoutEmitter::kRingSize; ++k)
             particles += emitter->alive[k] ? 1 : 0;
     }
     void addTrails(const ParticleSystem& system) {

@@ -10,19 +10,19 @@ namespace {
 String currentFileName;
 
 enum class XmlState {
-    BeforeRoot,
-    Text,
-    TagOpen,
-    StartTagName,
-    InTag,
-    AttributeName,
-    BeforeEquals,
-    BeforeValue,
-    Value,
-    EmptyTagEnd,
-    EndTag,
-    Comment,
-    Done,
+    kBeforeRoot,
+    kText,
+    kTagOpen,
+    kStartTagName,
+    kInTag,
+    kAttributeName,
+    kBeforeEquals,
+    kBeforeValue,
+    kValue,
+    kEmptyTagEnd,
+    kEndTag,
+    kComment,
+    kDone,
 };
 
 // One call's worth of reader state. feed() takes one byte (line breaks
@@ -61,7 +61,7 @@ private:
     String attributeName_;
     char quote_ = '"';
     int depth_ = 0;
-    XmlState state_ = XmlState::BeforeRoot;
+    XmlState state_ = XmlState::kBeforeRoot;
 };
 
 bool XmlParser::emptyTagEnd() {
@@ -76,106 +76,106 @@ bool XmlParser::emptyTagEnd() {
     buffer_.setLength(0);
     attributes_.clear();
     elementName_.setLength(0);
-    state_ = XmlState::Text;
+    state_ = XmlState::kText;
     return true;
 }
 
 bool XmlParser::feed(char c) {
     switch (state_) {
-        case XmlState::BeforeRoot:
+        case XmlState::kBeforeRoot:
             if (c == '<')
-                state_ = XmlState::TagOpen;
+                state_ = XmlState::kTagOpen;
             break;
-        case XmlState::Text:
+        case XmlState::kText:
             if (c == '<') {
                 if (buffer_.length() > 0) {
                     handler_->characters(buffer_);
                     buffer_.setLength(0);
                 }
-                state_ = XmlState::TagOpen;
+                state_ = XmlState::kTagOpen;
             } else {
                 buffer_.appendChar(c);
             }
             break;
-        case XmlState::TagOpen:
+        case XmlState::kTagOpen:
             if (c == '/') {
-                state_ = XmlState::EndTag;
+                state_ = XmlState::kEndTag;
             } else {
                 elementName_.setLength(0);
                 attributes_.clear();
                 restart(c);
-                state_ = XmlState::StartTagName;
+                state_ = XmlState::kStartTagName;
             }
             break;
-        case XmlState::StartTagName:
+        case XmlState::kStartTagName:
             if (c == '>') {
                 takeBuffer(&elementName_);
                 ++depth_;
                 startElement();
                 elementName_.setLength(0);
-                state_ = XmlState::Text;
+                state_ = XmlState::kText;
             } else if (c == '/') {
-                state_ = XmlState::EmptyTagEnd;
+                state_ = XmlState::kEmptyTagEnd;
             } else if (c == '-' && buffer_.equals("!-")) {
-                state_ = XmlState::Comment;
+                state_ = XmlState::kComment;
             } else if (isSpace(c)) {
                 takeBuffer(&elementName_);
-                state_ = XmlState::InTag;
+                state_ = XmlState::kInTag;
             } else {
                 buffer_.appendChar(c);
             }
             break;
-        case XmlState::InTag:
+        case XmlState::kInTag:
             if (c == '>') {
                 ++depth_;
                 startElement();
                 elementName_.setLength(0);
-                state_ = XmlState::Text;
+                state_ = XmlState::kText;
             } else if (c == '/') {
-                state_ = XmlState::EmptyTagEnd;
+                state_ = XmlState::kEmptyTagEnd;
             } else if (!isSpace(c)) {
                 restart(c);
-                state_ = XmlState::AttributeName;
+                state_ = XmlState::kAttributeName;
             }
             break;
-        case XmlState::AttributeName:
+        case XmlState::kAttributeName:
             if (isSpace(c)) {
                 takeBuffer(&attributeName_);
-                state_ = XmlState::BeforeEquals;
+                state_ = XmlState::kBeforeEquals;
             } else if (c == '=') {
                 takeBuffer(&attributeName_);
-                state_ = XmlState::BeforeValue;
+                state_ = XmlState::kBeforeValue;
             } else {
                 buffer_.appendChar(c);
             }
             break;
-        case XmlState::BeforeEquals:
+        case XmlState::kBeforeEquals:
             if (c == '=') {
-                state_ = XmlState::BeforeValue;
+                state_ = XmlState::kBeforeValue;
             } else if (!isSpace(c)) {
                 error("Error in attribute processing.");
             }
             break;
-        case XmlState::BeforeValue:
+        case XmlState::kBeforeValue:
             if (c == '"' || c == '\'') {
                 quote_ = c;
-                state_ = XmlState::Value;
+                state_ = XmlState::kValue;
             } else if (!isSpace(c)) {
                 error("Error in attribute processing");
             }
             break;
-        case XmlState::Value:
+        case XmlState::kValue:
             if (c == quote_) {
                 attributes_.put(attributeName_.c_str(), new String(buffer_.c_str()));
                 buffer_.setLength(0);
-                state_ = XmlState::InTag;
+                state_ = XmlState::kInTag;
             } else if (c == ' ' || c == '\n') {
                 buffer_.appendChar(' ');
             } else {
                 buffer_.appendChar(c);
             }
             break;
-        case XmlState::EmptyTagEnd:
+        case XmlState::kEmptyTagEnd:
             if (c != '>') {
                 // Before any blank the name is still in the buffer.
                 String message("Expected > for tag: <");
@@ -184,26 +184,26 @@ bool XmlParser::feed(char c) {
                 reportXMLError(message, line, column);
             }
             return emptyTagEnd();
-        case XmlState::EndTag:
+        case XmlState::kEndTag:
             if (c == '>') {
                 String name;
                 takeBuffer(&name);
                 --depth_;
-                state_ = depth_ == 0 ? XmlState::Done : XmlState::Text;
+                state_ = depth_ == 0 ? XmlState::kDone : XmlState::kText;
                 handler_->endElement(name);
             } else {
                 buffer_.appendChar(c);
             }
             break;
-        case XmlState::Comment:
+        case XmlState::kComment:
             if (c == '>' && buffer_.endsWith("--")) {
                 buffer_.setLength(0);
-                state_ = XmlState::Text;
+                state_ = XmlState::kText;
             } else {
                 buffer_.appendChar(c);
             }
             break;
-        case XmlState::Done:
+        case XmlState::kDone:
             handler_->endDocument();
             return false;
     }
@@ -256,7 +256,7 @@ void parseXMLFile(XMLHandler* handler, const String& fileName) {
         if (!parser.feed(c))
             return;
     }
-    if (parser.state() == XmlState::Done) {
+    if (parser.state() == XmlState::kDone) {
         handler->endDocument();
     } else {
         reportXMLError(String("missing end tag"), parser.line, parser.column);

@@ -15,15 +15,15 @@ namespace {
 int32_t parseOrientation(const String* text) {
     if (text) {
         if (text->equals("top"))
-            return OrientTop;
+            return kOrientTop;
         if (text->equals("bottom"))
-            return OrientBottom;
+            return kOrientBottom;
         if (text->equals("left"))
-            return OrientLeft;
+            return kOrientLeft;
         if (text->equals("right"))
-            return OrientRight;
+            return kOrientRight;
     }
-    return OrientCentred;
+    return kOrientCentred;
 }
 
 IntPoint worldToScreen(const Vec2& world) {
@@ -99,28 +99,28 @@ AtmosphereInstance::AtmosphereInstance(AtmosphereDef* definition_)
         SpoutDef* spout = definition->spouts.get<SpoutDef>(i);
         // Its initial particles appear at (0, 0), before it is placed.
         SpoutEmitter* emitter = spout->newEmitter(0, 0);
-        const float left = BoundsRect::left, right = BoundsRect::right;
-        const float top = BoundsRect::top, bottom = BoundsRect::bottom;
-        const float cx = BoundsRect::centreX, cy = BoundsRect::centreY;
-        const float hw = BoundsRect::halfWidth, hh = BoundsRect::halfHeight;
+        const float left = BoundsRect::kLeft, right = BoundsRect::kRight;
+        const float top = BoundsRect::kTop, bottom = BoundsRect::kBottom;
+        const float cx = BoundsRect::kCentreX, cy = BoundsRect::kCentreY;
+        const float hw = BoundsRect::kHalfWidth, hh = BoundsRect::kHalfHeight;
         switch (definition->orientation) {
-            case OrientLeft:
+            case kOrientLeft:
                 emitter->setOrigin(roundHalfDown(left), roundHalfDown(cy));
                 spout->setSpawnRange(0.0f, hh);
                 break;
-            case OrientRight:
+            case kOrientRight:
                 emitter->setOrigin(roundHalfDown(right), roundHalfDown(cy));
                 spout->setSpawnRange(0.0f, hh);
                 break;
-            case OrientTop:
+            case kOrientTop:
                 emitter->setOrigin(roundHalfDown(cx), roundHalfDown(top));
                 spout->setSpawnRange(hw, 0.0f);
                 break;
-            case OrientBottom:
+            case kOrientBottom:
                 emitter->setOrigin(roundHalfDown(cx), roundHalfDown(bottom));
                 spout->setSpawnRange(hw, 0.0f);
                 break;
-            case OrientCentred:
+            case kOrientCentred:
                 emitter->setOrigin(roundHalfDown(cx), roundHalfDown(cy));
                 spout->setSpawnRange(hw, hh);
                 break;
@@ -210,12 +210,12 @@ Mortar::Mortar(int particleCount) : fuseClock(0.0f), burst(false) {
     fuseTime = randomFloat(0.6f, 1.2f);
     for (uint32_t i = 0; i < count; ++i) {
         particles[i].radius = 1.0f;
-        particles[i].state = Particle::StateFree;
+        particles[i].state = Particle::kStateFree;
     }
     if (count == 0)
         return;
     Particle& shell = particles[0];
-    shell.state = Particle::StateLive;
+    shell.state = Particle::kStateLive;
     const float x = randomFloat(-5.0f, 5.0f);
     shell.position.set(x, -24.0f);
     const float dx = randomFloat(-1.0f, 1.0f);
@@ -239,7 +239,7 @@ void Mortar::update(float dt) {
         p.emitter->update(dt);
         if (p.emitter->isFinished()) {
             p.emitter.reset();
-            p.state = Particle::StateFree;
+            p.state = Particle::kStateFree;
         }
     }
 }
@@ -265,7 +265,7 @@ void Mortar::explode() {
         p.position.set(c.x + dx, c.y + dy);
         p.emitter.reset(trailAt(spark, p.position));
         // A spark without a trail would never fade, so it is not shown at all.
-        p.state = p.emitter ? Particle::StateLive : Particle::StateFree;
+        p.state = p.emitter ? Particle::kStateLive : Particle::kStateFree;
     }
 }
 

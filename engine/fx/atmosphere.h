@@ -14,11 +14,11 @@ class Canvas;
 
 // Where an atmosphere's spouts are placed on the play field.
 enum AtmosphereOrientation : int32_t {
-    OrientLeft = 0,
-    OrientRight = 1,
-    OrientTop = 2,
-    OrientBottom = 3,
-    OrientCentred = 4,
+    kOrientLeft = 0,
+    kOrientRight = 1,
+    kOrientTop = 2,
+    kOrientBottom = 3,
+    kOrientCentred = 4,
 };
 
 // A named ambient effect of a level: spouts along one edge of the play field

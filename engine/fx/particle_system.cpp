@@ -23,7 +23,7 @@ Particle::Particle()
       bombLevel(0),
       contactFlags(0),
       stuckSteps(0),
-      state(StateLive),
+      state(kStateLive),
       contactObject(nullptr) {}
 
 Particle::~Particle() = default;
@@ -41,7 +41,7 @@ void Particle::reset() {
     bombLevel = 0;
     contactFlags = 0;
     stuckSteps = 0;
-    state = StateFree;
+    state = kStateFree;
 }
 
 ParticleSystem::ParticleSystem()
@@ -140,12 +140,12 @@ void ParticleSystem::splitParticle(int index, int n) {
 void ParticleSystem::killParticle(int index) {
     Particle& p = particles[index];
     if (!p.indestructible)
-        p.state = Particle::StateFree;
+        p.state = Particle::kStateFree;
 }
 
 void ParticleSystem::killAll() {
     for (uint32_t i = 0; i < count; ++i)
-        particles[i].state = Particle::StateFree;
+        particles[i].state = Particle::kStateFree;
 }
 
 void ParticleSystem::cloneParticle(int index) {

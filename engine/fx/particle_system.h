@@ -26,12 +26,12 @@ struct Particle {
     // Frees the trail and marks the record free; keeps sprite, pin, radius
     // and the four factors so the slot can be brought back.
     void reset();
-    bool isFree() const { return state == StateFree; }
+    bool isFree() const { return state == kStateFree; }
 
-    // `state` values; a record whose state is not StateFree is simulated
+    // `state` values; a record whose state is not kStateFree is simulated
     // (some owners use their own non-free values).
-    static constexpr int32_t StateLive = 0;
-    static constexpr int32_t StateFree = 2;
+    static constexpr int32_t kStateLive = 0;
+    static constexpr int32_t kStateFree = 2;
 
     std::unique_ptr<Sprite> sprite;
     std::unique_ptr<SpoutEmitter> emitter;
@@ -59,9 +59,9 @@ struct Particle {
 
 // Contact flag bits set by the physics itself.
 enum ContactFlag : uint32_t {
-    ContactOwnSystem = 1,
-    ContactOther = 2,
-    ContactWall = 0x20,
+    kContactOwnSystem = 1,
+    kContactOther = 2,
+    kContactWall = 0x20,
 };
 
 // Base of every set of simulated particles: owns a fixed array of records and

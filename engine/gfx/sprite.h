@@ -21,14 +21,14 @@ class StringMap;
 class SpriteTransformCache {
 public:
     enum Slot {
-        mirrorH = 0,
-        mirrorV = 1,
-        halfTurn = 2,
-        turnCW = 3,
-        turnCCW = 4,
-        turnCWMirrorV = 5,
-        turnCCWMirrorV = 6,
-        SlotCount = 7,
+        kMirrorH = 0,
+        kMirrorV = 1,
+        kHalfTurn = 2,
+        kTurnCW = 3,
+        kTurnCCW = 4,
+        kTurnCWMirrorV = 5,
+        kTurnCCWMirrorV = 6,
+        kSlotCount = 7,
     };
 
     SpriteTransformCache() = default;
@@ -41,7 +41,7 @@ public:
     SDL_Surface* cached(Slot slot) const { return slots_[slot].get(); }
 
 private:
-    SurfacePtr slots_[SlotCount];
+    SurfacePtr slots_[kSlotCount];
 };
 
 class Sprite {

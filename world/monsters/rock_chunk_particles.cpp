@@ -9,7 +9,7 @@ void setUpStoneParticles(ParticleSystem& system, int n) {
         Particle* p = system.particle(i);
         p->sprite.reset();
         p->radius = 1.0f;
-        p->state = Particle::StateLive;
+        p->state = Particle::kStateLive;
         p->indestructible = true;
         p->restitution = 0.3f;
     }

@@ -33,7 +33,7 @@ BallSet::BallSet() {
         Particle& ball = particles[i];
         ball.radius = 1.0f;
         ball.sprite.reset(newImageSprite("ball"));
-        ball.state = Particle::StateFree;
+        ball.state = Particle::kStateFree;
     }
 }
 
@@ -147,11 +147,11 @@ void BallSet::setSatelliteMode(bool on) {
         Particle& ball = particles[i];
         ball.noBounce = on;
         if (on) {
-            ball.state = Particle::StateLive;
+            ball.state = Particle::kStateLive;
             ball.position = particles[0].position;
             ball.previous = particles[0].position;
         } else {
-            ball.state = Particle::StateFree;
+            ball.state = Particle::kStateFree;
         }
     }
 }

@@ -22,7 +22,7 @@ LightningSet::LightningSet() {
         sprite->blend = BlendAdditive;
         bolt.sprite.reset(sprite);
         bolt.emitter.reset(newSpoutEmitter("lightning", IntPoint(0, 0)));
-        bolt.state = Particle::StateFree;
+        bolt.state = Particle::kStateFree;
         bolt.miniball = true;
     }
 }

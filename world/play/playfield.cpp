@@ -166,7 +166,7 @@ void Playfield::releaseLightning() {
         bolt.position = balls->particles[0].position;
         bolt.previous = bolt.position;
         bolt.position.add(randomOffset());
-        bolt.state = Particle::StateLive;
+        bolt.state = Particle::kStateLive;
         if (bolt.emitter)
             bolt.emitter->restart();
         lastLightningTime = host()->levelClock();
@@ -193,7 +193,7 @@ void Playfield::launch() {
 
 void Playfield::endSpawn() {
     Particle& ball = balls->particles[0];
-    ball.state = Particle::StateLive;
+    ball.state = Particle::kStateLive;
     ball.previous = ball.position;
     IntPoint at = screenPoint(ball.position);
     if (host()->currentLevelIndex() == 0) {
@@ -298,7 +298,7 @@ void Playfield::startDemo() {
     resetAllBalls();
     hideHintAndArrow();
     Particle& ball = balls->particles[0];
-    ball.state = Particle::StateLive;
+    ball.state = Particle::kStateLive;
     placeMainBall(demo->hasBallStart ? demo->ballStart : level->ballStart);
     // The integration then carries this velocity, at the balls' speed.
     ball.previous.subtract(demo->ballVelocity);
@@ -428,7 +428,7 @@ void Playfield::setLiveExtraBalls(int n) {
     // main ball that died earlier in the step, nor wake one that waits for
     // its spawn.
     for (int i = 1; i < static_cast<int>(balls->count); ++i)
-        balls->particles[i].state = i <= n ? Particle::StateLive : Particle::StateFree;
+        balls->particles[i].state = i <= n ? Particle::kStateLive : Particle::kStateFree;
 }
 
 void Playfield::dressExtraBall(Particle& ball, const IntPoint& at) {

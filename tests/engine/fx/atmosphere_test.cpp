@@ -54,13 +54,13 @@ TEST_F(AtmosphereTest, OrientationPlacesEveryEmitterAndChangesTheSharedSpawnRang
         int x, y;
         float rangeX, rangeY;
     } cases[] = {
-        {"left", OrientLeft, 196, 240, 0.0f, 210.0f},
-        {"right", OrientRight, 625, 240, 0.0f, 210.0f},
-        {"top", OrientTop, 410, 30, 214.5f, 0.0f},
-        {"bottom", OrientBottom, 410, 450, 214.5f, 0.0f},
-        {"centered", OrientCentred, 410, 240, 214.5f, 210.0f},
-        {"Left", OrientCentred, 410, 240, 214.5f, 210.0f},
-        {nullptr, OrientCentred, 410, 240, 214.5f, 210.0f},
+        {"left", kOrientLeft, 196, 240, 0.0f, 210.0f},
+        {"right", kOrientRight, 625, 240, 0.0f, 210.0f},
+        {"top", kOrientTop, 410, 30, 214.5f, 0.0f},
+        {"bottom", kOrientBottom, 410, 450, 214.5f, 0.0f},
+        {"centered", kOrientCentred, 410, 240, 214.5f, 210.0f},
+        {"Left", kOrientCentred, 410, 240, 214.5f, 210.0f},
+        {nullptr, kOrientCentred, 410, 240, 214.5f, 210.0f},
     };
     SpoutDef* mist = SpoutXMLHandler::instance()->find(String("mist"));
     SpoutDef* drops = SpoutXMLHandler::instance()->find(String("drops"));

@@ -82,7 +82,7 @@ TEST_F(LevelTest, UpdateRunsObstaclesThenEntitiesAndStopsWhenTheLevelFallsAsleep
 }
 
 TEST_F(LevelTest, ALevelThatStartsAsleepStandsStillButItsAtmosphereRuns) {
-    AtmosphereDef sky("sky", OrientCentred, true);
+    AtmosphereDef sky("sky", kOrientCentred, true);
     box("a");
     level.addEntity(new NotingEntity(&log));
     level.setAtmosphere(sky.newInstance());
