@@ -437,112 +437,151 @@ void Playfield::dressExtraBall(Particle& ball, const IntPoint& at) {
 }
 
 void Playfield::applyPowerUp(const String& name, const Vec2& point) {
-    IntPoint at = screenPoint(point);
-    uint32_t n = balls->count;
-    auto reset = [this] {
-        balls->resetBalls();
-        setLightning(false);
+    using Apply = const char* (Playfield::*)(const String& name, const IntPoint& at);
+    struct PowerUp {
+        const char* name;
+        bool prefix;  // every name beginning so matches (the longer ones are super)
+        Apply apply;  // answers the caption, null for none
     };
-    const char* caption = nullptr;
-    if (name.startsWith("fast")) {
-        reset();
-        bool plain = name.equals("fast");
-        balls->speed = plain ? kFastSpeed : kSuperFastSpeed;
-        for (uint32_t i = 0; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            replaceSprite(ball, newImageSprite("ballPurple"));
-            replaceEmitter(ball, newSpoutEmitter("fastball", screenPoint(ball.position)));
+    // Tested in this order; the first that matches applies.
+    static const PowerUp kPowerUps[] = {
+        {"fast", true, &Playfield::applyFast},
+        {"slow", false, &Playfield::applySlow},
+        {"add life", false, &Playfield::applyAddLife},
+        {"satellite", true, &Playfield::applySatellite},
+        {"fireball", false, &Playfield::applyFireball},
+        {"shield", false, &Playfield::applyShield},
+        {"bomb", true, &Playfield::applyBomb},
+        {"thunderball", false, &Playfield::applyThunderball},
+        {"multiball", true, &Playfield::applyMultiball},
+    };
+    IntPoint at = screenPoint(point);
+    for (const PowerUp& powerUp : kPowerUps) {
+        if (powerUp.prefix ? name.startsWith(powerUp.name) : name.equals(powerUp.name)) {
+            if (const char* caption = (this->*powerUp.apply)(name, at))
+                showCaption(caption, at);
+            return;
         }
-        caption = plain ? kFastCaption : kSuperFastCaption;
-    } else if (name.equals("slow")) {
-        reset();
-        balls->speed = kSlowSpeed;
-        caption = kSlowCaption;
-    } else if (name.equals("add life")) {
-        App::instance()->addLives(1);
-        caption = kAddLifeCaption;
-    } else if (name.startsWith("satellite")) {
-        reset();
-        balls->setSatelliteMode(true);
-        bool super = name.equals("satelliteSuper");
-        for (uint32_t i = 1; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            dressExtraBall(ball, at);
-            ball.passThrough = true;
-            ball.integrated = ball.position;
-        }
-        setLiveExtraBalls(super ? 3 : 1);
-        caption = super ? kSuperSatelliteCaption : kSatelliteCaption;
-    } else if (name.equals("fireball")) {
-        reset();
-        for (uint32_t i = 0; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            ball.passThrough = true;
-            ball.burning = true;
-            replaceSprite(ball, newImageSprite("ballRed"));
-            replaceEmitter(ball, newSpoutEmitter("fireball", screenPoint(ball.position)));
-        }
-        caption = kFireballCaption;
-    } else if (name.equals("shield")) {
-        reset();
-        for (uint32_t i = 0; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            ball.indestructible = true;
-            AlphaSurfaceSprite* glow = new AlphaSurfaceSprite("glowBlue");
-            glow->blend = BlendAdditive;
-            glow->addChild(newImageSprite("ballBlue"));
-            replaceSprite(ball, glow);
-        }
-        caption = kShieldCaption;
-    } else if (name.startsWith("bomb")) {
-        reset();
-        bool super = name.equals("bombSuper");
-        uint8_t level = super ? 2 : 1;
-        for (uint32_t i = 0; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            if (ball.bombLevel >= level)
-                continue;
-            ball.bombLevel = level;
-            ball.indestructible = false;
-            ball.passThrough = false;
-            // The fuse burns for as long as this animation plays.
-            replaceSprite(
-                ball, AnimatedSpriteXMLHandler::instance()->create(super ? "bombSuper" : "bomb"));
-            replaceEmitter(ball, newSpoutEmitter(super ? "bombFuseSuper" : "bombFuse",
-                                                 screenPoint(ball.position)));
-        }
-        caption = super ? kSuperBombCaption : kBombCaption;
-    } else if (name.equals("thunderball")) {
-        balls->resetBalls();
-        setLightning(true);
-        Sprite* sprite = newImageSprite("thunderball");
-        if (Sprite* middle = AnimatedSpriteXMLHandler::instance()->create("thunderballMid"))
-            sprite->addChild(middle);
-        replaceSprite(balls->particles[0], sprite);
-        caption = kThunderballCaption;
-    } else if (name.startsWith("multiball")) {
-        bool keep = balls->particles[1].miniball;  // a multiball already runs
-        if (!keep)
-            reset();
-        bool super = name.equals("multiballSuper");
-        const Particle& main = balls->particles[0];
-        for (uint32_t i = 1; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            if (keep && !ball.isFree())
-                continue;
-            dressExtraBall(ball, at);
-            ball.miniball = true;
-            ball.position = main.position;
-            ball.previous = main.position;
-            ball.position.add(randomOffset());
-            // A ball straight above or below must still get off the main ball.
-            if (ball.position.x == ball.previous.x)
-                ball.position.x += 1.0f;
-            ball.integrated = ball.position;
-        }
-        setLiveExtraBalls(super ? 5 : 2);
-        caption = super ? kSuperMultiballCaption : kMultiballCaption;
     }
-    if (caption)
-        showCaption(caption, at);
+}
+
+void Playfield::resetPowerUps() {
+    balls->resetBalls();
+    setLightning(false);
+}
+
+const char* Playfield::applyFast(const String& name, const IntPoint&) {
+    resetPowerUps();
+    bool plain = name.equals("fast");
+    balls->speed = plain ? kFastSpeed : kSuperFastSpeed;
+    for (uint32_t i = 0; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        replaceSprite(ball, newImageSprite("ballPurple"));
+        replaceEmitter(ball, newSpoutEmitter("fastball", screenPoint(ball.position)));
+    }
+    return plain ? kFastCaption : kSuperFastCaption;
+}
+
+const char* Playfield::applySlow(const String&, const IntPoint&) {
+    resetPowerUps();
+    balls->speed = kSlowSpeed;
+    return kSlowCaption;
+}
+
+const char* Playfield::applyAddLife(const String&, const IntPoint&) {
+    App::instance()->addLives(1);
+    return kAddLifeCaption;
+}
+
+const char* Playfield::applySatellite(const String& name, const IntPoint& at) {
+    resetPowerUps();
+    balls->setSatelliteMode(true);
+    bool super = name.equals("satelliteSuper");
+    for (uint32_t i = 1; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        dressExtraBall(ball, at);
+        ball.passThrough = true;
+        ball.integrated = ball.position;
+    }
+    setLiveExtraBalls(super ? 3 : 1);
+    return super ? kSuperSatelliteCaption : kSatelliteCaption;
+}
+
+const char* Playfield::applyFireball(const String&, const IntPoint&) {
+    resetPowerUps();
+    for (uint32_t i = 0; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        ball.passThrough = true;
+        ball.burning = true;
+        replaceSprite(ball, newImageSprite("ballRed"));
+        replaceEmitter(ball, newSpoutEmitter("fireball", screenPoint(ball.position)));
+    }
+    return kFireballCaption;
+}
+
+const char* Playfield::applyShield(const String&, const IntPoint&) {
+    resetPowerUps();
+    for (uint32_t i = 0; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        ball.indestructible = true;
+        AlphaSurfaceSprite* glow = new AlphaSurfaceSprite("glowBlue");
+        glow->blend = BlendAdditive;
+        glow->addChild(newImageSprite("ballBlue"));
+        replaceSprite(ball, glow);
+    }
+    return kShieldCaption;
+}
+
+const char* Playfield::applyBomb(const String& name, const IntPoint&) {
+    resetPowerUps();
+    bool super = name.equals("bombSuper");
+    uint8_t level = super ? 2 : 1;
+    for (uint32_t i = 0; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        if (ball.bombLevel >= level)
+            continue;
+        ball.bombLevel = level;
+        ball.indestructible = false;
+        ball.passThrough = false;
+        // The fuse burns for as long as this animation plays.
+        replaceSprite(ball,
+                      AnimatedSpriteXMLHandler::instance()->create(super ? "bombSuper" : "bomb"));
+        replaceEmitter(ball, newSpoutEmitter(super ? "bombFuseSuper" : "bombFuse",
+                                             screenPoint(ball.position)));
+    }
+    return super ? kSuperBombCaption : kBombCaption;
+}
+
+const char* Playfield::applyThunderball(const String&, const IntPoint&) {
+    balls->resetBalls();
+    setLightning(true);
+    Sprite* sprite = newImageSprite("thunderball");
+    if (Sprite* middle = AnimatedSpriteXMLHandler::instance()->create("thunderballMid"))
+        sprite->addChild(middle);
+    replaceSprite(balls->particles[0], sprite);
+    return kThunderballCaption;
+}
+
+const char* Playfield::applyMultiball(const String& name, const IntPoint& at) {
+    bool keep = balls->particles[1].miniball;  // a multiball already runs
+    if (!keep)
+        resetPowerUps();
+    bool super = name.equals("multiballSuper");
+    const Particle& main = balls->particles[0];
+    for (uint32_t i = 1; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        if (keep && !ball.isFree())
+            continue;
+        dressExtraBall(ball, at);
+        ball.miniball = true;
+        ball.position = main.position;
+        ball.previous = main.position;
+        ball.position.add(randomOffset());
+        // A ball straight above or below must still get off the main ball.
+        if (ball.position.x == ball.previous.x)
+            ball.position.x += 1.0f;
+        ball.integrated = ball.position;
+    }
+    setLiveExtraBalls(super ? 5 : 2);
+    return super ? kSuperMultiballCaption : kMultiballCaption;
 }
