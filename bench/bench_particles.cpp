@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/random.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/effect_layer.h"
@@ -97,8 +97,8 @@ int main() {
     seedRandom(2026);
 
     // Physics.
-    PtrVector systems;
-    PtrVector constraints;
+    PtrList<ParticleSystem> systems;
+    PtrList<Constraint> constraints;
     Balls* balls = new Balls();
     Stroke* stroke = new Stroke();
     systems.push(balls);

@@ -5,7 +5,7 @@
 // store and the score-upload exchange) and implements the App's operations.
 
 #include "engine/app.h"
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/files/registry_settings.h"
 #include "engine/gfx/surface_ptr.h"
@@ -329,8 +329,8 @@ public:
     void writeLevelFlags(int block, int levelMode, String& out) const;
 
     // ---- fields, in the design's order after the App part ----
-    PtrVector particleSystems;  // ParticleSystem, owned
-    PtrVector constraints;      // Constraint, owned once left at shut-down
+    OwnedPtrList<ParticleSystem> particleSystems;
+    OwnedPtrList<Constraint> constraints;  // owned once left at shut-down
     std::unique_ptr<Menu> menus[kMenuCount];
     int wipeKind = kWipeDone;
     Widget* wipeUpper = nullptr;  // the two ScrollPanels of the "Scroll Wipe" menu

@@ -265,7 +265,7 @@ void Game::updatePointer() {
 
 void Game::dispatchInput() {
     for (int i = 0; i < events.size(); ++i) {
-        InputEvent* event = events.get<InputEvent>(i);
+        InputEvent* event = events.at(i);
         dispatchEvent(*event);
         delete event;
     }
@@ -707,7 +707,7 @@ void Game::drawScene(Canvas& canvas) {
     if (play && current)
         current->drawBackground(canvas);
     for (int i = 0; i < particleSystems.size(); ++i) {
-        ParticleSystem* system = particleSystems.get<ParticleSystem>(i);
+        ParticleSystem* system = particleSystems.at(i);
         if (system->visible)
             system->draw(canvas);
     }

@@ -96,7 +96,7 @@ void AtmosphereXMLHandler::startElement(const String& tag, StringMap& attributes
 AtmosphereInstance::AtmosphereInstance(AtmosphereDef* definition_)
     : definition(definition_), soundStarted(false) {
     for (int i = 0; i < definition->spouts.size(); ++i) {
-        SpoutDef* spout = definition->spouts.get<SpoutDef>(i);
+        SpoutDef* spout = definition->spouts.at(i);
         // Its initial particles appear at (0, 0), before it is placed.
         SpoutEmitter* emitter = spout->newEmitter(0, 0);
         const float left = BoundsRect::kLeft, right = BoundsRect::kRight;
@@ -131,31 +131,28 @@ AtmosphereInstance::AtmosphereInstance(AtmosphereDef* definition_)
     }
 }
 
-AtmosphereInstance::~AtmosphereInstance() {
-    for (int i = 0; i < emitters.size(); ++i)
-        delete emitters.get<SpoutEmitter>(i);
-}
+AtmosphereInstance::~AtmosphereInstance() = default;
 
 void AtmosphereInstance::update(float dt) {
     if (!soundStarted) {
         soundStarted = true;
         SoundManager* sounds = SoundManager::instance();
         for (int i = 0; i < definition->soundScripts.size(); ++i)
-            sounds->addRunningScript(definition->soundScripts.get<SoundScript>(i)->clone());
+            sounds->addRunningScript(definition->soundScripts.at(i)->clone());
     }
     for (int i = 0; i < emitters.size(); ++i)
-        emitters.get<SpoutEmitter>(i)->update(dt);
+        emitters.at(i)->update(dt);
 }
 
 void AtmosphereInstance::draw(Canvas& canvas) {
     for (int i = 0; i < emitters.size(); ++i)
-        emitters.get<SpoutEmitter>(i)->draw(canvas);
+        emitters.at(i)->draw(canvas);
 }
 
 void AtmosphereInstance::reset() {
     soundStarted = false;
     for (int i = 0; i < emitters.size(); ++i)
-        emitters.get<SpoutEmitter>(i)->restart();
+        emitters.at(i)->restart();
 }
 
 // -------------------------------------------------------- ContinuousSparkle

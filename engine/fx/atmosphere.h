@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/core/string_map.h"
 #include "engine/core/vec2.h"
@@ -11,6 +11,7 @@
 
 class AtmosphereInstance;
 class Canvas;
+class SoundScript;
 
 // Where an atmosphere's spouts are placed on the play field.
 enum AtmosphereOrientation : int32_t {
@@ -33,8 +34,8 @@ public:
     // A new running instance, owned by the caller.
     AtmosphereInstance* newInstance();
 
-    PtrVector spouts;        // SpoutDef*, not owned
-    PtrVector soundScripts;  // SoundScript*, not owned
+    PtrList<SpoutDef> spouts;           // not owned
+    PtrList<SoundScript> soundScripts;  // not owned
     String name;
     int32_t orientation;
     bool backLayer;
@@ -67,7 +68,7 @@ public:
     void reset();
 
     AtmosphereDef* definition;  // not owned
-    PtrVector emitters;         // SpoutEmitter*, owned
+    OwnedPtrList<SpoutEmitter> emitters;
     bool soundStarted;
 };
 

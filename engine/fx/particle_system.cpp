@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
@@ -244,12 +244,12 @@ void ParticleSystem::resolveBounces() {
         SoundManager::instance()->playSound(contactSound.text(), 0);
 }
 
-void stepParticleWorld(PtrVector& systems, PtrVector& constraints, float dt,
+void stepParticleWorld(PtrList<ParticleSystem>& systems, PtrList<Constraint>& constraints, float dt,
                        const std::function<void()>& stuckBallPass) {
     if (dt > 0.033f)
         dt = 0.033f;
     for (int i = 0; i < systems.size();) {
-        ParticleSystem* system = systems.get<ParticleSystem>(i);
+        ParticleSystem* system = systems.at(i);
         if (system->dead) {
             delete system;
             systems.removeSwap(i);  // the moved entry is looked at next
@@ -263,7 +263,7 @@ void stepParticleWorld(PtrVector& systems, PtrVector& constraints, float dt,
         ++i;
     }
     for (int i = 0; i < systems.size(); ++i) {
-        ParticleSystem* system = systems.get<ParticleSystem>(i);
+        ParticleSystem* system = systems.at(i);
         if (!system->enabled)
             continue;
         for (uint32_t k = 0; k < system->count; ++k)
@@ -271,11 +271,11 @@ void stepParticleWorld(PtrVector& systems, PtrVector& constraints, float dt,
         system->collide();
     }
     for (int i = 0; i < constraints.size(); ++i)
-        constraints.get<Constraint>(i)->apply();
+        constraints.at(i)->apply();
     if (stuckBallPass)
         stuckBallPass();
     for (int i = 0; i < systems.size(); ++i) {
-        ParticleSystem* system = systems.get<ParticleSystem>(i);
+        ParticleSystem* system = systems.at(i);
         if (system->enabled)
             system->resolveBounces();
     }

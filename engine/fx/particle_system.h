@@ -4,15 +4,16 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/core/vec2.h"
 
 class Canvas;
+class Constraint;
 class Sprite;
 class SpoutEmitter;
 class Obstacle;
 class Entity;
-class PtrVector;
 
 // A point mass of the Verlet physics: current and previous position, the
 // ball flags of the level world, and the sprite and trail it carries.
@@ -112,9 +113,9 @@ protected:
     void allocateParticles(uint32_t n);
 };
 
-// One simulation step over registered systems (ParticleSystem*, owned by the
-// list: a system marked dead is deleted and removed) and constraints
-// (Constraint*, not owned). `stuckBallPass`, when set, runs between the
+// One simulation step over registered systems (a system marked dead is
+// deleted and removed: the list owns its systems) and constraints (not
+// owned). `stuckBallPass`, when set, runs between the
 // constraints and the bounce pass.
-void stepParticleWorld(PtrVector& systems, PtrVector& constraints, float dt,
+void stepParticleWorld(PtrList<ParticleSystem>& systems, PtrList<Constraint>& constraints, float dt,
                        const std::function<void()>& stuckBallPass);

@@ -125,12 +125,12 @@ void Sprite::draw(Canvas& canvas) {
     if (!visible)
         return;
     for (int i = 0; i < children_.size(); ++i)
-        children_.get<Sprite>(i)->draw(canvas);
+        children_.at(i)->draw(canvas);
 }
 
 void Sprite::update(float seconds) {
     for (int i = 0; i < children_.size(); ++i)
-        children_.get<Sprite>(i)->update(seconds);
+        children_.at(i)->update(seconds);
 }
 
 void Sprite::setTime(float) {}
@@ -207,9 +207,7 @@ void Sprite::addChild(Sprite* sprite) {
 }
 
 void Sprite::deleteChildren() {
-    for (int i = 0; i < children_.size(); ++i)
-        delete children_.get<Sprite>(i);
-    children_.clear();
+    children_.deleteAll();
 }
 
 bool Sprite::contains(int px, int py) const {

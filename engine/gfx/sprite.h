@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/core/corner_rect.h"
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/gfx/surface_ptr.h"
 
@@ -84,7 +84,7 @@ public:
     void addChild(Sprite* sprite);
     void deleteChildren();
     int childCount() const { return children_.size(); }
-    Sprite* child(int index) const { return children_.get<Sprite>(index); }
+    Sprite* child(int index) const { return children_.at(index); }
 
     // Hit test of the drawn box at the sprite's own position (both edges in).
     bool contains(int px, int py) const;
@@ -125,7 +125,7 @@ protected:
 
 private:
     std::unique_ptr<CornerRect> sourceRectangle_;
-    PtrVector children_;
+    OwnedPtrList<Sprite> children_;
     // Filled on first need, also by size queries.
     mutable std::unique_ptr<SpriteTransformCache> transformCache_;
 };

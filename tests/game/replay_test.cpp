@@ -41,7 +41,7 @@ std::string describe(TestGame& game) {
     for (const std::string& name : game.namedEvents)
         line(out, "event %s", name.c_str());
     for (int s = 0; s < game.particleSystems.size(); ++s) {
-        const ParticleSystem* system = game.particleSystems.get<ParticleSystem>(s);
+        const ParticleSystem* system = game.particleSystems.at(s);
         for (uint32_t i = 0; i < system->count; ++i) {
             const Particle& p = system->particles[i];
             if (p.isFree())

@@ -80,12 +80,8 @@ void Level::deleteContent() {
     outroTexts.clear();
     // Entities only point at their parts, which are among the obstacles;
     // obstacles point at the paths they orbit.
-    for (int i = 0; i < entityCount(); ++i)
-        delete entity(i);
-    entities.clear();
-    for (int i = 0; i < obstacleCount(); ++i)
-        delete obstacle(i);
-    obstacles.clear();
+    entities.deleteAll();
+    obstacles.deleteAll();
     paths.clear();
     atmosphere.reset();
 }

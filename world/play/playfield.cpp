@@ -181,9 +181,9 @@ void Playfield::launch() {
     host()->setLevelClockRunning(true);
     if (PlayLevel* level = host()->currentLevel())
         level->active = true;  // a level that starts still wakes now
-    PtrVector* obstacles = levelObstacles();
+    PtrList<Obstacle>* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
-        Obstacle* obstacle = obstacles->get<Obstacle>(i);
+        Obstacle* obstacle = obstacles->at(i);
         ObstacleState* state = obstacle->currentState();
         if (obstacle->active && obstacle->triggerName.equals("ballClicked") && state &&
             state->triggerReceive)
@@ -267,9 +267,9 @@ void Playfield::startPlay() {
     }
     // Every unseen hint page of the level's obstacles is handed on in order;
     // the game keeps them so that none is lost behind the next.
-    PtrVector* obstacles = levelObstacles();
+    PtrList<Obstacle>* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
-        int page = obstacles->get<Obstacle>(i)->def->tooltipLevelBegin;
+        int page = obstacles->at(i)->def->tooltipLevelBegin;
         if (page != 0 && !App::instance()->isTooltipSeen(page))
             App::instance()->showTooltip(page);
     }
@@ -354,14 +354,14 @@ Vec2 Playfield::firstBallPosition() {
 
 void Playfield::pushBackStuckBalls() {
     WorldBoundsConstraint square(balls, kBallSquare, kBallSquare);
-    PtrVector* obstacles = levelObstacles();
+    PtrList<Obstacle>* obstacles = levelObstacles();
     for (uint32_t i = 0; i < balls->count; ++i) {
         Particle& ball = balls->particles[i];
         if (ball.isFree() || ball.noBounce)
             continue;
         Obstacle* stuckIn = nullptr;
         for (int k = 0; obstacles && k < obstacles->size(); ++k) {
-            Obstacle* obstacle = obstacles->get<Obstacle>(k);
+            Obstacle* obstacle = obstacles->at(k);
             ObstacleState* state = obstacle->currentState();
             if (!obstacle->active || !state || !state->tangible || !state->bouncy ||
                 passesThrough(ball, obstacle, state))

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/spout.h"
@@ -299,7 +299,8 @@ TEST(ParticleSystemBounce, OneContactSoundPerSystemAndStepUnlessStuck) {
 
 TEST(StepParticleWorld, EachSystemPlaysItsOwnContactSound) {
     ScopedPlayLog sounds;
-    PtrVector systems, constraints;
+    PtrList<ParticleSystem> systems;
+    PtrList<Constraint> constraints;
     LoggingSystem* a = new LoggingSystem(2);
     LoggingSystem* b = new LoggingSystem(1);
     WorldBoundsConstraint boxA(a, 26.0f, 26.0f), boxB(b, 26.0f, 26.0f);
@@ -594,7 +595,8 @@ private:
 
 TEST(StepParticleWorld, RunsTheStagesInOrderWithTheStuckBallPassBeforeBounces) {
     std::vector<std::string> log;
-    PtrVector systems, constraints;
+    PtrList<ParticleSystem> systems;
+    PtrList<Constraint> constraints;
     LoggingSystem* balls = new LoggingSystem(1, &log, "balls");
     balls->gravityOn = false;
     balls->bounceMask = 2;
@@ -623,7 +625,8 @@ TEST(StepParticleWorld, RunsTheStagesInOrderWithTheStuckBallPassBeforeBounces) {
 TEST(StepParticleWorld, DeletesDeadSystemsAndLooksAtTheMovedEntry) {
     std::vector<std::string> log;
     bool deadA = false, deadC = false, liveB = false;
-    PtrVector systems, constraints;
+    PtrList<ParticleSystem> systems;
+    PtrList<Constraint> constraints;
     LoggingSystem* a = new LoggingSystem(1, &log, "a", &deadA);
     LoggingSystem* b = new LoggingSystem(1, &log, "b", &liveB);
     LoggingSystem* c = new LoggingSystem(1, &log, "c", &deadC);
@@ -637,7 +640,7 @@ TEST(StepParticleWorld, DeletesDeadSystemsAndLooksAtTheMovedEntry) {
     EXPECT_TRUE(deadC);
     EXPECT_FALSE(liveB);
     ASSERT_EQ(systems.size(), 1);
-    EXPECT_EQ(systems.get<LoggingSystem>(0), b);
+    EXPECT_EQ(systems.at(0), b);
     const std::vector<std::string> expected = {"b:begin", "b:collide"};
     EXPECT_EQ(log, expected);
     // dt is capped at one step.
@@ -647,7 +650,8 @@ TEST(StepParticleWorld, DeletesDeadSystemsAndLooksAtTheMovedEntry) {
 
 TEST(StepParticleWorld, DisabledSystemsAreSkippedByEveryStage) {
     std::vector<std::string> log;
-    PtrVector systems, constraints;
+    PtrList<ParticleSystem> systems;
+    PtrList<Constraint> constraints;
     LoggingSystem* s = new LoggingSystem(1, &log, "s");
     s->enabled = false;
     systems.push(s);
