@@ -24,7 +24,7 @@
 #include "engine/core/random.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
-#include "world/entity.h"
+#include "world/entities/entity.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/ball_set.h"
 #include "world/play/lightning_set.h"
@@ -66,7 +66,7 @@ struct SpoutCount {
         if (!emitter)
             return;
         ++emitters;
-        for (int k = 0; k < SpoutEmitter::RingSize; ++k)
+        for (int k = 0; k < SpoutEmitter::kRingSize; ++k)
             particles += emitter->alive[k] ? 1 : 0;
     }
     void addTrails(const ParticleSystem& system) {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/random.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/effect_layer.h"
@@ -97,8 +97,8 @@ int main() {
     seedRandom(2026);
 
     // Physics.
-    PtrVector systems;
-    PtrVector constraints;
+    PtrList<ParticleSystem> systems;
+    PtrList<Constraint> constraints;
     Balls* balls = new Balls();
     Stroke* stroke = new Stroke();
     systems.push(balls);
@@ -123,11 +123,11 @@ int main() {
     image->blend = BlendComposite;
     SpoutDef def("bench", image);
     def.spawnDelay = 0.0f;  // one spawn per update keeps the ring full
-    def.initialParticles = SpoutEmitter::RingSize;
+    def.initialParticles = SpoutEmitter::kRingSize;
     def.particleLifespan = 100.0f;
     def.spawnRange.set(40.0f, 40.0f);
     def.force.set(0.0f, 20.0f);
-    def.fade = FadeInOut;
+    def.fade = kFadeInOut;
     def.worldBounce = true;
     EffectLayer layer;
     for (int i = 0; i < kSpouts; ++i) {
@@ -136,7 +136,7 @@ int main() {
         layer.addEmitter(e);
     }
     Canvas canvas(screen);
-    const int particles = kSpouts * SpoutEmitter::RingSize;
+    const int particles = kSpouts * SpoutEmitter::kRingSize;
     const double update = bestSeconds([&] { layer.update(kStep); });
     const double draw = bestSeconds([&] {
         layer.drawBackground(canvas);

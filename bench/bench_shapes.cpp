@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const int balls = argc > 1 ? std::atoi(argv[1]) : 100000;
     const char* names[] = {"box", "sphere", "corner", "capsule"};
     int failures = 0;
-    for (int shape = ShapeBox; shape <= ShapeCapsule; ++shape) {
+    for (int shape = kShapeBox; shape <= kShapeCapsule; ++shape) {
         const auto start = std::chrono::steady_clock::now();
         const shapecheck::Result r =
             shapecheck::run(static_cast<ObstacleShape>(shape), balls, 20261216u + shape);

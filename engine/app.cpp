@@ -145,8 +145,7 @@ App::App() : effects(new EffectLayer) {}
 App::~App() {
     // Events nobody took are still ours (the play field and the effect layer
     // go with their members).
-    for (int i = 0; i < events.size(); ++i)
-        delete events.get<InputEvent>(i);
+    events.deleteAll();
     events.release();
 }
 

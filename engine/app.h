@@ -4,7 +4,7 @@
 // procedure, the video mode with its back buffer and the dirty list.
 
 #include "engine/core/corner_rect.h"
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/gfx/view_transform.h"
 #include "engine/input_event.h"
@@ -118,7 +118,7 @@ public:
     // One pass of the loop: poll, pace, then one step when focused.
     void runPass();
 
-    PtrVector events;                 // InputEvent, in arrival order
+    OwnedPtrList<InputEvent> events;  // in arrival order
     ArchiveChain* archive = nullptr;  // not owned
     // The desktop's mode before the first switch to full screen; width 0 while
     // it has not been read.

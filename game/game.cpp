@@ -81,12 +81,8 @@ void Game::deletePlayObjects() {
     currentPlayfield = nullptr;
     // The stroke takes its own constraint out of the list as it goes; what
     // is left belongs to the Game.
-    for (int i = 0; i < particleSystems.size(); ++i)
-        delete particleSystems.get<ParticleSystem>(i);
-    particleSystems.clear();
-    for (int i = 0; i < constraints.size(); ++i)
-        delete constraints.get<Constraint>(i);
-    constraints.clear();
+    particleSystems.deleteAll();
+    constraints.deleteAll();
     if (PlayHost::instance() == playHost_.get())
         PlayHost::setInstance(nullptr);
 }

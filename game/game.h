@@ -5,14 +5,14 @@
 // store and the score-upload exchange) and implements the App's operations.
 
 #include "engine/app.h"
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/files/registry_settings.h"
 #include "engine/gfx/surface_ptr.h"
 #include "engine/ui/widget.h"
 #include "game/menus/tooltip_pages.h"
-#include "world/level.h"
-#include "world/level_reader_host.h"
+#include "world/levels/level.h"
+#include "world/levels/level_reader_host.h"
 
 #include <atomic>
 #include <cstdint>
@@ -280,8 +280,8 @@ public:
     // One physics step of every registered system and constraint (dt capped
     // at the fixed step).
     void updateWorld(float dt);
-    PtrVector particleSystems;  // ParticleSystem, owned
-    PtrVector constraints;      // Constraint, owned once left at shut-down
+    OwnedPtrList<ParticleSystem> particleSystems;
+    OwnedPtrList<Constraint> constraints;  // owned once left at shut-down
 
     // ---- screen states ----
     void switchState(int index);

@@ -132,7 +132,7 @@ void Game::drawScene(Canvas& canvas) {
     if (play && current)
         current->drawBackground(canvas);
     for (int i = 0; i < particleSystems.size(); ++i) {
-        ParticleSystem* system = particleSystems.get<ParticleSystem>(i);
+        ParticleSystem* system = particleSystems.at(i);
         if (system->visible)
             system->draw(canvas);
     }

@@ -23,7 +23,7 @@ void Game::offerPointerMotion() {
 
 void Game::dispatchInput() {
     for (int i = 0; i < events.size(); ++i) {
-        InputEvent* event = events.get<InputEvent>(i);
+        InputEvent* event = events.at(i);
         dispatchEvent(*event);
         delete event;
     }

@@ -30,7 +30,7 @@
 #include "portal/ads_library.h"
 #include "portal/program_entry.h"
 #include "world/entities/entity_def.h"
-#include "world/level_xml_handler.h"
+#include "world/levels/level_xml_handler.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/play_view.h"
 #include "world/play/playfield.h"

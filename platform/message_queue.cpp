@@ -37,7 +37,7 @@ void completeLocal(Registry& reg, const std::shared_ptr<SendState>& state, LResu
 // Queues item for thread and wakes it; called with the lock.
 void enqueue(Registry& reg, ThreadId thread, const QueueItem& item) {
     Queue& queue = reg.queues[thread];
-    (item.kind == QueueItem::Posted ? queue.posted : queue.sent).push_back(item);
+    (item.kind == QueueItem::kPosted ? queue.posted : queue.sent).push_back(item);
     queue.changed.notify_all();
 }
 
@@ -63,7 +63,7 @@ void runSent(QueueItem item) {
     }
     const Message& m = item.message;
     LResult result = proc ? proc(m.window, m.message, m.wParam, m.lParam) : 0;
-    if (item.kind == QueueItem::SentLocal) {
+    if (item.kind == QueueItem::kSentLocal) {
         std::lock_guard<std::mutex> lock(reg.mutex);
         completeLocal(reg, item.reply, result);
     } else if (item.replyTo != 0) {
@@ -175,7 +175,7 @@ void destroyWindow(WindowHandle window) {
             ++it;
             continue;
         }
-        if (it->kind == QueueItem::SentLocal)
+        if (it->kind == QueueItem::kSentLocal)
             completeLocal(reg, it->reply, 0);
         it = queue.sent.erase(it);
     }
@@ -251,7 +251,7 @@ LResult sendMessage(WindowHandle window, uint32_t message, WParam wParam, LParam
             return proc(window, message, wParam, lParam);
         }
         QueueItem item;
-        item.kind = QueueItem::SentLocal;
+        item.kind = QueueItem::kSentLocal;
         item.message = Message{window, message, wParam, lParam};
         item.reply = state;
         enqueue(reg, record->owner, item);

@@ -99,7 +99,7 @@ void deliver(Registry& reg, WindowHandle window, const WindowRecord& record,
     if (!wire::acceptMessage(datagram.message))
         return;
     QueueItem item;
-    item.kind = datagram.kind == wire::Send ? QueueItem::SentRemote : QueueItem::Posted;
+    item.kind = datagram.kind == wire::Send ? QueueItem::kSentRemote : QueueItem::kPosted;
     item.message = Message{window, datagram.message, datagram.wParam, datagram.lParam};
     item.replyTo = datagram.sender;
     enqueue(reg, record.owner, item);

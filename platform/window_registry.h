@@ -24,8 +24,8 @@ struct SendState {
 };
 
 struct QueueItem {
-    enum Kind { Posted, SentLocal, SentRemote };
-    Kind kind = Posted;
+    enum Kind { kPosted, kSentLocal, kSentRemote };
+    Kind kind = kPosted;
     Message message;
     std::shared_ptr<SendState> reply;  // SentLocal: the waiting sender
     WindowHandle replyTo = 0;          // SentRemote: where the result goes

@@ -11,19 +11,19 @@ namespace {
 String currentFileName;
 
 enum class XmlState {
-    BeforeRoot,
-    Text,
-    TagOpen,
-    StartTagName,
-    InTag,
-    AttributeName,
-    BeforeEquals,
-    BeforeValue,
-    Value,
-    EmptyTagEnd,
-    EndTag,
-    Comment,
-    Done,
+    kBeforeRoot,
+    kText,
+    kTagOpen,
+    kStartTagName,
+    kInTag,
+    kAttributeName,
+    kBeforeEquals,
+    kBeforeValue,
+    kValue,
+    kEmptyTagEnd,
+    kEndTag,
+    kComment,
+    kDone,
 };
 
 // One call's worth of reader state. feed() takes one byte (line breaks
@@ -53,7 +53,23 @@ private:
         handler_->startElement(elementName_, attributes_);
         attributes_.clear();
     }
-    bool emptyTagEnd();
+    // One function per state: what the byte does there.
+    void beforeRoot(char c);
+    void text(char c);
+    void tagOpen(char c);
+    void startTagName(char c);
+    void inTag(char c);
+    void attributeName(char c);
+    void beforeEquals(char c);
+    void beforeValue(char c);
+    void value(char c);
+    bool emptyTagEnd(char c);
+    void endTag(char c);
+    void comment(char c);
+    // The start tag is complete: the element opens and text follows.
+    void openElement();
+    // "/>" closes an element at once; false when that ends the document.
+    bool closeEmptyTag();
 
     XMLHandler* handler_;
     String buffer_;
@@ -62,10 +78,188 @@ private:
     String attributeName_;
     char quote_ = '"';
     int depth_ = 0;
-    XmlState state_ = XmlState::BeforeRoot;
+    XmlState state_ = XmlState::kBeforeRoot;
 };
 
-bool XmlParser::emptyTagEnd() {
+bool XmlParser::feed(char c) {
+    switch (state_) {
+        case XmlState::kBeforeRoot:
+            beforeRoot(c);
+            break;
+        case XmlState::kText:
+            text(c);
+            break;
+        case XmlState::kTagOpen:
+            tagOpen(c);
+            break;
+        case XmlState::kStartTagName:
+            startTagName(c);
+            break;
+        case XmlState::kInTag:
+            inTag(c);
+            break;
+        case XmlState::kAttributeName:
+            attributeName(c);
+            break;
+        case XmlState::kBeforeEquals:
+            beforeEquals(c);
+            break;
+        case XmlState::kBeforeValue:
+            beforeValue(c);
+            break;
+        case XmlState::kValue:
+            value(c);
+            break;
+        case XmlState::kEmptyTagEnd:
+            return emptyTagEnd(c);
+        case XmlState::kEndTag:
+            endTag(c);
+            break;
+        case XmlState::kComment:
+            comment(c);
+            break;
+        case XmlState::kDone:
+            handler_->endDocument();
+            return false;
+    }
+    return true;
+}
+
+void XmlParser::beforeRoot(char c) {
+    if (c == '<')
+        state_ = XmlState::kTagOpen;
+}
+
+void XmlParser::text(char c) {
+    if (c != '<') {
+        buffer_.appendChar(c);
+        return;
+    }
+    if (buffer_.length() > 0) {
+        handler_->characters(buffer_);
+        buffer_.setLength(0);
+    }
+    state_ = XmlState::kTagOpen;
+}
+
+void XmlParser::tagOpen(char c) {
+    if (c == '/') {
+        state_ = XmlState::kEndTag;
+        return;
+    }
+    elementName_.setLength(0);
+    attributes_.clear();
+    restart(c);
+    state_ = XmlState::kStartTagName;
+}
+
+void XmlParser::startTagName(char c) {
+    if (c == '>') {
+        takeBuffer(&elementName_);
+        openElement();
+    } else if (c == '/') {
+        state_ = XmlState::kEmptyTagEnd;
+    } else if (c == '-' && buffer_.equals("!-")) {
+        state_ = XmlState::kComment;
+    } else if (isSpace(c)) {
+        takeBuffer(&elementName_);
+        state_ = XmlState::kInTag;
+    } else {
+        buffer_.appendChar(c);
+    }
+}
+
+void XmlParser::inTag(char c) {
+    if (c == '>') {
+        openElement();
+    } else if (c == '/') {
+        state_ = XmlState::kEmptyTagEnd;
+    } else if (!isSpace(c)) {
+        restart(c);
+        state_ = XmlState::kAttributeName;
+    }
+}
+
+void XmlParser::attributeName(char c) {
+    if (isSpace(c)) {
+        takeBuffer(&attributeName_);
+        state_ = XmlState::kBeforeEquals;
+    } else if (c == '=') {
+        takeBuffer(&attributeName_);
+        state_ = XmlState::kBeforeValue;
+    } else {
+        buffer_.appendChar(c);
+    }
+}
+
+void XmlParser::beforeEquals(char c) {
+    if (c == '=')
+        state_ = XmlState::kBeforeValue;
+    else if (!isSpace(c))
+        error("Error in attribute processing.");
+}
+
+void XmlParser::beforeValue(char c) {
+    if (c == '"' || c == '\'') {
+        quote_ = c;
+        state_ = XmlState::kValue;
+    } else if (!isSpace(c)) {
+        error("Error in attribute processing");
+    }
+}
+
+void XmlParser::value(char c) {
+    if (c == quote_) {
+        attributes_.put(attributeName_.c_str(), new String(buffer_.c_str()));
+        buffer_.setLength(0);
+        state_ = XmlState::kInTag;
+    } else if (c == ' ' || c == '\n') {
+        buffer_.appendChar(' ');
+    } else {
+        buffer_.appendChar(c);
+    }
+}
+
+bool XmlParser::emptyTagEnd(char c) {
+    if (c != '>') {
+        // Before any blank the name is still in the buffer.
+        String message("Expected > for tag: <");
+        message.appendString(elementName_.length() > 0 ? elementName_ : buffer_);
+        message.append("/>");
+        reportXMLError(message, line, column);
+    }
+    return closeEmptyTag();
+}
+
+void XmlParser::endTag(char c) {
+    if (c != '>') {
+        buffer_.appendChar(c);
+        return;
+    }
+    String name;
+    takeBuffer(&name);
+    --depth_;
+    state_ = depth_ == 0 ? XmlState::kDone : XmlState::kText;
+    handler_->endElement(name);
+}
+
+void XmlParser::comment(char c) {
+    if (c == '>' && buffer_.endsWith("--")) {
+        buffer_.setLength(0);
+        state_ = XmlState::kText;
+    } else {
+        buffer_.appendChar(c);
+    }
+}
+
+void XmlParser::openElement() {
+    ++depth_;
+    startElement();
+    elementName_.setLength(0);
+    state_ = XmlState::kText;
+}
+
+bool XmlParser::closeEmptyTag() {
     if (elementName_.length() == 0)
         elementName_.assignString(buffer_);
     startElement();
@@ -77,137 +271,7 @@ bool XmlParser::emptyTagEnd() {
     buffer_.setLength(0);
     attributes_.clear();
     elementName_.setLength(0);
-    state_ = XmlState::Text;
-    return true;
-}
-
-bool XmlParser::feed(char c) {
-    switch (state_) {
-        case XmlState::BeforeRoot:
-            if (c == '<')
-                state_ = XmlState::TagOpen;
-            break;
-        case XmlState::Text:
-            if (c == '<') {
-                if (buffer_.length() > 0) {
-                    handler_->characters(buffer_);
-                    buffer_.setLength(0);
-                }
-                state_ = XmlState::TagOpen;
-            } else {
-                buffer_.appendChar(c);
-            }
-            break;
-        case XmlState::TagOpen:
-            if (c == '/') {
-                state_ = XmlState::EndTag;
-            } else {
-                elementName_.setLength(0);
-                attributes_.clear();
-                restart(c);
-                state_ = XmlState::StartTagName;
-            }
-            break;
-        case XmlState::StartTagName:
-            if (c == '>') {
-                takeBuffer(&elementName_);
-                ++depth_;
-                startElement();
-                elementName_.setLength(0);
-                state_ = XmlState::Text;
-            } else if (c == '/') {
-                state_ = XmlState::EmptyTagEnd;
-            } else if (c == '-' && buffer_.equals("!-")) {
-                state_ = XmlState::Comment;
-            } else if (isSpace(c)) {
-                takeBuffer(&elementName_);
-                state_ = XmlState::InTag;
-            } else {
-                buffer_.appendChar(c);
-            }
-            break;
-        case XmlState::InTag:
-            if (c == '>') {
-                ++depth_;
-                startElement();
-                elementName_.setLength(0);
-                state_ = XmlState::Text;
-            } else if (c == '/') {
-                state_ = XmlState::EmptyTagEnd;
-            } else if (!isSpace(c)) {
-                restart(c);
-                state_ = XmlState::AttributeName;
-            }
-            break;
-        case XmlState::AttributeName:
-            if (isSpace(c)) {
-                takeBuffer(&attributeName_);
-                state_ = XmlState::BeforeEquals;
-            } else if (c == '=') {
-                takeBuffer(&attributeName_);
-                state_ = XmlState::BeforeValue;
-            } else {
-                buffer_.appendChar(c);
-            }
-            break;
-        case XmlState::BeforeEquals:
-            if (c == '=') {
-                state_ = XmlState::BeforeValue;
-            } else if (!isSpace(c)) {
-                error("Error in attribute processing.");
-            }
-            break;
-        case XmlState::BeforeValue:
-            if (c == '"' || c == '\'') {
-                quote_ = c;
-                state_ = XmlState::Value;
-            } else if (!isSpace(c)) {
-                error("Error in attribute processing");
-            }
-            break;
-        case XmlState::Value:
-            if (c == quote_) {
-                attributes_.put(attributeName_.c_str(), new String(buffer_.c_str()));
-                buffer_.setLength(0);
-                state_ = XmlState::InTag;
-            } else if (c == ' ' || c == '\n') {
-                buffer_.appendChar(' ');
-            } else {
-                buffer_.appendChar(c);
-            }
-            break;
-        case XmlState::EmptyTagEnd:
-            if (c != '>') {
-                // Before any blank the name is still in the buffer.
-                String message("Expected > for tag: <");
-                message.appendString(elementName_.length() > 0 ? elementName_ : buffer_);
-                message.append("/>");
-                reportXMLError(message, line, column);
-            }
-            return emptyTagEnd();
-        case XmlState::EndTag:
-            if (c == '>') {
-                String name;
-                takeBuffer(&name);
-                --depth_;
-                state_ = depth_ == 0 ? XmlState::Done : XmlState::Text;
-                handler_->endElement(name);
-            } else {
-                buffer_.appendChar(c);
-            }
-            break;
-        case XmlState::Comment:
-            if (c == '>' && buffer_.endsWith("--")) {
-                buffer_.setLength(0);
-                state_ = XmlState::Text;
-            } else {
-                buffer_.appendChar(c);
-            }
-            break;
-        case XmlState::Done:
-            handler_->endDocument();
-            return false;
-    }
+    state_ = XmlState::kText;
     return true;
 }
 
@@ -257,7 +321,7 @@ void parseXMLFile(XMLHandler* handler, const String& fileName) {
         if (!parser.feed(c))
             return;
     }
-    if (parser.state() == XmlState::Done) {
+    if (parser.state() == XmlState::kDone) {
         handler->endDocument();
     } else {
         reportXMLError(String("missing end tag"), parser.line, parser.column);

@@ -14,15 +14,15 @@ namespace {
 int32_t parseOrientation(const String* text) {
     if (text) {
         if (text->equals("top"))
-            return OrientTop;
+            return kOrientTop;
         if (text->equals("bottom"))
-            return OrientBottom;
+            return kOrientBottom;
         if (text->equals("left"))
-            return OrientLeft;
+            return kOrientLeft;
         if (text->equals("right"))
-            return OrientRight;
+            return kOrientRight;
     }
-    return OrientCentred;
+    return kOrientCentred;
 }
 
 IntPoint worldToScreen(const Vec2& world) {
@@ -95,31 +95,31 @@ void AtmosphereXMLHandler::startElement(const String& tag, StringMap& attributes
 AtmosphereInstance::AtmosphereInstance(AtmosphereDef* definition_)
     : definition(definition_), soundStarted(false) {
     for (int i = 0; i < definition->spouts.size(); ++i) {
-        SpoutDef* spout = definition->spouts.get<SpoutDef>(i);
+        SpoutDef* spout = definition->spouts.at(i);
         // Its initial particles appear at (0, 0), before it is placed.
         SpoutEmitter* emitter = spout->newEmitter(0, 0);
-        const float left = BoundsRect::left, right = BoundsRect::right;
-        const float top = BoundsRect::top, bottom = BoundsRect::bottom;
-        const float cx = BoundsRect::centreX, cy = BoundsRect::centreY;
-        const float hw = BoundsRect::halfWidth, hh = BoundsRect::halfHeight;
+        const float left = BoundsRect::kLeft, right = BoundsRect::kRight;
+        const float top = BoundsRect::kTop, bottom = BoundsRect::kBottom;
+        const float cx = BoundsRect::kCentreX, cy = BoundsRect::kCentreY;
+        const float hw = BoundsRect::kHalfWidth, hh = BoundsRect::kHalfHeight;
         switch (definition->orientation) {
-            case OrientLeft:
+            case kOrientLeft:
                 emitter->setOrigin(roundHalfDown(left), roundHalfDown(cy));
                 spout->setSpawnRange(0.0f, hh);
                 break;
-            case OrientRight:
+            case kOrientRight:
                 emitter->setOrigin(roundHalfDown(right), roundHalfDown(cy));
                 spout->setSpawnRange(0.0f, hh);
                 break;
-            case OrientTop:
+            case kOrientTop:
                 emitter->setOrigin(roundHalfDown(cx), roundHalfDown(top));
                 spout->setSpawnRange(hw, 0.0f);
                 break;
-            case OrientBottom:
+            case kOrientBottom:
                 emitter->setOrigin(roundHalfDown(cx), roundHalfDown(bottom));
                 spout->setSpawnRange(hw, 0.0f);
                 break;
-            case OrientCentred:
+            case kOrientCentred:
                 emitter->setOrigin(roundHalfDown(cx), roundHalfDown(cy));
                 spout->setSpawnRange(hw, hh);
                 break;
@@ -130,31 +130,28 @@ AtmosphereInstance::AtmosphereInstance(AtmosphereDef* definition_)
     }
 }
 
-AtmosphereInstance::~AtmosphereInstance() {
-    for (int i = 0; i < emitters.size(); ++i)
-        delete emitters.get<SpoutEmitter>(i);
-}
+AtmosphereInstance::~AtmosphereInstance() = default;
 
 void AtmosphereInstance::update(float dt) {
     if (!soundStarted) {
         soundStarted = true;
         SoundManager* sounds = SoundManager::instance();
         for (int i = 0; i < definition->soundScripts.size(); ++i)
-            sounds->addRunningScript(definition->soundScripts.get<SoundScript>(i)->clone());
+            sounds->addRunningScript(definition->soundScripts.at(i)->clone());
     }
     for (int i = 0; i < emitters.size(); ++i)
-        emitters.get<SpoutEmitter>(i)->update(dt);
+        emitters.at(i)->update(dt);
 }
 
 void AtmosphereInstance::draw(Canvas& canvas) {
     for (int i = 0; i < emitters.size(); ++i)
-        emitters.get<SpoutEmitter>(i)->draw(canvas);
+        emitters.at(i)->draw(canvas);
 }
 
 void AtmosphereInstance::reset() {
     soundStarted = false;
     for (int i = 0; i < emitters.size(); ++i)
-        emitters.get<SpoutEmitter>(i)->restart();
+        emitters.at(i)->restart();
 }
 
 // -------------------------------------------------------- ContinuousSparkle
@@ -209,12 +206,12 @@ Mortar::Mortar(int particleCount) : fuseClock(0.0f), burst(false) {
     fuseTime = randomFloat(0.6f, 1.2f);
     for (uint32_t i = 0; i < count; ++i) {
         particles[i].radius = 1.0f;
-        particles[i].state = Particle::StateFree;
+        particles[i].state = Particle::kStateFree;
     }
     if (count == 0)
         return;
     Particle& shell = particles[0];
-    shell.state = Particle::StateLive;
+    shell.state = Particle::kStateLive;
     const float x = randomFloat(-5.0f, 5.0f);
     shell.position.set(x, -24.0f);
     const float dx = randomFloat(-1.0f, 1.0f);
@@ -238,7 +235,7 @@ void Mortar::update(float dt) {
         p.emitter->update(dt);
         if (p.emitter->isFinished()) {
             p.emitter.reset();
-            p.state = Particle::StateFree;
+            p.state = Particle::kStateFree;
         }
     }
 }
@@ -264,7 +261,7 @@ void Mortar::explode() {
         p.position.set(c.x + dx, c.y + dy);
         p.emitter.reset(trailAt(spark, p.position));
         // A spark without a trail would never fade, so it is not shown at all.
-        p.state = p.emitter ? Particle::StateLive : Particle::StateFree;
+        p.state = p.emitter ? Particle::kStateLive : Particle::kStateFree;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/core/string_map.h"
 #include "engine/core/vec2.h"
@@ -11,14 +11,15 @@
 
 class AtmosphereInstance;
 class Canvas;
+class SoundScript;
 
 // Where an atmosphere's spouts are placed on the play field.
 enum AtmosphereOrientation : int32_t {
-    OrientLeft = 0,
-    OrientRight = 1,
-    OrientTop = 2,
-    OrientBottom = 3,
-    OrientCentred = 4,
+    kOrientLeft = 0,
+    kOrientRight = 1,
+    kOrientTop = 2,
+    kOrientBottom = 3,
+    kOrientCentred = 4,
 };
 
 // A named ambient effect of a level: spouts along one edge of the play field
@@ -33,8 +34,8 @@ public:
     // A new running instance, owned by the caller.
     AtmosphereInstance* newInstance();
 
-    PtrVector spouts;        // SpoutDef*, not owned
-    PtrVector soundScripts;  // SoundScript*, not owned
+    PtrList<SpoutDef> spouts;           // not owned
+    PtrList<SoundScript> soundScripts;  // not owned
     String name;
     int32_t orientation;
     bool backLayer;
@@ -67,7 +68,7 @@ public:
     void reset();
 
     AtmosphereDef* definition;  // not owned
-    PtrVector emitters;         // SpoutEmitter*, owned
+    OwnedPtrList<SpoutEmitter> emitters;
     bool soundStarted;
 };
 

@@ -65,7 +65,7 @@ bool WorldBoundsConstraint::apply() {
             ++k;
         }
         if (k > 0) {
-            p.contactFlags |= ContactWall | ContactOther;
+            p.contactFlags |= kContactWall | kContactOther;
             p.stepFactor -= k * system->wallFriction;
             clamped = true;
         }
@@ -182,8 +182,8 @@ bool SystemPairCollisions::apply() {
         return false;
     const auto meet = [this](Particle& a, Particle& b) {
         if (separate(a, b)) {
-            a.contactFlags |= systemB->collisionMask | ContactOther;
-            b.contactFlags |= systemA->collisionMask | ContactOther;
+            a.contactFlags |= systemB->collisionMask | kContactOther;
+            b.contactFlags |= systemA->collisionMask | kContactOther;
         }
     };
     if (systemA == systemB) {
@@ -258,8 +258,8 @@ bool ParticleCollisions::apply() {
             if (b.isFree())
                 continue;
             if (separate(a, b)) {
-                a.contactFlags |= system->collisionMask | ContactOwnSystem;
-                b.contactFlags |= system->collisionMask | ContactOwnSystem;
+                a.contactFlags |= system->collisionMask | kContactOwnSystem;
+                b.contactFlags |= system->collisionMask | kContactOwnSystem;
                 touched = true;
             }
         }

@@ -7,9 +7,9 @@ namespace {
 // Updates each item and deletes the finished ones in the same pass; the last
 // item moves into a freed place and is updated next.
 template <typename T>
-void updateAndPrune(PtrVector& items, float dt) {
+void updateAndPrune(PtrList<T>& items, float dt) {
     for (int i = 0; i < items.size();) {
-        T* item = items.get<T>(i);
+        T* item = items.at(i);
         item->update(dt);
         if (item->isFinished()) {
             delete item;
@@ -18,13 +18,6 @@ void updateAndPrune(PtrVector& items, float dt) {
             ++i;
         }
     }
-}
-
-template <typename T>
-void deleteAll(PtrVector& items) {
-    for (int i = 0; i < items.size(); ++i)
-        delete items.get<T>(i);
-    items.clear();
 }
 
 }  // namespace
@@ -44,8 +37,8 @@ void EffectLayer::addEmitter(SpoutEmitter* emitter) {
 }
 
 void EffectLayer::update(float dt) {
-    updateAndPrune<PopupBase>(effects, dt);
-    updateAndPrune<SpoutEmitter>(emitters, dt);
+    updateAndPrune(effects, dt);
+    updateAndPrune(emitters, dt);
 }
 
 void EffectLayer::drawBackground(Canvas& canvas) {
@@ -59,20 +52,20 @@ void EffectLayer::drawForeground(Canvas& canvas) {
 // Emitters first, then effects, each in list order.
 void EffectLayer::drawPass(Canvas& canvas, bool front) {
     for (int i = 0; i < emitters.size(); ++i) {
-        SpoutEmitter* e = emitters.get<SpoutEmitter>(i);
+        SpoutEmitter* e = emitters.at(i);
         if (e->front == front)
             e->draw(canvas);
     }
     for (int i = 0; i < effects.size(); ++i) {
-        PopupBase* p = effects.get<PopupBase>(i);
+        PopupBase* p = effects.at(i);
         if (p->isFront() == front)
             p->draw(canvas);
     }
 }
 
 void EffectLayer::clear() {
-    deleteAll<PopupBase>(effects);
-    deleteAll<SpoutEmitter>(emitters);
+    effects.deleteAll();
+    emitters.deleteAll();
 }
 
 int EffectLayer::effectCount() const {
@@ -84,9 +77,9 @@ int EffectLayer::emitterCount() const {
 }
 
 PopupBase* EffectLayer::effect(int index) const {
-    return effects.get<PopupBase>(index);
+    return effects.at(index);
 }
 
 SpoutEmitter* EffectLayer::emitter(int index) const {
-    return emitters.get<SpoutEmitter>(index);
+    return emitters.at(index);
 }

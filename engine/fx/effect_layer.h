@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 
 class Canvas;
 class SpoutEmitter;
@@ -46,6 +46,6 @@ public:
 private:
     void drawPass(Canvas& canvas, bool front);
 
-    PtrVector effects;   // PopupBase*, owned
-    PtrVector emitters;  // SpoutEmitter*, owned
+    OwnedPtrList<PopupBase> effects;
+    OwnedPtrList<SpoutEmitter> emitters;
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
@@ -23,7 +23,7 @@ Particle::Particle()
       bombLevel(0),
       contactFlags(0),
       stuckSteps(0),
-      state(StateLive),
+      state(kStateLive),
       contactObject(nullptr) {}
 
 Particle::~Particle() = default;
@@ -41,7 +41,7 @@ void Particle::reset() {
     bombLevel = 0;
     contactFlags = 0;
     stuckSteps = 0;
-    state = StateFree;
+    state = kStateFree;
 }
 
 ParticleSystem::ParticleSystem()
@@ -140,12 +140,12 @@ void ParticleSystem::splitParticle(int index, int n) {
 void ParticleSystem::killParticle(int index) {
     Particle& p = particles[index];
     if (!p.indestructible)
-        p.state = Particle::StateFree;
+        p.state = Particle::kStateFree;
 }
 
 void ParticleSystem::killAll() {
     for (uint32_t i = 0; i < count; ++i)
-        particles[i].state = Particle::StateFree;
+        particles[i].state = Particle::kStateFree;
 }
 
 void ParticleSystem::cloneParticle(int index) {
@@ -244,12 +244,12 @@ void ParticleSystem::resolveBounces() {
         SoundManager::instance()->playSound(contactSound.text(), 0);
 }
 
-void stepParticleWorld(PtrVector& systems, PtrVector& constraints, float dt,
+void stepParticleWorld(PtrList<ParticleSystem>& systems, PtrList<Constraint>& constraints, float dt,
                        const std::function<void()>& stuckBallPass) {
     if (dt > 0.033f)
         dt = 0.033f;
     for (int i = 0; i < systems.size();) {
-        ParticleSystem* system = systems.get<ParticleSystem>(i);
+        ParticleSystem* system = systems.at(i);
         if (system->dead) {
             delete system;
             systems.removeSwap(i);  // the moved entry is looked at next
@@ -263,7 +263,7 @@ void stepParticleWorld(PtrVector& systems, PtrVector& constraints, float dt,
         ++i;
     }
     for (int i = 0; i < systems.size(); ++i) {
-        ParticleSystem* system = systems.get<ParticleSystem>(i);
+        ParticleSystem* system = systems.at(i);
         if (!system->enabled)
             continue;
         for (uint32_t k = 0; k < system->count; ++k)
@@ -271,11 +271,11 @@ void stepParticleWorld(PtrVector& systems, PtrVector& constraints, float dt,
         system->collide();
     }
     for (int i = 0; i < constraints.size(); ++i)
-        constraints.get<Constraint>(i)->apply();
+        constraints.at(i)->apply();
     if (stuckBallPass)
         stuckBallPass();
     for (int i = 0; i < systems.size(); ++i) {
-        ParticleSystem* system = systems.get<ParticleSystem>(i);
+        ParticleSystem* system = systems.at(i);
         if (system->enabled)
             system->resolveBounces();
     }

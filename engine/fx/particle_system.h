@@ -4,15 +4,16 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/core/vec2.h"
 
 class Canvas;
+class Constraint;
 class Sprite;
 class SpoutEmitter;
 class Obstacle;
 class Entity;
-class PtrVector;
 
 // A point mass of the Verlet physics: current and previous position, the
 // ball flags of the level world, and the sprite and trail it carries.
@@ -26,12 +27,12 @@ struct Particle {
     // Frees the trail and marks the record free; keeps sprite, pin, radius
     // and the four factors so the slot can be brought back.
     void reset();
-    bool isFree() const { return state == StateFree; }
+    bool isFree() const { return state == kStateFree; }
 
-    // `state` values; a record whose state is not StateFree is simulated
+    // `state` values; a record whose state is not kStateFree is simulated
     // (some owners use their own non-free values).
-    static constexpr int32_t StateLive = 0;
-    static constexpr int32_t StateFree = 2;
+    static constexpr int32_t kStateLive = 0;
+    static constexpr int32_t kStateFree = 2;
 
     std::unique_ptr<Sprite> sprite;
     std::unique_ptr<SpoutEmitter> emitter;
@@ -59,9 +60,9 @@ struct Particle {
 
 // Contact flag bits set by the physics itself.
 enum ContactFlag : uint32_t {
-    ContactOwnSystem = 1,
-    ContactOther = 2,
-    ContactWall = 0x20,
+    kContactOwnSystem = 1,
+    kContactOther = 2,
+    kContactWall = 0x20,
 };
 
 // Base of every set of simulated particles: owns a fixed array of records and
@@ -112,9 +113,9 @@ protected:
     void allocateParticles(uint32_t n);
 };
 
-// One simulation step over registered systems (ParticleSystem*, owned by the
-// list: a system marked dead is deleted and removed) and constraints
-// (Constraint*, not owned). `stuckBallPass`, when set, runs between the
+// One simulation step over registered systems (a system marked dead is
+// deleted and removed: the list owns its systems) and constraints (not
+// owned). `stuckBallPass`, when set, runs between the
 // constraints and the bounce pass.
-void stepParticleWorld(PtrVector& systems, PtrVector& constraints, float dt,
+void stepParticleWorld(PtrList<ParticleSystem>& systems, PtrList<Constraint>& constraints, float dt,
                        const std::function<void()>& stuckBallPass);

@@ -50,7 +50,7 @@ SpoutDef::SpoutDef(const char* name_, Sprite* image_)
       rotation(0.0f),
       expansion(1.0f),
       particleLifespan(1.0f),
-      fade(FadeNone),
+      fade(kFadeNone),
       maxParticles(-1),
       initialParticles(0),
       worldBox(false),
@@ -97,13 +97,13 @@ void SpoutDef::readAttributes(const StringMap& attributes) {
     readNumber(attributes, "expansion", expansion);
     if ((v = get("fade"))) {
         if (v->equals("in"))
-            fade = FadeIn;
+            fade = kFadeIn;
         else if (v->equals("out"))
-            fade = FadeOut;
+            fade = kFadeOut;
         else if (v->equals("in-out"))
-            fade = FadeInOut;
+            fade = kFadeInOut;
         else
-            fade = FadeNone;
+            fade = kFadeNone;
     }
     readNumber(attributes, "maxParticles", maxParticles);
     readNumber(attributes, "initialParticles", initialParticles);
@@ -127,7 +127,7 @@ void SpoutXMLHandler::startElement(const String& tag, StringMap& attributes) {
     SpoutDef* def = new SpoutDef(name->text(), image);
     store(name->text(), def);
     def->readAttributes(attributes);
-    if (def->fade != FadeNone && image && textEquals(image->typeName(), "surface")) {
+    if (def->fade != kFadeNone && image && textEquals(image->typeName(), "surface")) {
         // Fading sets the alpha of the one opaque image every user shares.
         std::cerr << "spout \"" << name->text() << "\" fades a plain surface; use alphaSurface\n";
     }
@@ -143,7 +143,7 @@ SpoutEmitter::SpoutEmitter(SpoutDef* definition_, int x, int y)
       ringIndex(0),
       spawned(0),
       front(false) {
-    for (int k = 0; k < RingSize; ++k) {
+    for (int k = 0; k < kRingSize; ++k) {
         particleAge[k] = 0.0f;
         alive[k] = false;
     }
@@ -151,7 +151,7 @@ SpoutEmitter::SpoutEmitter(SpoutDef* definition_, int x, int y)
 }
 
 void SpoutEmitter::restart() {
-    for (int k = 0; k < RingSize; ++k)
+    for (int k = 0; k < kRingSize; ++k)
         alive[k] = false;
     if (definition->initialParticles > 0)
         spawn(definition->initialParticles);
@@ -163,10 +163,10 @@ void SpoutEmitter::spawn(int n) {
         return;
     const SpoutDef& d = *definition;
     spawned = addCapped(spawned, n);
-    // Only the newest RingSize spawns can survive the ring: skip the rest.
-    if (n > RingSize) {
-        ringIndex = static_cast<int32_t>((ringIndex + (n - RingSize) % RingSize) % RingSize);
-        n = RingSize;
+    // Only the newest kRingSize spawns can survive the ring: skip the rest.
+    if (n > kRingSize) {
+        ringIndex = static_cast<int32_t>((ringIndex + (n - kRingSize) % kRingSize) % kRingSize);
+        n = kRingSize;
     }
     const float sx = static_cast<float>(origin.x + d.spawnOffset.x);
     const float sy = static_cast<float>(origin.y + d.spawnOffset.y);
@@ -186,7 +186,7 @@ void SpoutEmitter::spawn(int n) {
             previous = position;
         if (d.initialVelocity.x != 0.0f || d.initialVelocity.y != 0.0f)
             previous.set(position.x - d.initialVelocity.x, position.y - d.initialVelocity.y);
-        ringIndex = (k + 1) % RingSize;
+        ringIndex = (k + 1) % kRingSize;
     }
 }
 
@@ -249,7 +249,7 @@ void SpoutEmitter::update(float dt) {
     const float fy = d.force.y * dt;
     const float sx = static_cast<float>(origin.x + d.spawnOffset.x);
     const float sy = static_cast<float>(origin.y + d.spawnOffset.y);
-    for (int k = 0; k < RingSize; ++k) {
+    for (int k = 0; k < kRingSize; ++k) {
         if (!alive[k])
             continue;
         particleAge[k] += dt;
@@ -280,7 +280,7 @@ void SpoutEmitter::update(float dt) {
 
 void SpoutEmitter::clampToBounds(int k) {
     const SpoutDef& d = *definition;
-    enum Edge { EdgeNone, EdgeLeft, EdgeRight, EdgeTop, EdgeBottom };
+    enum Edge { kEdgeNone, kEdgeLeft, kEdgeRight, kEdgeTop, kEdgeBottom };
     int hw = 0;
     int hh = 0;
     if (d.image) {
@@ -291,7 +291,7 @@ void SpoutEmitter::clampToBounds(int k) {
     Vec2& position = particlePosition[k];
     Vec2& previous = particlePrevious[k];
     const Vec2 unclamped = position;
-    Edge edge = EdgeNone;
+    Edge edge = kEdgeNone;
     // Low then high edge of one axis; the last clamp names the edge.
     auto clampAxis = [&edge](float& v, float low, float high, Edge lowEdge, Edge highEdge) {
         if (v < low) {
@@ -303,13 +303,13 @@ void SpoutEmitter::clampToBounds(int k) {
             edge = highEdge;
         }
     };
-    clampAxis(position.x, BoundsRect::left + hw, BoundsRect::right - hw, EdgeLeft, EdgeRight);
-    clampAxis(position.y, BoundsRect::top + hh, BoundsRect::bottom - hh, EdgeTop, EdgeBottom);
-    if (edge == EdgeNone)
+    clampAxis(position.x, BoundsRect::kLeft + hw, BoundsRect::kRight - hw, kEdgeLeft, kEdgeRight);
+    clampAxis(position.y, BoundsRect::kTop + hh, BoundsRect::kBottom - hh, kEdgeTop, kEdgeBottom);
+    if (edge == kEdgeNone)
         return;
     if (d.worldBounce) {
         Vec2 w(unclamped.x - previous.x, unclamped.y - previous.y);
-        if (edge == EdgeLeft || edge == EdgeRight)
+        if (edge == kEdgeLeft || edge == kEdgeRight)
             w.x = -w.x;
         else
             w.y = -w.y;
@@ -325,19 +325,19 @@ void SpoutEmitter::draw(Canvas& canvas) {
     Sprite* image = d.image.get();
     if (!image)
         return;
-    for (int i = 0; i < RingSize; ++i) {
-        const int k = d.reverseDraw ? RingSize - 1 - i : (ringIndex + i) % RingSize;
+    for (int i = 0; i < kRingSize; ++i) {
+        const int k = d.reverseDraw ? kRingSize - 1 - i : (ringIndex + i) % kRingSize;
         if (!alive[k])
             continue;
         const float age_ = particleAge[k];
         image->x = roundHalfDown(particlePosition[k].x);
         image->y = roundHalfDown(particlePosition[k].y);
-        if (d.fade != FadeNone && d.particleLifespan > 0.0f) {
+        if (d.fade != kFadeNone && d.particleLifespan > 0.0f) {
             const float t = age_ / d.particleLifespan;
             float a;
-            if (d.fade == FadeIn) {
+            if (d.fade == kFadeIn) {
                 a = t;
-            } else if (d.fade == FadeOut) {
+            } else if (d.fade == kFadeOut) {
                 a = 1.0f - t;
             } else {
                 a = 2.0f * t;
@@ -359,7 +359,7 @@ void SpoutEmitter::draw(Canvas& canvas) {
 }
 
 bool SpoutEmitter::isFinished() const {
-    for (int k = 0; k < RingSize; ++k)
+    for (int k = 0; k < kRingSize; ++k)
         if (alive[k])
             return false;
     const SpoutDef& d = *definition;

@@ -15,24 +15,24 @@ class SpoutEmitter;
 
 // The play-field rectangle in screen pixels.
 struct BoundsRect {
-    static constexpr float left = 196.0f;
-    static constexpr float right = 625.0f;
-    static constexpr float top = 30.0f;
-    static constexpr float bottom = 450.0f;
-    static constexpr float centreX = (left + right) / 2.0f;
-    static constexpr float centreY = (top + bottom) / 2.0f;
-    static constexpr float width = right - left;
-    static constexpr float height = bottom - top;
-    static constexpr float halfWidth = width / 2.0f;
-    static constexpr float halfHeight = height / 2.0f;
+    static constexpr float kLeft = 196.0f;
+    static constexpr float kRight = 625.0f;
+    static constexpr float kTop = 30.0f;
+    static constexpr float kBottom = 450.0f;
+    static constexpr float kCentreX = (kLeft + kRight) / 2.0f;
+    static constexpr float kCentreY = (kTop + kBottom) / 2.0f;
+    static constexpr float kWidth = kRight - kLeft;
+    static constexpr float kHeight = kBottom - kTop;
+    static constexpr float kHalfWidth = kWidth / 2.0f;
+    static constexpr float kHalfHeight = kHeight / 2.0f;
 
     static bool contains(float x, float y) {
-        return left <= x && x <= right && top <= y && y <= bottom;
+        return kLeft <= x && x <= kRight && kTop <= y && y <= kBottom;
     }
 };
 
 // `SpoutDef::fade` values.
-enum SpoutFade : int32_t { FadeNone = 0, FadeIn = 1, FadeOut = 2, FadeInOut = 3 };
+enum SpoutFade : int32_t { kFadeNone = 0, kFadeIn = 1, kFadeOut = 2, kFadeInOut = 3 };
 
 // One named sprite-particle effect read from the spout file; shared by every
 // emitter of it, image included.
@@ -92,7 +92,7 @@ private:
 // pixels, spawned at its origin.
 class SpoutEmitter {
 public:
-    static constexpr int RingSize = 32;
+    static constexpr int kRingSize = 32;
 
     SpoutEmitter(SpoutDef* definition, int x, int y);
 
@@ -112,10 +112,10 @@ public:
     int32_t ringIndex;
     int32_t spawned;
     bool front;
-    float particleAge[RingSize];
-    bool alive[RingSize];
-    Vec2 particlePosition[RingSize];
-    Vec2 particlePrevious[RingSize];
+    float particleAge[kRingSize];
+    bool alive[kRingSize];
+    Vec2 particlePosition[kRingSize];
+    Vec2 particlePrevious[kRingSize];
 
 private:
     int spawnsDue();

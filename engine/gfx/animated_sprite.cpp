@@ -22,10 +22,7 @@ AnimatedSprite::AnimatedSprite(const char* animationName) {
     name.assign(animationName);
 }
 
-AnimatedSprite::~AnimatedSprite() {
-    for (int i = 0; i < frames_.size(); ++i)
-        delete frames_.get<AnimationFrame>(i);
-}
+AnimatedSprite::~AnimatedSprite() = default;
 
 void AnimatedSprite::addFrame(AnimationFrame* frame) {
     if (!frame)
@@ -38,14 +35,14 @@ void AnimatedSprite::addFrame(AnimationFrame* frame) {
     }
     float total = 0.0f;
     for (int i = 0; i < frames_.size(); ++i)
-        total += frames_.get<AnimationFrame>(i)->duration;
+        total += frames_.at(i)->duration;
     totalDuration_ = total;
 }
 
 AnimatedSprite* AnimatedSprite::copy() const {
     AnimatedSprite* out = new AnimatedSprite(name.c_str());
     for (int i = 0; i < frames_.size(); ++i) {
-        const AnimationFrame* f = frames_.get<AnimationFrame>(i);
+        const AnimationFrame* f = frames_.at(i);
         AnimationFrame* record = new AnimationFrame;
         record->duration = f->duration;
         record->sprite = f->sprite;
@@ -98,7 +95,7 @@ void AnimatedSprite::setTime(float seconds) {
     }
     float sum = 0.0f;
     for (int i = 0; i < frames_.size(); ++i) {
-        sum += frames_.get<AnimationFrame>(i)->duration;
+        sum += frames_.at(i)->duration;
         if (sum > time_) {
             currentFrame_ = i;
             return;
@@ -113,7 +110,7 @@ bool AnimatedSprite::isFinished() const {
 }
 
 Sprite* AnimatedSprite::currentSprite() const {
-    const AnimationFrame* f = frames_.get<AnimationFrame>(currentFrame_);
+    const AnimationFrame* f = frames_.at(currentFrame_);
     return f ? f->sprite : nullptr;
 }
 
@@ -165,7 +162,7 @@ AnimatedSpriteXMLHandler::AnimatedSpriteXMLHandler() : prototypes_(retired_) {}
 AnimatedSpriteXMLHandler::~AnimatedSpriteXMLHandler() {
     prototypes_.clear();
     for (int i = 0; i < retired_.size(); ++i)
-        deletePrototype(retired_.get<AnimatedSprite>(i));
+        deletePrototype(retired_.at(i));
     retired_.clear();
 }
 
@@ -182,7 +179,7 @@ void AnimatedSpriteXMLHandler::destroyInstance() {
 
 void AnimatedSpriteXMLHandler::PrototypeMap::deleteValue(void* value) {
     if (value)
-        retired_.push(value);
+        retired_.push(static_cast<AnimatedSprite*>(value));
 }
 
 void AnimatedSpriteXMLHandler::deletePrototype(AnimatedSprite* prototype) {

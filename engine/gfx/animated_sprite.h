@@ -5,7 +5,7 @@
 // named prototypes live in a library read from "config/animatedSprites.xml";
 // users take copies, which share the prototype's frame sprites.
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string_map.h"
 #include "engine/files/xml_reader.h"
 #include "engine/gfx/sprite.h"
@@ -40,7 +40,7 @@ public:
     AnimatedSprite* copy() const;
 
     int frameCount() const { return frames_.size(); }
-    AnimationFrame* frameAt(int index) const { return frames_.get<AnimationFrame>(index); }
+    AnimationFrame* frameAt(int index) const { return frames_.at(index); }
     int currentFrame() const { return currentFrame_; }
     // Shows the given frame (clamped into the frames there are), e.g. the
     // image a random-image obstacle settled on.
@@ -58,7 +58,7 @@ private:
     float totalDuration_ = 0.0f;
     float time_ = 0.0f;
     int currentFrame_ = 0;
-    PtrVector frames_;
+    OwnedPtrList<AnimationFrame> frames_;
     bool loop_ = true;
     int alpha_ = 255;
     bool randomImage_ = false;
@@ -90,15 +90,15 @@ private:
     // the library goes, because copies made from it still draw its frames.
     class PrototypeMap : public StringMap {
     public:
-        explicit PrototypeMap(PtrVector& retired) : retired_(retired) {}
+        explicit PrototypeMap(PtrList<AnimatedSprite>& retired) : retired_(retired) {}
         ~PrototypeMap() override = default;
         void deleteValue(void* value) override;
 
     private:
-        PtrVector& retired_;
+        PtrList<AnimatedSprite>& retired_;
     };
 
     AnimatedSprite* current_ = nullptr;
-    PtrVector retired_;
+    PtrList<AnimatedSprite> retired_;  // deleted with deletePrototype
     PrototypeMap prototypes_;
 };

@@ -61,38 +61,38 @@ SDL_Surface* SpriteTransformCache::get(Slot slot, SDL_Surface* image) {
     const int w = image->w, h = image->h;
     SDL_Surface* made = nullptr;
     switch (slot) {
-        case mirrorH:
+        case kMirrorH:
             made = remapped(image, w, h, [w](int x, int y, int& sx, int& sy) {
                 sx = w - 1 - x;
                 sy = y;
             });
             break;
-        case mirrorV:
+        case kMirrorV:
             made = mirroredTopBottom(image);
             break;
-        case halfTurn:
+        case kHalfTurn:
             made = remapped(image, w, h, [w, h](int x, int y, int& sx, int& sy) {
                 sx = w - 1 - x;
                 sy = h - 1 - y;
             });
             break;
-        case turnCW:
+        case kTurnCW:
             // Image (ix, iy) lands on (h - 1 - iy, ix).
             made = remapped(image, h, w, [h](int x, int y, int& sx, int& sy) {
                 sx = y;
                 sy = h - 1 - x;
             });
             break;
-        case turnCCW:
+        case kTurnCCW:
             // Image (ix, iy) lands on (iy, w - 1 - ix).
             made = remapped(image, h, w, [w](int x, int y, int& sx, int& sy) {
                 sx = w - 1 - y;
                 sy = x;
             });
             break;
-        case turnCWMirrorV:
-        case turnCCWMirrorV: {
-            SDL_Surface* turned = get(slot == turnCWMirrorV ? turnCW : turnCCW, image);
+        case kTurnCWMirrorV:
+        case kTurnCCWMirrorV: {
+            SDL_Surface* turned = get(slot == kTurnCWMirrorV ? kTurnCW : kTurnCCW, image);
             if (turned)
                 made = mirroredTopBottom(turned);
             break;
@@ -120,12 +120,12 @@ void Sprite::draw(Canvas& canvas) {
     if (!visible)
         return;
     for (int i = 0; i < children_.size(); ++i)
-        children_.get<Sprite>(i)->draw(canvas);
+        children_.at(i)->draw(canvas);
 }
 
 void Sprite::update(float seconds) {
     for (int i = 0; i < children_.size(); ++i)
-        children_.get<Sprite>(i)->update(seconds);
+        children_.at(i)->update(seconds);
 }
 
 void Sprite::setTime(float) {}
@@ -202,9 +202,7 @@ void Sprite::addChild(Sprite* sprite) {
 }
 
 void Sprite::deleteChildren() {
-    for (int i = 0; i < children_.size(); ++i)
-        delete children_.get<Sprite>(i);
-    children_.clear();
+    children_.deleteAll();
 }
 
 bool Sprite::contains(int px, int py) const {
@@ -228,10 +226,10 @@ SDL_Surface* Sprite::transformedSurface(SDL_Surface* image) const {
     using C = SpriteTransformCache;
     // Turned clockwise by the angle first, then mirrored in the screen's frame.
     static const int kSlots[4][4] = {
-        {-1, C::mirrorH, C::mirrorV, C::halfTurn},                     // not turned
-        {C::turnCW, C::turnCCWMirrorV, C::turnCWMirrorV, C::turnCCW},  // 90
-        {C::halfTurn, C::mirrorV, C::mirrorH, -1},                     // 180
-        {C::turnCCW, C::turnCWMirrorV, C::turnCCWMirrorV, C::turnCW},  // 270
+        {-1, C::kMirrorH, C::kMirrorV, C::kHalfTurn},                      // not turned
+        {C::kTurnCW, C::kTurnCCWMirrorV, C::kTurnCWMirrorV, C::kTurnCCW},  // 90
+        {C::kHalfTurn, C::kMirrorV, C::kMirrorH, -1},                      // 180
+        {C::kTurnCCW, C::kTurnCWMirrorV, C::kTurnCCWMirrorV, C::kTurnCW},  // 270
     };
     const int row = angle == 90 ? 1 : angle == 180 ? 2 : angle == 270 ? 3 : 0;
     const int slot = kSlots[row][flip & 3];

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/core/corner_rect.h"
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/gfx/surface_ptr.h"
 
@@ -21,14 +21,14 @@ class StringMap;
 class SpriteTransformCache {
 public:
     enum Slot {
-        mirrorH = 0,
-        mirrorV = 1,
-        halfTurn = 2,
-        turnCW = 3,
-        turnCCW = 4,
-        turnCWMirrorV = 5,
-        turnCCWMirrorV = 6,
-        SlotCount = 7,
+        kMirrorH = 0,
+        kMirrorV = 1,
+        kHalfTurn = 2,
+        kTurnCW = 3,
+        kTurnCCW = 4,
+        kTurnCWMirrorV = 5,
+        kTurnCCWMirrorV = 6,
+        kSlotCount = 7,
     };
 
     SpriteTransformCache() = default;
@@ -41,7 +41,7 @@ public:
     SDL_Surface* cached(Slot slot) const { return slots_[slot].get(); }
 
 private:
-    SurfacePtr slots_[SlotCount];
+    SurfacePtr slots_[kSlotCount];
 };
 
 class Sprite {
@@ -84,7 +84,7 @@ public:
     void addChild(Sprite* sprite);
     void deleteChildren();
     int childCount() const { return children_.size(); }
-    Sprite* child(int index) const { return children_.get<Sprite>(index); }
+    Sprite* child(int index) const { return children_.at(index); }
 
     // Hit test of the drawn box at the sprite's own position (both edges in).
     bool contains(int px, int py) const;
@@ -125,7 +125,7 @@ protected:
 
 private:
     std::unique_ptr<CornerRect> sourceRectangle_;
-    PtrVector children_;
+    OwnedPtrList<Sprite> children_;
     // Filled on first need, also by size queries.
     mutable std::unique_ptr<SpriteTransformCache> transformCache_;
 };

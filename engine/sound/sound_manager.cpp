@@ -175,10 +175,7 @@ bool Sound::isPlaying() {
 
 // ---------------------------------------------------------------- SoundScript
 
-SoundScript::~SoundScript() {
-    for (int i = 0; i < events.size(); ++i)
-        delete events.get<SoundEvent>(i);
-}
+SoundScript::~SoundScript() = default;
 
 SoundScript* SoundScript::clone() const {
     SoundScript* copy = new SoundScript;
@@ -187,7 +184,7 @@ SoundScript* SoundScript::clone() const {
     copy->loop = loop;
     copy->events.reserve(events.size());
     for (int i = 0; i < events.size(); ++i)
-        copy->addEvent(new SoundEvent(*events.get<SoundEvent>(i)));
+        copy->addEvent(new SoundEvent(*events.at(i)));
     return copy;
 }
 
@@ -205,13 +202,13 @@ void SoundScript::update(float dt, SoundManager& manager) {
         return;
     time += dt;
     for (;;) {
-        while (nextEvent < count && events.get<SoundEvent>(nextEvent)->startTime < time) {
-            manager.fireEvent(*events.get<SoundEvent>(nextEvent));
+        while (nextEvent < count && events.at(nextEvent)->startTime < time) {
+            manager.fireEvent(*events.at(nextEvent));
             ++nextEvent;
         }
         if (nextEvent < count || !loop)
             return;
-        const float lastStart = events.get<SoundEvent>(count - 1)->startTime;
+        const float lastStart = events.at(count - 1)->startTime;
         nextEvent = 0;
         if (lastStart == 0.0f) {
             time = 0.0f;  // nothing can fire at a time of 0 past the last event
@@ -238,7 +235,7 @@ bool SoundScript::reaches(const SoundScript* other) const {
         if (script == other)
             return true;
         for (int i = 0; i < script->events.size(); ++i) {
-            const SoundScript* nested = script->events.get<SoundEvent>(i)->script;
+            const SoundScript* nested = script->events.at(i)->script;
             if (!nested || !seen.insert(nested).second)
                 continue;
             pending.push_back(nested);
@@ -248,11 +245,6 @@ bool SoundScript::reaches(const SoundScript* other) const {
 }
 
 // ---------------------------------------------------------------- StringList
-
-StringList::~StringList() {
-    for (int i = 0; i < size(); ++i)
-        delete get<String>(i);
-}
 
 void StringList::add(const char* name) {
     push(new String(name));
@@ -318,14 +310,12 @@ SoundManager::ScriptMap::~ScriptMap() {
 
 void SoundManager::ScriptMap::deleteValue(void* value) {
     if (value)
-        retired_.push(value);
+        retired_.push(static_cast<SoundScript*>(value));
 }
 
 void SoundManager::ScriptMap::clearAll() {
     clear();
-    for (int i = 0; i < retired_.size(); ++i)
-        delete retired_.get<SoundScript>(i);
-    retired_.clear();
+    retired_.deleteAll();
 }
 
 void SoundManager::loadDefinitions(const char* fileName) {
@@ -373,7 +363,7 @@ void SoundManager::defineEvent(StringMap& attributes) {
     if (!script)
         return;
     SoundEvent* event = new SoundEvent;
-    const SoundEvent* previous = static_cast<const SoundEvent*>(script->events.back());
+    const SoundEvent* previous = script->events.back();
     event->startTime = previous ? previous->startTime : 0.0f;
     event->startTime += attributeFloat(attributes, "delay", 0.0f);
     if (const char* lengthOf = attributeText(attributes, "delayLengthOf"))
@@ -440,7 +430,7 @@ void SoundManager::updateScripts(float dt) {
     // Scripts started by events are appended and advanced in the same pass;
     // a finished one is replaced by the last, which is then updated in turn.
     for (int i = 0; i < runningScripts_.size();) {
-        SoundScript* script = runningScripts_.get<SoundScript>(i);
+        SoundScript* script = runningScripts_.at(i);
         script->update(dt, *this);
         if (script->isFinished()) {
             runningScripts_.removeSwap(i);
@@ -452,9 +442,7 @@ void SoundManager::updateScripts(float dt) {
 }
 
 void SoundManager::stopAll() {
-    for (int i = 0; i < runningScripts_.size(); ++i)
-        delete runningScripts_.get<SoundScript>(i);
-    runningScripts_.clear();
+    runningScripts_.deleteAll();
 }
 
 float SoundManager::soundLength(const Sound* /*every sound counts the same*/) const {

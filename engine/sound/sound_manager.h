@@ -4,7 +4,7 @@
 // music, played through the platform's audio kit.
 #include <functional>
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/core/string_map.h"
 #include "engine/files/xml_reader.h"
@@ -91,16 +91,15 @@ public:
     float time = 0.0f;
     int nextEvent = 0;
     bool loop = false;
-    PtrVector events;  // SoundEvent, owned
+    OwnedPtrList<SoundEvent> events;
 };
 
 // The sound names of a sound group.
-class StringList : public PtrVector {
+class StringList : public OwnedPtrList<String> {
 public:
     StringList() = default;
-    ~StringList() override;  // frees the names
     void add(const char* name);
-    const String* nameAt(int index) const { return get<String>(index); }
+    const String* nameAt(int index) const { return at(index); }
     // Plays one of the names at random, once.
     void playRandom();
 };
@@ -174,7 +173,7 @@ private:
         void clearAll();
 
     private:
-        PtrVector retired_;
+        OwnedPtrList<SoundScript> retired_;
     };
 
     void defineSound(StringMap& attributes);
@@ -186,7 +185,7 @@ private:
     TypedMap<StringList> groups_;
     ScriptMap scripts_;
     String currentMusicName_;
-    PtrVector runningScripts_;  // SoundScript, owned
+    OwnedPtrList<SoundScript> runningScripts_;
     Sound* currentMusic_ = nullptr;
     StringList* groupBeingBuilt_ = nullptr;
     SoundScript* scriptBeingBuilt_ = nullptr;

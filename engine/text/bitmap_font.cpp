@@ -12,17 +12,17 @@
 
 namespace {
 
-const int GlyphHeight = 20;
-const int CellSize = 20;
-const int GridColumns = 32;
-const int CellsPerRow = 94;         // one GB2312 row
-const int FullWidthRowStart = 188;  // row 0xA3: full-width forms of ASCII
-const int FullWidthAdvance = 16;
-const int GlyphO = 'o' - 33;
+const int kGlyphHeight = 20;
+const int kCellSize = 20;
+const int kGridColumns = 32;
+const int kCellsPerRow = 94;         // one GB2312 row
+const int kFullWidthRowStart = 188;  // row 0xA3: full-width forms of ASCII
+const int kFullWidthAdvance = 16;
+const int kGlyphO = 'o' - 33;
 
 FontTable* fontTable = nullptr;
 
-const char* const fontNames[FontTable::FontCount] = {
+const char* const fontNames[FontTable::kFontCount] = {
     "font",   "fontHighlight",   "fontPop",    "fontDark",  "fontRed",
     "fontHZ", "fontHighlightHZ", "fontDarkHZ", "fontRedHZ", "fontPopHZ",
 };
@@ -103,7 +103,7 @@ int BitmapFont::textWidth(const char* text) const {
 }
 
 int BitmapFont::height() const {
-    return surface ? GlyphHeight : -1;
+    return surface ? kGlyphHeight : -1;
 }
 
 void BitmapFont::drawGlyph(int sx, int sy, int w, SDL_Surface* target, int x, int y) {
@@ -111,18 +111,18 @@ void BitmapFont::drawGlyph(int sx, int sy, int w, SDL_Surface* target, int x, in
     dirty.left = x;
     dirty.top = y;
     dirty.right = x + w;
-    dirty.bottom = y + GlyphHeight;
+    dirty.bottom = y + kGlyphHeight;
     markDirty(dirty);
     SDL_Rect src;
     src.x = static_cast<Sint16>(sx);
     src.y = static_cast<Sint16>(sy);
     src.w = static_cast<Uint16>(w);
-    src.h = GlyphHeight;
+    src.h = kGlyphHeight;
     SDL_Rect dst;
     dst.x = static_cast<Sint16>(x);
     dst.y = static_cast<Sint16>(y);
     dst.w = static_cast<Uint16>(w);
-    dst.h = GlyphHeight;
+    dst.h = kGlyphHeight;
     if (target->flags & SDL_SRCALPHA)
         blitComposite(surface, &src, target, &dst, alpha);
     else
@@ -134,7 +134,7 @@ void BitmapFont::drawString(const char* text, SDL_Surface* target, int x, int y)
         return;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     if (!doubleByte) {
-        const int oWidth = glyphEnd[GlyphO] - glyphStart[GlyphO];
+        const int oWidth = glyphEnd[kGlyphO] - glyphStart[kGlyphO];
         for (; *p; ++p) {
             const int i = *p - 33;
             // Range first: bytes above 160 have no table entry at all.
@@ -155,14 +155,14 @@ void BitmapFont::drawString(const char* text, SDL_Surface* target, int x, int y)
                 break;  // a lead byte with nothing after it ends the text
             const int lead = static_cast<signed char>(static_cast<unsigned char>(*p - 0xA1));
             const int second = static_cast<signed char>(static_cast<unsigned char>(trail - 0xA1));
-            cell = CellsPerRow * lead + second;
-            advance = CellSize;
+            cell = kCellsPerRow * lead + second;
+            advance = kCellSize;
             ++p;
         } else {
-            cell = FullWidthRowStart + (*p - 33);
-            advance = FullWidthAdvance;
+            cell = kFullWidthRowStart + (*p - 33);
+            advance = kFullWidthAdvance;
         }
-        drawGlyph(CellSize * (cell % GridColumns), CellSize * (cell / GridColumns), CellSize,
+        drawGlyph(kCellSize * (cell % kGridColumns), kCellSize * (cell / kGridColumns), kCellSize,
                   target, x, y);
         x += advance;
     }
@@ -180,13 +180,13 @@ void FontTable::destroyInstance() {
 }
 
 FontTable::FontTable() {
-    for (int i = 0; i < FontCount; ++i) {
+    for (int i = 0; i < kFontCount; ++i) {
         fonts[i] = new BitmapFont(fontNames[i], i >= 5);
     }
 }
 
 FontTable::~FontTable() {
-    for (int i = 0; i < FontCount; ++i)
+    for (int i = 0; i < kFontCount; ++i)
         delete fonts[i];
 }
 

@@ -50,10 +50,10 @@ public:
 
     BitmapFont* font(int index);
 
-    static constexpr int FontCount = 10;
+    static constexpr int kFontCount = 10;
 
 private:
     FontTable();
     ~FontTable();
-    BitmapFont* fonts[FontCount];
+    BitmapFont* fonts[kFontCount];
 };

@@ -117,34 +117,34 @@ void Button::setLabelFont(int font) {
 
 void Button::onEnter() {
     hovered = true;
-    if (disabled || state == StateOn) {
+    if (disabled || state == kStateOn) {
         return;
     }
     setLabelFont(kHighlightFont);
     if (hoverEvent && hasAction()) {
         WidgetHost::instance()->handleHoverEvent(action);
     }
-    state = StateOn;
+    state = kStateOn;
     refreshBounds();
 }
 
 void Button::onLeave() {
     hovered = false;
-    if (state == StateOff) {
+    if (state == kStateOff) {
         return;
     }
     setLabelFont(labelFont);
     if (leaveEvent && hasAction()) {
         WidgetHost::instance()->handleLeaveEvent(action);
     }
-    state = StateOff;
+    state = kStateOff;
     refreshBounds();
 }
 
 bool Button::onPress() {
-    if (!disabled && state != StateDown) {
+    if (!disabled && state != kStateDown) {
         setLabelFont(kHighlightFont);
-        state = StateDown;
+        state = kStateDown;
         refreshBounds();
     }
     // A disabled button with an action still reports the press as its own.

@@ -38,9 +38,9 @@ public:
     // Moves the current image's source rectangle, wrapping it around the image.
     void scrollImage(int dx, int dy);
 
-    enum { StateOff = 0, StateOn = 1, StateDown = 2 };
+    enum { kStateOff = 0, kStateOn = 1, kStateDown = 2 };
 
-    int state = StateOff;
+    int state = kStateOff;
     Sprite* images[3];
     Sprite* dimImage;
     String action;

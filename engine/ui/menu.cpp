@@ -41,9 +41,7 @@ Menu::Menu(const char* menuName, Menu* parent, int px, int py)
       currentPosition(px, py) {}
 
 Menu::~Menu() {
-    for (int i = 0; i < children.size(); ++i) {
-        delete child(i);
-    }
+    children.deleteAll();
 }
 
 void Menu::addChild(Widget* widget) {

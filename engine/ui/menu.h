@@ -2,7 +2,7 @@
 // Menu: a named panel that owns child widgets, slides in and out between a
 // hidden and a shown position, and routes the player's input to its children.
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/vec2.h"
 #include "engine/ui/widget.h"
 
@@ -50,7 +50,7 @@ public:
     int absoluteY() const;
 
     int childCount() const { return children.size(); }
-    Widget* child(int index) const { return children.get<Widget>(index); }
+    Widget* child(int index) const { return children.at(index); }
 
     int state = Hidden;
     IntPoint hiddenPosition;
@@ -59,7 +59,7 @@ public:
     float slideOutTime = 0.0f;
     bool blocking = false;
     const char* name;
-    PtrVector children;  // Widget*, owned; later children lie on top
+    OwnedPtrList<Widget> children;  // later children lie on top
     Widget* pressed = nullptr;
     bool modal = false;
     bool acceptsInput = true;

@@ -121,7 +121,7 @@ bool TextWidget::handleEvent(const InputEvent& event) {
             text.setLength(text.length() - 1);
         }
     } else if (isTypedKey(key)) {
-        if (text.length() >= MaxEditLength) {
+        if (text.length() >= kMaxEditLength) {
             return true;  // full: the key is swallowed
         }
         char c = static_cast<char>(key);

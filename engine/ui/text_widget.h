@@ -29,7 +29,7 @@ public:
     void setEditable(bool on);
 
     // An editable text takes no more letters or digits once it is this long.
-    static const int MaxEditLength = 32;
+    static const int kMaxEditLength = 32;
 
     String text;
     String action;

@@ -11,9 +11,9 @@
 #include "engine/text/text_label.h"
 #include "engine/ui/menu.h"
 #include "game/game.h"
-#include "world/play/play_effects.h"
+#include "world/effects/play_effects.h"
+#include "world/effects/popup.h"
 #include "world/play/playfield.h"
-#include "world/popup.h"
 
 #include <SDL.h>
 

@@ -39,11 +39,11 @@
 #include "platform/movie/swf_header.h"
 #include "portal/ad_manager.h"
 #include "portal/ads_library.h"
+#include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
-#include "world/entity.h"
-#include "world/level.h"
-#include "world/level_reader_host.h"
-#include "world/level_xml_handler.h"
+#include "world/levels/level.h"
+#include "world/levels/level_reader_host.h"
+#include "world/levels/level_xml_handler.h"
 #include "world/monsters/rock_monster.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
@@ -461,7 +461,7 @@ TEST_F(ContentTest, SpoutsHaveImagesAndEffectsEnd) {
         EXPECT_NE(nullptr, def->image) << name << " has no image";
         // A fade changes the sprite's opacity, which only the additive and
         // subtractive blitters apply on the screen.
-        if (def->image && def->fade != FadeNone) {
+        if (def->image && def->fade != kFadeNone) {
             EXPECT_STREQ("alphaSurface", def->image->typeName()) << name;
             auto* alpha = dynamic_cast<AlphaSurfaceSprite*>(def->image.get());
             if (alpha) {
@@ -847,9 +847,9 @@ TEST_F(ContentTest, TheRockMonsterGoesRoundItsWholeCycle) {
         if (golem->state != visited.back())
             visited.push_back(golem->state);
     }
-    const std::vector<int> expected = {RockMonster::Form, RockMonster::Breathe,
-                                       RockMonster::EnterBoulder, RockMonster::Roll,
-                                       RockMonster::Breathe};
+    const std::vector<int> expected = {RockMonster::kForm, RockMonster::kBreathe,
+                                       RockMonster::kEnterBoulder, RockMonster::kRoll,
+                                       RockMonster::kBreathe};
     visited.resize(std::min(visited.size(), expected.size()));
     EXPECT_EQ(expected, visited);
     app->effectLayer()->clear();

@@ -28,7 +28,7 @@
 #include "platform/message_box.h"
 #include "tests/support/scratch_folder.h"
 #include "world/entities/entity_def.h"
-#include "world/level_xml_handler.h"
+#include "world/levels/level_xml_handler.h"
 #include "world/obstacles/obstacle_def.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "tests/fuzz/world_fuzz_support.h"
+#include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
-#include "world/entity.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 
 namespace {
 

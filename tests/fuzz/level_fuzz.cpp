@@ -1,13 +1,13 @@
 // The level file reader on any file: levels or error boxes, within the
 // list's bound, with preview entries the game has, and every level read can
 // be restarted and played for a while.
-// Covers: world/level_xml_handler.cpp world/level.cpp
+// Covers: world/levels/level_xml_handler.cpp world/levels/level.cpp
 #include "engine/files/xml_reader.h"
 #include "tests/fuzz/world_fuzz_support.h"
+#include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
-#include "world/entity.h"
-#include "world/level_reader_host.h"
-#include "world/level_xml_handler.h"
+#include "world/levels/level_reader_host.h"
+#include "world/levels/level_xml_handler.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         Obstacle* obstacle = def->createInstance(nullptr, Vec2(3.0f, -2.0f));
         if (!obstacle) {
-            if (def->shape != ShapeOther)
+            if (def->shape != kShapeOther)
                 fuzzsupport::finding("a type of a known shape places nothing");
             continue;
         }

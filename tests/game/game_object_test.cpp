@@ -95,7 +95,7 @@ TEST(GameUpdateWorld, CapsTheStepAndDropsADeadSystemInTheSameStep) {
     game.updateWorld(0.1f);
     // The last system took the dead one's slot and was still stepped.
     ASSERT_EQ(game.particleSystems.size(), 3);
-    EXPECT_EQ(game.particleSystems.get<ParticleSystem>(1), last);
+    EXPECT_EQ(game.particleSystems.at(1), last);
     EXPECT_EQ(last->steps, 1);
     EXPECT_EQ(middle->steps, 1);
     EXPECT_EQ(dts, std::vector<float>(3, 0.033f));
@@ -114,8 +114,8 @@ TEST(GameConstraints, RemovalSwapsTheLastIntoTheGapAndIgnoresStrangers) {
     EXPECT_EQ(game.constraints.size(), 3);
     game.removeConstraint(a);
     ASSERT_EQ(game.constraints.size(), 2);
-    EXPECT_EQ(game.constraints.get<Constraint>(0), c);
-    EXPECT_EQ(game.constraints.get<Constraint>(1), b);
+    EXPECT_EQ(game.constraints.at(0), c);
+    EXPECT_EQ(game.constraints.at(1), b);
     delete a;
 }
 

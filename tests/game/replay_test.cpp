@@ -10,7 +10,7 @@
 #include "tests/game/test_game.h"
 #include "tests/support/play/scripted_play.h"
 #include "tests/support/scratch_folder.h"
-#include "world/level_xml_handler.h"
+#include "world/levels/level_xml_handler.h"
 #include "world/obstacles/obstacle.h"
 
 #include <SDL.h>
@@ -41,7 +41,7 @@ std::string describe(TestGame& game) {
     for (const std::string& name : game.namedEvents)
         line(out, "event %s", name.c_str());
     for (int s = 0; s < game.particleSystems.size(); ++s) {
-        const ParticleSystem* system = game.particleSystems.get<ParticleSystem>(s);
+        const ParticleSystem* system = game.particleSystems.at(s);
         for (uint32_t i = 0; i < system->count; ++i) {
             const Particle& p = system->particles[i];
             if (p.isFree())

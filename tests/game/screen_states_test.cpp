@@ -12,8 +12,8 @@
 #include "engine/ui/menu.h"
 #include "tests/game/test_game.h"
 #include "tests/support/play/scripted_play.h"
-#include "world/entity.h"
-#include "world/popup.h"
+#include "world/effects/popup.h"
+#include "world/entities/entity.h"
 
 #include <gtest/gtest.h>
 

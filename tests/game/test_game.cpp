@@ -99,7 +99,7 @@ PlayLevel* TestGame::addLevel(int levelMode, int aceTime) {
 }
 
 Obstacle* TestGame::place(PlayLevel* level, const char* typeName, bool breakable, int gemKind) {
-    types_.emplace_back(new ObstacleDef(typeName, ShapeSphere));
+    types_.emplace_back(new ObstacleDef(typeName, kShapeSphere));
     ObstacleDef* def = types_.back().get();
     def->breakable = breakable;
     def->gemKind = gemKind;

@@ -40,7 +40,7 @@ public:
     std::vector<Taken> takeEvents() {
         std::vector<Taken> out;
         for (int i = 0; i < events.size(); ++i) {
-            InputEvent* e = events.get<InputEvent>(i);
+            InputEvent* e = events.at(i);
             out.push_back({e->kind, e->x, e->y, e->dx, e->dy, e->key, e->modifiers, e->button,
                            e->heldButtons});
             delete e;

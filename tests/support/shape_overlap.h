@@ -44,13 +44,13 @@ inline float distanceToShape(const Obstacle& o, const Vec2& point) {
     const ObstacleDef& def = *o.def;
     const Vec2 p(point.x - o.position.x, point.y - o.position.y);
     switch (def.shape) {
-        case ShapeSphere:
+        case kShapeSphere:
             return length(p.x, p.y) - def.radius;
-        case ShapeCapsule:
+        case kShapeCapsule:
             return segmentDistance(p, place(def.start, o.angle, o.flip),
                                    place(def.end, o.angle, o.flip)) -
                    def.radius;
-        case ShapeBox: {
+        case kShapeBox: {
             const bool turned = o.angle == 90 || o.angle == 270;
             const float ex = turned ? def.extents.y : def.extents.x;
             const float ey = turned ? def.extents.x : def.extents.y;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/entity.h"
+#include "world/entities/entity.h"
 #include "world/obstacles/obstacle.h"
 
 EntityFrame::EntityFrame(int partCount) {

@@ -3,7 +3,7 @@
 #include "engine/app.h"
 #include "engine/files/attributes.h"
 #include "engine/gfx/sprite.h"
-#include "world/entity.h"
+#include "world/entities/entity.h"
 #include "world/monsters/astrolabe.h"
 #include "world/monsters/dragon.h"
 #include "world/monsters/medusa.h"

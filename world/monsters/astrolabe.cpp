@@ -16,7 +16,8 @@ void placeOnCircle(Obstacle* piece, const Vec2& centre, float radius, float a) {
 
 }  // namespace
 
-Astrolabe::Astrolabe(EntityDef* definition, const Vec2& at) : Monster(definition, at, StateCount) {}
+Astrolabe::Astrolabe(EntityDef* definition, const Vec2& at)
+    : Monster(definition, at, kStateCount) {}
 
 void Astrolabe::onPartContact(Obstacle*, ParticleSystem*, int) {}
 
@@ -47,10 +48,10 @@ void Astrolabe::update(float dt) {
     Entity::update(dt);
     clock += dt;
     advanceState(dt);
-    if (state == Spinning) {
+    if (state == kSpinning) {
         angle += spinRate() * dt;
         moveRings();
-    } else if (state == Dying) {
+    } else if (state == kDying) {
         updateDying(dt);
     }
 }
@@ -65,7 +66,7 @@ void Astrolabe::updateDying(float dt) {
     // The core never bursts.
     Obstacle* piece = firstActivePart(1, partCount());
     if (!piece) {
-        setState(Dead);
+        setState(kDead);
         return;
     }
     lastExplosionTime = clock;
@@ -79,7 +80,7 @@ void Astrolabe::updateDying(float dt) {
 }
 
 void Astrolabe::onEnter(int i) {
-    if (i != Dying)
+    if (i != kDying)
         return;
     spin = 1.0f;
     if (Obstacle* c = core())
@@ -93,7 +94,7 @@ void Astrolabe::onPartHit(Obstacle* part) {
         return;
     hitPoints -= 1;
     if (hitPoints == 0) {
-        setState(Dying);
+        setState(kDying);
         return;
     }
     c->leaveState(true, true);
@@ -102,7 +103,7 @@ void Astrolabe::onPartHit(Obstacle* part) {
 
 void Astrolabe::reset() {
     Entity::reset();
-    setState(Spinning);
+    setState(kSpinning);
     clock = 0.0f;
     lastExplosionTime = 0.0f;
     angle = 0.0f;

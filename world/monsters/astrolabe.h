@@ -7,8 +7,8 @@
 
 class Astrolabe : public Monster {
 public:
-    enum StateIndex { Spinning = 0, Dying = 1, Dead = 2 };
-    static constexpr int StateCount = 3;
+    enum StateIndex { kSpinning = 0, kDying = 1, kDead = 2 };
+    static constexpr int kStateCount = 3;
 
     Astrolabe(EntityDef* definition, const Vec2& at);
 

@@ -4,22 +4,22 @@
 #include <cmath>
 
 #include "engine/fx/spout.h"
+#include "world/effects/play_effects.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
-#include "world/play/play_effects.h"
 
 namespace {
 
 // The head breathes fire only this far or farther from the centre line.
-constexpr float FireReach = 16.0f;
-constexpr float Floor = -kBallSquare;
-constexpr float FireHalfWidth = 2.0f;
-constexpr float FireMaxLength = 26.0f;
-constexpr float FireGrowth = 20.0f;  // units per second
+constexpr float kFireReach = 16.0f;
+constexpr float kFloor = -kBallSquare;
+constexpr float kFireHalfWidth = 2.0f;
+constexpr float kFireMaxLength = 26.0f;
+constexpr float kFireGrowth = 20.0f;  // units per second
 
 }  // namespace
 
-Dragon::Dragon(EntityDef* definition, const Vec2& at) : Monster(definition, at, StateCount) {}
+Dragon::Dragon(EntityDef* definition, const Vec2& at) : Monster(definition, at, kStateCount) {}
 
 Dragon::~Dragon() = default;
 
@@ -43,7 +43,7 @@ void Dragon::slither() {
 
 void Dragon::setFireLength(float length) {
     if (partCount() >= 2)
-        fire()->def->extents = Vec2(FireHalfWidth, length);
+        fire()->def->extents = Vec2(kFireHalfWidth, length);
 }
 
 void Dragon::update(float dt) {
@@ -53,29 +53,29 @@ void Dragon::update(float dt) {
     const float s = seconds();
     if (partCount() >= 2) {
         switch (state) {
-            case Slither:
+            case kSlither:
                 slitherPhase += dt;
                 bobPhase += dt;
-                if (s > 7.0f && std::fabs(head()->position.x) > FireReach) {
-                    setState(Fire);
+                if (s > 7.0f && std::fabs(head()->position.x) > kFireReach) {
+                    setState(kFire);
                 } else {
                     followChain(0.3f, 0.3f);
                     slither();
                 }
                 break;
-            case Fire:
+            case kFire:
                 updateFire(s, dt);
                 break;
-            case Hurt:
+            case kHurt:
                 if (s > 1.5f) {
-                    setState(Slither);
+                    setState(kSlither);
                 } else {
                     bobPhase += 2.0f * dt;
                     followChain(0.3f, 0.3f);
                     slither();
                 }
                 break;
-            case Dying:
+            case kDying:
                 updateDying(s);
                 break;
             default:
@@ -91,7 +91,7 @@ void Dragon::update(float dt) {
 
 void Dragon::updateFire(float s, float dt) {
     if (s > 6.0f) {
-        setState(Slither);
+        setState(kSlither);
     } else if (s < 1.0f) {
         slitherPhase += (1.0f - s) * dt;
         bobPhase += dt;
@@ -101,11 +101,12 @@ void Dragon::updateFire(float s, float dt) {
         bobPhase += dt;
         followChain(0.02f, 0.3f);
         slither();
-        const float length = std::min((s - 1.0f) * FireGrowth, FireMaxLength);
+        const float length = std::min((s - 1.0f) * kFireGrowth, kFireMaxLength);
         setFireLength(length);
         const Vec2 at = head()->position;
-        if (at.y - 2.0f * length < Floor && !bounceSmoke)
-            bounceSmoke.reset(newSpoutEmitter("dragonBounceSmoke", screenPoint(Vec2(at.x, Floor))));
+        if (at.y - 2.0f * length < kFloor && !bounceSmoke)
+            bounceSmoke.reset(
+                newSpoutEmitter("dragonBounceSmoke", screenPoint(Vec2(at.x, kFloor))));
         if (!fireStarted) {
             fireStarted = true;
             monster_fx::attachEffect(head(), "dragonFire", 0, 24);
@@ -116,7 +117,7 @@ void Dragon::updateFire(float s, float dt) {
         bobPhase += dt;
         followChain(0.3f, 0.3f);
         slither();
-        setFireLength(FireHalfWidth);
+        setFireLength(kFireHalfWidth);
         fire()->active = false;
     }
 }
@@ -126,7 +127,7 @@ void Dragon::updateDying(float s) {
         return;
     Obstacle* p = firstActivePart(0, partCount() - 1);
     if (!p) {
-        setState(Dead);
+        setState(kDead);
         return;
     }
     lastBreakTime = clock;
@@ -139,17 +140,17 @@ void Dragon::onEnter(int i) {
     if (partCount() < 2)
         return;
     switch (i) {
-        case Fire:
+        case kFire:
             fireStarted = false;
             break;
-        case Hurt:
-            setFireLength(FireHalfWidth);
+        case kHurt:
+            setFireLength(kFireHalfWidth);
             fire()->active = false;
             head()->clearAttachments();
             if (bounceSmoke)
                 bounceSmoke->expire();
             break;
-        case Dying:
+        case kDying:
             for (int k = 0; k < head()->attachmentCount(); ++k)
                 head()->attachment(k)->expire();
             for (int k = 0; k + 1 < partCount(); ++k) {
@@ -167,13 +168,13 @@ void Dragon::onPartHit(Obstacle* part) {
     (void)part;
     // Once dying, a hit must not send the dragon back to Hurt: it would
     // never die and a level whose exit waits for it could not be won.
-    if (state == Dying || state == Dead)
+    if (state == kDying || state == kDead)
         return;
     if (!firstHitThisStep())
         return;
     hitPoints -= 1;
     if (hitPoints == 0) {
-        setState(Dying);
+        setState(kDying);
         return;
     }
     for (int k = 0; k + 1 < partCount(); ++k) {
@@ -181,7 +182,7 @@ void Dragon::onPartHit(Obstacle* part) {
         p->leaveState(true, true);
         p->enterState(p->def->stateCount() - 1, true);
     }
-    setState(Hurt);
+    setState(kHurt);
 }
 
 void Dragon::draw(Canvas& canvas) {
@@ -191,7 +192,7 @@ void Dragon::draw(Canvas& canvas) {
 
 void Dragon::reset() {
     Entity::reset();
-    setState(Slither);
+    setState(kSlither);
     clock = 0.0f;
     lastBreakTime = 0.0f;
     slitherPhase = 0.0f;

@@ -12,8 +12,8 @@ class SpoutEmitter;
 
 class Dragon : public Monster {
 public:
-    enum StateIndex { Slither = 0, Fire = 1, Hurt = 2, Dying = 3, Dead = 4 };
-    static constexpr int StateCount = 5;
+    enum StateIndex { kSlither = 0, kFire = 1, kHurt = 2, kDying = 3, kDead = 4 };
+    static constexpr int kStateCount = 5;
 
     Dragon(EntityDef* definition, const Vec2& at);
     ~Dragon() override;

@@ -5,12 +5,12 @@
 
 #include "world/obstacles/obstacle.h"
 
-Medusa::Medusa(EntityDef* definition, const Vec2& at) : Monster(definition, at, StateCount) {
-    state = Rising;
+Medusa::Medusa(EntityDef* definition, const Vec2& at) : Monster(definition, at, kStateCount) {
+    state = kRising;
 }
 
 void Medusa::moveNecks() {
-    for (int g = 0; g < NeckCount; ++g) {
+    for (int g = 0; g < kNeckCount; ++g) {
         const float t = neckExtension[g];
         const int first = groupStart(g);
         for (int i = first; i < groupEnd(g) && i < partCount(); ++i) {
@@ -40,16 +40,16 @@ void Medusa::update(float dt) {
     Entity::update(dt);
     advanceState(dt);
     switch (state) {
-        case Rising:
+        case kRising:
             wavePhase += dt;
-            for (int g = 0; g < NeckCount; ++g) {
+            for (int g = 0; g < kNeckCount; ++g) {
                 neckExtension[g] = std::min(1.0f, neckExtension[g] + dt);
                 if (neckExtension[g] >= 1.0f)
-                    setState(Active);
+                    setState(kActive);
             }
             moveNecks();
             break;
-        case Active: {
+        case kActive: {
             wavePhase += dt;
             bodyPhaseX += 1.5f * dt;
             bodyPhaseY += 1.5f * dt;
@@ -57,18 +57,18 @@ void Medusa::update(float dt) {
             const float sway = 5.0f * std::sin(wobblePhase);
             wobble = Vec2(sway, sway);
             bool allGone = true;
-            for (int g = 0; g < NeckCount; ++g) {
+            for (int g = 0; g < kNeckCount; ++g) {
                 if (headLost[g])
                     neckExtension[g] = std::max(0.0f, neckExtension[g] - dt);
                 allGone = allGone && headLost[g] && neckExtension[g] == 0.0f;
             }
             if (allGone)
-                setState(Exposed);
+                setState(kExposed);
             moveNecks();
             moveBody();
             break;
         }
-        case Exposed:
+        case kExposed:
             bodyPhaseX += 2.0f * dt;
             bodyPhaseY += 2.0f * dt;
             moveBody();
@@ -79,7 +79,7 @@ void Medusa::update(float dt) {
 }
 
 void Medusa::onEnter(int i) {
-    if (i != Exposed)
+    if (i != kExposed)
         return;
     if (Obstacle* c = core()) {
         c->leaveState(false, true);
@@ -91,15 +91,15 @@ void Medusa::onEnter(int i) {
 
 void Medusa::onPartHit(Obstacle* part) {
     Obstacle* c = core();
-    if (part == c && currentId() == Exposed) {
+    if (part == c && currentId() == kExposed) {
         c->nextState(true, true);
-        setState(Defeated);
+        setState(kDefeated);
         return;
     }
     // A head goes through its own states; it is noticed here, at the next
     // hit of any part.
     bool newlyLost = false;
-    for (int g = 0; g < NeckCount; ++g) {
+    for (int g = 0; g < kNeckCount; ++g) {
         Obstacle* h = head(g);
         if (h && !h->active && !headLost[g]) {
             headLost[g] = true;
@@ -114,10 +114,10 @@ void Medusa::onPartHit(Obstacle* part) {
 
 void Medusa::reset() {
     Entity::reset();
-    setState(Rising);
+    setState(kRising);
     wavePhase = bodyPhaseX = bodyPhaseY = wobblePhase = 0.0f;
     wobble = Vec2();
-    for (int g = 0; g < NeckCount; ++g) {
+    for (int g = 0; g < kNeckCount; ++g) {
         headLost[g] = false;
         neckExtension[g] = 0.0f;
     }

@@ -8,9 +8,9 @@
 
 class Medusa : public Monster {
 public:
-    enum StateIndex { Active = 0, Exposed = 1, Rising = 2, Defeated = 3 };
-    static constexpr int StateCount = 5;
-    static constexpr int NeckCount = 3;
+    enum StateIndex { kActive = 0, kExposed = 1, kRising = 2, kDefeated = 3 };
+    static constexpr int kStateCount = 5;
+    static constexpr int kNeckCount = 3;
 
     Medusa(EntityDef* definition, const Vec2& at);
 
@@ -24,8 +24,8 @@ public:
     Obstacle* core() const { return part(groupEnd(3) - 1); }
     Obstacle* head(int neck) const { return part(groupEnd(neck) - 1); }
 
-    bool headLost[NeckCount] = {false, false, false};
-    float neckExtension[NeckCount] = {0.0f, 0.0f, 0.0f};
+    bool headLost[kNeckCount] = {false, false, false};
+    float neckExtension[kNeckCount] = {0.0f, 0.0f, 0.0f};
     float wavePhase = 0.0f;
     float bodyPhaseX = 0.0f;
     float bodyPhaseY = 0.0f;

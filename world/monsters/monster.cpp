@@ -4,9 +4,9 @@
 
 #include "engine/app.h"
 #include "engine/fx/spout.h"
+#include "world/effects/play_effects.h"
 #include "world/entities/entity_def.h"
 #include "world/obstacles/obstacle.h"
-#include "world/play/play_effects.h"
 
 Monster::Monster(EntityDef* definition, const Vec2& at, int stateCount) : Entity(definition, at) {
     for (int i = 0; i < stateCount; ++i)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/vec2.h"
-#include "world/entity.h"
+#include "world/entities/entity.h"
 #include "world/state.h"
 
 class Obstacle;

@@ -2,14 +2,14 @@
 
 #include "engine/app.h"
 #include "engine/gfx/sprite.h"
-#include "world/play/play_effects.h"
+#include "world/effects/play_effects.h"
 
 void setUpStoneParticles(ParticleSystem& system, int n) {
     for (int i = 0; i < n; ++i) {
         Particle* p = system.particle(i);
         p->sprite.reset();
         p->radius = 1.0f;
-        p->state = Particle::StateLive;
+        p->state = Particle::kStateLive;
         p->indestructible = true;
         p->restitution = 0.3f;
     }

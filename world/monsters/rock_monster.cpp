@@ -4,21 +4,21 @@
 
 #include "engine/app.h"
 #include "engine/core/random.h"
+#include "world/effects/play_effects.h"
 #include "world/entities/entity_def.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/paths/node_path.h"
-#include "world/play/play_effects.h"
 
 namespace {
 
-constexpr float Floor = -kBallSquare;
-constexpr float RollSpeed = 12.0f;  // units per second along the path
+constexpr float kFloor = -kBallSquare;
+constexpr float kRollSpeed = 12.0f;  // units per second along the path
 // Three turns in one run along the path.
-constexpr float RollDegreesPerRun = 1080.0f;
-constexpr float BoulderInterval = 0.4f;
-constexpr float BreakInterval = 0.04f;
+constexpr float kRollDegreesPerRun = 1080.0f;
+constexpr float kBoulderInterval = 0.4f;
+constexpr float kBreakInterval = 0.04f;
 
 int groupSize(const EntityDef* def, int g) {
     return def ? std::max(0, def->groupEnd(g) - def->groupStart(g)) : 0;
@@ -27,9 +27,9 @@ int groupSize(const EntityDef* def, int g) {
 }  // namespace
 
 RockMonster::RockMonster(EntityDef* definition, const Vec2& at)
-    : Monster(definition, at, StateCount),
-      boulders(new RockChunkParticles(groupSize(definition, Boulders))),
-      chunks(new RockChunkParticles(groupSize(definition, Rocks))) {
+    : Monster(definition, at, kStateCount),
+      boulders(new RockChunkParticles(groupSize(definition, kBoulders))),
+      chunks(new RockChunkParticles(groupSize(definition, kRocks))) {
     boulders->gravity = Vec2(0.0f, -60.0f);
 }
 
@@ -60,27 +60,27 @@ bool RockMonster::animationFinished() const {
 }
 
 void RockMonster::settleOnGround() {
-    const int end = std::min(groupEnd(Rocks), partCount());
+    const int end = std::min(groupEnd(kRocks), partCount());
     if (end <= 0)
         return;
     float lowest = parts[0]->position.y;
     for (int i = 1; i < end; ++i)
         lowest = std::min(lowest, parts[i]->position.y);
-    origin.y += Floor - lowest;
+    origin.y += kFloor - lowest;
 }
 
 void RockMonster::stepBoulders() {
     advanceOwnedSystem(*boulders);
-    const int first = groupStart(Boulders);
+    const int first = groupStart(kBoulders);
     for (uint32_t k = 0; k < boulders->count; ++k) {
         Obstacle* boulder = part(first + static_cast<int>(k));
-        if (boulder && boulder->active && (boulders->particles[k].contactFlags & ContactWall)) {
+        if (boulder && boulder->active && (boulders->particles[k].contactFlags & kContactWall)) {
             monster_fx::startEffect("boulderChunks", boulder->position);
             boulder->active = false;
         }
     }
     boulders->resolveBounces();
-    partsFromParticles(boulders.get(), first, groupEnd(Boulders));
+    partsFromParticles(boulders.get(), first, groupEnd(kBoulders));
 }
 
 void RockMonster::update(float dt) {
@@ -90,16 +90,16 @@ void RockMonster::update(float dt) {
     int dustThreshold = 95;
     bool pose = true;
     switch (currentId()) {
-        case Form:
+        case kForm:
             if (animationFinished())
-                setState(Breathe);
+                setState(kBreathe);
             break;
-        case Breathe:
+        case kBreathe:
             updateBreathe(s);
             break;
-        case EnterBoulder:
+        case kEnterBoulder:
             if (animationFinished()) {
-                setState(Roll);
+                setState(kRoll);
             } else if (s > 1.0f) {
                 // Trembling before the roll, around where it stood.
                 if (!shakeAnchorSet) {
@@ -113,10 +113,10 @@ void RockMonster::update(float dt) {
                 dustThreshold = 10;
             }
             break;
-        case Roll:
+        case kRoll:
             pose = !updateRoll(s, dt);
             break;
-        case Breaking:
+        case kBreaking:
             updateBreaking();
             pose = false;
             break;
@@ -128,7 +128,7 @@ void RockMonster::update(float dt) {
     if (pose) {
         settleOnGround();
         EntityAnimation* animation = currentAnimation();
-        if (currentId() != Defeated && animation)
+        if (currentId() != kDefeated && animation)
             animation->apply(*this);
     }
     stepBoulders();
@@ -146,16 +146,16 @@ void RockMonster::updateBreathe(float s) {
     if (s > 3.55f) {
         if (s < 5.55f)
             monster_fx::shake(4.0f, 4.0f, 35.0f, 35.0f, 3.0f);
-        if (monster_fx::appClock() - lastBoulderTime > BoulderInterval)
+        if (monster_fx::appClock() - lastBoulderTime > kBoulderInterval)
             dropBoulder();
     }
     if (animationFinished())
-        setState(smashCount == 2 ? EnterBoulder : Breathe);
+        setState(smashCount == 2 ? kEnterBoulder : kBreathe);
 }
 
 void RockMonster::dropBoulder() {
-    const int first = groupStart(Boulders);
-    for (int i = first; i < groupEnd(Boulders) && i < partCount(); ++i) {
+    const int first = groupStart(kBoulders);
+    for (int i = first; i < groupEnd(kBoulders) && i < partCount(); ++i) {
         Obstacle* boulder = parts[i];
         if (boulder->active)
             continue;
@@ -175,24 +175,24 @@ bool RockMonster::updateRoll(float s, float dt) {
     // Without a path there is nothing to roll along: the run is over at once.
     const float length = path ? path->totalLength : 0.0f;
     float w = s - 3.0f;
-    if (!path || w * RollSpeed >= length) {
+    if (!path || w * kRollSpeed >= length) {
         if (!animationIs("leaveBoulder"))
             setAnimation("leaveBoulder");
         else if (animationFinished())
-            setState(Breathe);
+            setState(kBreathe);
         App::instance()->view.startShake(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         return false;
     }
     if (s <= 3.0f)
         return false;
-    float rate = length > 0.0f ? RollDegreesPerRun / (length / RollSpeed) : 0.0f;
+    float rate = length > 0.0f ? kRollDegreesPerRun / (length / kRollSpeed) : 0.0f;
     if (rollReversed) {
         w = -w;
         rate = -rate;
     }
     const Vec2 old = origin;
-    origin = path->positionAt(0.0f, w, RollSpeed);
-    const int end = std::min(groupEnd(Rocks), partCount());
+    origin = path->positionAt(0.0f, w, kRollSpeed);
+    const int end = std::min(groupEnd(kRocks), partCount());
     for (int i = 0; i < end; ++i) {
         Vec2 v(parts[i]->position.x - old.x, parts[i]->position.y - old.y);
         v.rotateDegrees(rate * dt);
@@ -204,26 +204,26 @@ bool RockMonster::updateRoll(float s, float dt) {
 
 void RockMonster::updateBreaking() {
     const float now = monster_fx::appClock();
-    if (now - lastBreakTime > BreakInterval) {
-        if (Obstacle* rock = firstActivePart(groupStart(Rocks), groupEnd(Rocks))) {
+    if (now - lastBreakTime > kBreakInterval) {
+        if (Obstacle* rock = firstActivePart(groupStart(kRocks), groupEnd(kRocks))) {
             lastBreakTime = now;
             rock->active = false;
             monster_fx::startEffect("boulderChunksSmall", rock->position);
             monster_fx::startEffect("smokeFadeSingle", rock->position);
             monster_fx::playSound("breakStone");
         } else {
-            setState(Defeated);
+            setState(kDefeated);
         }
     }
     stepOwnedSystem(*chunks);
-    partsFromParticles(chunks.get(), groupStart(Rocks), groupEnd(Rocks));
+    partsFromParticles(chunks.get(), groupStart(kRocks), groupEnd(kRocks));
 }
 
 void RockMonster::shedDust(int threshold) {
     if (randomInt(0, 99) <= threshold)
         return;
-    const int first = groupStart(Rocks);
-    const int end = std::min(groupEnd(Rocks), partCount());
+    const int first = groupStart(kRocks);
+    const int end = std::min(groupEnd(kRocks), partCount());
     if (end <= first)
         return;
     Obstacle* rock = parts[randomInt(first, end - 1)];
@@ -232,7 +232,7 @@ void RockMonster::shedDust(int threshold) {
 }
 
 void RockMonster::setRockStates(int index) {
-    for (int i = groupStart(Rocks); i < groupEnd(Rocks) && i < partCount(); ++i) {
+    for (int i = groupStart(kRocks); i < groupEnd(kRocks) && i < partCount(); ++i) {
         Obstacle* rock = parts[i];
         rock->leaveState(true, true);
         rock->enterState(index < 0 ? rock->def->stateCount() - 1 : index, true);
@@ -241,27 +241,27 @@ void RockMonster::setRockStates(int index) {
 
 void RockMonster::onEnter(int i) {
     switch (i) {
-        case Form:
+        case kForm:
             setAnimation("formFromRubble");
             break;
-        case Breathe:
+        case kBreathe:
             setAnimation("breathe");
             setRockStates(0);
             break;
-        case EnterBoulder:
+        case kEnterBoulder:
             setAnimation("enterBoulder");
             shakeAnchorSet = false;
             rollReversed = !rollReversed;
             smashCount = 0;
             break;
-        case Roll:
+        case kRoll:
             setRockStates(1);
             break;
-        case Breaking: {
-            for (int k = groupStart(Body); k < groupEnd(Body) && k < partCount(); ++k)
+        case kBreaking: {
+            for (int k = groupStart(kBody); k < groupEnd(kBody) && k < partCount(); ++k)
                 parts[k]->active = false;
-            const int first = groupStart(Rocks);
-            particlesFromParts(chunks.get(), first, groupEnd(Rocks));
+            const int first = groupStart(kRocks);
+            particlesFromParts(chunks.get(), first, groupEnd(kRocks));
             // The rocks fly outward and upward.
             for (uint32_t k = 0; k < chunks->count; ++k) {
                 Vec2& p = chunks->particles[k].position;
@@ -270,7 +270,7 @@ void RockMonster::onEnter(int i) {
             }
             break;
         }
-        case Defeated:
+        case kDefeated:
             for (Obstacle* p : parts)
                 p->active = false;
             break;
@@ -281,7 +281,7 @@ void RockMonster::onEnter(int i) {
 
 void RockMonster::onPartHit(Obstacle* part) {
     const int index = static_cast<int>(std::find(parts.begin(), parts.end(), part) - parts.begin());
-    if (index >= groupStart(Boulders) && index < groupEnd(Boulders)) {
+    if (index >= groupStart(kBoulders) && index < groupEnd(kBoulders)) {
         // The boulder goes at once: its pieces fly in the effect layer, where
         // they show, not on the part that is switched off.
         monster_fx::startEffect("boulderChunksSmall", part->position);
@@ -292,11 +292,11 @@ void RockMonster::onPartHit(Obstacle* part) {
         return;
     hitPoints -= 1;
     if (hitPoints == 0) {
-        setState(Breaking);
+        setState(kBreaking);
         return;
     }
     setRockStates(-1);
-    for (int i = groupStart(Rocks); i < groupEnd(Rocks) && i < partCount(); ++i) {
+    for (int i = groupStart(kRocks); i < groupEnd(kRocks) && i < partCount(); ++i) {
         if (i % 3 != 0)
             continue;
         monster_fx::attachEffect(parts[i], "boulderChunksSmall");
@@ -307,7 +307,7 @@ void RockMonster::onPartHit(Obstacle* part) {
 
 void RockMonster::reset() {
     Entity::reset();
-    setState(Form);
+    setState(kForm);
     settleOnGround();
     if (EntityAnimation* animation = currentAnimation())
         animation->apply(*this);
@@ -316,11 +316,11 @@ void RockMonster::reset() {
     lastBreakTime = 0.0f;
     rollReversed = true;
     smashCount = 0;
-    const int first = groupStart(Boulders);
+    const int first = groupStart(kBoulders);
     for (uint32_t k = 0; k < boulders->count; ++k) {
         Particle* p = boulders->particle(static_cast<int>(k));
-        p->state = Particle::StateLive;
-        const Vec2 at(randomFloat(-kBallSquare, kBallSquare), Floor);
+        p->state = Particle::kStateLive;
+        const Vec2 at(randomFloat(-kBallSquare, kBallSquare), kFloor);
         p->position = at;
         p->previous = at;
         if (Obstacle* boulder = part(first + static_cast<int>(k))) {

@@ -15,15 +15,15 @@ class NodePath;
 class RockMonster : public Monster {
 public:
     enum StateIndex {
-        Form = 0,
-        Breathe = 1,
-        EnterBoulder = 2,
-        Roll = 3,
-        Breaking = 4,
-        Defeated = 5
+        kForm = 0,
+        kBreathe = 1,
+        kEnterBoulder = 2,
+        kRoll = 3,
+        kBreaking = 4,
+        kDefeated = 5
     };
-    static constexpr int StateCount = 6;
-    enum Group { Body = 0, Rocks = 1, Boulders = 2 };
+    static constexpr int kStateCount = 6;
+    enum Group { kBody = 0, kRocks = 1, kBoulders = 2 };
 
     RockMonster(EntityDef* definition, const Vec2& at);
     ~RockMonster() override;
@@ -31,7 +31,7 @@ public:
     void onPartHit(Obstacle* part) override;
     void update(float dt) override;
     void reset() override;
-    bool blocksExit() override { return state != Defeated; }
+    bool blocksExit() override { return state != kDefeated; }
 
     // Moves the origin up or down so that the lowest body or rock part
     // touches the floor.

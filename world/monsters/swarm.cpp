@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "engine/core/random.h"
+#include "world/effects/play_effects.h"
 #include "world/monsters/rock_chunk_particles.h"
 #include "world/obstacles/obstacle.h"
-#include "world/play/play_effects.h"
 
 namespace {
-constexpr float Pull = 40.0f;    // toward the leader
-constexpr float Fall = -90.0f;   // a released follower's gravity
-constexpr float Scatter = 4.0f;  // followers start this near the leader
-constexpr int HitState = 2;      // a follower's state once bombed
-constexpr int StartState = 1;    // a follower's state after a reset
+constexpr float kPull = 40.0f;    // toward the leader
+constexpr float kFall = -90.0f;   // a released follower's gravity
+constexpr float kScatter = 4.0f;  // followers start this near the leader
+constexpr int kHitState = 2;      // a follower's state once bombed
+constexpr int kStartState = 1;    // a follower's state after a reset
 }  // namespace
 
 SwarmParticles::SwarmParticles(int n) : bounds_(this, kBallSquare, kBallSquare) {
@@ -30,13 +30,13 @@ void SwarmParticles::applyForces(float dt) {
     const Vec2 leader = particles[0].position;
     for (uint32_t i = 1; i < count; ++i) {
         Particle& p = particles[i];
-        if (p.state == Particle::StateLive) {
+        if (p.state == Particle::kStateLive) {
             Vec2 toward(leader.x - p.position.x, leader.y - p.position.y);
             if (toward.x != 0.0f || toward.y != 0.0f)
                 toward.normalize();
-            p.acceleration.set(toward.x * Pull * dt * dt, toward.y * Pull * dt * dt);
-        } else if (p.state == StateReleased) {
-            p.acceleration.set(0.0f, Fall * dt * dt);
+            p.acceleration.set(toward.x * kPull * dt * dt, toward.y * kPull * dt * dt);
+        } else if (p.state == kStateReleased) {
+            p.acceleration.set(0.0f, kFall * dt * dt);
         }
     }
 }
@@ -45,7 +45,7 @@ void SwarmParticles::collide() {
     bounds_.apply();
 }
 
-Swarm::Swarm(EntityDef* definition, const Vec2& at) : Monster(definition, at, StateCount) {
+Swarm::Swarm(EntityDef* definition, const Vec2& at) : Monster(definition, at, kStateCount) {
     // One particle per part, the leader's first.
     flock = std::make_unique<SwarmParticles>(partCount());
 }
@@ -66,14 +66,14 @@ void Swarm::stepFlock() {
         return;
     const float leaderX = parts[0]->position.x;
     for (int i = 0; i < partCount() && i < static_cast<int>(flock->count); ++i)
-        if (flock->particles[i].state == Particle::StateLive)
+        if (flock->particles[i].state == Particle::kStateLive)
             parts[i]->flip = parts[i]->position.x >= leaderX ? 1 : 0;
 }
 
 void Swarm::update(float dt) {
     Entity::update(dt);
     advanceState(dt);
-    if (state == Moving) {
+    if (state == kMoving) {
         swayPhase += dt;
         bobPhase += dt;
         moveLeader();
@@ -83,14 +83,14 @@ void Swarm::update(float dt) {
 
 void Swarm::onPartHit(Obstacle* part) {
     part->leaveState(false, true);
-    part->enterState(HitState, true);
+    part->enterState(kHitState, true);
     for (int i = 0; i < partCount(); ++i) {
         Obstacle* p = parts[i];
         if (!p->active)
             continue;
-        if (p->stateIndex == HitState) {
+        if (p->stateIndex == kHitState) {
             if (i < static_cast<int>(flock->count))
-                flock->particles[i].state = SwarmParticles::StateReleased;
+                flock->particles[i].state = SwarmParticles::kStateReleased;
         } else {
             p->leaveState(false, true);
             p->enterState(0, true);
@@ -100,7 +100,7 @@ void Swarm::onPartHit(Obstacle* part) {
 
 void Swarm::reset() {
     Entity::reset();
-    setState(Moving);
+    setState(kMoving);
     swayPhase = 0.0f;
     bobPhase = 0.0f;
     if (flock->count == 0)
@@ -110,14 +110,14 @@ void Swarm::reset() {
     leader.previous = startOrigin;
     for (uint32_t i = 1; i < flock->count; ++i) {
         Particle& p = flock->particles[i];
-        p.state = Particle::StateLive;
-        const Vec2 at(leader.position.x + randomFloat(-Scatter, Scatter),
-                      leader.position.y + randomFloat(-Scatter, Scatter));
+        p.state = Particle::kStateLive;
+        const Vec2 at(leader.position.x + randomFloat(-kScatter, kScatter),
+                      leader.position.y + randomFloat(-kScatter, kScatter));
         p.position = at;
         p.previous = at;
         if (Obstacle* follower = part(static_cast<int>(i))) {
             follower->position = at;
-            follower->enterState(StartState, true);
+            follower->enterState(kStartState, true);
         }
     }
 }

@@ -14,7 +14,7 @@
 class SwarmParticles : public ParticleSystem {
 public:
     // A follower dropped out by a hit; still simulated, unlike a free record.
-    static constexpr int32_t StateReleased = 1;
+    static constexpr int32_t kStateReleased = 1;
 
     explicit SwarmParticles(int n);
 
@@ -28,8 +28,8 @@ private:
 
 class Swarm : public Monster {
 public:
-    enum StateIndex { Moving = 0 };
-    static constexpr int StateCount = 2;
+    enum StateIndex { kMoving = 0 };
+    static constexpr int kStateCount = 2;
 
     Swarm(EntityDef* definition, const Vec2& at);
     ~Swarm() override;

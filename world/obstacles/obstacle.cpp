@@ -15,13 +15,13 @@
 #include "engine/playfield_base.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/text_label.h"
-#include "world/entity.h"
-#include "world/level.h"
+#include "world/effects/popup.h"
+#include "world/entities/entity.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/obstacles/obstacle_owner.h"
 #include "world/paths/motion_path.h"
 #include "world/paths/node_path.h"
-#include "world/popup.h"
 
 namespace {
 
@@ -41,14 +41,14 @@ void addPlayEffect(PopupBase* effect) {
 }
 
 // The bomb's screen shake.
-constexpr float ShakeAmplitude = 6.0f;
-constexpr float ShakeFrequencyX = 25.0f;
-constexpr float ShakeFrequencyY = 35.0f;
-constexpr float ShakeSeconds = 0.2f;
+constexpr float kShakeAmplitude = 6.0f;
+constexpr float kShakeFrequencyX = 25.0f;
+constexpr float kShakeFrequencyY = 35.0f;
+constexpr float kShakeSeconds = 0.2f;
 
 // The score number that rises over an obstacle.
-constexpr float ScorePopupSeconds = 3.0f;
-constexpr int ScoreFont = 2;
+constexpr float kScorePopupSeconds = 3.0f;
+constexpr int kScoreFont = 2;
 
 }  // namespace
 
@@ -244,13 +244,13 @@ void Obstacle::leaveState(bool runCommands, bool withSounds) {
                 Obstacle* other = level->obstacle(i);
                 ObstacleState* os = other->currentState();
                 if (other != this && other->active && os && os->chainReceive &&
-                    other->touchesCircle(position, ChainRadius))
+                    other->touchesCircle(position, kChainRadius))
                     other->onChain();
             }
         if (st->bomb) {
             for (int i = 0; i < count; ++i) {
                 Obstacle* other = level->obstacle(i);
-                if (other != this && other->active && other->touchesCircle(position, BombRadius))
+                if (other != this && other->active && other->touchesCircle(position, kBombRadius))
                     other->onBomb();
             }
         }
@@ -264,8 +264,8 @@ void Obstacle::leaveState(bool runCommands, bool withSounds) {
             }
     }
     if (st->bomb && App::exists())
-        App::instance()->view.startShake(ShakeAmplitude, ShakeAmplitude, ShakeFrequencyX,
-                                         ShakeFrequencyY, ShakeSeconds);
+        App::instance()->view.startShake(kShakeAmplitude, kShakeAmplitude, kShakeFrequencyX,
+                                         kShakeFrequencyY, kShakeSeconds);
     if (st->score != 0) {
         if (App::exists())
             App::instance()->addScore(st->score);
@@ -284,9 +284,9 @@ void Obstacle::showScorePopup(int points) {
     char* text = new char[std::strlen(digits) + 1];
     std::strcpy(text, digits);
     TextLabel* label = new TextLabel;
-    label->setText(text, ScoreFont);
+    label->setText(text, kScoreFont);
     label->ownsText = true;
-    Popup* popup = new Popup(ScorePopupSeconds, screen.x, screen.y);
+    Popup* popup = new Popup(kScorePopupSeconds, screen.x, screen.y);
     popup->accelerated = true;
     popup->acceleration.set(0.0f, randomFloat(-160.0f, -140.0f));
     popup->delay = randomFloat(0.4f, 0.6f);

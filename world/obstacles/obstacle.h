@@ -27,8 +27,8 @@ class Sprite;
 class Obstacle {
 public:
     // Radii of the circles a chain and a bomb reach, in world units.
-    static constexpr float ChainRadius = 2.5f;
-    static constexpr float BombRadius = 6.0f;
+    static constexpr float kChainRadius = 2.5f;
+    static constexpr float kBombRadius = 6.0f;
 
     Obstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin);
     virtual ~Obstacle();

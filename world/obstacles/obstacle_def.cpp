@@ -29,7 +29,7 @@ void ObstacleState::addOverlay(Sprite* sprite) {
             slot.reset(sprite);
             return;
         }
-    overlays[OverlaySlots - 1].reset(sprite);
+    overlays[kOverlaySlots - 1].reset(sprite);
 }
 
 int gemKindOf(const char* name) {
@@ -61,7 +61,7 @@ void ObstacleDef::finalize() {
         hasKeyState = hasKeyState || state->key;
     }
     axisNormal.zero();
-    if (shape == ShapeCapsule) {
+    if (shape == kShapeCapsule) {
         Vec2 d = end;
         d.subtract(start);
         const float length = d.length();
@@ -72,13 +72,13 @@ void ObstacleDef::finalize() {
 
 Obstacle* ObstacleDef::createInstance(Level* owningLevel, const Vec2& origin) {
     switch (shape) {
-        case ShapeBox:
+        case kShapeBox:
             return new BoxObstacle(this, owningLevel, origin);
-        case ShapeSphere:
+        case kShapeSphere:
             return new SphereObstacle(this, owningLevel, origin);
-        case ShapeCorner:
+        case kShapeCorner:
             return new CornerObstacle(this, owningLevel, origin);
-        case ShapeCapsule:
+        case kShapeCapsule:
             return new CapsuleObstacle(this, owningLevel, origin);
         default:
             return nullptr;
@@ -108,12 +108,12 @@ namespace {
 
 ObstacleShape shapeOf(const char* type) {
     if (!type)
-        return ShapeOther;
+        return kShapeOther;
     static const char* const names[] = {"box", "sphere", "corner", "capsule"};
     for (int i = 0; i < 4; ++i)
         if (std::strcmp(type, names[i]) == 0)
             return static_cast<ObstacleShape>(i);
-    return ShapeOther;
+    return kShapeOther;
 }
 
 void readPoint(StringMap& attributes, const char* name, Vec2& point) {

@@ -20,18 +20,18 @@ class StringList;
 
 // The collision shape of a type.
 enum ObstacleShape : int32_t {
-    ShapeBox = 0,
-    ShapeSphere = 1,
-    ShapeCorner = 2,
-    ShapeCapsule = 3,
-    ShapeOther = 4,
+    kShapeBox = 0,
+    kShapeSphere = 1,
+    kShapeCorner = 2,
+    kShapeCapsule = 3,
+    kShapeOther = 4,
 };
 
 // One state of a type: what is shown while it is current and what a placed
 // obstacle does in it and when it leaves it.
 class ObstacleState {
 public:
-    static constexpr int OverlaySlots = 2;
+    static constexpr int kOverlaySlots = 2;
 
     ObstacleState();
     ~ObstacleState();
@@ -46,7 +46,7 @@ public:
     void addOverlay(Sprite* sprite);
 
     std::unique_ptr<Sprite> image;
-    std::unique_ptr<Sprite> overlays[OverlaySlots];
+    std::unique_ptr<Sprite> overlays[kOverlaySlots];
     SpoutDef* spout = nullptr;       // not owned; started when the state is left
     SpoutDef* enterSpout = nullptr;  // not owned; attached when it is entered
     String sound;

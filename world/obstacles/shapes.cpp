@@ -9,7 +9,7 @@
 namespace {
 
 // Contact flag bits a shape sets: touched an obstacle, touched something.
-constexpr uint32_t ObstacleContactFlags = 0x10 | ContactOther;
+constexpr uint32_t kObstacleContactFlags = 0x10 | kContactOther;
 
 Vec2 minus(const Vec2& a, const Vec2& b) {
     return Vec2(a.x - b.x, a.y - b.y);
@@ -57,7 +57,7 @@ bool isSolid(const Obstacle& obstacle, const Particle& p) {
 // broke the obstacle or made it intangible).
 bool report(Obstacle& obstacle, ParticleSystem* system, int index, bool notify, bool mark = true) {
     if (mark)
-        system->particle(index)->contactFlags |= ObstacleContactFlags;
+        system->particle(index)->contactFlags |= kObstacleContactFlags;
     if (notify)
         obstacle.onParticleContact(system, index);
     return collides(obstacle);
@@ -152,7 +152,7 @@ CapsuleFrame capsuleFrame(const Obstacle& obstacle) {
     return f;
 }
 
-enum class CapsuleRegion { Outside, EndCap, Side };
+enum class CapsuleRegion { kOutside, kEndCap, kSide };
 
 // Where the offset d from the obstacle lies for a reach R; the end whose cap
 // applies goes to end.
@@ -162,17 +162,17 @@ CapsuleRegion capsuleRegion(const CapsuleFrame& f, const Vec2& d, float reach, i
         const Vec2 upper = plus(f.p[0], times(f.normal, reach));
         const Vec2 lower = minus(f.p[0], times(f.normal, reach));
         if (!(minus(d, upper).dot(f.normal) <= 0.0f && minus(d, lower).dot(f.normal) >= 0.0f))
-            return CapsuleRegion::Outside;
+            return CapsuleRegion::kOutside;
     }
     for (int k = 0; k < ends; ++k) {
         const Vec2 fromEnd = minus(d, f.p[k]);
         if (f.point || fromEnd.dot(f.outward[k]) > 0.0f) {
             end = k;
-            return fromEnd.dot(fromEnd) <= reach * reach ? CapsuleRegion::EndCap
-                                                         : CapsuleRegion::Outside;
+            return fromEnd.dot(fromEnd) <= reach * reach ? CapsuleRegion::kEndCap
+                                                         : CapsuleRegion::kOutside;
         }
     }
-    return CapsuleRegion::Side;
+    return CapsuleRegion::kSide;
 }
 
 }  // namespace
@@ -188,10 +188,10 @@ void CapsuleObstacle::collide(ParticleSystem* system, bool notify) {
         const Vec2 d = minus(p.position, position);
         int end = 0;
         const CapsuleRegion region = capsuleRegion(f, d, reach, end);
-        if (region == CapsuleRegion::Outside)
+        if (region == CapsuleRegion::kOutside)
             return true;
         if (isSolid(*this, p)) {
-            if (region == CapsuleRegion::EndCap) {
+            if (region == CapsuleRegion::kEndCap) {
                 p.position = plus(plus(position, f.p[end]), scaledTo(minus(d, f.p[end]), reach));
             } else {
                 // Back onto the side the particle came from.
@@ -214,7 +214,7 @@ bool CapsuleObstacle::touchesParticle(ParticleSystem* system, int index, float m
 bool CapsuleObstacle::touchesCircle(const Vec2& point, float circleRadius) {
     int end = 0;
     return capsuleRegion(capsuleFrame(*this), minus(point, position), circleRadius + def->radius,
-                         end) != CapsuleRegion::Outside;
+                         end) != CapsuleRegion::kOutside;
 }
 
 // ---- Box ------------------------------------------------------------------
@@ -313,7 +313,7 @@ void BoxObstacle::collideAtDepth(ParticleSystem* system, bool notify, int seamDe
             system->collisionPause = 1;
             return report(*this, system, index, notify, false);
         }
-        if (p.contactObject && seamDepth < MaxSeamDepth) {
+        if (p.contactObject && seamDepth < kMaxSeamDepth) {
             // Another box met this particle on a face in this step: resolve
             // it once against a box of this size straddling the seam.
             const Obstacle* other = static_cast<const Obstacle*>(p.contactObject);
@@ -374,7 +374,7 @@ bool BoxObstacle::touchesCircle(const Vec2& point, float circleRadius) {
 
 namespace {
 
-enum class Leg { Left, Right, Top, Bottom };
+enum class Leg { kLeft, kRight, kTop, kBottom };
 
 // A wedge's triangle relative to the obstacle: V1 carries the right angle,
 // the hypotenuse runs from V2 to V0, and the two legs are tried in order.
@@ -388,11 +388,11 @@ struct Wedge {
     // The centre lies beyond the leg's line.
     bool beyond(Leg leg, const Vec2& d) const {
         switch (leg) {
-            case Leg::Left:
+            case Leg::kLeft:
                 return d.x < -ex;
-            case Leg::Right:
+            case Leg::kRight:
                 return d.x > ex;
-            case Leg::Top:
+            case Leg::kTop:
                 return d.y > ey;
             default:
                 return d.y < -ey;
@@ -400,20 +400,20 @@ struct Wedge {
     }
     // The other coordinate lies strictly within the leg's length.
     bool withinSpan(Leg leg, const Vec2& d) const {
-        if (leg == Leg::Left || leg == Leg::Right)
+        if (leg == Leg::kLeft || leg == Leg::kRight)
             return -ey < d.y && d.y < ey;
         return -ex < d.x && d.x < ex;
     }
     // Puts the particle just outside the leg, the other coordinate kept.
     void putOutside(Leg leg, const Vec2& origin, float r, Vec2& position) const {
         switch (leg) {
-            case Leg::Left:
+            case Leg::kLeft:
                 position.x = origin.x - ex - r;
                 break;
-            case Leg::Right:
+            case Leg::kRight:
                 position.x = origin.x + ex + r;
                 break;
-            case Leg::Top:
+            case Leg::kTop:
                 position.y = origin.y + ey + r;
                 break;
             default:
@@ -461,10 +461,10 @@ Wedge wedgeOf(const CornerObstacle& corner) {
         Leg legs[2];
     };
     static const Layout layouts[4] = {
-        {{{-1, 1}, {-1, -1}, {1, -1}}, {Leg::Left, Leg::Bottom}},  // bottom-left
-        {{{1, -1}, {1, 1}, {-1, 1}}, {Leg::Right, Leg::Top}},      // top-right
-        {{{1, 1}, {-1, 1}, {-1, -1}}, {Leg::Top, Leg::Left}},      // top-left
-        {{{-1, -1}, {1, -1}, {1, 1}}, {Leg::Bottom, Leg::Right}},  // bottom-right
+        {{{-1, 1}, {-1, -1}, {1, -1}}, {Leg::kLeft, Leg::kBottom}},  // bottom-left
+        {{{1, -1}, {1, 1}, {-1, 1}}, {Leg::kRight, Leg::kTop}},      // top-right
+        {{{1, 1}, {-1, 1}, {-1, -1}}, {Leg::kTop, Leg::kLeft}},      // top-left
+        {{{-1, -1}, {1, -1}, {1, 1}}, {Leg::kBottom, Leg::kRight}},  // bottom-right
     };
     const Layout& layout = layouts[corner.rightAngle()];
     Wedge w;
@@ -501,8 +501,8 @@ CornerObstacle::RightAngle CornerObstacle::rightAngle() const {
     if (flip & 2)
         bottom = !bottom;
     if (left)
-        return bottom ? BottomLeft : TopLeft;
-    return bottom ? BottomRight : TopRight;
+        return bottom ? kBottomLeft : kTopLeft;
+    return bottom ? kBottomRight : kTopRight;
 }
 
 void CornerObstacle::collide(ParticleSystem* system, bool notify) {

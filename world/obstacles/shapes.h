@@ -23,7 +23,7 @@ public:
     void convey(Particle& particle);
 
     // How deep boxes straddling seams may nest within one collide.
-    static constexpr int MaxSeamDepth = 10;
+    static constexpr int kMaxSeamDepth = 10;
 
 private:
     void collideAtDepth(ParticleSystem* system, bool notify, int seamDepth);
@@ -53,7 +53,7 @@ public:
     bool touchesCircle(const Vec2& point, float circleRadius) override;
 
     // Which corner of the box carries the right angle.
-    enum RightAngle { BottomLeft = 0, TopRight = 1, TopLeft = 2, BottomRight = 3 };
+    enum RightAngle { kBottomLeft = 0, kTopRight = 1, kTopLeft = 2, kBottomRight = 3 };
     RightAngle rightAngle() const;
 };
 

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "engine/app.h"
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
+#include "world/effects/play_effects.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
-#include "world/play/play_effects.h"
 #include "world/play/play_host.h"
 
 namespace {
@@ -33,7 +33,7 @@ BallSet::BallSet() {
         Particle& ball = particles[i];
         ball.radius = 1.0f;
         ball.sprite.reset(newImageSprite("ball"));
-        ball.state = Particle::StateFree;
+        ball.state = Particle::kStateFree;
     }
 }
 
@@ -80,9 +80,9 @@ void BallSet::onObstacleHit(Obstacle* obstacle, int index) {
         return;
     }
     // The exit is shut: show which keys still hold it.
-    PtrVector* obstacles = levelObstacles();
+    PtrList<Obstacle>* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
-        Obstacle* key = obstacles->get<Obstacle>(i);
+        Obstacle* key = obstacles->at(i);
         ObstacleState* keyState = key->currentState();
         if (!key->active || !key->def->hasKeyState || !keyState || keyState->key)
             continue;
@@ -116,9 +116,9 @@ void BallSet::explodeBomb(int index) {
         App::instance()->view.startShake(6, 6, 25, 35, 0.2f);
     playSoundOnce("explosion");
     float radius = super ? 12.0f : 6.0f;
-    PtrVector* obstacles = levelObstacles();
+    PtrList<Obstacle>* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
-        Obstacle* obstacle = obstacles->get<Obstacle>(i);
+        Obstacle* obstacle = obstacles->at(i);
         ObstacleState* state = obstacle->currentState();
         if (obstacle->active && state && state->tangible &&
             obstacle->touchesCircle(ball.position, radius))
@@ -147,11 +147,11 @@ void BallSet::setSatelliteMode(bool on) {
         Particle& ball = particles[i];
         ball.noBounce = on;
         if (on) {
-            ball.state = Particle::StateLive;
+            ball.state = Particle::kStateLive;
             ball.position = particles[0].position;
             ball.previous = particles[0].position;
         } else {
-            ball.state = Particle::StateFree;
+            ball.state = Particle::kStateFree;
         }
     }
 }

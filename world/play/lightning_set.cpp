@@ -4,7 +4,7 @@
 #include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
-#include "world/play/play_effects.h"
+#include "world/effects/play_effects.h"
 
 LightningSet::LightningSet() {
     allocateParticles(kLightningCount);
@@ -22,7 +22,7 @@ LightningSet::LightningSet() {
         sprite->blend = BlendAdditive;
         bolt.sprite.reset(sprite);
         bolt.emitter.reset(newSpoutEmitter("lightning", IntPoint(0, 0)));
-        bolt.state = Particle::StateFree;
+        bolt.state = Particle::kStateFree;
         bolt.miniball = true;
     }
 }

@@ -6,7 +6,7 @@
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
-#include "world/play/play_effects.h"
+#include "world/effects/play_effects.h"
 #include "world/play/play_host.h"
 
 const char* const Paddle::kInkImageNames[kInkImageCount] = {"ink01", "ink02",      "ink03",
@@ -24,7 +24,7 @@ Paddle::Paddle(ParticleSystem* balls) {
         Particle& segment = particles[i];
         segment.radius = 1.0f;
         segment.emitter.reset(newSpoutEmitter("paddleSegmentSparkle", IntPoint(0, 0)));
-        segment.state = Particle::StateFree;
+        segment.state = Particle::kStateFree;
         segment.pinned = true;
         segment.weight = 0.0f;
     }
@@ -88,10 +88,10 @@ void Paddle::laySegment(const Vec2& point) {
     Particle& segment = particles[lastSegment];
     segment.position = point;
     if (inStrokeArea(point)) {
-        segment.state = Particle::StateLive;
+        segment.state = Particle::kStateLive;
         sparkleAt(point);
     } else {
-        segment.state = Particle::StateFree;
+        segment.state = Particle::kStateFree;
     }
 }
 
@@ -99,7 +99,7 @@ bool Paddle::startStroke(const Vec2& point) {
     lastSegment = 0;
     laySegment(point);
     for (uint32_t i = 1; i < count; ++i) {
-        particles[i].state = Particle::StateFree;
+        particles[i].state = Particle::kStateFree;
         if (particles[i].emitter)
             particles[i].emitter->restart();
     }

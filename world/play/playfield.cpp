@@ -12,15 +12,15 @@
 #include "engine/input_event.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/menu.h"
-#include "world/level.h"
+#include "world/effects/play_effects.h"
+#include "world/effects/popup.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/ball_set.h"
 #include "world/play/lightning_set.h"
 #include "world/play/paddle.h"
-#include "world/play/play_effects.h"
 #include "world/play/play_host.h"
-#include "world/popup.h"
 
 namespace {
 // Overlap beyond which a ball counts as stuck in an obstacle.
@@ -166,7 +166,7 @@ void Playfield::releaseLightning() {
         bolt.position = balls->particles[0].position;
         bolt.previous = bolt.position;
         bolt.position.add(randomOffset());
-        bolt.state = Particle::StateLive;
+        bolt.state = Particle::kStateLive;
         if (bolt.emitter)
             bolt.emitter->restart();
         lastLightningTime = host()->levelClock();
@@ -181,9 +181,9 @@ void Playfield::launch() {
     host()->setLevelClockRunning(true);
     if (PlayLevel* level = host()->currentLevel())
         level->active = true;  // a level that starts still wakes now
-    PtrVector* obstacles = levelObstacles();
+    PtrList<Obstacle>* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
-        Obstacle* obstacle = obstacles->get<Obstacle>(i);
+        Obstacle* obstacle = obstacles->at(i);
         ObstacleState* state = obstacle->currentState();
         if (obstacle->active && obstacle->triggerName.equals("ballClicked") && state &&
             state->triggerReceive)
@@ -193,7 +193,7 @@ void Playfield::launch() {
 
 void Playfield::endSpawn() {
     Particle& ball = balls->particles[0];
-    ball.state = Particle::StateLive;
+    ball.state = Particle::kStateLive;
     ball.previous = ball.position;
     IntPoint at = screenPoint(ball.position);
     if (host()->currentLevelIndex() == 0) {
@@ -267,9 +267,9 @@ void Playfield::startPlay() {
     }
     // Every unseen hint page of the level's obstacles is handed on in order;
     // the game keeps them so that none is lost behind the next.
-    PtrVector* obstacles = levelObstacles();
+    PtrList<Obstacle>* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
-        int page = obstacles->get<Obstacle>(i)->def->tooltipLevelBegin;
+        int page = obstacles->at(i)->def->tooltipLevelBegin;
         if (page != 0 && !App::instance()->isTooltipSeen(page))
             App::instance()->showTooltip(page);
     }
@@ -298,7 +298,7 @@ void Playfield::startDemo() {
     resetAllBalls();
     hideHintAndArrow();
     Particle& ball = balls->particles[0];
-    ball.state = Particle::StateLive;
+    ball.state = Particle::kStateLive;
     placeMainBall(demo->hasBallStart ? demo->ballStart : level->ballStart);
     // The integration then carries this velocity, at the balls' speed.
     ball.previous.subtract(demo->ballVelocity);
@@ -354,14 +354,14 @@ Vec2 Playfield::firstBallPosition() {
 
 void Playfield::pushBackStuckBalls() {
     WorldBoundsConstraint square(balls, kBallSquare, kBallSquare);
-    PtrVector* obstacles = levelObstacles();
+    PtrList<Obstacle>* obstacles = levelObstacles();
     for (uint32_t i = 0; i < balls->count; ++i) {
         Particle& ball = balls->particles[i];
         if (ball.isFree() || ball.noBounce)
             continue;
         Obstacle* stuckIn = nullptr;
         for (int k = 0; obstacles && k < obstacles->size(); ++k) {
-            Obstacle* obstacle = obstacles->get<Obstacle>(k);
+            Obstacle* obstacle = obstacles->at(k);
             ObstacleState* state = obstacle->currentState();
             if (!obstacle->active || !state || !state->tangible || !state->bouncy ||
                 passesThrough(ball, obstacle, state))
@@ -428,7 +428,7 @@ void Playfield::setLiveExtraBalls(int n) {
     // main ball that died earlier in the step, nor wake one that waits for
     // its spawn.
     for (int i = 1; i < static_cast<int>(balls->count); ++i)
-        balls->particles[i].state = i <= n ? Particle::StateLive : Particle::StateFree;
+        balls->particles[i].state = i <= n ? Particle::kStateLive : Particle::kStateFree;
 }
 
 void Playfield::dressExtraBall(Particle& ball, const IntPoint& at) {
@@ -437,112 +437,151 @@ void Playfield::dressExtraBall(Particle& ball, const IntPoint& at) {
 }
 
 void Playfield::applyPowerUp(const String& name, const Vec2& point) {
-    IntPoint at = screenPoint(point);
-    uint32_t n = balls->count;
-    auto reset = [this] {
-        balls->resetBalls();
-        setLightning(false);
+    using Apply = const char* (Playfield::*)(const String& name, const IntPoint& at);
+    struct PowerUp {
+        const char* name;
+        bool prefix;  // every name beginning so matches (the longer ones are super)
+        Apply apply;  // answers the caption, null for none
     };
-    const char* caption = nullptr;
-    if (name.startsWith("fast")) {
-        reset();
-        bool plain = name.equals("fast");
-        balls->speed = plain ? kFastSpeed : kSuperFastSpeed;
-        for (uint32_t i = 0; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            replaceSprite(ball, newImageSprite("ballPurple"));
-            replaceEmitter(ball, newSpoutEmitter("fastball", screenPoint(ball.position)));
+    // Tested in this order; the first that matches applies.
+    static const PowerUp kPowerUps[] = {
+        {"fast", true, &Playfield::applyFast},
+        {"slow", false, &Playfield::applySlow},
+        {"add life", false, &Playfield::applyAddLife},
+        {"satellite", true, &Playfield::applySatellite},
+        {"fireball", false, &Playfield::applyFireball},
+        {"shield", false, &Playfield::applyShield},
+        {"bomb", true, &Playfield::applyBomb},
+        {"thunderball", false, &Playfield::applyThunderball},
+        {"multiball", true, &Playfield::applyMultiball},
+    };
+    IntPoint at = screenPoint(point);
+    for (const PowerUp& powerUp : kPowerUps) {
+        if (powerUp.prefix ? name.startsWith(powerUp.name) : name.equals(powerUp.name)) {
+            if (const char* caption = (this->*powerUp.apply)(name, at))
+                showCaption(caption, at);
+            return;
         }
-        caption = plain ? kFastCaption : kSuperFastCaption;
-    } else if (name.equals("slow")) {
-        reset();
-        balls->speed = kSlowSpeed;
-        caption = kSlowCaption;
-    } else if (name.equals("add life")) {
-        App::instance()->addLives(1);
-        caption = kAddLifeCaption;
-    } else if (name.startsWith("satellite")) {
-        reset();
-        balls->setSatelliteMode(true);
-        bool super = name.equals("satelliteSuper");
-        for (uint32_t i = 1; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            dressExtraBall(ball, at);
-            ball.passThrough = true;
-            ball.integrated = ball.position;
-        }
-        setLiveExtraBalls(super ? 3 : 1);
-        caption = super ? kSuperSatelliteCaption : kSatelliteCaption;
-    } else if (name.equals("fireball")) {
-        reset();
-        for (uint32_t i = 0; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            ball.passThrough = true;
-            ball.burning = true;
-            replaceSprite(ball, newImageSprite("ballRed"));
-            replaceEmitter(ball, newSpoutEmitter("fireball", screenPoint(ball.position)));
-        }
-        caption = kFireballCaption;
-    } else if (name.equals("shield")) {
-        reset();
-        for (uint32_t i = 0; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            ball.indestructible = true;
-            AlphaSurfaceSprite* glow = new AlphaSurfaceSprite("glowBlue");
-            glow->blend = BlendAdditive;
-            glow->addChild(newImageSprite("ballBlue"));
-            replaceSprite(ball, glow);
-        }
-        caption = kShieldCaption;
-    } else if (name.startsWith("bomb")) {
-        reset();
-        bool super = name.equals("bombSuper");
-        uint8_t level = super ? 2 : 1;
-        for (uint32_t i = 0; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            if (ball.bombLevel >= level)
-                continue;
-            ball.bombLevel = level;
-            ball.indestructible = false;
-            ball.passThrough = false;
-            // The fuse burns for as long as this animation plays.
-            replaceSprite(
-                ball, AnimatedSpriteXMLHandler::instance()->create(super ? "bombSuper" : "bomb"));
-            replaceEmitter(ball, newSpoutEmitter(super ? "bombFuseSuper" : "bombFuse",
-                                                 screenPoint(ball.position)));
-        }
-        caption = super ? kSuperBombCaption : kBombCaption;
-    } else if (name.equals("thunderball")) {
-        balls->resetBalls();
-        setLightning(true);
-        Sprite* sprite = newImageSprite("thunderball");
-        if (Sprite* middle = AnimatedSpriteXMLHandler::instance()->create("thunderballMid"))
-            sprite->addChild(middle);
-        replaceSprite(balls->particles[0], sprite);
-        caption = kThunderballCaption;
-    } else if (name.startsWith("multiball")) {
-        bool keep = balls->particles[1].miniball;  // a multiball already runs
-        if (!keep)
-            reset();
-        bool super = name.equals("multiballSuper");
-        const Particle& main = balls->particles[0];
-        for (uint32_t i = 1; i < n; ++i) {
-            Particle& ball = balls->particles[i];
-            if (keep && !ball.isFree())
-                continue;
-            dressExtraBall(ball, at);
-            ball.miniball = true;
-            ball.position = main.position;
-            ball.previous = main.position;
-            ball.position.add(randomOffset());
-            // A ball straight above or below must still get off the main ball.
-            if (ball.position.x == ball.previous.x)
-                ball.position.x += 1.0f;
-            ball.integrated = ball.position;
-        }
-        setLiveExtraBalls(super ? 5 : 2);
-        caption = super ? kSuperMultiballCaption : kMultiballCaption;
     }
-    if (caption)
-        showCaption(caption, at);
+}
+
+void Playfield::resetPowerUps() {
+    balls->resetBalls();
+    setLightning(false);
+}
+
+const char* Playfield::applyFast(const String& name, const IntPoint&) {
+    resetPowerUps();
+    bool plain = name.equals("fast");
+    balls->speed = plain ? kFastSpeed : kSuperFastSpeed;
+    for (uint32_t i = 0; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        replaceSprite(ball, newImageSprite("ballPurple"));
+        replaceEmitter(ball, newSpoutEmitter("fastball", screenPoint(ball.position)));
+    }
+    return plain ? kFastCaption : kSuperFastCaption;
+}
+
+const char* Playfield::applySlow(const String&, const IntPoint&) {
+    resetPowerUps();
+    balls->speed = kSlowSpeed;
+    return kSlowCaption;
+}
+
+const char* Playfield::applyAddLife(const String&, const IntPoint&) {
+    App::instance()->addLives(1);
+    return kAddLifeCaption;
+}
+
+const char* Playfield::applySatellite(const String& name, const IntPoint& at) {
+    resetPowerUps();
+    balls->setSatelliteMode(true);
+    bool super = name.equals("satelliteSuper");
+    for (uint32_t i = 1; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        dressExtraBall(ball, at);
+        ball.passThrough = true;
+        ball.integrated = ball.position;
+    }
+    setLiveExtraBalls(super ? 3 : 1);
+    return super ? kSuperSatelliteCaption : kSatelliteCaption;
+}
+
+const char* Playfield::applyFireball(const String&, const IntPoint&) {
+    resetPowerUps();
+    for (uint32_t i = 0; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        ball.passThrough = true;
+        ball.burning = true;
+        replaceSprite(ball, newImageSprite("ballRed"));
+        replaceEmitter(ball, newSpoutEmitter("fireball", screenPoint(ball.position)));
+    }
+    return kFireballCaption;
+}
+
+const char* Playfield::applyShield(const String&, const IntPoint&) {
+    resetPowerUps();
+    for (uint32_t i = 0; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        ball.indestructible = true;
+        AlphaSurfaceSprite* glow = new AlphaSurfaceSprite("glowBlue");
+        glow->blend = BlendAdditive;
+        glow->addChild(newImageSprite("ballBlue"));
+        replaceSprite(ball, glow);
+    }
+    return kShieldCaption;
+}
+
+const char* Playfield::applyBomb(const String& name, const IntPoint&) {
+    resetPowerUps();
+    bool super = name.equals("bombSuper");
+    uint8_t level = super ? 2 : 1;
+    for (uint32_t i = 0; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        if (ball.bombLevel >= level)
+            continue;
+        ball.bombLevel = level;
+        ball.indestructible = false;
+        ball.passThrough = false;
+        // The fuse burns for as long as this animation plays.
+        replaceSprite(ball,
+                      AnimatedSpriteXMLHandler::instance()->create(super ? "bombSuper" : "bomb"));
+        replaceEmitter(ball, newSpoutEmitter(super ? "bombFuseSuper" : "bombFuse",
+                                             screenPoint(ball.position)));
+    }
+    return super ? kSuperBombCaption : kBombCaption;
+}
+
+const char* Playfield::applyThunderball(const String&, const IntPoint&) {
+    balls->resetBalls();
+    setLightning(true);
+    Sprite* sprite = newImageSprite("thunderball");
+    if (Sprite* middle = AnimatedSpriteXMLHandler::instance()->create("thunderballMid"))
+        sprite->addChild(middle);
+    replaceSprite(balls->particles[0], sprite);
+    return kThunderballCaption;
+}
+
+const char* Playfield::applyMultiball(const String& name, const IntPoint& at) {
+    bool keep = balls->particles[1].miniball;  // a multiball already runs
+    if (!keep)
+        resetPowerUps();
+    bool super = name.equals("multiballSuper");
+    const Particle& main = balls->particles[0];
+    for (uint32_t i = 1; i < balls->count; ++i) {
+        Particle& ball = balls->particles[i];
+        if (keep && !ball.isFree())
+            continue;
+        dressExtraBall(ball, at);
+        ball.miniball = true;
+        ball.position = main.position;
+        ball.previous = main.position;
+        ball.position.add(randomOffset());
+        // A ball straight above or below must still get off the main ball.
+        if (ball.position.x == ball.previous.x)
+            ball.position.x += 1.0f;
+        ball.integrated = ball.position;
+    }
+    setLiveExtraBalls(super ? 5 : 2);
+    return super ? kSuperMultiballCaption : kMultiballCaption;
 }

@@ -93,4 +93,16 @@ private:
     void dressExtraBall(Particle& ball, const IntPoint& at);
     // The floating caption of a power-up at a screen point.
     void showCaption(const char* text, const IntPoint& at);
+    // The power-ups, one each; each answers its caption. Most start by
+    // clearing the balls' power-ups and the lightning.
+    void resetPowerUps();
+    const char* applyFast(const String& name, const IntPoint& at);
+    const char* applySlow(const String& name, const IntPoint& at);
+    const char* applyAddLife(const String& name, const IntPoint& at);
+    const char* applySatellite(const String& name, const IntPoint& at);
+    const char* applyFireball(const String& name, const IntPoint& at);
+    const char* applyShield(const String& name, const IntPoint& at);
+    const char* applyBomb(const String& name, const IntPoint& at);
+    const char* applyThunderball(const String& name, const IntPoint& at);
+    const char* applyMultiball(const String& name, const IntPoint& at);
 };

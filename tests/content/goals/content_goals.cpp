@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/support/play/auto_player.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/obstacles/shapes.h"

@@ -54,13 +54,13 @@ TEST_F(AtmosphereTest, OrientationPlacesEveryEmitterAndChangesTheSharedSpawnRang
         int x, y;
         float rangeX, rangeY;
     } cases[] = {
-        {"left", OrientLeft, 196, 240, 0.0f, 210.0f},
-        {"right", OrientRight, 625, 240, 0.0f, 210.0f},
-        {"top", OrientTop, 410, 30, 214.5f, 0.0f},
-        {"bottom", OrientBottom, 410, 450, 214.5f, 0.0f},
-        {"centered", OrientCentred, 410, 240, 214.5f, 210.0f},
-        {"Left", OrientCentred, 410, 240, 214.5f, 210.0f},
-        {nullptr, OrientCentred, 410, 240, 214.5f, 210.0f},
+        {"left", kOrientLeft, 196, 240, 0.0f, 210.0f},
+        {"right", kOrientRight, 625, 240, 0.0f, 210.0f},
+        {"top", kOrientTop, 410, 30, 214.5f, 0.0f},
+        {"bottom", kOrientBottom, 410, 450, 214.5f, 0.0f},
+        {"centered", kOrientCentred, 410, 240, 214.5f, 210.0f},
+        {"Left", kOrientCentred, 410, 240, 214.5f, 210.0f},
+        {nullptr, kOrientCentred, 410, 240, 214.5f, 210.0f},
     };
     SpoutDef* mist = SpoutXMLHandler::instance()->find(String("mist"));
     SpoutDef* drops = SpoutXMLHandler::instance()->find(String("drops"));
@@ -80,7 +80,7 @@ TEST_F(AtmosphereTest, OrientationPlacesEveryEmitterAndChangesTheSharedSpawnRang
         std::unique_ptr<AtmosphereInstance> inst(def->newInstance());
         ASSERT_EQ(inst->emitters.size(), 2);
         for (int i = 0; i < 2; ++i) {
-            SpoutEmitter* e = inst->emitters.get<SpoutEmitter>(i);
+            SpoutEmitter* e = inst->emitters.at(i);
             EXPECT_EQ(e->origin.x, c.x) << label;
             EXPECT_EQ(e->origin.y, c.y) << label;
         }
@@ -94,7 +94,7 @@ TEST_F(AtmosphereTest, OrientationPlacesEveryEmitterAndChangesTheSharedSpawnRang
     odd.spouts.push(mist);
     mist->setSpawnRange(3, 4);
     std::unique_ptr<AtmosphereInstance> inst(odd.newInstance());
-    EXPECT_EQ(inst->emitters.get<SpoutEmitter>(0)->origin.x, 0);
+    EXPECT_EQ(inst->emitters.at(0)->origin.x, 0);
     EXPECT_FLOAT_EQ(mist->spawnRange.x, 3.0f);
 }
 
@@ -128,10 +128,9 @@ TEST_F(AtmosphereTest, UnknownOrUnplacedChildrenAreSkipped) {
     AtmosphereDef* storm = findAtmosphere("storm");
     ASSERT_NE(storm, nullptr);
     ASSERT_EQ(storm->spouts.size(), 1);
-    EXPECT_EQ(storm->spouts.get<SpoutDef>(0), SpoutXMLHandler::instance()->find(String("drops")));
+    EXPECT_EQ(storm->spouts.at(0), SpoutXMLHandler::instance()->find(String("drops")));
     ASSERT_EQ(storm->soundScripts.size(), 1);
-    EXPECT_EQ(storm->soundScripts.get<SoundScript>(0),
-              SoundManager::instance()->findScript("windLoop"));
+    EXPECT_EQ(storm->soundScripts.at(0), SoundManager::instance()->findScript("windLoop"));
     EXPECT_EQ(findAtmosphere("x"), nullptr);
     EXPECT_EQ(findAtmosphere("missing"), nullptr);
 
@@ -167,7 +166,7 @@ TEST_F(AtmosphereTest, InitialBurstSpawnsBeforePlacingAndAgainAtTheOriginAfterRe
     atmosphereElement("atmosphere", {{"name", "b"}, {"orientation", "right"}});
     atmosphereElement("spout", {{"name", "burst"}});
     std::unique_ptr<AtmosphereInstance> inst(findAtmosphere("b")->newInstance());
-    SpoutEmitter* e = inst->emitters.get<SpoutEmitter>(0);
+    SpoutEmitter* e = inst->emitters.at(0);
     EXPECT_FLOAT_EQ(e->particlePosition[0].x, 0.0f);
     inst->reset();
     EXPECT_FLOAT_EQ(e->particlePosition[2].x, 625.0f);

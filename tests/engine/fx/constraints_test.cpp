@@ -32,7 +32,7 @@ void fill(ParticleSystem& s, const std::vector<Ball>& balls) {
         p.radius = balls[i].radius;
         p.weight = balls[i].weight;
         if (balls[i].free)
-            p.state = Particle::StateFree;
+            p.state = Particle::kStateFree;
     }
 }
 
@@ -49,8 +49,8 @@ void onePairAtATime(ParticleSystem& a, ParticleSystem& b) {
             const float reach = pa.radius + pb.radius;
             ParticleDistanceConstraint pair(&pa, &pb, reach * reach, AtLeast);
             if (pair.apply()) {
-                pa.contactFlags |= b.collisionMask | ContactOther;
-                pb.contactFlags |= a.collisionMask | ContactOther;
+                pa.contactFlags |= b.collisionMask | kContactOther;
+                pb.contactFlags |= a.collisionMask | kContactOther;
             }
         }
     }

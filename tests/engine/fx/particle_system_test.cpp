@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/spout.h"
@@ -27,7 +27,7 @@ void step(ParticleSystem& s, float dt = kDt) {
 
 TEST(Particle, DefaultsAndResetKeepTheSlotSettings) {
     Particle p;
-    EXPECT_EQ(p.state, Particle::StateLive);
+    EXPECT_EQ(p.state, Particle::kStateLive);
     EXPECT_FLOAT_EQ(p.radius, 1.5f);
     EXPECT_FLOAT_EQ(p.weight, 1.0f);
     EXPECT_FLOAT_EQ(p.restitution, 1.0f);
@@ -95,7 +95,7 @@ TEST(ParticleSystemStep, BeginStepAndForcesTouchFreeRecordsIntegrationDoesNot) {
     LoggingSystem s(2);
     s.collisionPause = 2;
     Particle& freeOne = s.particles[1];
-    freeOne.state = Particle::StateFree;
+    freeOne.state = Particle::kStateFree;
     freeOne.contactFlags = 0x22;
     place(freeOne, 1, 1, 1, 0);
     step(s);
@@ -299,7 +299,8 @@ TEST(ParticleSystemBounce, OneContactSoundPerSystemAndStepUnlessStuck) {
 
 TEST(StepParticleWorld, EachSystemPlaysItsOwnContactSound) {
     ScopedPlayLog sounds;
-    PtrVector systems, constraints;
+    PtrList<ParticleSystem> systems;
+    PtrList<Constraint> constraints;
     LoggingSystem* a = new LoggingSystem(2);
     LoggingSystem* b = new LoggingSystem(1);
     WorldBoundsConstraint boxA(a, 26.0f, 26.0f), boxB(b, 26.0f, 26.0f);
@@ -356,7 +357,7 @@ TEST(WorldBoundsConstraintTest, PreviousIsPulledNearTheBoxAndFreeOrDisabledIsSki
     p.position.set(0, 0);
     p.previous.set(100, -100);
     Particle& freeOne = s.particles[1];
-    freeOne.state = Particle::StateFree;
+    freeOne.state = Particle::kStateFree;
     freeOne.position.set(100, 0);
     WorldBoundsConstraint box(&s, 26.0f, 20.0f);
     EXPECT_FALSE(box.apply());
@@ -492,7 +493,7 @@ TEST(CollisionConstraints, OwnSystemPairsFlagOneAndSkipFreeRecords) {
     s.particles[0].position.set(0, 0);
     s.particles[1].position.set(1, 0);
     s.particles[2].position.set(0.5f, 0);
-    s.particles[2].state = Particle::StateFree;
+    s.particles[2].state = Particle::kStateFree;
     ParticleCollisions own(&s);
     EXPECT_TRUE(own.apply());
     EXPECT_EQ(s.particles[0].contactFlags, 9u);
@@ -508,7 +509,7 @@ TEST(ParticleSystemSlots, SplitClonesIntoFreeSlotsAtRest) {
     SpoutDef def("trail", nullptr);
     LoggingSystem s(4);
     for (uint32_t i = 1; i < s.count; ++i)
-        s.particles[i].state = Particle::StateFree;
+        s.particles[i].state = Particle::kStateFree;
     // A free slot that still holds its last occupant's sprite and trail.
     s.particles[2].sprite.reset(new RecordingSprite(2, 2, &log, &sprites));
     s.particles[2].emitter.reset(def.newEmitter(0, 0));
@@ -556,8 +557,8 @@ TEST(ParticleSystemSlots, KillRespectsIndestructibleKillAllDoesNot) {
 
     // Cloning a free record gives a free record.
     LoggingSystem t(2);
-    t.particles[0].state = Particle::StateFree;
-    t.particles[1].state = Particle::StateFree;
+    t.particles[0].state = Particle::kStateFree;
+    t.particles[1].state = Particle::kStateFree;
     t.particles[1].position.set(4, 4);
     t.cloneParticle(1);
     EXPECT_TRUE(t.particles[0].isFree());
@@ -568,7 +569,7 @@ TEST(ParticleSystemSlots, KillRespectsIndestructibleKillAllDoesNot) {
     std::vector<DrawRecord> log;
     int sprites = 0;
     LoggingSystem u(2);
-    u.particles[0].state = Particle::StateFree;
+    u.particles[0].state = Particle::kStateFree;
     Sprite* own = new RecordingSprite(2, 2, &log, &sprites);
     u.particles[0].sprite.reset(own);
     place(u.particles[0], 3, 1, 0.5f, 0.25f);
@@ -594,7 +595,8 @@ private:
 
 TEST(StepParticleWorld, RunsTheStagesInOrderWithTheStuckBallPassBeforeBounces) {
     std::vector<std::string> log;
-    PtrVector systems, constraints;
+    PtrList<ParticleSystem> systems;
+    PtrList<Constraint> constraints;
     LoggingSystem* balls = new LoggingSystem(1, &log, "balls");
     balls->gravityOn = false;
     balls->bounceMask = 2;
@@ -623,7 +625,8 @@ TEST(StepParticleWorld, RunsTheStagesInOrderWithTheStuckBallPassBeforeBounces) {
 TEST(StepParticleWorld, DeletesDeadSystemsAndLooksAtTheMovedEntry) {
     std::vector<std::string> log;
     bool deadA = false, deadC = false, liveB = false;
-    PtrVector systems, constraints;
+    PtrList<ParticleSystem> systems;
+    PtrList<Constraint> constraints;
     LoggingSystem* a = new LoggingSystem(1, &log, "a", &deadA);
     LoggingSystem* b = new LoggingSystem(1, &log, "b", &liveB);
     LoggingSystem* c = new LoggingSystem(1, &log, "c", &deadC);
@@ -637,7 +640,7 @@ TEST(StepParticleWorld, DeletesDeadSystemsAndLooksAtTheMovedEntry) {
     EXPECT_TRUE(deadC);
     EXPECT_FALSE(liveB);
     ASSERT_EQ(systems.size(), 1);
-    EXPECT_EQ(systems.get<LoggingSystem>(0), b);
+    EXPECT_EQ(systems.at(0), b);
     const std::vector<std::string> expected = {"b:begin", "b:collide"};
     EXPECT_EQ(log, expected);
     // dt is capped at one step.
@@ -647,7 +650,8 @@ TEST(StepParticleWorld, DeletesDeadSystemsAndLooksAtTheMovedEntry) {
 
 TEST(StepParticleWorld, DisabledSystemsAreSkippedByEveryStage) {
     std::vector<std::string> log;
-    PtrVector systems, constraints;
+    PtrList<ParticleSystem> systems;
+    PtrList<Constraint> constraints;
     LoggingSystem* s = new LoggingSystem(1, &log, "s");
     s->enabled = false;
     systems.push(s);

@@ -17,7 +17,7 @@ const float kDt = 0.033f;
 
 int aliveCount(const SpoutEmitter& e) {
     int n = 0;
-    for (int k = 0; k < SpoutEmitter::RingSize; ++k)
+    for (int k = 0; k < SpoutEmitter::kRingSize; ++k)
         n += e.alive[k] ? 1 : 0;
     return n;
 }
@@ -185,7 +185,7 @@ TEST(SpoutEmitterSpawn, SpawnAgeRangeStartsParticlesPartlyGrown) {
     auto e = f.emitter();
     e->spawn(32);
     float oldest = 0.0f;
-    for (int k = 0; k < SpoutEmitter::RingSize; ++k) {
+    for (int k = 0; k < SpoutEmitter::kRingSize; ++k) {
         EXPECT_GE(e->particleAge[k], 0.0f);
         EXPECT_LE(e->particleAge[k], 0.5f);
         oldest = std::max(oldest, e->particleAge[k]);
@@ -266,8 +266,8 @@ struct BoundsCase {
 };
 
 TEST(SpoutEmitterBounds, BoxAndBounceClampByTheImageHalfSize) {
-    const float r = BoundsRect::right - 10;  // image 20 x 30: halves 10 and 15
-    const float b = BoundsRect::bottom - 15;
+    const float r = BoundsRect::kRight - 10;  // image 20 x 30: halves 10 and 15
+    const float b = BoundsRect::kBottom - 15;
     const BoundsCase cases[] = {
         {"bounce off the right", false, true, r - 6, 240, 10, 0, r + 0.9f, 240, -5.1f, 0},
         {"box at the right", true, false, r - 6, 240, 10, 0, r - 0.9f, 240, 5.1f, 0},
@@ -300,12 +300,12 @@ TEST(SpoutEmitterBounds, ClipKillsJustOutsideAndKeepsOnTheEdge) {
         float x, y;
         bool alive;
     } cases[] = {
-        {BoundsRect::right, 240, true},
-        {BoundsRect::right + 0.01f, 240, false},
-        {BoundsRect::left, BoundsRect::top, true},
-        {300, BoundsRect::top - 0.5f, false},
-        {300, BoundsRect::bottom, true},
-        {BoundsRect::left - 0.25f, 300, false},
+        {BoundsRect::kRight, 240, true},
+        {BoundsRect::kRight + 0.01f, 240, false},
+        {BoundsRect::kLeft, BoundsRect::kTop, true},
+        {300, BoundsRect::kTop - 0.5f, false},
+        {300, BoundsRect::kBottom, true},
+        {BoundsRect::kLeft - 0.25f, 300, false},
     };
     for (const ClipCase& c : cases) {
         SpoutFixture f;
@@ -362,9 +362,9 @@ TEST(SpoutEmitterDraw, FadeCurves) {
         float t;  // fraction of the lifespan
         int alpha;
     } cases[] = {
-        {FadeInOut, 0.0f, 0},    {FadeInOut, 0.5f, 255}, {FadeInOut, 1.0f, 0},
-        {FadeInOut, 0.25f, 127}, {FadeOut, 0.0f, 255},   {FadeOut, 0.5f, 127},
-        {FadeIn, 0.0f, 0},       {FadeIn, 1.0f, 255},    {FadeNone, 0.5f, 77},
+        {kFadeInOut, 0.0f, 0},    {kFadeInOut, 0.5f, 255}, {kFadeInOut, 1.0f, 0},
+        {kFadeInOut, 0.25f, 127}, {kFadeOut, 0.0f, 255},   {kFadeOut, 0.5f, 127},
+        {kFadeIn, 0.0f, 0},       {kFadeIn, 1.0f, 255},    {kFadeNone, 0.5f, 77},
     };
     for (const FadeCase& c : cases) {
         SpoutFixture f;
@@ -402,7 +402,7 @@ TEST(SpoutEmitterDraw, OrderOldestFirstOrReverseStorage) {
         SpoutFixture f;
         f.def.reverseDraw = reverse;
         auto e = f.emitter();
-        for (int k = 0; k < SpoutEmitter::RingSize; ++k) {
+        for (int k = 0; k < SpoutEmitter::kRingSize; ++k) {
             e->alive[k] = true;
             e->particlePosition[k].set(static_cast<float>(k), 0);
         }
@@ -484,7 +484,7 @@ TEST_F(SpoutReader, DefaultsWithoutAttributes) {
     EXPECT_FLOAT_EQ(d->particleLifespan, 1.0f);
     EXPECT_EQ(d->maxParticles, -1);
     EXPECT_EQ(d->initialParticles, 0);
-    EXPECT_EQ(d->fade, FadeNone);
+    EXPECT_EQ(d->fade, kFadeNone);
 }
 
 TEST_F(SpoutReader, RangesAreScaledByTheElementsOwnLifespanAndDelay) {
@@ -556,11 +556,11 @@ TEST_F(SpoutReader, NumbersPointsAndFlags) {
     struct FadeText {
         const char* text;
         int fade;
-    } fades[] = {{"in", FadeIn},
-                 {"out", FadeOut},
-                 {"in-out", FadeInOut},
-                 {"In", FadeNone},
-                 {"inout", FadeNone}};
+    } fades[] = {{"in", kFadeIn},
+                 {"out", kFadeOut},
+                 {"in-out", kFadeInOut},
+                 {"In", kFadeNone},
+                 {"inout", kFadeNone}};
     for (const FadeText& c : fades) {
         SpoutDef* f = read({{"name", "fade"}, {"fade", c.text}});
         EXPECT_EQ(f->fade, c.fade) << c.text;

@@ -183,7 +183,7 @@ TEST_F(SoundTest, ScriptStartingItselfIsRefusedAndReportedOnce) {
     const SoundScript* echo = manager->findScript("echo");
     ASSERT_NE(echo, nullptr);
     for (int i = 0; i < echo->events.size(); ++i)
-        EXPECT_EQ(echo->events.get<SoundEvent>(i)->script, nullptr);
+        EXPECT_EQ(echo->events.at(i)->script, nullptr);
 
     manager->runScript("echo");
     for (int update = 0; update < 10; ++update)
@@ -222,7 +222,7 @@ TEST_F(SoundTest, WideNestingIsCheckedInLinearTime) {
     define(body);
     const SoundScript* top = manager->findScript("s39");
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->events.get<SoundEvent>(2)->script, manager->findScript("s38"));
+    EXPECT_EQ(top->events.at(2)->script, manager->findScript("s38"));
     EXPECT_TRUE(top->reaches(manager->findScript("s0")));
     EXPECT_FALSE(manager->findScript("s0")->reaches(top));
     EXPECT_TRUE(platform::shownMessageBoxes().empty());
@@ -288,7 +288,7 @@ TEST_F(SoundTest, EventAttributesAreRead) {
         ASSERT_NE(script, nullptr);
         ASSERT_EQ(script->events.size(), static_cast<int>(c.expected.size())) << c.events;
         for (size_t i = 0; i < c.expected.size(); ++i) {
-            const SoundEvent* e = script->events.get<SoundEvent>(static_cast<int>(i));
+            const SoundEvent* e = script->events.at(static_cast<int>(i));
             EXPECT_FLOAT_EQ(e->startTime, c.expected[i].start) << c.events << " #" << i;
             EXPECT_EQ(e->repeats, c.expected[i].repeats) << c.events << " #" << i;
             EXPECT_EQ(e->volume, c.expected[i].volume) << c.events << " #" << i;
@@ -385,7 +385,7 @@ TEST_F(SoundTest, UnknownNamesAndStrayElementsDoNothing) {
     manager->playMusic("nosuch");
     EXPECT_TRUE(kit.calls.empty());
     EXPECT_EQ(manager->runningScriptCount(), 0);
-    EXPECT_EQ(manager->findScript("u")->events.get<SoundEvent>(0)->script, nullptr);
+    EXPECT_EQ(manager->findScript("u")->events.at(0)->script, nullptr);
     EXPECT_STREQ(manager->currentMusic().c_str(), "nosuch");
     EXPECT_FALSE(manager->isMusicPlaying());
 }

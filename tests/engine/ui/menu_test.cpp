@@ -194,7 +194,7 @@ TEST_F(MenuTest, ReleaseEntersThenActivatesWithTheHandlerInsideThenClicks) {
     };
     menu->handleEvent(motionAt(kAX, kAY));
     menu->handleEvent(pressAt(kAX, kAY, kLeft, kLeft));
-    EXPECT_EQ(Button::StateDown, a->state);
+    EXPECT_EQ(Button::kStateDown, a->state);
     EXPECT_TRUE(menu->handleEvent(releaseAt(kAX, kAY, kLeft, 0)));
     const std::vector<std::string> expected = {"hover:a", "hover:a", "event:a", "leave:a", "sound"};
     EXPECT_EQ(expected, app->log);
@@ -283,7 +283,7 @@ TEST_F(MenuTest, ShowingTakesTheHoverFromTheAppsPointer) {
     app->mouseY = kAY;
     menu->setState(Menu::Shown);
     EXPECT_TRUE(a->hovered);
-    EXPECT_EQ(Button::StateOn, a->state);
+    EXPECT_EQ(Button::kStateOn, a->state);
     EXPECT_FALSE(b->hovered);
 }
 
@@ -293,7 +293,7 @@ TEST_F(MenuTest, StateChangesLayOutAndTakeAwayEveryHover) {
     menu->slideOutTime = 0.5f;
     menu->setState(Menu::SlidingOut);
     EXPECT_FALSE(a->hovered);
-    EXPECT_EQ(Button::StateOff, a->state);
+    EXPECT_EQ(Button::kStateOff, a->state);
 }
 
 TEST_F(MenuTest, SingleHoverKeepsTheHoverOnTheFirstChildUnderThePointer) {
@@ -321,14 +321,14 @@ TEST_F(MenuTest, DraggingOffAPressedButtonAndBackRestoresItsDownLook) {
         bool hovered;
     };
     const Step steps[] = {
-        {motionAt(kAX, kAY), Button::StateOn, true},
-        {pressAt(kAX, kAY, kLeft, kLeft), Button::StateDown, true},
-        {motionAt(kOutX, kOutY, kLeft), Button::StateOff, false},
+        {motionAt(kAX, kAY), Button::kStateOn, true},
+        {pressAt(kAX, kAY, kLeft, kLeft), Button::kStateDown, true},
+        {motionAt(kOutX, kOutY, kLeft), Button::kStateOff, false},
         // Back over it: pressed again, then entered, so it shows its on look.
-        {motionAt(kAX, kAY, kLeft), Button::StateOn, true},
-        {motionAt(kAX + 1, kAY, kLeft), Button::StateDown, true},
+        {motionAt(kAX, kAY, kLeft), Button::kStateOn, true},
+        {motionAt(kAX + 1, kAY, kLeft), Button::kStateDown, true},
         // Another button under the held pointer takes no hover.
-        {motionAt(kBX, kBY, kLeft), Button::StateOff, false},
+        {motionAt(kBX, kBY, kLeft), Button::kStateOff, false},
     };
     for (const Step& s : steps) {
         app->heldButtons = s.event.heldButtons;

@@ -15,7 +15,7 @@
 #include "engine/gfx/surface_manager.h"
 #include "engine/input_event.h"
 #include "tests/support/scratch_folder.h"
-#include "world/level_xml_handler.h"
+#include "world/levels/level_xml_handler.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/ball_set.h"
@@ -95,8 +95,7 @@ ScriptedPlay::ScriptedPlay(unsigned seed) {
 ScriptedPlay::~ScriptedPlay() {
     levels.clear();
     // The stroke takes its constraint out of the list as it goes.
-    for (int i = 0; i < systems_.size(); ++i)
-        delete systems_.get<ParticleSystem>(i);
+    systems_.deleteAll();
     systems_.release();
     setPlayfield(nullptr);
     effects->clear();
@@ -189,7 +188,7 @@ void ScriptedPlay::step() {
     effects->update(kStep);
     // The frame's input comes after its update; menus would see it first.
     for (int i = 0; i < events.size(); ++i) {
-        InputEvent* event = events.get<InputEvent>(i);
+        InputEvent* event = events.at(i);
         if (stateId == kPlayState)
             playfield_->handleInput(*event);
         delete event;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "engine/core/ptr_vector.h"
-#include "world/level.h"
+#include "engine/core/ptr_list.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/play_host.h"
 
@@ -141,9 +141,9 @@ public:
 private:
     void queueInput(int kind, const Vec2& point, int button, int held);
 
-    Playfield* playfield_;   // owned by the App part
-    PtrVector systems_;      // ParticleSystem, owned
-    PtrVector constraints_;  // Constraint, not owned
+    Playfield* playfield_;  // owned by the App part
+    OwnedPtrList<ParticleSystem> systems_;
+    PtrList<Constraint> constraints_;  // not owned
     std::vector<std::unique_ptr<ObstacleDef>> types_;
     int heldButtons_ = 0;
 };

@@ -11,9 +11,9 @@
 
 #include "engine/fx/particle_system.h"
 #include "tests/support/world_fixtures.h"
+#include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
-#include "world/entity.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/gfx/canvas.h"
 #include "engine/playfield_base.h"
 #include "tests/support/world_fixtures.h"
-#include "world/entity.h"
-#include "world/level.h"
+#include "world/entities/entity.h"
+#include "world/levels/level.h"
 #include "world/obstacles/shapes.h"
 #include "world/paths/node_path.h"
 
@@ -82,7 +82,7 @@ TEST_F(LevelTest, UpdateRunsObstaclesThenEntitiesAndStopsWhenTheLevelFallsAsleep
 }
 
 TEST_F(LevelTest, ALevelThatStartsAsleepStandsStillButItsAtmosphereRuns) {
-    AtmosphereDef sky("sky", OrientCentred, true);
+    AtmosphereDef sky("sky", kOrientCentred, true);
     box("a");
     level.addEntity(new NotingEntity(&log));
     level.setAtmosphere(sky.newInstance());

@@ -46,7 +46,7 @@ TEST_F(AstrolabeTest, SpinsFasterAsItLosesHitPoints) {
         step();
         EXPECT_NEAR(c.radiansPerSecond * App::kStep, astrolabe->angle - before, 1e-5f)
             << c.hits << " hits";
-        EXPECT_EQ(Astrolabe::Spinning, astrolabe->state);
+        EXPECT_EQ(Astrolabe::kSpinning, astrolabe->state);
     }
     // The first ring piece circles the core at 11 units.
     const float a = astrolabe->angle;
@@ -65,7 +65,7 @@ TEST_F(AstrolabeTest, EveryHitOfTheCoreCountsOthersDoNot) {
 
 TEST_F(AstrolabeTest, ABombBallTouchingItDoesNotGoOff) {
     Particle& ball = world->balls().particles[1];
-    ball.state = Particle::StateLive;
+    ball.state = Particle::kStateLive;
     ball.bombLevel = 1;
     astrolabe->ring(1)->onParticleContact(&world->balls(), 1);
     EXPECT_EQ(1, ball.bombLevel);
@@ -74,11 +74,11 @@ TEST_F(AstrolabeTest, ABombBallTouchingItDoesNotGoOff) {
 TEST_F(AstrolabeTest, DyingSlowsDownThenBurstsPartByPart) {
     for (int i = 0; i < 3; ++i)
         astrolabe->core()->onBomb();
-    ASSERT_EQ(Astrolabe::Dying, astrolabe->state);
+    ASSERT_EQ(Astrolabe::kDying, astrolabe->state);
     EXPECT_EQ(1, astrolabe->core()->stateIndex);
     std::vector<int> burstSteps;
     std::vector<float> burstTimes;
-    for (int n = 1; n <= 400 && astrolabe->state == Astrolabe::Dying; ++n) {
+    for (int n = 1; n <= 400 && astrolabe->state == Astrolabe::kDying; ++n) {
         std::vector<bool> before;
         for (Obstacle* p : astrolabe->parts)
             before.push_back(p->active);
@@ -98,7 +98,7 @@ TEST_F(AstrolabeTest, DyingSlowsDownThenBurstsPartByPart) {
                 }
             }
     }
-    EXPECT_EQ(Astrolabe::Dead, astrolabe->state);
+    EXPECT_EQ(Astrolabe::kDead, astrolabe->state);
     ASSERT_EQ(4u, burstSteps.size());
     EXPECT_EQ(57, burstSteps[0]) << "spin below 0.1 after 57 steps of 0.96";
     for (size_t i = 1; i < burstTimes.size(); ++i)

@@ -36,7 +36,7 @@ protected:
     // hit, as in play.
     void bombAt(const Vec2& point) {
         Particle& ball = world->balls().particles[1];
-        ball.state = Particle::StateLive;
+        ball.state = Particle::kStateLive;
         ball.position = point;
         ball.previous = point;
         ball.bombLevel = 1;
@@ -45,7 +45,7 @@ protected:
     int partsInReach(const Vec2& point) const {
         int n = 0;
         for (Obstacle* p : dragon->parts)
-            n += p->active && p->touchesCircle(point, Obstacle::BombRadius) ? 1 : 0;
+            n += p->active && p->touchesCircle(point, Obstacle::kBombRadius) ? 1 : 0;
         return n;
     }
 
@@ -58,7 +58,7 @@ TEST_F(DragonTest, OneHitPointPerStepHowEverManyPartsTheBlastCovers) {
     bombAt(at);
     bombAt(at);
     EXPECT_EQ(2, dragon->hitPoints) << "two bombs in one step";
-    EXPECT_EQ(Dragon::Hurt, dragon->state);
+    EXPECT_EQ(Dragon::kHurt, dragon->state);
     step();
     bombAt(dragon->head()->position);
     EXPECT_EQ(1, dragon->hitPoints) << "a bomb in the next step";
@@ -66,16 +66,16 @@ TEST_F(DragonTest, OneHitPointPerStepHowEverManyPartsTheBlastCovers) {
 
 TEST_F(DragonTest, HurtShowsTheLastStateAndSlithersAgainAfterOneAndAHalfSeconds) {
     dragon->onPartHit(dragon->head());
-    EXPECT_EQ(Dragon::Hurt, dragon->state);
+    EXPECT_EQ(Dragon::kHurt, dragon->state);
     for (int i = 0; i + 1 < dragon->partCount(); ++i)
         EXPECT_EQ(2, dragon->part(i)->stateIndex) << "part " << i;
     EXPECT_FALSE(dragon->fire()->active);
     int steps = 0;
-    while (dragon->state == Dragon::Hurt && steps < 100) {
+    while (dragon->state == Dragon::kHurt && steps < 100) {
         step();
         ++steps;
     }
-    EXPECT_EQ(Dragon::Slither, dragon->state);
+    EXPECT_EQ(Dragon::kSlither, dragon->state);
     EXPECT_NEAR(1.5f, steps * App::kStep, 2 * App::kStep);
 }
 
@@ -84,22 +84,22 @@ TEST_F(DragonTest, SlithersFromSideToSideBeforeTheFire) {
     // from the centre line; it is lit only out there.
     bool waitedNearTheCentre = false;
     float headX = 0.0f;
-    for (int i = 0; i < 400 && dragon->state == Dragon::Slither; ++i) {
+    for (int i = 0; i < 400 && dragon->state == Dragon::kSlither; ++i) {
         headX = dragon->head()->position.x;
         const bool late = dragon->seconds() + App::kStep > 7.0f;
         step();
         if (late && std::fabs(headX) <= 16.0f) {
-            EXPECT_EQ(Dragon::Slither, dragon->state) << "head at " << headX;
+            EXPECT_EQ(Dragon::kSlither, dragon->state) << "head at " << headX;
             waitedNearTheCentre = true;
         }
     }
-    ASSERT_EQ(Dragon::Fire, dragon->state);
+    ASSERT_EQ(Dragon::kFire, dragon->state);
     EXPECT_GT(std::fabs(headX), 16.0f);
     EXPECT_TRUE(waitedNearTheCentre) << "the head was near the centre after 7 s";
 }
 
 TEST_F(DragonTest, FireColumnGrowsHoldsAndGoesOut) {
-    ASSERT_TRUE(runUntil([&] { return dragon->state == Dragon::Fire; }, 400));
+    ASSERT_TRUE(runUntil([&] { return dragon->state == Dragon::kFire; }, 400));
     struct Checkpoint {
         float seconds;
         float length;  // the fire type's half height
@@ -123,12 +123,12 @@ TEST_F(DragonTest, FireColumnGrowsHoldsAndGoesOut) {
         step();
     }
     EXPECT_EQ(1, dragon->head()->attachmentCount()) << "the fire is lit once";
-    ASSERT_TRUE(runUntil([&] { return dragon->state != Dragon::Fire; }, 100));
-    EXPECT_EQ(Dragon::Slither, dragon->state);
+    ASSERT_TRUE(runUntil([&] { return dragon->state != Dragon::kFire; }, 100));
+    EXPECT_EQ(Dragon::kSlither, dragon->state);
 }
 
 TEST_F(DragonTest, BounceSmokeStartsWhereTheColumnReachesTheFloor) {
-    ASSERT_TRUE(runUntil([&] { return dragon->state == Dragon::Fire; }, 400));
+    ASSERT_TRUE(runUntil([&] { return dragon->state == Dragon::kFire; }, 400));
     while (dragon->seconds() < 4.0f) {
         const float length = dragon->fire()->def->extents.y;
         const bool below =
@@ -155,18 +155,18 @@ TEST_F(DragonTest, DyingBreaksOnePartAtATimeThenDead) {
         dragon->onPartHit(dragon->head());
         step();
     }
-    ASSERT_EQ(Dragon::Dying, dragon->state);
+    ASSERT_EQ(Dragon::kDying, dragon->state);
     for (int i = 0; i + 1 < dragon->partCount(); ++i)
         EXPECT_EQ(1, dragon->part(i)->stateIndex) << "dying picture on part " << i;
     // A hit while dying must not bring it back to Hurt.
     step();
     dragon->onPartHit(dragon->head());
-    EXPECT_EQ(Dragon::Dying, dragon->state);
+    EXPECT_EQ(Dragon::kDying, dragon->state);
     EXPECT_EQ(0, dragon->hitPoints);
 
     std::vector<float> breaks;
     std::vector<int> order;
-    for (int i = 0; i < 400 && dragon->state == Dragon::Dying; ++i) {
+    for (int i = 0; i < 400 && dragon->state == Dragon::kDying; ++i) {
         std::vector<bool> before;
         for (Obstacle* p : dragon->parts)
             before.push_back(p->active);
@@ -178,7 +178,7 @@ TEST_F(DragonTest, DyingBreaksOnePartAtATimeThenDead) {
                 EXPECT_GT(dragon->seconds(), 2.5f);
             }
     }
-    EXPECT_EQ(Dragon::Dead, dragon->state);
+    EXPECT_EQ(Dragon::kDead, dragon->state);
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), order) << "tail first, the fire never";
     for (size_t i = 1; i < breaks.size(); ++i)
         EXPECT_GT(breaks[i] - breaks[i - 1], 0.05f);
@@ -189,7 +189,7 @@ TEST_F(DragonTest, ResetBringsBackThreeHitPointsAndPutsTheFireOut) {
     dragon->onPartHit(dragon->head());
     restart();
     EXPECT_EQ(3, dragon->hitPoints);
-    EXPECT_EQ(Dragon::Slither, dragon->state);
+    EXPECT_EQ(Dragon::kSlither, dragon->state);
     EXPECT_FALSE(dragon->fire()->active);
     EXPECT_EQ(0.0f, dragon->clock);
 }

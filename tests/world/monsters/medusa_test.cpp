@@ -30,24 +30,24 @@ protected:
         restart();
     }
     void riseFully() {
-        ASSERT_TRUE(runUntil([&] { return medusa->state == Medusa::Active; }, 60));
+        ASSERT_TRUE(runUntil([&] { return medusa->state == Medusa::kActive; }, 60));
     }
 
     Medusa* medusa = nullptr;
 };
 
 TEST_F(MedusaTest, RisesFromTheCentreThenTurnsActive) {
-    EXPECT_EQ(Medusa::Rising, medusa->state);
+    EXPECT_EQ(Medusa::kRising, medusa->state);
     EXPECT_EQ(1, medusa->core()->stateIndex);
     for (int g = 0; g < 3; ++g)
         EXPECT_TRUE(medusa->head(g)->position.equals(Vec2(0, 5))) << "neck " << g;
     int steps = 0;
-    while (medusa->state == Medusa::Rising && steps < 60) {
+    while (medusa->state == Medusa::kRising && steps < 60) {
         step();
         ++steps;
     }
     EXPECT_EQ(31, steps) << "one second of stretching, in whole steps";
-    EXPECT_EQ(Medusa::Active, medusa->state);
+    EXPECT_EQ(Medusa::kActive, medusa->state);
     // Fully stretched: neck 0 reaches left, neck 1 up, neck 2 right.
     EXPECT_LT(medusa->head(0)->position.x, -7.0f);
     EXPECT_GT(medusa->head(1)->position.y, 10.0f);
@@ -57,7 +57,7 @@ TEST_F(MedusaTest, RisesFromTheCentreThenTurnsActive) {
 TEST_F(MedusaTest, TheCoreCannotBeDefeatedWhileActive) {
     riseFully();
     medusa->core()->onBomb();
-    EXPECT_EQ(Medusa::Active, medusa->state);
+    EXPECT_EQ(Medusa::kActive, medusa->state);
     EXPECT_EQ(1, medusa->core()->stateIndex) << "no head was lost";
     EXPECT_TRUE(medusa->core()->active);
 }
@@ -84,18 +84,18 @@ TEST_F(MedusaTest, ExposedOnlyOnceTheLastNeckHasDrawnBackThenTheCoreBombDefeatsI
             }
         step();
     }
-    while (medusa->state == Medusa::Active && stepsSinceLastLoss < 100) {
+    while (medusa->state == Medusa::kActive && stepsSinceLastLoss < 100) {
         EXPECT_GT(medusa->neckExtension[2], 0.0f);
         step();
         ++stepsSinceLastLoss;
     }
-    ASSERT_EQ(Medusa::Exposed, medusa->state);
+    ASSERT_EQ(Medusa::kExposed, medusa->state);
     EXPECT_NEAR(1.0f, (stepsSinceLastLoss + 1) * App::kStep, 2 * App::kStep);
     for (int i = 0; i < medusa->groupStart(3); ++i)
         EXPECT_FALSE(medusa->part(i)->active) << "neck part " << i;
     EXPECT_EQ(2, medusa->core()->stateIndex);
     medusa->core()->onBomb();
-    EXPECT_EQ(Medusa::Defeated, medusa->state);
+    EXPECT_EQ(Medusa::kDefeated, medusa->state);
     EXPECT_EQ(3, medusa->core()->stateIndex);
 }
 

@@ -12,8 +12,8 @@
 #include "engine/fx/effect_layer.h"
 #include "tests/support/play/scripted_play.h"
 #include "tests/support/scratch_folder.h"
+#include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
-#include "world/entity.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 

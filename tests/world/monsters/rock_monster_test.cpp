@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(RockMonsterTest, StandsOnTheFloorWithItsBouldersHidden) {
-    EXPECT_EQ(RockMonster::Form, golem->state);
+    EXPECT_EQ(RockMonster::kForm, golem->state);
     EXPECT_NEAR(-26.0f, golem->part(1)->position.y, 0.01f) << "lowest rock on the floor";
     EXPECT_EQ(0, activeBoulders());
     EXPECT_TRUE(golem->blocksExit());
@@ -92,7 +92,7 @@ TEST_F(RockMonsterTest, CycleOfSmashesRollAndBoulderRain) {
             states.push_back(golem->state);
         if (activeBoulders() > boulders) {
             ++drops;
-            EXPECT_EQ(RockMonster::Breathe, golem->state);
+            EXPECT_EQ(RockMonster::kBreathe, golem->state);
             EXPECT_GT(golem->seconds(), 3.55f);
             EXPECT_TRUE(golem->def->animation(golem->animationIndex)->name.equals("hulkSmash"));
             if (lastDrop >= 0.0f) {
@@ -101,9 +101,10 @@ TEST_F(RockMonsterTest, CycleOfSmashesRollAndBoulderRain) {
             lastDrop = world->clock;
         }
         // The direction of the run, from its second rolling step on.
-        if (golem->state == RockMonster::Roll && golem->seconds() > 3.0f && golem->seconds() < 3.2f)
+        if (golem->state == RockMonster::kRoll && golem->seconds() > 3.0f &&
+            golem->seconds() < 3.2f)
             rolling.push_back(golem->origin);
-        if (before == RockMonster::Roll && golem->state != RockMonster::Roll) {
+        if (before == RockMonster::kRoll && golem->state != RockMonster::kRoll) {
             ++rolls;
             ASSERT_GE(rolling.size(), 3u);
             rollDirections.push_back(
@@ -112,10 +113,11 @@ TEST_F(RockMonsterTest, CycleOfSmashesRollAndBoulderRain) {
         }
     }
     // The first smash leads back to Breathe, the second to the roll.
-    const std::vector<int> expected = {
-        RockMonster::Form, RockMonster::Breathe, RockMonster::Breathe, RockMonster::EnterBoulder,
-        RockMonster::Roll, RockMonster::Breathe, RockMonster::Breathe, RockMonster::EnterBoulder,
-        RockMonster::Roll, RockMonster::Breathe};
+    const std::vector<int> expected = {RockMonster::kForm,    RockMonster::kBreathe,
+                                       RockMonster::kBreathe, RockMonster::kEnterBoulder,
+                                       RockMonster::kRoll,    RockMonster::kBreathe,
+                                       RockMonster::kBreathe, RockMonster::kEnterBoulder,
+                                       RockMonster::kRoll,    RockMonster::kBreathe};
     EXPECT_EQ(expected, states);
     EXPECT_GT(drops, 3) << "boulders rain in every smash";
     ASSERT_EQ(2u, rollDirections.size());
@@ -173,12 +175,12 @@ TEST_F(RockMonsterTest, AHitShowsTheRocksHurtWithoutChangingState) {
 TEST_F(RockMonsterTest, BreaksApartAndOnlyThenLetsTheExitOpen) {
     for (int hit = 0; hit < 3; ++hit)
         hitBody();
-    ASSERT_EQ(RockMonster::Breaking, golem->state);
+    ASSERT_EQ(RockMonster::kBreaking, golem->state);
     EXPECT_FALSE(golem->part(0)->active) << "the body goes at once";
     EXPECT_TRUE(golem->blocksExit());
-    ASSERT_TRUE(runUntil([&] { return golem->state != RockMonster::Breaking; }, 100));
+    ASSERT_TRUE(runUntil([&] { return golem->state != RockMonster::kBreaking; }, 100));
     EXPECT_EQ(0, door->stateIndex) << "shut while breaking";
-    EXPECT_EQ(RockMonster::Defeated, golem->state);
+    EXPECT_EQ(RockMonster::kDefeated, golem->state);
     EXPECT_FALSE(golem->blocksExit());
     for (Obstacle* p : golem->parts)
         EXPECT_FALSE(p->active);
@@ -196,7 +198,7 @@ TEST_F(RockMonsterTest, DustOnlyOnRocksThatAreShown) {
         if (c.defeated) {
             for (int hit = 0; hit < 3; ++hit)
                 hitBody();
-            ASSERT_TRUE(runUntil([&] { return golem->state == RockMonster::Defeated; }, 100));
+            ASSERT_TRUE(runUntil([&] { return golem->state == RockMonster::kDefeated; }, 100));
         }
         for (Obstacle* p : golem->parts)
             p->clearAttachments();

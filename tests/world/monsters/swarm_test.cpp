@@ -29,7 +29,7 @@ protected:
     void expectFollowersFaceTheLeader(const char* when) {
         const float leaderX = swarm->part(0)->position.x;
         for (int i = 1; i < swarm->partCount(); ++i) {
-            if (swarm->flock->particles[i].state != Particle::StateLive)
+            if (swarm->flock->particles[i].state != Particle::kStateLive)
                 continue;
             const int expected = swarm->part(i)->position.x >= leaderX ? 1 : 0;
             EXPECT_EQ(expected, swarm->part(i)->flip) << when << ", follower " << i;
@@ -62,10 +62,10 @@ TEST_F(SwarmTest, ABombedFollowerFallsToTheFloorTheOthersCalmDown) {
     Obstacle* hit = swarm->part(2);
     hit->onBomb();
     EXPECT_EQ(2, hit->stateIndex);
-    EXPECT_EQ(SwarmParticles::StateReleased, swarm->flock->particles[2].state);
+    EXPECT_EQ(SwarmParticles::kStateReleased, swarm->flock->particles[2].state);
     for (int i : {1, 3, 4}) {
         EXPECT_EQ(0, swarm->part(i)->stateIndex) << i;
-        EXPECT_EQ(Particle::StateLive, swarm->flock->particles[i].state) << i;
+        EXPECT_EQ(Particle::kStateLive, swarm->flock->particles[i].state) << i;
     }
     const uint8_t flipWhenHit = hit->flip;
     run(120);
@@ -76,7 +76,7 @@ TEST_F(SwarmTest, ABombedFollowerFallsToTheFloorTheOthersCalmDown) {
     expectFollowersFaceTheLeader("after the hit");
     // A reset brings the fallen follower back into the flock.
     restart();
-    EXPECT_EQ(Particle::StateLive, swarm->flock->particles[2].state);
+    EXPECT_EQ(Particle::kStateLive, swarm->flock->particles[2].state);
     EXPECT_EQ(1, hit->stateIndex);
 }
 

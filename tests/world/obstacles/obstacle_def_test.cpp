@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TypeCase{"Defaults", "<obstacle name=\"t\" type=\"box\"/>",
                  [](const ObstacleDef& d) {
-                     return d.shape == ShapeBox && d.extents.x == 2 && d.extents.y == 2 &&
+                     return d.shape == kShapeBox && d.extents.x == 2 && d.extents.y == 2 &&
                             d.radius == 2 && d.pathSpeed == 1 && !d.breakable && !d.loopState &&
                             d.gemKind == 0 && d.tooltipContact == 0;
                  }},
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<obstacle name=\"t\" type=\"corner\" extents=\"4,1\" radius=\"0.5\" "
                  "breakable=\"yes\" loopState=\"false\" conveyer=\"true\" pathSpeed=\"2.5\"/>",
                  [](const ObstacleDef& d) {
-                     return d.shape == ShapeCorner && d.extents.x == 4 && d.extents.y == 1 &&
+                     return d.shape == kShapeCorner && d.extents.x == 4 && d.extents.y == 1 &&
                             d.radius == 0.5f && d.breakable && !d.loopState && d.conveyer &&
                             d.pathSpeed == 2.5f;
                  }},
@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "<obstacle name=\"d\" type=\"sphere\" tooltipContact=\"Dragon\"/>",
                  [](const ObstacleDef& d) { return d.tooltipContact == 0; }},
         TypeCase{"UnknownShapeIsOther", "<obstacle name=\"o\" type=\"triangle\"/>",
-                 [](const ObstacleDef& d) { return d.shape == ShapeOther; }},
+                 [](const ObstacleDef& d) { return d.shape == kShapeOther; }},
         TypeCase{"MissingTypeIsOther", "<obstacle name=\"o\"/>",
-                 [](const ObstacleDef& d) { return d.shape == ShapeOther; }}),
+                 [](const ObstacleDef& d) { return d.shape == kShapeOther; }}),
     [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
 
 TEST(TooltipIndexTest, TopicsAndUnknownNames) {
@@ -200,11 +200,11 @@ TEST_F(ObstacleFileTest, LaterTypeOfTheSameNameReplacesTheEarlier) {
         "<obstacle name=\"Block\" type=\"corner\"/>");
     ObstacleDef* def = find("block");
     ASSERT_NE(def, nullptr);
-    EXPECT_EQ(def->shape, ShapeSphere);
+    EXPECT_EQ(def->shape, kShapeSphere);
     ASSERT_EQ(def->stateCount(), 1);
     EXPECT_EQ(def->state(0)->score, 5);
     EXPECT_EQ(def->state(1), nullptr);
-    EXPECT_EQ(find("Block")->shape, ShapeCorner);
+    EXPECT_EQ(find("Block")->shape, kShapeCorner);
     EXPECT_EQ(find("BLOCK"), nullptr);
 }
 

@@ -15,14 +15,14 @@
 #include "engine/text/text_label.h"
 #include "tests/support/effects_fixtures.h"
 #include "tests/world/obstacles/obstacle_fixtures.h"
-#include "world/entity.h"
-#include "world/level.h"
+#include "world/effects/popup.h"
+#include "world/entities/entity.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_owner.h"
 #include "world/obstacles/shapes.h"
 #include "world/paths/motion_path.h"
 #include "world/paths/node_path.h"
-#include "world/popup.h"
 
 using obstacletest::addState;
 using obstacletest::RecordingSystem;
@@ -80,7 +80,7 @@ class TypeEndTest : public ObstacleTest, public ::testing::WithParamInterface<En
 
 TEST_P(TypeEndTest, LeavingTheLastState) {
     const EndCase& c = GetParam();
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     addState(def);
     addState(def);
     def.breakable = c.breakable;
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypeEndTest,
                          });
 
 TEST_F(ObstacleTest, TransitoryStateAfterTheWrapRunsItsCommands) {
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     ObstacleState* a = addState(def);
     a->transitory = true;
     a->commands.emplace_back("fast");
@@ -122,7 +122,7 @@ TEST_F(ObstacleTest, TransitoryStateAfterTheWrapRunsItsCommands) {
 }
 
 TEST_F(ObstacleTest, TransitoryLastStateRepeatsEveryUpdate) {
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     addState(def);
     ObstacleState* last = addState(def);
     last->transitory = true;
@@ -140,7 +140,7 @@ TEST_F(ObstacleTest, TransitoryLastStateRepeatsEveryUpdate) {
 
 TEST_F(ObstacleTest, StateChangesAlwaysEnd) {
     // Only transitory states, looping: entering must stop somewhere.
-    ObstacleDef spin("spin", ShapeSphere);
+    ObstacleDef spin("spin", kShapeSphere);
     for (int i = 0; i < 3; ++i) {
         ObstacleState* s = addState(spin);
         s->transitory = true;
@@ -154,7 +154,7 @@ TEST_F(ObstacleTest, StateChangesAlwaysEnd) {
     EXPECT_GE(app->total, 3);
 
     // An exit state behind the current one of a type that cannot wrap.
-    ObstacleDef door("door", ShapeSphere);
+    ObstacleDef door("door", kShapeSphere);
     addState(door)->exit = true;
     addState(door);
     door.finalize();
@@ -165,7 +165,7 @@ TEST_F(ObstacleTest, StateChangesAlwaysEnd) {
 }
 
 TEST_F(ObstacleTest, TypeWithoutStatesIsInert) {
-    ObstacleDef def("empty", ShapeBox);
+    ObstacleDef def("empty", kShapeBox);
     def.loopState = true;
     def.breakable = true;
     def.finalize();
@@ -190,7 +190,7 @@ TEST_F(ObstacleTest, TypeWithoutStatesIsInert) {
 // ---- Bombs, chains, triggers -----------------------------------------------
 
 TEST_F(ObstacleTest, BombsSetEachOtherOffAndBusyAbsorbsTheReturn) {
-    ObstacleDef def("keg", ShapeSphere);
+    ObstacleDef def("keg", kShapeSphere);
     ObstacleState* armed = addState(def);
     armed->bomb = true;
     armed->score = 100;
@@ -216,15 +216,15 @@ TEST_F(ObstacleTest, BombsSetEachOtherOffAndBusyAbsorbsTheReturn) {
 }
 
 TEST_F(ObstacleTest, BombConditions) {
-    ObstacleDef key("switch", ShapeSphere);
+    ObstacleDef key("switch", kShapeSphere);
     addState(key);
     addState(key)->key = true;
     key.finalize();
-    ObstacleDef fire("fireOnly", ShapeSphere);
+    ObstacleDef fire("fireOnly", kShapeSphere);
     addState(fire)->burnableOnly = true;
     addState(fire);
     fire.finalize();
-    ObstacleDef plain("plain", ShapeSphere);
+    ObstacleDef plain("plain", kShapeSphere);
     addState(plain);
     addState(plain);
     plain.finalize();
@@ -253,12 +253,12 @@ TEST_F(ObstacleTest, BombConditions) {
 }
 
 TEST_F(ObstacleTest, ChainReachesReceiversWithinReachWithoutCommands) {
-    ObstacleDef emitter("fuse", ShapeSphere);
+    ObstacleDef emitter("fuse", kShapeSphere);
     addState(emitter)->chainEmit = true;
     addState(emitter);
     emitter.radius = 0.5f;
     emitter.finalize();
-    ObstacleDef receiver("cracker", ShapeSphere);
+    ObstacleDef receiver("cracker", kShapeSphere);
     ObstacleState* waiting = addState(receiver);
     waiting->chainReceive = true;
     waiting->commands.emplace_back("bomb");
@@ -275,11 +275,11 @@ TEST_F(ObstacleTest, ChainReachesReceiversWithinReachWithoutCommands) {
 }
 
 TEST_F(ObstacleTest, TriggersReachReceiversOfTheSameName) {
-    ObstacleDef lever("lever", ShapeSphere);
+    ObstacleDef lever("lever", kShapeSphere);
     addState(lever)->triggerSend = true;
     addState(lever);
     lever.finalize();
-    ObstacleDef door("door", ShapeSphere);
+    ObstacleDef door("door", kShapeSphere);
     ObstacleState* shut = addState(door);
     shut->triggerReceive = true;
     shut->commands.emplace_back("shield");
@@ -329,7 +329,7 @@ class ContactTest : public ObstacleTest, public ::testing::WithParamInterface<Co
 
 TEST_P(ContactTest, BallTouchesObstacle) {
     const ContactCase& c = GetParam();
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     ObstacleState* s = addState(def);
     s->nodeMultiplier = c.nodeMultiplier;
     s->bombableOnly = c.bombableOnly;
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContactTest, ::testing::Values(
 // clang-format on
 
 TEST_F(ObstacleTest, ContactWithInactiveObstacleOnlyTellsSystemAndOwner) {
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     addState(def)->nodeMultiplier = 0;
     addState(def);
     def.finalize();
@@ -397,7 +397,7 @@ TEST_F(ObstacleTest, ContactWithInactiveObstacleOnlyTellsSystemAndOwner) {
 }
 
 TEST_F(ObstacleTest, ContactTooltipOnlyForTheFirstParticleAndOnlyUnseen) {
-    ObstacleDef def("oneWayPipe", ShapeSphere);
+    ObstacleDef def("oneWayPipe", kShapeSphere);
     addState(def)->nextStateOnContact = false;
     def.tooltipContact = 11;
     def.finalize();
@@ -413,7 +413,7 @@ TEST_F(ObstacleTest, ContactTooltipOnlyForTheFirstParticleAndOnlyUnseen) {
 }
 
 TEST_F(ObstacleTest, PartsOfAnEntityHandContactsToTheParticleSystem) {
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     addState(def)->nextStateOnContact = false;
     def.finalize();
     Obstacle* o = placeActive(def);
@@ -426,7 +426,7 @@ TEST_F(ObstacleTest, PartsOfAnEntityHandContactsToTheParticleSystem) {
 }
 
 TEST_F(ObstacleTest, ReplacedOverlayIsDeleted) {
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     addState(def);
     def.finalize();
     Obstacle* o = placeActive(def);
@@ -441,7 +441,7 @@ TEST_F(ObstacleTest, ReplacedOverlayIsDeleted) {
 // ---- Effects of leaving and entering ---------------------------------------
 
 TEST_F(ObstacleTest, ScorePopupRisesOverTheObstacle) {
-    ObstacleDef def("gemRed", ShapeSphere);
+    ObstacleDef def("gemRed", kShapeSphere);
     addState(def)->score = 250;
     addState(def)->score = 5;
     def.finalize();
@@ -472,7 +472,7 @@ TEST_F(ObstacleTest, ScorePopupRisesOverTheObstacle) {
 
 TEST_F(ObstacleTest, SoundsSpoutsAndKeysOnLeavingAndEntering) {
     SpoutDef burst("burst", nullptr);
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     ObstacleState* first = addState(def);
     first->sound.assign("crack");
     first->spout = &burst;
@@ -500,7 +500,7 @@ TEST_F(ObstacleTest, SoundsSpoutsAndKeysOnLeavingAndEntering) {
 }
 
 TEST_F(ObstacleTest, StateDurationLeavesOnItsOwn) {
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     ObstacleState* timed = addState(def);
     timed->hasDuration = true;
     timed->duration = 0.1f;
@@ -519,12 +519,12 @@ TEST_F(ObstacleTest, StateDurationLeavesOnItsOwn) {
 // ---- The exit rule ------------------------------------------------------------
 
 TEST_F(ObstacleTest, ExitOpensOnceEveryActiveKeyIsTurnedAndNoEntityHoldsIt) {
-    ObstacleDef door("exit", ShapeBox);
+    ObstacleDef door("exit", kShapeBox);
     addState(door);
     addState(door);
     addState(door)->exit = true;
     door.finalize();
-    ObstacleDef key("switch", ShapeSphere);
+    ObstacleDef key("switch", kShapeSphere);
     addState(key);
     addState(key)->key = true;
     key.finalize();
@@ -553,7 +553,7 @@ TEST_F(ObstacleTest, OrbitStartsAtItsFractionAndMovesAtItsSpeed) {
     NodePath loop("loop");
     for (const Vec2& p : {Vec2(0, 0), Vec2(10, 0), Vec2(10, 10), Vec2(0, 10)})
         loop.addPoint(p);
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     addState(def);
     def.pathSpeed = 2.0f;
     def.finalize();
@@ -576,7 +576,7 @@ TEST_F(ObstacleTest, PathOffsetShiftsTheOrbitAndFrozenStatesStandStill) {
     NodePath loop("loop");
     loop.addPoint(Vec2(0, 0));
     loop.addPoint(Vec2(10, 0));
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     addState(def)->frozen = true;
     addState(def);
     def.finalize();
@@ -599,7 +599,7 @@ TEST_F(ObstacleTest, PathOffsetShiftsTheOrbitAndFrozenStatesStandStill) {
 }
 
 TEST_F(ObstacleTest, OwnMotionPathStartsWhereTheObstacleWas) {
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     addState(def);
     def.finalize();
     Obstacle* o = place(def, Vec2(1, 1));
@@ -630,7 +630,7 @@ TEST_P(OrientToPathTest, TurnsAlongTheOrbit) {
     NodePath line("line");
     line.addPoint(Vec2(0, 0));
     line.addPoint(c.to);
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     addState(def);
     def.orientToPath = true;
     def.pathSpeed = c.to.length() / 10.0f;  // a tenth of the leg in one second
@@ -657,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OrientToPathTest,
                          });
 
 TEST(ObstacleAngleTest, AnglesKeptInOneTurn) {
-    ObstacleDef def("t", ShapeBox);
+    ObstacleDef def("t", kShapeBox);
     BoxObstacle o(&def, nullptr, Vec2());
     const int cases[][2] = {{0, 0},    {90, 90},  {450, 90},   {360, 0},   {-90, 270},
                             {-1, 359}, {-360, 0}, {-361, 359}, {-450, 270}};
@@ -676,7 +676,7 @@ struct TurnCase {
 };
 
 TEST(ObstacleAngleTest, OrientationQueries) {
-    ObstacleDef def("t", ShapeBox);
+    ObstacleDef def("t", kShapeBox);
     def.extents.set(4, 1);
     BoxObstacle o(&def, nullptr, Vec2());
     const TurnCase cases[] = {
@@ -705,7 +705,7 @@ TEST_F(ObstacleTest, CloneCopiesTheRunningStateButNotThePlacement) {
     NodePath loop("loop");
     loop.addPoint(Vec2(0, 0));
     loop.addPoint(Vec2(4, 0));
-    ObstacleDef def("t", ShapeCapsule);
+    ObstacleDef def("t", kShapeCapsule);
     addState(def);
     addState(def);
     def.pathSpeed = 3.0f;
@@ -770,7 +770,7 @@ public:
 };
 
 TEST_F(ObstacleTest, DrawingTurnsTheSharedSpriteAndPutsItBack) {
-    ObstacleDef def("t", ShapeBox);
+    ObstacleDef def("t", kShapeBox);
     ObstacleState* s = addState(def);
     PoseSprite* image = new PoseSprite;
     image->x = 3;
@@ -802,7 +802,7 @@ TEST_F(ObstacleTest, DrawingTurnsTheSharedSpriteAndPutsItBack) {
 }
 
 TEST_F(ObstacleTest, RandomFrameIsPickedOnceAndFitsEveryState) {
-    ObstacleDef def("t", ShapeBox);
+    ObstacleDef def("t", kShapeBox);
     std::vector<std::unique_ptr<Sprite>> frames;
     AnimatedSprite* pictures[2];
     for (int k = 0; k < 2; ++k) {
@@ -842,7 +842,7 @@ TEST_F(ObstacleTest, FinishedAttachmentsAreDroppedAndTheRestFollow) {
     once.initialParticles = 1;
     once.particleLifespan = 0.01f;
     SpoutDef endless("endless", nullptr);
-    ObstacleDef def("t", ShapeSphere);
+    ObstacleDef def("t", kShapeSphere);
     addState(def);
     def.finalize();
     Obstacle* o = placeActive(def, Vec2(3, 3));

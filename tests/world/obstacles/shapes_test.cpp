@@ -8,7 +8,7 @@
 
 #include "tests/support/shape_overlap.h"
 #include "tests/world/obstacles/obstacle_fixtures.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/shapes.h"
 
@@ -22,7 +22,7 @@ constexpr float kEps = 1e-4f;
 
 class ShapeTest : public ::testing::Test {
 protected:
-    ShapeTest() : def("t", ShapeBox) { state = addState(def); }
+    ShapeTest() : def("t", kShapeBox) { state = addState(def); }
     // An active obstacle of the shape at origin, in its first state.
     std::unique_ptr<Obstacle> make(ObstacleShape shape, const Vec2& origin = Vec2()) {
         def.shape = shape;
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(ShapeTest, SpherePushesAlongTheOffsetWithFriction) {
     def.radius = 2.0f;
-    auto o = make(ShapeSphere, Vec2(1, 1));
+    auto o = make(kShapeSphere, Vec2(1, 1));
     const Vec2 dir(0.6f, 0.8f);
     balls.place(0, Vec2(1 + 2.5f * dir.x, 1 + 2.5f * dir.y));
     o->collide(&balls, true);
@@ -57,7 +57,7 @@ TEST_F(ShapeTest, SpherePushesAlongTheOffsetWithFriction) {
 
 TEST_F(ShapeTest, SphereCentreHitGoesRight) {
     def.radius = 2.0f;
-    auto o = make(ShapeSphere, Vec2(1, 1));
+    auto o = make(kShapeSphere, Vec2(1, 1));
     balls.place(0, Vec2(1, 1));
     o->collide(&balls, false);
     EXPECT_NEAR(balls.particles[0].position.x, 4.0f, kEps);
@@ -67,7 +67,7 @@ TEST_F(ShapeTest, SphereCentreHitGoesRight) {
 
 TEST_F(ShapeTest, TouchesParticleWithNegativeMargin) {
     def.radius = 2.0f;
-    auto o = make(ShapeSphere);
+    auto o = make(kShapeSphere);
     balls.place(0, Vec2(2.9f, 0));  // overlaps by 0.1
     EXPECT_FALSE(o->touchesParticle(&balls, 0, -0.2f));
     EXPECT_TRUE(o->touchesParticle(&balls, 0, 0.0f));
@@ -121,16 +121,16 @@ TEST_P(SolidityTest, OnlySolidContactsPush) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolidityTest,
-    ::testing::Values(SOLID_CASES(ShapeBox, "Box"), SOLID_CASES(ShapeSphere, "Sphere"),
-                      SOLID_CASES(ShapeCorner, "Corner"), SOLID_CASES(ShapeCapsule, "Capsule")),
+    ::testing::Values(SOLID_CASES(kShapeBox, "Box"), SOLID_CASES(kShapeSphere, "Sphere"),
+                      SOLID_CASES(kShapeCorner, "Corner"), SOLID_CASES(kShapeCapsule, "Capsule")),
     [](const ::testing::TestParamInfo<SolidCase>& info) { return info.param.name; });
 
 TEST_F(ShapeTest, IntangibleInactiveAndFreeAreSkipped) {
-    for (ObstacleShape shape : {ShapeBox, ShapeSphere, ShapeCorner, ShapeCapsule}) {
+    for (ObstacleShape shape : {kShapeBox, kShapeSphere, kShapeCorner, kShapeCapsule}) {
         RecordingSystem two(2);
         two.place(0, Vec2(0.1f, 0.1f));
         two.place(1, Vec2(0.1f, 0.1f));
-        two.particles[1].state = Particle::StateFree;
+        two.particles[1].state = Particle::kStateFree;
         def.start.set(-1, 0);
         def.end.set(1, 0);
         auto o = make(shape);
@@ -149,7 +149,7 @@ TEST_F(ShapeTest, IntangibleInactiveAndFreeAreSkipped) {
 
 TEST_F(ShapeTest, PassEndsWhenAContactBreaksTheObstacle) {
     def.breakable = true;  // one state: the first contact breaks it
-    auto o = make(ShapeBox);
+    auto o = make(kShapeBox);
     RecordingSystem two(2);
     two.place(0, Vec2(0, 2.5f));
     two.place(1, Vec2(0, -2.5f));
@@ -176,7 +176,7 @@ class BoxFaceTest : public ShapeTest, public ::testing::WithParamInterface<BoxCa
 TEST_P(BoxFaceTest, PushedOutOfTheNearestFace) {
     const BoxCase& c = GetParam();
     def.extents = c.extents;
-    auto o = make(ShapeBox);
+    auto o = make(kShapeBox);
     o->setAngle(c.angle);
     balls.particles[0].radius = c.radius;
     balls.place(0, c.ball);
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
 TEST_F(ShapeTest, BoxTestsWhereIntegrationPutTheBall) {
-    auto o = make(ShapeBox);
+    auto o = make(kShapeBox);
     Particle& p = balls.particles[0];
     p.integrated.set(0, 2.5f);   // inside by 0.5
     p.position.set(0.5f, 9.0f);  // since moved by something else
@@ -220,7 +220,7 @@ TEST_F(ShapeTest, BoxTestsWhereIntegrationPutTheBall) {
 }
 
 TEST_F(ShapeTest, BallExactlyOnABoxCornerIsPutOnIt) {
-    auto o = make(ShapeBox);
+    auto o = make(kShapeBox);
     balls.place(0, Vec2(2, 2));
     // Exactly on the corner is the face region; a hair outside both is not.
     balls.particles[0].integrated.set(2.0f + 1e-7f, 2.0f + 1e-7f);
@@ -232,7 +232,7 @@ TEST_F(ShapeTest, BallExactlyOnABoxCornerIsPutOnIt) {
 TEST_F(ShapeTest, ConveyerCarriesBallsUpAndBouncesThemFromAbove) {
     def.conveyer = true;
     def.extents.set(2, 4);
-    auto o = make(ShapeBox);
+    auto o = make(kShapeBox);
     Particle& p = balls.particles[0];
     p.radius = 0.5f;
     // Moving up at 0.3 per step into the bottom face, off the centre line.
@@ -278,7 +278,7 @@ TEST_F(ShapeTest, ConveyerDirectionFollowsTurnAndMirror) {
                                 {0, 2, 2}, {90, 1, 3}, {270, 1, 1}, {180, 2, 0}};
     const Vec2 step[] = {Vec2(0, 0.2f), Vec2(0.2f, 0), Vec2(0, -0.2f), Vec2(-0.2f, 0)};
     for (const ConveyCase& c : cases) {
-        auto o = make(ShapeBox);
+        auto o = make(kShapeBox);
         o->setAngle(c.angle);
         o->flip = static_cast<uint8_t>(c.flip);
         EXPECT_EQ(o->quarterTurnIndex(), c.direction);
@@ -298,8 +298,8 @@ TEST_F(ShapeTest, ConveyerDirectionFollowsTurnAndMirror) {
 }
 
 TEST_F(ShapeTest, SeamBetweenTwoBoxesIsResolvedOnceAndLeavesNoLink) {
-    auto left = make(ShapeBox, Vec2(0, 0));
-    auto right = make(ShapeBox, Vec2(4, 0));
+    auto left = make(kShapeBox, Vec2(0, 0));
+    auto right = make(kShapeBox, Vec2(4, 0));
     // Visited later in the level's list, so first in the pass.
     balls.place(0, Vec2(2, 2.5f));
     right->collide(&balls, true);
@@ -313,8 +313,8 @@ TEST_F(ShapeTest, SeamBetweenTwoBoxesIsResolvedOnceAndLeavesNoLink) {
 }
 
 TEST_F(ShapeTest, SeamsStackedInOneColumnUseTheColumnsMiddle) {
-    auto low = make(ShapeBox, Vec2(0, 0));
-    auto high = make(ShapeBox, Vec2(0, 4));
+    auto low = make(kShapeBox, Vec2(0, 0));
+    auto high = make(kShapeBox, Vec2(0, 4));
     balls.place(0, Vec2(2.5f, 2.0f));
     high->collide(&balls, false);
     low->collide(&balls, false);
@@ -325,8 +325,8 @@ TEST_F(ShapeTest, SeamsStackedInOneColumnUseTheColumnsMiddle) {
 }
 
 TEST_F(ShapeTest, NestedSeamsEndAndNoParticleKeepsATemporaryBox) {
-    auto left = make(ShapeBox, Vec2(0, 0));
-    auto right = make(ShapeBox, Vec2(4, 0));
+    auto left = make(kShapeBox, Vec2(0, 0));
+    auto right = make(kShapeBox, Vec2(4, 0));
     RecordingSystem crowd(6);
     for (int i = 0; i < 6; ++i) {
         crowd.place(i, Vec2(2, 2.5f));
@@ -343,16 +343,16 @@ TEST_F(ShapeTest, NestedSeamsEndAndNoParticleKeepsATemporaryBox) {
 // ---- Corner -----------------------------------------------------------------
 
 TEST_F(ShapeTest, CornerRightAngleFollowsTurnAndMirror) {
-    auto o = make(ShapeCorner);
+    auto o = make(kShapeCorner);
     const struct {
         int angle;
         int flip;
         CornerObstacle::RightAngle expected;
     } cases[] = {
-        {0, 0, CornerObstacle::BottomLeft}, {90, 0, CornerObstacle::TopLeft},
-        {180, 0, CornerObstacle::TopRight}, {270, 0, CornerObstacle::BottomRight},
-        {180, 1, CornerObstacle::TopLeft},  {0, 1, CornerObstacle::BottomRight},
-        {0, 2, CornerObstacle::TopLeft},    {90, 3, CornerObstacle::BottomRight},
+        {0, 0, CornerObstacle::kBottomLeft}, {90, 0, CornerObstacle::kTopLeft},
+        {180, 0, CornerObstacle::kTopRight}, {270, 0, CornerObstacle::kBottomRight},
+        {180, 1, CornerObstacle::kTopLeft},  {0, 1, CornerObstacle::kBottomRight},
+        {0, 2, CornerObstacle::kTopLeft},    {90, 3, CornerObstacle::kBottomRight},
     };
     auto* corner = static_cast<CornerObstacle*>(o.get());
     for (const auto& c : cases) {
@@ -364,9 +364,9 @@ TEST_F(ShapeTest, CornerRightAngleFollowsTurnAndMirror) {
 
 TEST_F(ShapeTest, TurnedCornerKeepsItsBox) {
     def.extents.set(4, 1);
-    auto o = make(ShapeCorner);
+    auto o = make(kShapeCorner);
     o->setAngle(90);
-    EXPECT_EQ(static_cast<CornerObstacle*>(o.get())->rightAngle(), CornerObstacle::TopLeft);
+    EXPECT_EQ(static_cast<CornerObstacle*>(o.get())->rightAngle(), CornerObstacle::kTopLeft);
     EXPECT_TRUE(o->touchesCircle(Vec2(4.3f, 0), 0.4f));
     EXPECT_FALSE(o->touchesCircle(Vec2(0, 1.5f), 0.4f));
     // A ball left of the left leg is put 8-by-2 box's half width away.
@@ -387,7 +387,7 @@ class CornerTest : public ShapeTest, public ::testing::WithParamInterface<Corner
 
 TEST_P(CornerTest, BottomLeftWedge) {
     const CornerCase& c = GetParam();
-    auto o = make(ShapeCorner, Vec2(1, 1));
+    auto o = make(kShapeCorner, Vec2(1, 1));
     Particle& p = balls.particles[0];
     p.position.set(1 + c.ball.x, 1 + c.ball.y);
     p.previous.set(1 + c.previous.x, 1 + c.previous.y);
@@ -421,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShapeTest, WedgeNarrowerThanTheBallPushesOffTheNearestVertex) {
     def.extents.set(3, 0.5f);
-    auto o = make(ShapeCorner);
+    auto o = make(kShapeCorner);
     Particle& p = balls.particles[0];
     p.radius = 1.2f;
     // Past the left leg's end, within reach of both its vertices; the lower
@@ -451,7 +451,7 @@ TEST_P(CapsuleTest, LevelCapsule) {
     def.start.set(-3, 0);
     def.end.set(3, 0);
     def.radius = 0.5f;
-    auto o = make(ShapeCapsule);
+    auto o = make(kShapeCapsule);
     Particle& p = balls.particles[0];
     p.position = c.ball;
     p.previous = c.previous;
@@ -480,7 +480,7 @@ TEST_F(ShapeTest, TurnedCapsuleAndPointCapsule) {
     def.start.set(-3, 0);
     def.end.set(3, 0);
     def.radius = 0.5f;
-    auto o = make(ShapeCapsule, Vec2(1, 0));
+    auto o = make(kShapeCapsule, Vec2(1, 0));
     o->setAngle(90);  // now upright through (1, 0)
     balls.place(0, Vec2(2.2f, 1));
     o->collide(&balls, false);
@@ -489,7 +489,7 @@ TEST_F(ShapeTest, TurnedCapsuleAndPointCapsule) {
     // Start on the end: a circle of the capsule's radius round that point.
     def.start.set(1, 1);
     def.end.set(1, 1);
-    auto dot = make(ShapeCapsule, Vec2(0, 0));
+    auto dot = make(kShapeCapsule, Vec2(0, 0));
     RecordingSystem far(1);
     far.place(0, Vec2(20, -30));
     dot->collide(&far, true);
@@ -508,7 +508,7 @@ TEST_F(ShapeTest, AnAxisTooShortForADirectionIsAPointCapsule) {
     def.start.set(0, 0);
     def.end.set(1e-23f, 0);
     def.radius = 0.5f;
-    auto o = make(ShapeCapsule);
+    auto o = make(kShapeCapsule);
     ASSERT_FALSE(def.start.equals(def.end));
     RecordingSystem far(1);
     far.place(0, Vec2(20, -30));
@@ -527,7 +527,7 @@ TEST_F(ShapeTest, AnAxisTooShortForADirectionIsAPointCapsule) {
 // ---- The property -----------------------------------------------------------
 
 TEST(ShapePropertyTest, NoBallOverlapsAfterASolidCollide) {
-    for (ObstacleShape shape : {ShapeBox, ShapeSphere, ShapeCorner, ShapeCapsule}) {
+    for (ObstacleShape shape : {kShapeBox, kShapeSphere, kShapeCorner, kShapeCapsule}) {
         const shapecheck::Result r = shapecheck::run(shape, 2000, 1234u + shape);
         EXPECT_EQ(r.overlapping, 0) << "shape " << shape << " worst " << r.worst;
         EXPECT_GT(r.touched, r.balls / 20) << "shape " << shape;  // the run means something

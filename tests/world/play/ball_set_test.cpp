@@ -8,7 +8,7 @@
 #include "tests/support/effects_fixtures.h"
 #include "tests/support/play/scripted_play.h"
 #include "tests/world/play/play_checks.h"
-#include "world/entity.h"
+#include "world/entities/entity.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_owner.h"
 #include "world/play/ball_set.h"
@@ -17,7 +17,7 @@
 namespace {
 
 void makeLive(Particle& ball, const Vec2& at) {
-    ball.state = Particle::StateLive;
+    ball.state = Particle::kStateLive;
     ball.position = at;
     ball.previous = at;
 }
@@ -119,12 +119,12 @@ struct BombWorld {
     BombWorld() {
         ScriptedPlay::defineSpouts({"bombSmoke", "bombFlash", "bombSmokeSuper", "bombFlashSuper"});
         world.reset(new ScriptedPlay);
-        crate = world->defineType("crate", ShapeSphere);
+        crate = world->defineType("crate", kShapeSphere);
         crate->radius = 1.0f;
         addState(crate);
         addState(crate);
         crate->finalize();
-        ghost = world->defineType("ghost", ShapeSphere);
+        ghost = world->defineType("ghost", kShapeSphere);
         ghost->radius = 1.0f;
         addState(ghost)->tangible = false;
         addState(ghost);
@@ -229,7 +229,7 @@ TEST(Bombs, ABombBallTouchingACreatureExplodes) {
 TEST(Fire, WaterPutsOutABurningBall) {
     ScriptedPlay::defineSpouts({"steam", "fireball"});
     ScriptedPlay world;
-    ObstacleDef* pond = world.defineType("pond", ShapeSphere);
+    ObstacleDef* pond = world.defineType("pond", kShapeSphere);
     addState(pond)->water = true;
     pond->finalize();
     Obstacle* water = world.place(pond, Vec2(5, 5));
@@ -256,13 +256,13 @@ struct ExitWorld {
     ExitWorld() {
         ScriptedPlay::defineSpouts({"lockedKeyBlock"});
         world.reset(new ScriptedPlay);
-        ObstacleDef* door = world->defineType("door", ShapeSphere);
+        ObstacleDef* door = world->defineType("door", kShapeSphere);
         addState(door)->nextStateOnContact = false;
         ObstacleState* open = addState(door);
         open->exit = true;
         open->nextStateOnContact = false;
         door->finalize();
-        ObstacleDef* lock = world->defineType("lock", ShapeSphere);
+        ObstacleDef* lock = world->defineType("lock", kShapeSphere);
         addState(lock);
         addState(lock)->key = true;
         lock->finalize();
@@ -348,7 +348,7 @@ public:
 
 TEST(BallCollision, TheLevelsObstaclesAreMetLastToFirst) {
     ScriptedPlay world;
-    ObstacleDef* plate = world.defineType("plate", ShapeSphere);
+    ObstacleDef* plate = world.defineType("plate", kShapeSphere);
     plate->radius = 1.0f;
     addState(plate)->nextStateOnContact = false;
     plate->finalize();

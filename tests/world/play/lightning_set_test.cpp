@@ -31,7 +31,7 @@ TEST(LightningBalls, DieOnWallsAndObstaclesButNotOnTheStroke) {
     for (const BoltCase& c : cases) {
         ScriptedPlay::defineSpouts({"lightningHit"});
         ScriptedPlay world;
-        ObstacleDef* post = world.defineType("post", ShapeBox);
+        ObstacleDef* post = world.defineType("post", kShapeBox);
         addState(post);
         post->finalize();
         world.place(post, Vec2(-10, -20));  // its face is 2.5 from a bolt's centre
@@ -40,7 +40,7 @@ TEST(LightningBalls, DieOnWallsAndObstaclesButNotOnTheStroke) {
         world.paddle().startStroke(Vec2(0, -14.5f));
         world.field().setLightning(true);
         Particle& bolt = world.lightning().particles[4];
-        bolt.state = Particle::StateLive;
+        bolt.state = Particle::kStateLive;
         bolt.position = c.from;
         bolt.previous = c.from;
         bolt.previous.subtract(c.velocity);

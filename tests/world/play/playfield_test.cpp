@@ -13,13 +13,13 @@
 #include "tests/support/effects_fixtures.h"
 #include "tests/support/play/scripted_play.h"
 #include "tests/world/play/play_checks.h"
+#include "world/effects/popup.h"
 #include "world/obstacles/obstacle.h"
 #include "world/paths/node_path.h"
 #include "world/play/ball_set.h"
 #include "world/play/lightning_set.h"
 #include "world/play/paddle.h"
 #include "world/play/playfield.h"
-#include "world/popup.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST(BallLost, AMultiballDoesNotBringBackAMainBallThatDied) {
 struct LaunchWorld {
     LaunchWorld() {
         world.reset(new ScriptedPlay);
-        ObstacleDef* gate = world->defineType("gate", ShapeSphere);
+        ObstacleDef* gate = world->defineType("gate", kShapeSphere);
         gate->radius = 0.5f;
         addState(gate)->triggerReceive = true;
         addState(gate)->triggerReceive = true;  // a second trigger would show
@@ -445,11 +445,11 @@ TEST(Lightning, AtMostFiftyAndTheTimeIsNotTakenWithoutAFreeBall) {
     world->field().applyPowerUp(String("thunderball"), Vec2(0, 0));
     LightningSet& bolts = world->lightning();
     for (uint32_t i = 0; i < bolts.count; ++i)
-        bolts.particles[i].state = Particle::StateLive;
+        bolts.particles[i].state = Particle::kStateLive;
     world->clockSeconds = 5.0f;
     world->field().update(0.0f);
     EXPECT_FLOAT_EQ(world->field().lastLightningTime, 0.0f);
-    bolts.particles[7].state = Particle::StateFree;
+    bolts.particles[7].state = Particle::kStateFree;
     world->field().update(0.0f);
     EXPECT_FLOAT_EQ(world->field().lastLightningTime, 5.0f);
     EXPECT_FALSE(bolts.particles[7].isFree());
@@ -461,7 +461,7 @@ TEST(Lightning, ANewBallOrAnotherPowerUpStopsItButAddLifeDoesNot) {
     for (const auto& c : cases) {
         auto world = waitingWorld();
         world->field().applyPowerUp(String("thunderball"), Vec2(0, 0));
-        world->lightning().particles[3].state = Particle::StateLive;
+        world->lightning().particles[3].state = Particle::kStateLive;
         world->field().applyPowerUp(String(c.first), Vec2(0, 0));
         EXPECT_EQ(world->field().lightningOn, c.second) << c.first;
         EXPECT_EQ(world->lightning().enabled, c.second) << c.first;
@@ -477,14 +477,14 @@ TEST(Lightning, ANewBallOrAnotherPowerUpStopsItButAddLifeDoesNot) {
 struct StuckWorld {
     StuckWorld() {
         world.reset(new ScriptedPlay);
-        block = world->defineType("block", ShapeBox);
+        block = world->defineType("block", kShapeBox);
         block->breakable = true;
         addState(block);
         block->finalize();
         box = world->place(block, Vec2(0, 0));
         world->level().restart();
         Particle& ball = world->balls().particles[0];
-        ball.state = Particle::StateLive;
+        ball.state = Particle::kStateLive;
         ball.previous = Vec2(0, 3.5f);
         ball.position = Vec2(0, 2.5f);  // 0.5 deep in the box
     }
@@ -542,7 +542,7 @@ TEST(StuckBall, TheStrokeTakesHoldAgainOnceNoSegmentTouchesABall) {
     StuckWorld s;
     Paddle& paddle = s.world->paddle();
     paddle.startStroke(Vec2(0, 4));
-    paddle.particles[0].state = Particle::StateFree;  // freed segments still count
+    paddle.particles[0].state = Particle::kStateFree;  // freed segments still count
     paddle.collisionPause = Playfield::kStuckPause;
     s.ball().position = Vec2(0, 5.5f);
     s.world->field().releasePaddleWhenClear();
@@ -604,7 +604,7 @@ TEST(StartPlay, HandsOnEveryUnseenHintPageOfTheLevelInOrder) {
     ScriptedPlay world;
     const int pages[] = {5, 3, 5, 0, 7};  // 0: the type has none
     for (int i = 0; i < 5; ++i) {
-        ObstacleDef* type = world.defineType("hinted", ShapeSphere);
+        ObstacleDef* type = world.defineType("hinted", kShapeSphere);
         type->tooltipLevelBegin = pages[i];
         addState(type);
         type->finalize();

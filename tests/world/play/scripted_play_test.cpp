@@ -40,7 +40,7 @@ PlayResult playBrickScript(unsigned seed, bool multiball, bool fromFile = false)
             "<obstacle name=\"brick\" origin=\"0,15\"/></level></levels>");
         target = world.level().obstacleCount() == 1 ? world.obstacle(0) : nullptr;
     } else {
-        ObstacleDef* brick = world.defineType("brick", ShapeBox);
+        ObstacleDef* brick = world.defineType("brick", kShapeBox);
         brick->breakable = true;
         brick->extents = Vec2(10, 1);
         ObstacleState* whole = addState(brick);
@@ -113,7 +113,7 @@ TEST(ScriptedPlay, AShieldCarriesTheBallThroughAKillingObstacleSilently) {
     for (bool shielded : {false, true}) {
         ScriptedPlay::defineSpouts({"ballDie"});
         ScriptedPlay world;
-        ObstacleDef* spikes = world.defineType("spikes", ShapeSphere);
+        ObstacleDef* spikes = world.defineType("spikes", kShapeSphere);
         spikes->radius = 1.0f;
         ObstacleState* deadly = addState(spikes);
         deadly->nodeMultiplier = 0;

@@ -1,4 +1,4 @@
-#include "world/level_reader_host.h"
+#include "world/levels/level_reader_host.h"
 
 int regionIndexOf(const char* name) {
     static const char* const kRegions[] = {"forest", "snow", "desert", "jungle", "sky"};

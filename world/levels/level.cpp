@@ -1,9 +1,9 @@
-#include "world/level.h"
+#include "world/levels/level.h"
 
 #include "engine/app.h"
 #include "engine/fx/atmosphere.h"
 #include "engine/playfield_base.h"
-#include "world/entity.h"
+#include "world/entities/entity.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/paths/node_path.h"
@@ -80,12 +80,8 @@ void Level::deleteContent() {
     outroTexts.clear();
     // Entities only point at their parts, which are among the obstacles;
     // obstacles point at the paths they orbit.
-    for (int i = 0; i < entityCount(); ++i)
-        delete entity(i);
-    entities.clear();
-    for (int i = 0; i < obstacleCount(); ++i)
-        delete obstacle(i);
-    obstacles.clear();
+    entities.deleteAll();
+    obstacles.deleteAll();
     paths.clear();
     atmosphere.reset();
 }

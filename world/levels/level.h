@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 #include "engine/core/vec2.h"
 
@@ -46,14 +46,14 @@ public:
     void setAtmosphere(AtmosphereInstance* instance);
 
     int obstacleCount() const { return obstacles.size(); }
-    Obstacle* obstacle(int index) const { return obstacles.get<Obstacle>(index); }
+    Obstacle* obstacle(int index) const { return obstacles.at(index); }
     int entityCount() const { return entities.size(); }
-    Entity* entity(int index) const { return entities.get<Entity>(index); }
+    Entity* entity(int index) const { return entities.at(index); }
 
     std::vector<std::unique_ptr<String>> introTexts;
     std::vector<std::unique_ptr<String>> outroTexts;
-    PtrVector obstacles;  // Obstacle*, owned, in file order
-    PtrVector entities;   // Entity*, owned, in file order
+    OwnedPtrList<Obstacle> obstacles;  // in file order
+    OwnedPtrList<Entity> entities;     // in file order
     std::vector<std::unique_ptr<NodePath>> paths;
     std::unique_ptr<AtmosphereInstance> atmosphere;
     String music;

@@ -1,4 +1,4 @@
-#include "world/entity.h"
+#include "world/entities/entity.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "world/popup.h"
+#include "world/effects/popup.h"
 
 #include "engine/text/text_label.h"
 

@@ -3,7 +3,7 @@
 // every "*.xml" file of a folder in name order ("levelsBreak").
 
 #include "engine/files/xml_reader.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 
 class Entity;
 class LevelReaderHost;

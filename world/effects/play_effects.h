@@ -1,8 +1,9 @@
 #pragma once
-// Small helpers shared by the balls, the ink stroke, the lightning and the
-// play field: screen points of world points, named spouts and sounds, the
-// pictures and trails particles carry.
+// Small helpers shared by the balls, the ink stroke, the lightning, the play
+// field and the monsters: screen points of world points, named spouts and
+// sounds, the pictures and trails particles carry.
 
+#include "engine/core/ptr_list.h"
 #include "engine/core/vec2.h"
 
 // Half size, in world units, of the square of play: the balls, the ink
@@ -12,7 +13,7 @@ constexpr float kBallSquare = 26.0f;
 
 class Canvas;
 class EffectLayer;
-class PtrVector;
+class Obstacle;
 class ParticleSystem;
 class Sprite;
 class SpoutEmitter;
@@ -51,9 +52,9 @@ void drawParticleTrails(ParticleSystem& system, Canvas& canvas);
 // Nothing while the system is not enabled.
 void drawBallParticles(ParticleSystem& system, Canvas& canvas);
 
-// The current level's obstacles (Obstacle*, in the level's order), or null
-// while no level is played.
-PtrVector* levelObstacles();
+// The current level's obstacles, in the level's order, or null while no
+// level is played.
+PtrList<Obstacle>* levelObstacles();
 
 // Applies the bounds of the ball square and collides the system with every
 // obstacle of the current level, the last obstacle first.

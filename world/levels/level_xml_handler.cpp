@@ -1,4 +1,4 @@
-#include "world/level_xml_handler.h"
+#include "world/levels/level_xml_handler.h"
 
 #include <string>
 
@@ -9,9 +9,9 @@
 #include "engine/fx/atmosphere.h"
 #include "engine/gfx/sprite.h"
 #include "platform/folder_listing.h"
+#include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
-#include "world/entity.h"
-#include "world/level_reader_host.h"
+#include "world/levels/level_reader_host.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/paths/motion_path.h"

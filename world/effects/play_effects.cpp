@@ -1,14 +1,14 @@
-#include "world/play/play_effects.h"
+#include "world/effects/play_effects.h"
 
 #include "engine/app.h"
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
-#include "world/level.h"
+#include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/play_host.h"
 
@@ -85,7 +85,7 @@ void drawBallParticles(ParticleSystem& system, Canvas& canvas) {
     }
 }
 
-PtrVector* levelObstacles() {
+PtrList<Obstacle>* levelObstacles() {
     PlayLevel* level = PlayHost::instance()->currentLevel();
     return level ? &level->obstacles : nullptr;
 }
@@ -93,9 +93,9 @@ PtrVector* levelObstacles() {
 void collideWithLevel(ParticleSystem& system) {
     WorldBoundsConstraint bounds(&system, kBallSquare, kBallSquare);
     bounds.apply();
-    PtrVector* obstacles = levelObstacles();
+    PtrList<Obstacle>* obstacles = levelObstacles();
     if (!obstacles)
         return;
     for (int i = obstacles->size() - 1; i >= 0; --i)
-        obstacles->get<Obstacle>(i)->collide(&system, true);
+        obstacles->at(i)->collide(&system, true);
 }

@@ -9,7 +9,7 @@
 #include "engine/text/bitmap_font.h"
 #include "engine/text/text_label.h"
 #include "tests/support/effects_fixtures.h"
-#include "world/popup.h"
+#include "world/effects/popup.h"
 
 namespace {
 

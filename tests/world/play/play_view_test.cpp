@@ -1,8 +1,7 @@
 // The view the game itself sets up for drawing the world.
 
-#include "engine/gfx/view_transform.h"
-#include "game/game.h"
 #include "world/play/play_view.h"
+#include "engine/gfx/view_transform.h"
 
 #include <gtest/gtest.h>
 
