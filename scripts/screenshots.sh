@@ -2,7 +2,7 @@
 # Makes the README's pictures: plays the built game on a virtual X display
 # with a script of clicks and saves the main menu, the map, a level in play
 # and the level's results into docs/. Run by hand after a build; not part of
-# the tests. Needs xvfb-run and xdotool (scripts/setup.sh installs both).
+# the tests. Needs xvfb-run and xdotool (./test.sh installs both).
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
