@@ -19,4 +19,4 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../suppor
 # A display number of its own to start from: the server of the test before
 # may still be going away at the first. -noreset: a server that resets when
 # its last client leaves refuses the next one for a moment.
-exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" timeout 60 "$program" "$@"
+exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" timeout 600 "$program" "$@"

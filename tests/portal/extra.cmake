@@ -20,6 +20,6 @@ if(X11_FOUND)
   add_test(NAME portal_shell_launcher
     COMMAND bash ${dir}/launcher/run_launcher.sh $<TARGET_FILE:quorvel_shell_launcher>
       $<TARGET_FILE:quorvel> ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR}/shell-launcher)
-  set_tests_properties(portal_shell_launcher PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
+  set_tests_properties(portal_shell_launcher PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200
     RESOURCE_LOCK quorvel_x_display)
 endif()

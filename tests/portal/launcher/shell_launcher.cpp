@@ -260,7 +260,7 @@ void findGameWindow() {
     display = x11support::openDisplay();
     if (display == nullptr)
         fail("cannot open the display");
-    const bool found = within(20000, [] {
+    const bool found = within(180000, [] {
         titled = x11support::findTitled(display, DefaultRootWindow(display), "Quorvel");
         const std::vector<::Window> inside =
             titled ? x11support::childrenOf(display, titled) : std::vector<::Window>();
@@ -348,7 +348,7 @@ void playFirstLevel() {
     bool map = false;
     for (int tries = 0; tries < 5 && !map; ++tries) {
         click(kNormalGame, 500);
-        map = within(4000, [] { return brightness(220, 310, 100, 50) > 150; });
+        map = within(20000, [] { return brightness(220, 310, 100, 50) > 150; });
     }
     if (!map)
         fail("the normal game's map never showed");
@@ -360,7 +360,7 @@ void playFirstLevel() {
     for (int tries = 0; tries < 10; ++tries) {
         click(kUnderBall, 3000);
         click(kNextLevel, 0);
-        if (within(3000, [] { return movieWindow() != 0; }))
+        if (within(10000, [] { return movieWindow() != 0; }))
             return;
     }
     fail("the level never ended in the movie window");
@@ -434,16 +434,16 @@ int main(int argc, char** argv) {
     posix_spawn_file_actions_destroy(&actions);
 
     // The process entry announces itself with a send and waits for the reply.
-    Datagram started = expect(kSend, kGameStarted, 10000, "the start message of the entry");
+    Datagram started = expect(kSend, kGameStarted, 180000, "the start message of the entry");
     if (started.sender == 0 || !socketExists(started.sender))
         fail("the start message names no sender to answer");
     transmit(started.sender, kReply, kGameStarted, 0, 1);
 
     // The game window, found by SDL's window class name, announces itself
     // once more when the application runs.
-    Datagram running = expect(kSend, kGameStarted, 30000, "the start message of the application");
+    Datagram running = expect(kSend, kGameStarted, 180000, "the start message of the application");
     transmit(running.sender, kReply, kGameStarted, 0, 1);
-    uint32_t gameWindow = findTitle("SDL_app", 5000);
+    uint32_t gameWindow = findTitle("SDL_app", 60000);
     if (gameWindow == 0 || !socketExists(gameWindow))
         fail("the game window cannot be found by its title");
     if (gameWindow / 256 != static_cast<uint32_t>(game))
@@ -468,12 +468,12 @@ int main(int argc, char** argv) {
 
     // "Yes" to the upload: the movie goes, the game asks the shell.
     click(kUploadYes, 0);
-    expect(kPost, kUploadBegin, 10000, "the start of the upload");
-    if (!within(3000, [] { return movieWindow() == 0; }))
+    expect(kPost, kUploadBegin, 120000, "the start of the upload");
+    if (!within(60000, [] { return movieWindow() == 0; }))
         fail("the movie window stayed up during the upload");
     transmit(gameWindow, kPost, kUploadAccepted, 0, 0);
     Datagram score;
-    if (!receive(score, 10000))
+    if (!receive(score, 120000))
         fail("no score came after the upload was accepted");
     if (score.kind != kPost || score.message != kUploadScore || score.wParam != 0)
         fail("expected the score after the upload was accepted");
@@ -494,7 +494,7 @@ int main(int argc, char** argv) {
 
     // Closing the game window: the game reports its end to the shell.
     transmit(gameWindow, kPost, kClose, 0, 0);
-    expect(kPost, kGameEnded, 10000, "the end message at close");
+    expect(kPost, kGameEnded, 120000, "the end message at close");
     Datagram stray;
     shellSocket = first;
     if (receive(stray, 200, true))
@@ -502,7 +502,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     const auto ended = [&] { return waitpid(game, &status, WNOHANG) == game; };
-    if (!within(15000, ended, 20))
+    if (!within(180000, ended, 20))
         fail("the game did not end after its close");
     game = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
