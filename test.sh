@@ -7,6 +7,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The test toolchain too (Xvfb, xdotool, GoogleTest, clang), not only the game's.
+export QUORVEL_PACKAGES=test
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 
 # The three builds are the presets of CMakePresets.json: default (build/),

@@ -13,7 +13,9 @@ if [ "${QUORVEL_BENCH_INSIDE:-}" != 1 ]; then
   command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed" >&2; exit 1; }
   [ -f "$build/data/Quorvel.bin" ] || { echo "no data in $build/data (build quorvel_data)" >&2; exit 1; }
   export QUORVEL_BENCH_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build" "$runs"
+  # -noreset: a server that resets when its last client leaves refuses the
+  # next one for a moment.
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$build" "$runs"
 fi
 
 unset SDL_VIDEODRIVER

@@ -1,5 +1,6 @@
 #include "platform/display.h"
 
+#include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/one_line.h"
 #include "platform/user_folders.h"
@@ -112,15 +113,23 @@ std::string videoStartFailure(const std::string& requested, const std::string& d
            "\" cannot be reached" + reason;
 }
 
-std::string startVideo() {
+namespace {
+
+// One try at SDL's timer and video; transient tells whether waiting a
+// moment could change the answer (the X server did not take the connection).
+std::string startVideoOnce(bool& transient) {
+    transient = false;
     const std::string requested = environmentValue("SDL_VIDEODRIVER");
     const std::string driver = chooseVideoDriver(requested);
     if (driver.empty())
         return videoStartFailure(requested, driver, std::string(), std::string());
     if (!setEnvironment("SDL_VIDEODRIVER", driver.c_str()))
         return "Quorvel cannot ask SDL for its \"" + driver + "\" video driver";
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0)
-        return videoStartFailure(requested, driver, environmentValue("DISPLAY"), SDL_GetError());
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+        const std::string display = environmentValue("DISPLAY");
+        transient = driver == "x11" && !display.empty();
+        return videoStartFailure(requested, driver, display, SDL_GetError());
+    }
     char started[32] = "";
     if (SDL_VideoDriverName(started, sizeof started) == nullptr || lowerCase(started) != driver) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -129,6 +138,25 @@ std::string startVideo() {
     }
     treatHangUpAsTerminate();
     return std::string();
+}
+
+}  // namespace
+
+std::string startVideo() {
+    // SDL's x11 driver opens and closes the display once to see that it is
+    // there, then opens it for good. An X server whose last client has just
+    // left resets in between and refuses that second open for a moment, so
+    // a refused display is asked again for a while before it counts as
+    // unreachable.
+    uint32_t waited = 0;
+    for (;;) {
+        bool transient = false;
+        const std::string failure = startVideoOnce(transient);
+        if (failure.empty() || !transient || waited >= kVideoRetryMs)
+            return failure;
+        delay(kVideoRetryPauseMs);
+        waited += kVideoRetryPauseMs;
+    }
 }
 
 }  // namespace platform

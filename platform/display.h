@@ -47,7 +47,12 @@ std::string videoStartFailure(const std::string& requested, const std::string& d
 // Starts SDL's timer and video on the driver chooseVideoDriver picks from
 // SDL_VIDEODRIVER (which it sets to that driver, so that SDL tries no
 // other). Empty when the video runs on it; otherwise the one line from
-// videoStartFailure, and SDL's video stays down.
+// videoStartFailure, and SDL's video stays down. An X display that refuses
+// the connection is asked again every kVideoRetryPauseMs (through
+// platform::delay) until kVideoRetryMs have passed: an X server resetting
+// after its last client left refuses for a moment.
 std::string startVideo();
+constexpr uint32_t kVideoRetryMs = 2000;
+constexpr uint32_t kVideoRetryPauseMs = 100;
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 # Makes the README's pictures: plays the built game on a virtual X display
 # with a script of clicks and saves the main menu, the map, a level in play
 # and the level's results into docs/. Run by hand after a build; not part of
-# the tests. Needs xvfb-run and xdotool (scripts/setup.sh installs both).
+# the tests. Needs xvfb-run and xdotool (./test.sh installs both).
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +20,9 @@ if [ "${QUORVEL_SHOTS_INSIDE:-}" != 1 ]; then
     [ -e "$file" ] || { echo "missing $file: build first (targets quorvel, game_window_tool)" >&2; exit 1; }
   done
   export QUORVEL_SHOTS_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"
+  # -noreset: a server that resets when its last client leaves refuses the
+  # next one for a moment.
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$build"
 fi
 
 # A private settings and data home, so that the pictures show a first run.

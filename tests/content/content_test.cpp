@@ -381,6 +381,9 @@ TEST_F(ContentTest, DialogPicturesLineUpWithTheirWidgets) {
                 << "pad corner " << x << "," << y << " lies outside the frame";
 }
 
+// The left edge of the play field's frame (the scroll's edge) on the screen.
+constexpr int kPlayfieldFrameLeft = 178;
+
 TEST_F(ContentTest, LivesRowSitsOnItsPlateWithThePlusSignAfterTheSeventhDrop) {
     // The HUD draws up to seven "life" drops centred at
     // 100 + i (w + 2) - E, E = (n (w + 2) - 2) / 2, on row y 218, and past
@@ -407,6 +410,12 @@ TEST_F(ContentTest, LivesRowSitsOnItsPlateWithThePlusSignAfterTheSeventhDrop) {
     };
     for (int x : {firstDropLeft, seventhDropRight, plusLeft, plusRight})
         EXPECT_TRUE(light(x)) << "column " << x << " of the lives row is off its plate";
+    // The plate ends before the play field's frame (from x 178 on the
+    // screen) covers the sidebar: its right end and the walnut beyond show.
+    int plateEnd = plusRight;
+    while (plateEnd < backdrop->w && light(plateEnd + 1))
+        ++plateEnd;
+    EXPECT_LT(plateEnd + 4, kPlayfieldFrameLeft) << "the lives plate runs under the frame";
 }
 
 TEST_F(ContentTest, SidebarButtonsCarryTheBackdropBehindThem) {

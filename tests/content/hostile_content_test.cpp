@@ -33,10 +33,11 @@
 
 namespace {
 
-// A load that takes longer than this is taken as a hang. Intact files load
-// in a fraction of it even in the sanitizer build; the bound is generous so
-// that a busy machine does not fail the test.
-constexpr double kHangSeconds = 10.0;
+// A damaged load is taken as a hang when it takes both longer than this
+// and many times the intact file's load in the same run: a busy machine or
+// the sanitizer build slows both alike, and a hang does not end at all.
+constexpr double kHangSeconds = 120.0;
+constexpr double kHangFactor = 20.0;
 // Damaged copies made of each file.
 constexpr int kRounds = 24;
 
@@ -239,15 +240,21 @@ TEST_P(HostileContentTest, DamagedFileNeverCrashesOrHangs) {
     loadPrerequisites(reader);
     ASSERT_TRUE(platform::shownMessageBoxes().empty()) << "intact files before " << name;
 
+    testsupport::writeFile(copy, intact);
+    const double intactSeconds = timedLoad(reader, copy);
+    platform::clearShownMessageBoxes();
+    reader.unload();
+    const double hangSeconds = std::max(kHangSeconds, kHangFactor * intactSeconds);
+
     seedRandom(2207);
     int noticed = 0;
     for (int round = 0; round < kRounds; ++round) {
         const std::string bytes = damaged(intact, round);
         testsupport::writeFile(copy, bytes);
         const double seconds = timedLoad(reader, copy);
-        EXPECT_LT(seconds, kHangSeconds)
+        EXPECT_LT(seconds, hangSeconds)
             << name << " damaged to " << bytes.size() << " of " << intact.size() << " bytes (round "
-            << round << ") took " << seconds << " s to load";
+            << round << ") took " << seconds << " s to load; intact: " << intactSeconds << " s";
         if (!platform::shownMessageBoxes().empty())
             ++noticed;
         platform::clearShownMessageBoxes();

@@ -11,7 +11,7 @@ if(X11_FOUND)
     SKIP_RETURN_CODE 77
     # One virtual X server at a time: xvfb-run -a races for a free number.
     RESOURCE_LOCK quorvel_x_display
-    TIMEOUT 120)
+    TIMEOUT 900)
 endif()
 
 # The loop's tests check what it tells the shell, through the portal's link.

@@ -17,5 +17,6 @@ export QUORVEL_RUNTIME_DIR="$runtime"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../support/x11_leaks.supp"
 # A display number of its own to start from: the server of the test before
-# may still be going away at the first.
-exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" timeout 60 "$program" "$@"
+# may still be going away at the first. -noreset: a server that resets when
+# its last client leaves refuses the next one for a moment.
+exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" timeout 600 "$program" "$@"

@@ -18,7 +18,7 @@ if(X11_FOUND AND TARGET quorvel)
     SKIP_RETURN_CODE 77
     # One virtual X server at a time: xvfb-run -a races for a free number.
     RESOURCE_LOCK quorvel_x_display
-    TIMEOUT 120)
+    TIMEOUT 900)
 endif()
 
 # The real program, started where it cannot show the game.

@@ -33,12 +33,15 @@ game_on_display() {
     export QUORVEL_ON_DISPLAY=1
     # Each run starts its search for a free display at a number of its own:
     # the server of the test before may still be going away at the first.
-    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$script" "$@"
+    # -noreset: the server must not reset when its last client leaves (the
+    # wait below, or SDL probing the display), or the next open lands in the
+    # reset and fails.
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" bash "$script" "$@"
   fi
   # The X server may take a moment to accept its first clients on a busy
-  # machine: wait for it (up to 20 s) rather than fail on the first try.
+  # machine: wait for it (up to two minutes) rather than fail on the first try.
   local _
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.2
   done

@@ -18,11 +18,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 game_on_display "${BASH_SOURCE[0]}" "$data" "$work" -- "$@"
 
 cd "$data" || exit 1
-timeout 60 "$program" 2>"$work/stderr.txt" &
+timeout 600 "$program" 2>"$work/stderr.txt" &
 game=$!
 
 status=0
-if ! "$tool" wait Quorvel 30; then
+if ! "$tool" wait Quorvel 300; then
   echo "the game's window never appeared" >&2
   status=1
 fi

@@ -2,10 +2,16 @@
 // the video cannot start.
 
 #include "platform/display.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/user_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +69,70 @@ TEST(VideoDriver, EachFailureIsOneLineThatNamesTheCause) {
     for (const Case& c : cases)
         EXPECT_EQ(platform::videoStartFailure(c.requested, c.driver, c.display, c.sdlError),
                   c.line);
+}
+
+// SDL_VIDEODRIVER and DISPLAY as a case wants them, put back afterwards.
+class VideoStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY"})
+            saved_.push_back(
+                {name, std::getenv(name) != nullptr, platform::environmentValue(name)});
+        platform::setClock(&clock_);
+    }
+    void TearDown() override {
+        platform::setClock(nullptr);
+        for (const Saved& s : saved_)
+            set(s.name, s.was ? s.value.c_str() : nullptr);
+    }
+    static void set(const char* name, const char* value) {
+        if (value)
+            platform::setEnvironment(name, value);
+        else
+            unsetenv(name);
+    }
+    struct Saved {
+        const char* name;
+        bool was;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+    platform::FakeClock clock_;
+};
+
+// An X server resets when its last client leaves and refuses connections
+// for a moment: SDL's probe of the display can be that last client. A
+// refused display is asked again for a while; a failure that waiting cannot
+// mend is said at once.
+TEST_F(VideoStart, ARefusedDisplayIsAskedAgainForAWhileOtherFailuresAtOnce) {
+    struct Case {
+        const char* driver;   // SDL_VIDEODRIVER (null: unset)
+        const char* display;  // DISPLAY (null: unset)
+        const char* says;
+        bool retried;
+    } cases[] = {
+        {"x11", ":59999", "\":59999\" cannot be reached", true},
+        {nullptr, ":59998", "\":59998\" cannot be reached", true},
+        {"x11", nullptr, "DISPLAY is not set", false},
+        {"aalib", ":59999", "\"aalib\" video driver", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        set("SDL_VIDEODRIVER", c.driver);
+        set("DISPLAY", c.display);
+        clock_.clearDelays();
+        const std::string failure = platform::startVideo();
+        EXPECT_NE(failure.find(c.says), std::string::npos) << failure;
+        const std::vector<uint32_t>& delays = clock_.delays();
+        const uint32_t waited = std::accumulate(delays.begin(), delays.end(), 0u);
+        if (c.retried) {
+            EXPECT_GE(waited, platform::kVideoRetryMs);
+            EXPECT_LT(waited, platform::kVideoRetryMs + platform::kVideoRetryPauseMs);
+            EXPECT_GT(delays.size(), 1u);
+        } else {
+            EXPECT_EQ(waited, 0u);
+        }
+    }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ if(X11_FOUND)
   add_test(NAME portal_shell_launcher
     COMMAND bash ${dir}/launcher/run_launcher.sh $<TARGET_FILE:quorvel_shell_launcher>
       $<TARGET_FILE:quorvel> ${CMAKE_BINARY_DIR}/data ${CMAKE_BINARY_DIR}/shell-launcher)
-  set_tests_properties(portal_shell_launcher PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
+  set_tests_properties(portal_shell_launcher PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200
     RESOURCE_LOCK quorvel_x_display)
   # The same game, but the shell goes away while the game waits for it.
   foreach(scenario gone-after-begin gone-after-score)

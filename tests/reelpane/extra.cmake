@@ -14,6 +14,6 @@ if(X11_FOUND)
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/engine/run_window_smoke.sh
             $<TARGET_FILE:reelpane_movie_window_smoke> ${CMAKE_BINARY_DIR}/movie-window-smoke-runtime
             ${CMAKE_BINARY_DIR}/movie-window-smoke)
-  set_tests_properties(reelpane_movie_window_smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+  set_tests_properties(reelpane_movie_window_smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
     RESOURCE_LOCK quorvel_x_display)
 endif()

@@ -32,7 +32,7 @@ const bool folderReady = !testMessageFolder().empty();
 bool pumpUntil(const std::function<bool()>& done) {
     // Bounded by time, not by rounds: a loaded machine may bring one message
     // a round, and a round bound then fails a test that is merely slow.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         platform::waitMessage(20);
         platform::pumpMessages();

@@ -38,9 +38,10 @@ inline Window findTitled(Display* display, Window window, const char* title) {
     return found;
 }
 
-// The X server of a fresh xvfb-run may take a moment to accept clients.
+// The X server of a fresh xvfb-run may take a moment to accept clients (on a
+// busy machine a long one: up to two minutes).
 inline Display* openDisplay() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
         if (Display* display = XOpenDisplay(nullptr))
             return display;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -180,10 +180,12 @@ Canvas backdrop(Studio& s) {
         c.strokeShape(sh, 1.5f, pal::ink);
     };
     plate(91, 160, 68, 15);
-    // The lives row: up to seven drops centred on x 90 and the plus sign after them.
+    // The lives row: up to seven drops and the plus sign after them, x 32
+    // to 170. The plate holds them with its shadow clear of the play
+    // field's frame, which starts at x 178.
     caption(c, s.cjk(14), s.text("livesLabel"), 98, 196, pal::goldLight,
             art::withAlpha(pal::ink, 0.8f));
-    plate(98, 219, 87, 15);
+    plate(100, 219, 72, 15);
     // The night window in the middle.
     Canvas sky = nightSky(s);
     art::Shape window = art::roundedBox(417.5f, 240, 213.5f, 232, 10);

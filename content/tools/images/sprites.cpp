@@ -100,17 +100,19 @@ Canvas inkwell(int size, bool withQuill) {
 
 void paintIconAndLives(Studio& s) {
     s.save("icon.png", inkwell(32, true), true);
-    Canvas life(20, 20);
-    art::Shape drop = art::unite(art::circle(10, 12.5f, 6),
-                                 art::polygon({{10, 1.5f}, {15.2f, 9.5f}, {4.8f, 9.5f}}));
-    life.fillShape(drop, art::radial({8, 10}, 10, art::rgb(0x5a7ad0), pal::ink));
+    // The HUD spaces the drops by their width plus 2: 16 pixels keep seven
+    // of them and the plus sign left of the play field's frame.
+    Canvas life(16, 20);
+    art::Shape drop = art::unite(art::circle(8, 12.5f, 6),
+                                 art::polygon({{8, 1.5f}, {13.2f, 9.5f}, {2.8f, 9.5f}}));
+    life.fillShape(drop, art::radial({6, 10}, 10, art::rgb(0x5a7ad0), pal::ink));
     life.strokeShape(drop, 1.2f, pal::ink);
-    life.fillShape(art::ellipse(8, 11, 1.6f, 2.4f), art::withAlpha(pal::white, 0.7f));
+    life.fillShape(art::ellipse(6, 11, 1.6f, 2.4f), art::withAlpha(pal::white, 0.7f));
     s.save(spriteEntry("life"), shadowed(life, 1, 1, 1, 0.5f), true);
-    // The HUD places the plus sign by its own width: 24 pixels put its centre
-    // 24 pixels right of the seventh drop's, and the sign sits left of that
+    // The HUD places the plus sign by its own width: 19 pixels put its centre
+    // 18 pixels right of the seventh drop's, and the sign sits left of that
     // centre so that it stays on the lives plate.
-    Canvas plus(24, 16);
+    Canvas plus(19, 16);
     plus.fillShape(art::capsule({9, 3.5f}, {9, 12.5f}, 2.0f), pal::ink);
     plus.fillShape(art::capsule({4.5f, 8}, {13.5f, 8}, 2.0f), pal::ink);
     plus.fillShape(art::capsule({9, 4}, {9, 12}, 1.0f), pal::goldLight);

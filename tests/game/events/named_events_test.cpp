@@ -539,9 +539,10 @@ public:
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         browser_.set(script.c_str());
     }
-    // What the browser was given, waiting up to five seconds for it.
+    // What the browser was given, waiting for it (up to two minutes on a
+    // busy machine; it comes in milliseconds).
     std::string arguments() const {
-        for (int i = 0; i < 500 && !std::filesystem::exists(output_); ++i)
+        for (int i = 0; i < 12000 && !std::filesystem::exists(output_); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(output_);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

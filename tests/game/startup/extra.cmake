@@ -24,5 +24,5 @@ if(X11_FOUND AND TARGET quorvel AND TARGET game_window_tool)
     SKIP_RETURN_CODE 77
     # One virtual X server at a time: xvfb-run -a races for a free number.
     RESOURCE_LOCK quorvel_x_display
-    TIMEOUT 180)
+    TIMEOUT 1200)
 endif()

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -71,7 +72,12 @@ INSTANTIATE_TEST_SUITE_P(LoadingSteps, ProgressBarTest,
                          ::testing::Values(BarCase{0.0f, 0}, BarCase{0.01f, 1}, BarCase{0.1f, 15},
                                            BarCase{0.15f, 22}, BarCase{0.36f, 54},
                                            BarCase{0.65f, 97}, BarCase{0.8f, 120},
-                                           BarCase{1.0f, 150}));
+                                           BarCase{1.0f, 150}),
+                         [](const ::testing::TestParamInfo<BarCase>& info) {
+                             const int percent = static_cast<int>(info.param.fraction * 100 + 0.5f);
+                             return "at" + std::to_string(percent) + "_percent_" +
+                                    std::to_string(info.param.filledWidth) + "_px";
+                         });
 
 TEST(ProgressBar, RowsShadeFromYellowAtTheTopToBrownAtTheBottom) {
     SurfacePtr screen = makeScreen(0, 0, 0);

@@ -11,6 +11,7 @@
 
 #include <ostream>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -60,7 +61,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, SavedVolume,
                          ::testing::Values(VolumeCase{nullptr, 64}, VolumeCase{"0", 0},
                                            VolumeCase{"100", 100}, VolumeCase{"255", 255},
                                            VolumeCase{" 42", 42}, VolumeCase{"7 dB", 7},
-                                           VolumeCase{"", 64}, VolumeCase{"loud", 64}));
+                                           VolumeCase{"", 64}, VolumeCase{"loud", 64}),
+                         [](const ::testing::TestParamInfo<VolumeCase>& info) {
+                             const VolumeCase& c = info.param;
+                             std::string name = c.saved ? "saved_" : "nothing_saved";
+                             if (c.saved && !*c.saved)
+                                 name += "empty";
+                             for (const char* p = c.saved; p && *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name + "_gives_" + std::to_string(c.expected);
+                         });
 
 TEST_F(GameSettings, EachVolumeIsReadUnderItsOwnName) {
     gametest::writeSetting("musicVolume", "30");
@@ -107,7 +117,13 @@ TEST_P(SavedOnShutdown, WritesDecimalVolumesAndTheWindowModeAsOneOrZero) {
 INSTANTIATE_TEST_SUITE_P(Values, SavedOnShutdown,
                          ::testing::Values(SaveCase{64, 64, false, "64", "64", "0"},
                                            SaveCase{0, 255, true, "0", "255", "1"},
-                                           SaveCase{131, 7, false, "131", "7", "0"}));
+                                           SaveCase{131, 7, false, "131", "7", "0"}),
+                         [](const ::testing::TestParamInfo<SaveCase>& info) {
+                             const SaveCase& c = info.param;
+                             return "music" + std::to_string(c.music) + "_sound" +
+                                    std::to_string(c.sound) +
+                                    (c.fullScreen ? "_full_screen" : "_window");
+                         });
 
 TEST_F(GameSettings, SavedVolumesComeBackOnTheNextStart) {
     setMusicVolume(90);

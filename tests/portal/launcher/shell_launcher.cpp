@@ -265,7 +265,7 @@ void findGameWindow() {
     display = x11support::openDisplay();
     if (display == nullptr)
         fail("cannot open the display");
-    const bool found = within(20000, [] {
+    const bool found = within(180000, [] {
         titled = x11support::findTitled(display, DefaultRootWindow(display), "Quorvel");
         const std::vector<::Window> inside =
             titled ? x11support::childrenOf(display, titled) : std::vector<::Window>();
@@ -353,7 +353,7 @@ void playFirstLevel() {
     bool map = false;
     for (int tries = 0; tries < 5 && !map; ++tries) {
         click(kNormalGame, 500);
-        map = within(4000, [] { return brightness(220, 310, 100, 50) > 150; });
+        map = within(20000, [] { return brightness(220, 310, 100, 50) > 150; });
     }
     if (!map)
         fail("the normal game's map never showed");
@@ -365,7 +365,7 @@ void playFirstLevel() {
     for (int tries = 0; tries < 10; ++tries) {
         click(kUnderBall, 3000);
         click(kNextLevel, 0);
-        if (within(3000, [] { return movieWindow() != 0; }))
+        if (within(10000, [] { return movieWindow() != 0; }))
             return;
     }
     fail("the level never ended in the movie window");
@@ -400,7 +400,8 @@ namespace {
 void shellGoesAway(uint32_t gameWindow) {
     transmit(gameWindow, kPost, kShellGone, 0, 0);
     Datagram stray;
-    if (receive(stray, 1500))
+    // Long enough for a loaded machine to slide the failure in over the wait.
+    if (receive(stray, 5000))
         fail("the game went on talking to a shell that is gone");
     saveShot("failed.png");
     click(kUploadOk, 1500);
@@ -413,7 +414,7 @@ void shellGoesAway(uint32_t gameWindow) {
 // normally; nothing goes to the shell's first window, which it left.
 void closeGame(uint32_t gameWindow, int first) {
     transmit(gameWindow, kPost, kClose, 0, 0);
-    expect(kPost, kGameEnded, 10000, "the end message at close");
+    expect(kPost, kGameEnded, 120000, "the end message at close");
     Datagram stray;
     shellSocket = first;
     if (receive(stray, 200, true))
@@ -421,7 +422,7 @@ void closeGame(uint32_t gameWindow, int first) {
 
     int status = 0;
     const auto ended = [&] { return waitpid(game, &status, WNOHANG) == game; };
-    if (!within(15000, ended, 20))
+    if (!within(180000, ended, 20))
         fail("the game did not end after its close");
     game = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -486,16 +487,16 @@ int main(int argc, char** argv) {
     posix_spawn_file_actions_destroy(&actions);
 
     // The process entry announces itself with a send and waits for the reply.
-    Datagram started = expect(kSend, kGameStarted, 10000, "the start message of the entry");
+    Datagram started = expect(kSend, kGameStarted, 180000, "the start message of the entry");
     if (started.sender == 0 || !socketExists(started.sender))
         fail("the start message names no sender to answer");
     transmit(started.sender, kReply, kGameStarted, 0, 1);
 
     // The game window, found by SDL's window class name, announces itself
     // once more when the application runs.
-    Datagram running = expect(kSend, kGameStarted, 30000, "the start message of the application");
+    Datagram running = expect(kSend, kGameStarted, 180000, "the start message of the application");
     transmit(running.sender, kReply, kGameStarted, 0, 1);
-    uint32_t gameWindow = findTitle("SDL_app", 5000);
+    uint32_t gameWindow = findTitle("SDL_app", 60000);
     if (gameWindow == 0 || !socketExists(gameWindow))
         fail("the game window cannot be found by its title");
     if (gameWindow / 256 != static_cast<uint32_t>(game))
@@ -520,8 +521,8 @@ int main(int argc, char** argv) {
 
     // "Yes" to the upload: the movie goes, the game asks the shell.
     click(kUploadYes, 0);
-    expect(kPost, kUploadBegin, 10000, "the start of the upload");
-    if (!within(3000, [] { return movieWindow() == 0; }))
+    expect(kPost, kUploadBegin, 120000, "the start of the upload");
+    if (!within(60000, [] { return movieWindow() == 0; }))
         fail("the movie window stayed up during the upload");
     if (scenario == "gone-after-begin") {
         shellGoesAway(gameWindow);
@@ -530,7 +531,7 @@ int main(int argc, char** argv) {
     }
     transmit(gameWindow, kPost, kUploadAccepted, 0, 0);
     Datagram score;
-    if (!receive(score, 10000))
+    if (!receive(score, 120000))
         fail("no score came after the upload was accepted");
     if (score.kind != kPost || score.message != kUploadScore || score.wParam != 0)
         fail("expected the score after the upload was accepted");

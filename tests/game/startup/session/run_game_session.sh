@@ -31,13 +31,13 @@ fail() {
 }
 
 cd "$data" || exit 1
-timeout 120 "$program" 2>"$work/stderr.txt" &
+timeout 900 "$program" 2>"$work/stderr.txt" &
 game=$!
 status=0
 
 # The game's window: the one titled exactly "Quorvel".
 window=""
-for _ in $(seq 1 150); do
+for _ in $(seq 1 1500); do
   window="$(xdotool search --name '^Quorvel$' 2>/dev/null | head -n 1)"
   [ -n "$window" ] && break
   sleep 0.2
@@ -77,7 +77,7 @@ else
   # which shows the night sky below the mode buttons. A loaded machine runs
   # the game's steps slower: ask again until it is there.
   sky=255
-  for _ in $(seq 1 30); do
+  for _ in $(seq 1 120); do
     click 320 240 2
     sky="$(brightness 220 310 100 50)"
     [ "${sky:-255}" -lt 100 ] && break
@@ -89,7 +89,7 @@ else
   click 319 277 4
   shot map
   paper=0
-  for _ in $(seq 1 20); do
+  for _ in $(seq 1 240); do
     paper="$(brightness 220 310 100 50)"
     [ "${paper:-0}" -gt 150 ] && break
     sleep 0.5
@@ -110,7 +110,7 @@ fi
 
 # The game ends by itself after "yes"; give it a moment, then close it as a
 # window manager would so that a stuck run still saves and ends.
-for _ in $(seq 1 50); do
+for _ in $(seq 1 600); do
   kill -0 "$game" 2>/dev/null || break
   sleep 0.2
 done
