@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/difficulty.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(AutoPlayer, WinsWhatCanBeWonAndOwnsUpToTheRest) {
         AutoPlayLimits limits;
         limits.maxSteps = 1500;
         limits.maxAttempts = c.winnable ? 24 : 3;
-        AutoPlayResult result = autoPlay({"", types, "", levels, 0, c.breakout}, limits);
+        AutoPlayResult result = autoPlay({"", types, "", levels, 0, c.breakout, {}}, limits);
         EXPECT_EQ(c.winnable, result.won) << c.what << ": " << result.strokeText();
         if (result.won) {
             EXPECT_FALSE(result.strokes.empty()) << c.what << ": the ball never moves unpushed";
@@ -101,6 +102,9 @@ TEST(AutoPlayer, PlaysWithLivesAndRealBombFuses) {
         {"a killing post right over the start", "0,0",
          "<obstacle name=\"exit\" origin=\"15,18\"/><obstacle name=\"hazard\" origin=\"0,7\"/>",
          false, true, true, 1},
+        {"a killing wall between the start and the exit, steered round", "0,-20",
+         "<obstacle name=\"exit\" origin=\"0,20\"/><obstacle name=\"hazardWall\" origin=\"0,8\"/>",
+         false, true, true, 0},
         {"a start walled in by killing walls", "0,0",
          "<obstacle name=\"exit\" origin=\"0,20\"/>"
          "<obstacle name=\"hazardWall\" origin=\"0,6\"/>"
@@ -128,8 +132,8 @@ TEST(AutoPlayer, PlaysWithLivesAndRealBombFuses) {
                                            "\">" + c.level + "</level></levels>");
         AutoPlayLimits limits;
         limits.maxAttempts = c.won ? 32 : 2;
-        AutoPlayResult result =
-            autoPlay({c.animations ? animations : "", types, "", levels, 0, c.breakout}, limits);
+        AutoPlayResult result = autoPlay(
+            {c.animations ? animations : "", types, "", levels, 0, c.breakout, {}}, limits);
         EXPECT_EQ(c.won, result.won) << c.what << ": " << result.strokeText();
         if (c.ballsLost >= 0) {
             EXPECT_EQ(c.ballsLost, result.ballsLost) << c.what;
@@ -138,6 +142,78 @@ TEST(AutoPlayer, PlaysWithLivesAndRealBombFuses) {
         if (!c.won && c.ballsLost == 3) {
             EXPECT_LT(result.steps, limits.maxSteps) << c.what << ": play goes on without lives";
         }
+    }
+}
+
+// A teaching page names what it teaches on its level element; the level
+// reader passes over the attribute, and the player can play the page with
+// those types taken out.
+TEST(AutoPlayer, ReadsTheTeachingMarkerAndPlaysWithoutWhatIsTaught) {
+    testsupport::ScratchFolder folder("auto-player-teaches");
+    const std::string types = folder.path() + "/obstacles.xml";
+    testsupport::writeFile(types, kTypes);
+    const std::string animations =
+        std::string(QUORVEL_BINARY_DIR) + "/data/config/animatedSprites.xml";
+    const std::string body =
+        "<obstacle name=\"bombBand\" origin=\"0,-6\"/>"
+        "<obstacle name=\"farBlock\" origin=\"0,28.5\"/></level></levels>";
+    const std::string marked = folder.path() + "/marked.xml";
+    testsupport::writeFile(marked,
+                           "<levels><level ballStart=\"0,-10\"/><level "
+                           "teaches=\"bombBand\" ballStart=\"0,-10\">" +
+                               body);
+    const std::string plain = folder.path() + "/plain.xml";
+    testsupport::writeFile(
+        plain, "<levels><level ballStart=\"0,-10\"/><level ballStart=\"0,-10\">" + body);
+    AutoPlaySource source{animations, types, "", marked, 1, true, {}};
+    EXPECT_EQ("bombBand", levelAttribute(source, "teaches"));
+    source.levelIndex = 0;
+    EXPECT_EQ("", levelAttribute(source, "teaches"));
+    source.levelIndex = 1;
+    // The marker changes nothing in the play.
+    AutoPlaySource unmarked = source;
+    unmarked.levelFile = plain;
+    const AutoPlayResult a = autoPlay(source), b = autoPlay(unmarked);
+    EXPECT_TRUE(a.won);
+    EXPECT_EQ(a.steps, b.steps);
+    EXPECT_EQ(a.strokeText(), b.strokeText());
+    source.withoutKinds = {"bombBand"};
+    AutoPlayLimits limits;
+    limits.maxAttempts = 2;
+    EXPECT_FALSE(autoPlay(source, limits).won);
+}
+
+// The trend figure of the difficulty report: ranks with ties shared, and
+// the quarters of a mode.
+TEST(Difficulty, RanksAgainstLevelIndexAndSplitsQuarters) {
+    struct Trend {
+        std::vector<double> shares;
+        double expected;
+    };
+    const Trend trends[] = {
+        {{1.0, 0.9, 0.5, 0.1}, -1.0},
+        {{0.1, 0.2, 0.3, 0.9}, 1.0},
+        {{1.0, 1.0, 1.0, 1.0}, 0.0},  // no trend in a constant series
+        // Tied shares take their mean rank: ranks 1, 2.5, 2.5, 4 against 1..4.
+        {{0.1, 0.5, 0.5, 0.9}, 0.9486833},
+        {{0.5, 0.1, 0.9, 0.3}, 0.0},
+    };
+    for (const Trend& t : trends) {
+        std::vector<double> index;
+        for (size_t i = 0; i < t.shares.size(); ++i)
+            index.push_back(static_cast<double>(i));
+        EXPECT_NEAR(t.expected, spearman(index, t.shares), 1e-6);
+    }
+    const int starts[] = {0, 26, 52, 78, 103};
+    for (int q = 0; q <= 4; ++q)
+        EXPECT_EQ(starts[q], quarterStart(q, 103)) << "quarter " << q;
+    // The same plans on every run and every level.
+    const std::vector<AutoPlan> a = seededPlans(7, 24), b = seededPlans(7, 24);
+    ASSERT_EQ(24u, a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].launch, b[i].launch);
+        EXPECT_EQ(a[i].mirrorAhead, b[i].mirrorAhead);
+        EXPECT_EQ(a[i].pick, b[i].pick);
     }
 }
 
@@ -151,17 +227,10 @@ TEST(AutoPlayer, WinsTheSampleOfTheShippedLevelsOfBothModes) {
     std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
     int normalMonsterLevels = 0;
     for (bool breakout : {false, true}) {
-        std::vector<AutoPlaySource> all;
+        const std::vector<AutoPlaySource> all = modeSources(breakout);
         std::vector<bool> monster;
-        for (const std::string& file : modeLevelFiles(breakout)) {
-            AutoPlaySource source = dataSource(file, 0, breakout);
-            const int count = levelCount(source);
-            for (int i = 0; i < count; ++i) {
-                source.levelIndex = i;
-                all.push_back(source);
-                monster.push_back(entityCount(source) > 0);
-            }
-        }
+        for (const AutoPlaySource& source : all)
+            monster.push_back(entityCount(source) > 0);
         ASSERT_FALSE(all.empty());
         const size_t spread = std::min<size_t>(10, all.size());
         std::vector<bool> chosen(monster);

@@ -10,7 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <random>
 
+#include "engine/files/attributes.h"
+#include "engine/files/xml_reader.h"
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/surface_manager.h"
 #include "tests/support/play/scripted_play.h"
@@ -49,15 +52,6 @@ float clampStroke(float v) {
 // and sides.
 const float kLaunchTurns[] = {0.5f, 0.25f, 0.75f, 0.0f, 1.0f, 0.375f, 0.625f, 1.5f};
 constexpr int kLaunchCount = sizeof kLaunchTurns / sizeof kLaunchTurns[0];
-
-// The plan of one play: every choice the search varies.
-struct Plan {
-    int launch;         // index in kLaunchTurns of the first ball's push; each
-                        // new ball after a lost one takes the next
-    float mirrorAhead;  // world units between the ball and the stroke
-    unsigned pick;      // which of the near targets to aim at first
-    bool armFirst;      // take a bomb before going for a monster
-};
 
 // Play draws nothing, but a state's picture is looked up as its type is
 // read: every picture the obstacle file names gets a small stand-in, so that
@@ -107,6 +101,14 @@ private:
     ScriptedPlay& world_;
 };
 
+void takeOut(PlayLevel& level, const std::vector<std::string>& kinds) {
+    for (int i = level.obstacleCount() - 1; i >= 0; --i) {
+        const Obstacle* o = level.obstacle(i);
+        if (!o->owner && std::find(kinds.begin(), kinds.end(), o->def->name.c_str()) != kinds.end())
+            delete static_cast<Obstacle*>(level.obstacles.removeAt(i));
+    }
+}
+
 bool breakoutCleared(ScriptedPlay& world) {
     PlayLevel& level = world.level();
     for (int i = 0; i < level.obstacleCount(); ++i) {
@@ -135,8 +137,8 @@ bool handsOut(const ObstacleState* state, const char* power) {
 // exit, a block (breakout: a block but sand); blocks only fire breaks once
 // the ball burns, and until then whatever sets it alight. The plan's pick
 // chooses among the nearest few of the first kind found.
-bool chooseTarget(ScriptedPlay& world, bool breakout, const Particle& ball, unsigned pick,
-                  bool armFirst, Vec2* target) {
+std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Particle& ball,
+                                unsigned pick, bool armFirst) {
     PlayLevel& level = world.level();
     enum { Switch, Key, Arm, Monster, Exit, Block, Fire, Burnable, Tiers };
     std::vector<std::pair<float, Vec2>> tiers[Tiers];
@@ -191,15 +193,50 @@ bool chooseTarget(ScriptedPlay& world, bool breakout, const Particle& ball, unsi
         std::sort(tier.begin(), tier.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         size_t choice = pick % std::min<size_t>(tier.size(), 3);
-        *target = tier[choice].second;
-        return true;
+        std::vector<Vec2> targets;
+        for (size_t k = 0; k < tier.size(); ++k)
+            targets.push_back(tier[(choice + k) % tier.size()].second);
+        return targets;
     }
-    return false;
+    return {};
+}
+
+// Whether the obstacle, as it is now, kills this ball at a touch.
+bool kills(const Obstacle& o, const Particle& ball) {
+    const ObstacleState* st = o.currentState();
+    if (!o.active || !st || !st->tangible || st->nodeMultiplier != 0)
+        return false;
+    return !(ball.bombLevel > 0 && st->bombableOnly) && !(ball.burning && st->burnableOnly);
+}
+
+std::vector<Obstacle*> killersOf(PlayLevel& level, const Particle& ball) {
+    std::vector<Obstacle*> found;
+    for (int i = 0; i < level.obstacleCount(); ++i)
+        if (kills(*level.obstacle(i), ball))
+            found.push_back(level.obstacle(i));
+    return found;
+}
+
+// Whether a ball of that radius can go straight from one point to the other
+// without touching a killer (with a little room to spare).
+bool clearPath(const std::vector<Obstacle*>& killers, const Vec2& from, const Vec2& to,
+               float radius) {
+    const Vec2 d = sub(to, from);
+    const float length = std::sqrt(dot(d, d));
+    const int samples = 1 + static_cast<int>(length / 0.5f);
+    for (int k = 0; k <= samples; ++k) {
+        const float t = static_cast<float>(k) / samples;
+        const Vec2 p(from.x + d.x * t, from.y + d.y * t);
+        for (Obstacle* killer : killers)
+            if (killer->touchesCircle(p, radius + 0.5f))
+                return false;
+    }
+    return true;
 }
 
 class Game {
 public:
-    Game(const AutoPlaySource& source, const Plan& plan) : source_(source), plan_(plan) {}
+    Game(const AutoPlaySource& source, const AutoPlan& plan) : source_(source), plan_(plan) {}
 
     AutoPlayResult play(int maxSteps) {
         ScriptedPlay world(1);
@@ -211,6 +248,7 @@ public:
         if (source_.levelIndex >= static_cast<int>(world.levels.size()))
             return result;
         world.levelIndex = source_.levelIndex;
+        takeOut(world.level(), source_.withoutKinds);
         world.begin();
         world.runUntilBallWaits();
         int lastStroke = -kStrokeCooldown;
@@ -227,28 +265,32 @@ public:
                 result.steps = step;
                 return result;
             }
-            if (world.stateId != ScriptedPlay::kPlayState) {
+            if (world.stateId != ScriptedPlay::kPlayState ||
+                (plan_.launchOnly && result.ballsLost > 0)) {
                 result.steps = step;
-                return result;  // the last life is gone
+                return result;  // the last life is gone, or the only launch
             }
             Particle& ball = world.balls().particles[0];
             if (field.playPhase == Playfield::kPlaying && !ball.isFree()) {
                 Vec2 velocity = sub(ball.position, ball.previous);
-                if (field.launchPending || dot(velocity, velocity) < 1e-6f) {
+                if (plan_.launchOnly && !result.strokes.empty()) {
+                    // Hands off after the launch.
+                } else if (field.launchPending || dot(velocity, velocity) < 1e-6f) {
                     // Push the waiting ball the plan's way: ink just behind it.
                     if (step - lastStroke >= kStrokeCooldown) {
                         const float angle =
-                            kLaunchTurns[(plan_.launch + result.ballsLost) % kLaunchCount] * kPi;
+                            (kLaunchTurns[(plan_.launch + result.ballsLost) % kLaunchCount] +
+                             plan_.launchOffset) *
+                            kPi;
                         Vec2 back(ball.position.x - std::cos(angle) * 1.5f,
                                   ball.position.y - std::sin(angle) * 1.5f);
                         lay(world, result, step, back, back);
                         lastStroke = step;
                     }
                 } else if (step - lastStroke >= kStrokeCooldown) {
-                    Vec2 target;
-                    if (chooseTarget(world, source_.breakout, ball, turn, plan_.armFirst,
-                                     &target) &&
-                        aim(world, result, step, ball.position, unit(velocity), target)) {
+                    const std::vector<Vec2> targets =
+                        chooseTargets(world, source_.breakout, ball, turn, plan_.armFirst);
+                    if (steer(world, result, step, ball, unit(velocity), targets)) {
                         lastStroke = step;
                         ++turn;
                     }
@@ -261,6 +303,38 @@ public:
     }
 
 private:
+    // Sends the ball at the first of the targets; whether a stroke was laid.
+    // Where something kills the ball, a target counts only when the ball's
+    // way there (straight on, or by the mirror) keeps clear of it; the next
+    // target of the kind is tried, and with none clear a ball heading into
+    // a killer is sent back the way it came.
+    bool steer(ScriptedPlay& world, AutoPlayResult& result, int step, const Particle& ball,
+               const Vec2& in, const std::vector<Vec2>& targets) {
+        const std::vector<Obstacle*> killers = killersOf(world.level(), ball);
+        if (killers.empty())
+            return !targets.empty() && aim(world, result, step, ball.position, in, targets[0]);
+        const float r = ball.radius;
+        for (const Vec2& target : targets) {
+            if (dot(unit(sub(target, ball.position)), in) > kOnCourse &&
+                clearPath(killers, ball.position, target, r))
+                return false;  // on its way
+            const Vec2 mirror = mirrorPoint(ball.position, in);
+            if (clearPath(killers, ball.position, mirror, r) &&
+                clearPath(killers, mirror, target, r) &&
+                aim(world, result, step, ball.position, in, target))
+                return true;
+        }
+        const Vec2 ahead(ball.position.x + in.x * 10, ball.position.y + in.y * 10);
+        if (clearPath(killers, ball.position, ahead, r))
+            return false;
+        const Vec2 back(ball.position.x - in.x * 10, ball.position.y - in.y * 10);
+        return aim(world, result, step, ball.position, in, back);
+    }
+
+    Vec2 mirrorPoint(const Vec2& ball, const Vec2& in) const {
+        return Vec2(ball.x + in.x * plan_.mirrorAhead, ball.y + in.y * plan_.mirrorAhead);
+    }
+
     // Lays a mirror ahead of the ball that sends it at the target; false
     // when the ball is already on its way there or the mirror would lie
     // outside the stroke area.
@@ -269,7 +343,7 @@ private:
         Vec2 toTarget = unit(sub(target, ball));
         if (dot(toTarget, in) > kOnCourse)
             return false;
-        Vec2 mirror(ball.x + in.x * plan_.mirrorAhead, ball.y + in.y * plan_.mirrorAhead);
+        const Vec2 mirror = mirrorPoint(ball, in);
         if (std::fabs(mirror.x) > kStrokeLimit - 2 || std::fabs(mirror.y) > kStrokeLimit - 2)
             return false;
         Vec2 out = unit(sub(target, mirror));
@@ -293,7 +367,7 @@ private:
     }
 
     const AutoPlaySource& source_;
-    Plan plan_;
+    AutoPlan plan_;
 };
 
 }  // namespace
@@ -321,13 +395,48 @@ AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limi
                     if (attempt >= limits.maxAttempts)
                         return last;
                     ++attempt;
-                    Game game(source, Plan{launch, ahead, pick, armFirst});
+                    AutoPlan plan;
+                    plan.launch = launch;
+                    plan.mirrorAhead = ahead;
+                    plan.pick = pick;
+                    plan.armFirst = armFirst;
+                    Game game(source, plan);
                     last = game.play(limits.maxSteps);
                     last.attempts = attempt;
                     if (last.won)
                         return last;
                 }
     return last;
+}
+
+AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int maxSteps) {
+    Game game(source, plan);
+    AutoPlayResult result = game.play(maxSteps);
+    result.attempts = 1;
+    return result;
+}
+
+int launchDirectionCount() {
+    return kLaunchCount;
+}
+
+std::vector<AutoPlan> seededPlans(unsigned seed, int count) {
+    // The engine's own draws are not used: they would move the world's
+    // random sequence. mt19937's sequence is fixed by the standard; the
+    // mapping to numbers here is our own, so it is the same everywhere.
+    std::mt19937 draw(seed);
+    auto fraction = [&draw] { return static_cast<float>(draw() >> 8) / 16777216.0f; };
+    std::vector<AutoPlan> plans;
+    for (int i = 0; i < count; ++i) {
+        AutoPlan plan;
+        plan.launch = static_cast<int>(draw() % kLaunchCount);
+        plan.launchOffset = (fraction() - 0.5f) / 8.0f;  // within 11 degrees
+        plan.mirrorAhead = 2.5f + 2.0f * fraction();
+        plan.pick = draw() % 3;
+        plan.armFirst = draw() % 2 == 1;
+        plans.push_back(plan);
+    }
+    return plans;
 }
 
 namespace {
@@ -344,6 +453,42 @@ int measureLevels(const AutoPlaySource& source, Measure measure) {
 }
 
 }  // namespace
+
+void inspectLevels(const AutoPlaySource& source, const std::function<void(int, PlayLevel&)>& look) {
+    measureLevels(source, [&look](const auto& levels) {
+        for (size_t i = 0; i < levels.size(); ++i)
+            look(static_cast<int>(i), *levels[i]);
+        return 0;
+    });
+}
+
+namespace {
+
+// Keeps one attribute of the n-th level element of a file.
+class LevelAttributeReader : public XMLHandler {
+public:
+    LevelAttributeReader(int index, const char* name) : index_(index), name_(name) {}
+    void startElement(const String& name, StringMap& attributes) override {
+        if (!name.equals("level") || seen_++ != index_)
+            return;
+        if (const char* text = attributeText(attributes, name_))
+            value = text;
+    }
+    std::string value;
+
+private:
+    int index_;
+    const char* name_;
+    int seen_ = 0;
+};
+
+}  // namespace
+
+std::string levelAttribute(const AutoPlaySource& source, const char* name) {
+    LevelAttributeReader reader(source.levelIndex, name);
+    reader.parseFile(String(source.levelFile.c_str()));
+    return reader.value;
+}
 
 int levelCount(const AutoPlaySource& source) {
     return measureLevels(source,
@@ -364,7 +509,8 @@ AutoPlaySource dataSource(const std::string& levelFile, int levelIndex, bool bre
                           "config/entities.xml",
                           levelFile,
                           levelIndex,
-                          breakout};
+                          breakout,
+                          {}};
 }
 
 std::vector<std::string> modeLevelFiles(bool breakout) {
@@ -378,4 +524,22 @@ std::vector<std::string> modeLevelFiles(bool breakout) {
     std::sort(files.begin(), files.end());
     files.push_back("config/levelsBreakout_cn.xml");
     return files;
+}
+
+std::vector<AutoPlaySource> modeSources(bool breakout) {
+    std::vector<AutoPlaySource> sources;
+    for (const std::string& file : modeLevelFiles(breakout)) {
+        AutoPlaySource source = dataSource(file, 0, breakout);
+        const int count = levelCount(source);
+        for (int i = 0; i < count; ++i) {
+            source.levelIndex = i;
+            sources.push_back(source);
+        }
+    }
+    return sources;
+}
+
+std::string sourceName(const AutoPlaySource& source) {
+    return std::filesystem::path(source.levelFile).filename().string() + "#" +
+           std::to_string(source.levelIndex);
 }

@@ -7,6 +7,7 @@
 // bounded number of fixed steps. What it played is kept, so that a win can
 // be printed and replayed.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct AutoPlaySource {
     std::string levelFile;
     int levelIndex = 0;     // within the level file
     bool breakout = false;  // won by breaking every block but sand
+    // Obstacle types taken out of the level before play (not monster parts).
+    std::vector<std::string> withoutKinds;
 };
 
 // A level of the data folder (the current folder), read with the data
@@ -45,12 +48,32 @@ struct AutoPlayResult {
     std::string strokeText() const;
 };
 
+// The plan of one play: every choice the search varies.
+struct AutoPlan {
+    int launch = 0;            // which of the launch directions pushes the first
+                               // ball; each new ball after a lost one takes the next
+    float launchOffset = 0;    // turned further by this many half turns
+    float mirrorAhead = 3.0f;  // world units between the ball and the stroke
+    unsigned pick = 0;         // which of the near targets to aim at first
+    bool armFirst = false;     // take a bomb before going for a monster
+    bool launchOnly = false;   // one launch stroke and no other input
+};
+
+// How many launch directions there are (up, then the diagonals and sides).
+int launchDirectionCount();
+
+// A fixed set of plans drawn from the seed: the same on every machine.
+std::vector<AutoPlan> seededPlans(unsigned seed, int count);
+
 struct AutoPlayLimits {
     int maxSteps = 3000;   // per play: 100 seconds of the game's clock
     int maxAttempts = 32;  // plays tried before the level is called lost
 };
 
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits = {});
+
+// One play of one plan (attempts is 1).
+AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int maxSteps = 3000);
 
 // How many levels a level file holds (read as the game reads it).
 int levelCount(const AutoPlaySource& source);
@@ -61,3 +84,14 @@ int entityCount(const AutoPlaySource& source);
 // data folder: normal "config/levels_cn.xml"; breakout every "*.xml" of
 // "levelsBreak" by name, then "config/levelsBreakout_cn.xml".
 std::vector<std::string> modeLevelFiles(bool breakout);
+// Every level of a mode of the data folder, in the game's order.
+std::vector<AutoPlaySource> modeSources(bool breakout);
+// Reads the source's level file as the game does, with its types, and shows
+// each level in file order (index within the file, the level as read).
+class PlayLevel;
+void inspectLevels(const AutoPlaySource& source, const std::function<void(int, PlayLevel&)>& look);
+// An attribute of the source's level element as the file gives it (the
+// level reader passes over attributes it does not know); empty when absent.
+std::string levelAttribute(const AutoPlaySource& source, const char* name);
+// "file#index" of a source's level.
+std::string sourceName(const AutoPlaySource& source);

@@ -1,9 +1,11 @@
 // Plays levels of the data folder with the automated player and prints a
 // table: level, won or not, fixed steps, strokes, balls lost, lives left,
-// attempts, seconds taken; with
-// --strokes also the strokes of each play.
+// attempts, seconds taken; with --strokes also the strokes of each play.
+// With --measure it measures difficulty instead: a fixed, seeded set of
+// plans on every level, and the launch alone, as Markdown tables.
 //
 // Usage: quorvel_autoplay DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]
+//        quorvel_autoplay DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]
 
 #include <SDL.h>
 
@@ -16,20 +18,84 @@
 #include <vector>
 
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/difficulty.h"
+
+namespace {
+
+int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first, int last,
+            bool showStrokes) {
+    std::printf("%-5s %-4s %6s %7s %10s %10s %8s %7s  %s\n", "level", "won", "steps", "strokes",
+                "balls lost", "lives left", "attempts", "seconds", "file");
+    int played = 0, wins = 0, ballsLost = 0, attempts = 0;
+    double totalSeconds = 0;
+    for (int number = 0; number < static_cast<int>(levels.size()); ++number) {
+        if (number < first || number > last)
+            continue;
+        auto start = std::chrono::steady_clock::now();
+        AutoPlayResult result = autoPlay(levels[number]);
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++played;
+        wins += result.won;
+        ballsLost += result.ballsLost;
+        attempts += result.attempts;
+        totalSeconds += seconds;
+        std::printf("%-5d %-4s %6d %7zu %10d %10d %8d %7.3f  %s\n", number,
+                    result.won ? "yes" : "no", result.steps, result.strokes.size(),
+                    result.ballsLost, result.livesLeft, result.attempts, seconds,
+                    sourceName(levels[number]).c_str());
+        if (showStrokes)
+            std::printf("      %s\n", result.strokeText().c_str());
+        std::fflush(stdout);
+    }
+    std::printf("%s: %d of %d levels won, %d balls lost, %d attempts, %.1f seconds\n",
+                breakout ? "breakout" : "normal", wins, played, ballsLost, attempts, totalSeconds);
+    return wins == played ? 0 : 1;
+}
+
+int measure(const std::vector<AutoPlaySource>& levels, bool breakout, int planCount,
+            unsigned seed) {
+    const std::vector<AutoPlan> plans = seededPlans(seed, planCount);
+    std::vector<LevelDifficulty> measured;
+    for (const AutoPlaySource& level : levels) {
+        measured.push_back(measureLevel(level, plans));
+        measured.back().name = sourceName(level);
+        std::fprintf(stderr, ".");
+    }
+    std::fprintf(stderr, "\n");
+    std::printf("%s", difficultyReport(std::string(breakout ? "breakout" : "normal") + " (" +
+                                           std::to_string(planCount) + " plans, seed " +
+                                           std::to_string(seed) + ")",
+                                       measured)
+                          .c_str());
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]\n",
-                     argv[0]);
-        return 2;
-    }
     std::vector<const char*> args;
-    bool showStrokes = false;
+    bool showStrokes = false, measuring = false;
+    int planCount = 24;
+    unsigned seed = 2026;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--strokes") == 0)
             showStrokes = true;
+        else if (std::strcmp(argv[i], "--measure") == 0)
+            measuring = true;
+        else if (std::strcmp(argv[i], "--plans") == 0 && i + 1 < argc)
+            planCount = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else
             args.push_back(argv[i]);
+    }
+    if (args.size() < 2 || planCount < 1) {
+        std::fprintf(stderr,
+                     "usage: %s DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]\n"
+                     "       %s DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]\n",
+                     argv[0], argv[0]);
+        return 2;
     }
     std::filesystem::current_path(args[0]);
     const bool breakout = std::strcmp(args[1], "breakout") == 0;
@@ -37,39 +103,9 @@ int main(int argc, char** argv) {
     const int last = args.size() > 3 ? std::atoi(args[3]) : 1 << 20;
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
-
-    std::printf("%-5s %-4s %6s %7s %10s %10s %8s %7s  %s\n", "level", "won", "steps", "strokes",
-                "balls lost", "lives left", "attempts", "seconds", "file");
-    int number = 0, played = 0, wins = 0, ballsLost = 0, attempts = 0;
-    double totalSeconds = 0;
-    for (const std::string& file : modeLevelFiles(breakout)) {
-        AutoPlaySource source = dataSource(file, 0, breakout);
-        const int count = levelCount(source);
-        for (int i = 0; i < count; ++i, ++number) {
-            if (number < first || number > last)
-                continue;
-            source.levelIndex = i;
-            auto start = std::chrono::steady_clock::now();
-            AutoPlayResult result = autoPlay(source);
-            double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            ++played;
-            wins += result.won;
-            ballsLost += result.ballsLost;
-            attempts += result.attempts;
-            totalSeconds += seconds;
-            std::printf("%-5d %-4s %6d %7zu %10d %10d %8d %7.3f  %s\n", number,
-                        result.won ? "yes" : "no", result.steps, result.strokes.size(),
-                        result.ballsLost, result.livesLeft, result.attempts, seconds,
-                        (std::filesystem::path(file).filename().string() + "#" + std::to_string(i))
-                            .c_str());
-            if (showStrokes)
-                std::printf("      %s\n", result.strokeText().c_str());
-            std::fflush(stdout);
-        }
-    }
-    std::printf("%s: %d of %d levels won, %d balls lost, %d attempts, %.1f seconds\n",
-                breakout ? "breakout" : "normal", wins, played, ballsLost, attempts, totalSeconds);
+    const std::vector<AutoPlaySource> levels = modeSources(breakout);
+    const int status = measuring ? measure(levels, breakout, planCount, seed)
+                                 : playAll(levels, breakout, first, last, showStrokes);
     SDL_Quit();
-    return wins == played ? 0 : 1;
+    return status;
 }
