@@ -223,12 +223,19 @@ std::vector<std::string> words(const std::string& text) {
 
 TEST_F(DataFolder, EachTeachingPageIsWonOnlyWithWhatItTeaches) {
     for (bool breakout : {false, true}) {
-        int marked = 0;
+        // The pages are found first and played afterwards: a play reads the
+        // types afresh and drops them when done, under the levels being
+        // looked through.
+        struct Page {
+            AutoPlaySource source;
+            std::string name;
+            std::vector<std::string> taught;
+        };
+        std::vector<Page> pages;
         eachLevel(breakout, [&](int number, const AutoPlaySource& source, PlayLevel& level) {
             const std::vector<std::string> taught = words(levelAttribute(source, "teaches"));
             if (taught.empty())
                 return;
-            ++marked;
             const std::string page = std::string(breakout ? "breakout" : "normal") + " level " +
                                      std::to_string(number) + " (" + sourceName(source) +
                                      ") teaching " + levelAttribute(source, "teaches");
@@ -237,18 +244,21 @@ TEST_F(DataFolder, EachTeachingPageIsWonOnlyWithWhatItTeaches) {
                 present += std::find(taught.begin(), taught.end(),
                                      level.obstacle(i)->def->name.c_str()) != taught.end();
             EXPECT_LT(0, present) << page << ": the level holds none of what it teaches";
-            const AutoPlayResult with = autoPlay(source);
-            EXPECT_TRUE(with.won) << page << ": not won";
-            AutoPlaySource without = source;
-            without.withoutKinds = taught;
+            pages.push_back({source, page, taught});
+        });
+        for (const Page& page : pages) {
+            const AutoPlayResult with = autoPlay(page.source);
+            EXPECT_TRUE(with.won) << page.name << ": not won";
+            AutoPlaySource without = page.source;
+            without.withoutKinds = page.taught;
             const AutoPlayResult bare = autoPlay(without);
             EXPECT_FALSE(bare.won)
-                << page << ": won without what it teaches, strokes " << bare.strokeText();
-            std::printf("%s: %s; without it %s\n", page.c_str(), with.won ? "won" : "lost",
+                << page.name << ": won without what it teaches, strokes " << bare.strokeText();
+            std::printf("%s: %s; without it %s\n", page.name.c_str(), with.won ? "won" : "lost",
                         bare.won ? "won" : "lost");
-        });
-        EXPECT_LT(0, marked) << (breakout ? "breakout" : "normal")
-                             << ": no level says what it teaches (teaches=\"...\")";
+        }
+        EXPECT_LT(0u, pages.size()) << (breakout ? "breakout" : "normal")
+                                    << ": no level says what it teaches (teaches=\"...\")";
     }
 }
 
