@@ -509,9 +509,11 @@ void addMonsterBombs(std::ostringstream& out, Field& field, Random& random, Mons
     Piece bomb, great;
     bomb.add("inkwellBomb", 0, 0);
     great.add("inkwellBombSuper", 0, 0);
+    // The rock monster's bombs wait just above it, within a fuse's run.
     const int lowRow = monster == RockMonster ? 3 : 0;
+    const int highRow = monster == RockMonster ? 4 : kRows - 1;
     for (int k = 0; k < kMonsterBombs[monster]; ++k)
-        placeInCell(field, random, monster == Medusa && k % 2 ? great : bomb, out, lowRow);
+        placeInCell(field, random, monster == Medusa && k % 2 ? great : bomb, out, lowRow, highRow);
 }
 
 // ---- Levels ----
@@ -595,7 +597,7 @@ std::string designLevel(const LevelPlan& plan) {
     std::vector<Vec2f> guarded;  // what the ball must reach, in order of need
     // A monster level's danger is its monster: half the hazards in the
     // normal mode, none but the floor in breakout.
-    int hazards = plan.breakout ? 1 + static_cast<int>(d * 3.5f) : 1 + static_cast<int>(d * 3.0f);
+    int hazards = 1 + static_cast<int>(d * 4.0f);
     if (withMonster)
         hazards = plan.breakout ? 0 : hazards / 2;
     if (!plan.breakout) {
@@ -638,13 +640,20 @@ std::string designLevel(const LevelPlan& plan) {
         if (!tip)
             tip = locked ? "拿齐金钥匙，门锁才开" : "点亮钥石，再进出口";
         // Spikes grow along the floor as the levels go on, never under the
-        // ball's start.
-        const int strips = d > 0.4f ? static_cast<int>((d - 0.4f) * 6.0f) : 0;
-        for (int k = 0; k < strips; ++k) {
-            Piece strip;
-            strip.add("spikes", 0, 0);
-            const float x = (random.chance(50) ? -1.0f : 1.0f) * (8.5f + random.below(15));
-            field.tryAdd(strip.movedBy(x, -25.2f), body);
+        // ball's start, until the whole floor is spiked as in breakout: a
+        // ball that no stroke saves is lost.
+        const int strips = 8 + static_cast<int>(d * 20.0f);
+        if (strips >= 12) {
+            Piece floor;
+            floor.add("spikeFloor", 0, -25.6f);
+            field.tryAdd(floor, body, 0.0f);
+        } else {
+            for (int k = 0; k < strips; ++k) {
+                Piece strip;
+                strip.add("spikes", 0, 0);
+                const float x = (random.chance(50) ? -1.0f : 1.0f) * (6.0f + random.below(18));
+                field.tryAdd(strip.movedBy(x, -25.2f), body);
+            }
         }
     } else {
         // Breakout: rows of the region's blocks across the top, and the
@@ -664,7 +673,7 @@ std::string designLevel(const LevelPlan& plan) {
     // beside the switch and the keys.
     for (int k = 0; k < hazards; ++k) {
         const char* kind = hazardKind(region, random);
-        const bool nearNeed = !guarded.empty() && random.below(100) < static_cast<int>(d * 50);
+        const bool nearNeed = !guarded.empty() && random.below(100) < static_cast<int>(d * 70);
         if (nearNeed && guard(field, random, kind,
                               guarded[random.below(static_cast<int>(guarded.size()))], 1.5f, body))
             continue;
