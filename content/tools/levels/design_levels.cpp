@@ -642,7 +642,7 @@ std::string designLevel(const LevelPlan& plan) {
         // Spikes grow along the floor as the levels go on, never under the
         // ball's start, until the whole floor is spiked as in breakout: a
         // ball that no stroke saves is lost.
-        const int strips = 8 + static_cast<int>(d * 20.0f);
+        const int strips = 10 + static_cast<int>(d * 20.0f);
         if (strips >= 12) {
             Piece floor;
             floor.add("spikeFloor", 0, -25.6f);
