@@ -12,7 +12,7 @@ rounds="${2:-4}"
 variants="$here/content/levels/variants.txt"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 for ((round = 1; round <= rounds; ++round)); do
-    cmake --build "$build" -j4 --target quorvel_data quorvel_autoplay >/dev/null || exit 2
+    cmake --build "$build" -j3 --target quorvel_data quorvel_autoplay >/dev/null || exit 2
     lost=()
     for mode in normal breakout; do
         while read -r level won _; do

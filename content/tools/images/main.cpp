@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     paintObstacles(s);
     paintObstacleKinds(s);
     paintMonsters(s);
+    paintHazards(s);
     paintAdverts(s);
     return s.finish() ? 0 : 1;
 }

@@ -11,6 +11,7 @@ void paintSprites(studio::Studio& s);        // cursors, icon, balls, ink, parti
 void paintObstacles(studio::Studio& s);      // blocks, gems, keys, exit, fixtures
 void paintObstacleKinds(studio::Studio& s);  // region blocks, switches, bombs, characters, sun
 void paintMonsters(studio::Studio& s);       // the monsters' parts
+void paintHazards(studio::Studio& s);        // thorns, ink pit, spikes, spiked floor
 void paintAdverts(studio::Studio& s);        // the default advertisement files
 
 // The archive entries of the pictures: "menu\NAME.png" for the menus and

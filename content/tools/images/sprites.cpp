@@ -233,6 +233,16 @@ void paintParticles(Studio& s) {
     s.save(spriteEntry("sparkleStar"), sparkle, true);
     s.save(spriteEntry("sparkleDot"), glow(8, pal::white, 1.0f), true);
     s.save(spriteEntry("glowDot"), glow(14, art::rgb(0xfff4d0), 0.9f), true);
+    // The air's motes stay well under a ball's size and colour, so that no
+    // one takes them for an extra ball: forest pollen, a pale green speck;
+    // the sky's, a small lilac star.
+    s.save(spriteEntry("motePollen"), glow(6, art::rgb(0xd8f0a0), 0.8f), true);
+    Canvas mote(9, 9);
+    mote.fillShape(art::circle(4.5f, 4.5f, 4.5f),
+                   art::radial({4.5f, 4.5f}, 4.5f, art::withAlpha(art::rgb(0xb8a8ff), 0.45f),
+                               art::withAlpha(art::rgb(0xb8a8ff), 0)));
+    mote.fillShape(star(4.5f, 4.5f, 4.2f, 1.0f, 4), art::withAlpha(art::rgb(0xe4dcff), 0.9f));
+    s.save(spriteEntry("moteStar"), mote, true);
     Canvas smoke(28, 28);
     // Subtracted from the ground: a grey that darkens by up to a third.
     smoke.fillShape(blot(14, 14, 10, 1100, 0.25f),

@@ -92,52 +92,85 @@ const Region kRegions[] = {
      {"繁星为你喝彩！", "云朵托起了你。", "月亮笑了。"}},
 };
 
-const char* const kChineseDigits[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+// ---- Where pieces stand ----
 
-std::string chineseNumber(int n) {
-    if (n < 10)
-        return kChineseDigits[n];
-    if (n < 20)
-        return std::string("十") + (n % 10 ? kChineseDigits[n % 10] : "");
-    if (n < 100)
-        return std::string(kChineseDigits[n / 10]) + "十" + (n % 10 ? kChineseDigits[n % 10] : "");
-    return std::string(kChineseDigits[n / 100]) + "百" +
-           (n % 100 == 0 ? "" : (n % 100 < 10 ? std::string("零") : std::string())) +
-           (n % 100 == 0 ? "" : (n % 100 < 10 ? kChineseDigits[n % 10] : chineseNumber(n % 100)));
+// Half sizes of every kind the designer places, as the obstacle file gives
+// them (a sphere's radius both ways, a capsule's reach along its axis).
+struct Kind {
+    const char* name;
+    float halfWidth, halfHeight;
+};
+const Kind kKinds[] = {
+    {"blockStone", 2, 1},     {"blockGold", 2, 1},        {"sandBlock", 2, 1},
+    {"blockIce", 2, 1},       {"blockForest", 2, 1},      {"blockSnow", 2, 1},
+    {"blockDesert", 2, 1},    {"blockJungle", 2, 1},      {"blockSky", 2, 1},
+    {"blockNight", 2, 1},     {"gemGreen", 1.25f, 1.25f}, {"gemBlue", 1.25f, 1.25f},
+    {"gemRed", 1.25f, 1.25f}, {"gemDispenser", 2, 2},     {"keyStone", 1.5f, 1.5f},
+    {"keyGold", 1.5f, 1.5f},  {"exit", 2.5f, 2.5f},       {"exitLocked", 2.5f, 2.5f},
+    {"trigger", 1.5f, 1.5f},  {"triggeredDoor", 1, 3},    {"oneWayPipe", 1.5f, 4},
+    {"firecracker", 1, 1.5f}, {"powderKeg", 2, 2},        {"fountain", 2, 2},
+    {"sun", 2.5f, 2.5f},      {"postBrass", 1.5f, 1.5f},  {"wallWalnut", 4, 0.75f},
+    {"logBirch", 5, 1},       {"cloudPlatform", 3, 1},    {"starOrbit", 1.25f, 1.25f},
+    {"thorns", 3.8f, 0.8f},   {"inkPit", 2, 2},           {"spikes", 2, 0.6f},
+    {"spikeFloor", 26, 0.6f},
+};
+constexpr float kInkwellRadius = 3.0f;
+constexpr float kCharacterHalfWidth = 2.0f, kCharacterHalfHeight = 1.0f;
+
+struct Vec2f {
+    float x, y;
+};
+
+struct Box {
+    float left, bottom, right, top;
+};
+
+bool overlaps(const Box& a, const Box& b, float margin) {
+    return a.left < b.right + margin && b.left < a.right + margin && a.bottom < b.top + margin &&
+           b.bottom < a.top + margin;
 }
 
-// The field is split into cells so that building blocks never overlap:
-// six columns of 8 units and six rows of 6 units above the ball's start,
-// which keeps the bottom band clear for the first strokes.
-constexpr int kColumns = 6, kRows = 6;
-float cellX(int column) {
-    return -20.0f + column * 8.0f;
-}
-float cellY(int row) {
-    return -6.0f + row * 5.5f;
-}
+struct Placed {
+    std::string name;
+    float x, y;
+    int rotation;       // degrees
+    std::string extra;  // further attributes (path, trigger, flip)
+};
 
-class Layout {
-public:
-    explicit Layout(Random& random) : random_(random) {}
-    // A free cell, taken; false when none is left.
-    bool take(int* column, int* row, int minRow = 0) {
-        for (int tries = 0; tries < 60; ++tries) {
-            int c = random_.below(kColumns), r = minRow + random_.below(kRows - minRow);
-            if (!used_[c][r]) {
-                used_[c][r] = true;
-                *column = c;
-                *row = r;
-                return true;
+Box boxOf(const Placed& p) {
+    float w = 2, h = 2;
+    if (p.name.compare(0, 7, "inkwell") == 0) {
+        w = h = kInkwellRadius;
+    } else if (p.name.size() > 5 && p.name.compare(p.name.size() - 5, 5, "Block") == 0) {
+        w = kCharacterHalfWidth;
+        h = kCharacterHalfHeight;
+    } else {
+        for (const Kind& kind : kKinds)
+            if (p.name == kind.name) {
+                w = kind.halfWidth;
+                h = kind.halfHeight;
             }
-        }
-        return false;
     }
-    void mark(int column, int row) { used_[column][row] = true; }
+    const int turn = ((p.rotation % 360) + 360) % 360;
+    if (turn == 90 || turn == 270) {
+        std::swap(w, h);
+    } else if (turn % 90 != 0) {
+        w = h = std::sqrt(w * w + h * h);
+    }
+    return {p.x - w, p.y - h, p.x + w, p.y + h};
+}
 
-private:
-    Random& random_;
-    bool used_[kColumns][kRows] = {};
+// A building block: obstacles that stand together, the paths they ride on,
+// and the room their movement sweeps.
+struct Piece {
+    std::vector<Placed> parts;
+    std::vector<std::string> paths;  // XML of "path" and "node" elements
+    std::vector<Box> sweeps;
+    void add(const std::string& name, float x, float y, int rotation = 0,
+             const std::string& extra = "") {
+        parts.push_back({name, x, y, rotation, extra});
+    }
+    Piece movedBy(float dx, float dy) const;
 };
 
 std::string point(float x, float y) {
@@ -146,15 +179,116 @@ std::string point(float x, float y) {
     return text;
 }
 
-void obstacle(std::ostringstream& out, const std::string& name, float x, float y,
-              const std::string& extra = "") {
-    out << "    <obstacle name=\"" << name << "\" origin=\"" << point(x, y) << "\"" << extra
-        << "/>\n";
+Piece Piece::movedBy(float dx, float dy) const {
+    Piece moved = *this;
+    for (Placed& p : moved.parts) {
+        p.x += dx;
+        p.y += dy;
+    }
+    for (Box& b : moved.sweeps)
+        b = {b.left + dx, b.bottom + dy, b.right + dx, b.top + dy};
+    // Paths are written at their final place by the piece's maker; a moved
+    // piece carries its node text along by rewriting the origins.
+    for (std::string& path : moved.paths) {
+        std::string out;
+        size_t at = 0;
+        const std::string key = "origin=\"";
+        for (size_t found = path.find(key); found != std::string::npos;
+             found = path.find(key, at)) {
+            out += path.substr(at, found + key.size() - at);
+            const size_t end = path.find('"', found + key.size());
+            float x = 0, y = 0;
+            std::sscanf(path.c_str() + found + key.size(), "%f,%f", &x, &y);
+            out += point(x + dx, y + dy);
+            at = end;
+        }
+        out += path.substr(at);
+        path = out;
+    }
+    return moved;
 }
 
-// The kinds a level of this difficulty may add, by building block.
+// The square of play, and what is already placed in it: a piece goes in
+// only where it touches nothing placed before (moving pieces count with the
+// room they sweep), so no two fixed pieces ever overlap.
+class Field {
+public:
+    static constexpr float kMargin = 0.6f;
+    static constexpr float kHalf = 25.5f;
+
+    bool fits(const Piece& piece, float margin = kMargin) const {
+        std::vector<Box> boxes = piece.sweeps;
+        for (const Placed& p : piece.parts)
+            boxes.push_back(boxOf(p));
+        for (const Box& b : boxes) {
+            if (b.left < -kHalf - 0.7f || b.right > kHalf + 0.7f || b.bottom < -kHalf - 0.7f)
+                return false;
+            for (const Box& t : taken_)
+                if (overlaps(b, t, margin))
+                    return false;
+        }
+        return true;
+    }
+    // Room no piece may take (the ball's start, a monster's body).
+    void reserve(const Box& box) { taken_.push_back(box); }
+    void add(const Piece& piece, std::ostringstream& out) {
+        for (const Box& b : piece.sweeps)
+            taken_.push_back(b);
+        for (const std::string& path : piece.paths)
+            out << path;
+        for (const Placed& p : piece.parts) {
+            taken_.push_back(boxOf(p));
+            out << "    <obstacle name=\"" << p.name << "\" origin=\"" << point(p.x, p.y) << "\"";
+            if (p.rotation != 0)
+                out << " rotation=\"" << p.rotation << "\"";
+            out << p.extra << "/>\n";
+        }
+    }
+    bool tryAdd(const Piece& piece, std::ostringstream& out, float margin = kMargin) {
+        if (!fits(piece, margin))
+            return false;
+        add(piece, out);
+        return true;
+    }
+
+private:
+    std::vector<Box> taken_;
+};
+
+// Cells over the whole square: six columns of 8 units and eight rows of
+// 5.4 from the floor to the top. A piece goes to a free cell's middle,
+// shifted a little so that no two levels line up alike.
+constexpr int kColumns = 6, kRows = 8;
+float cellX(int column) {
+    return -20.0f + column * 8.0f;
+}
+float cellY(int row) {
+    return -19.0f + row * 5.4f;
+}
+
+// Puts the piece (made around the origin) into a random free cell of the
+// rows given; false when none takes it.
+bool placeInCell(Field& field, Random& random, const Piece& piece, std::ostringstream& out,
+                 int lowRow = 0, int highRow = kRows - 1, Vec2f* at = nullptr) {
+    for (int tries = 0; tries < 48; ++tries) {
+        const int c = random.below(kColumns);
+        const int r = lowRow + random.below(highRow - lowRow + 1);
+        const float x = cellX(c) + (random.below(21) - 10) / 10.0f;
+        const float y = cellY(r) + (random.below(11) - 5) / 10.0f;
+        Piece moved = piece.movedBy(x, y);
+        if (field.tryAdd(moved, out)) {
+            if (at)
+                *at = {x, y};
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- The building blocks ----
+
 enum Block {
-    BlockRow,        // a row of the region's blocks
+    BlockRow,        // a pair of the region's blocks
     BlockStone,      // two-stroke stones
     BlockGems,       // a few gems
     BlockDispenser,  // the gem dispenser
@@ -184,86 +318,87 @@ struct LevelPlan {
     bool breakout;
     int index;      // within the mode
     int generated;  // index among the generated levels of the mode
+    int count;      // generated levels of the mode
     int variant;
     int demoSlot;  // -1: not a preview
 };
 
-void addBlock(std::ostringstream& out, Block block, Layout& layout, Random& random,
-              const Region& region, int* pathCount) {
-    int c = 0, r = 0;
-    if (!layout.take(&c, &r))
-        return;
-    const float x = cellX(c), y = cellY(r);
+Piece makeBlock(Block block, Random& random, const Region& region, int* pathCount) {
+    Piece piece;
     switch (block) {
         case BlockRow:
-            obstacle(out, region.block, x - 2, y);
-            obstacle(out, region.block, x + 2, y);
+            piece.add(region.block, -2.1f, 0);
+            piece.add(region.block, 2.1f, 0);
             break;
         case BlockStone:
-            obstacle(out, "blockStone", x - 2, y);
-            obstacle(out, random.chance(50) ? "blockStone" : region.block, x + 2, y);
+            piece.add("blockStone", -2.1f, 0);
+            piece.add(random.chance(50) ? "blockStone" : region.block, 2.1f, 0);
             break;
         case BlockGems:
-            obstacle(out, kGems[random.below(3)], x - 2, y);
-            obstacle(out, kGems[random.below(3)], x + 2, y);
+            piece.add(kGems[random.below(3)], -2, 0);
+            piece.add(kGems[random.below(3)], 2, random.below(3) - 1.0f);
             break;
         case BlockDispenser:
-            obstacle(out, "gemDispenser", x, y);
+            piece.add("gemDispenser", 0, 0);
             break;
         case BlockInkwell:
-            obstacle(out, kInkwells[random.below(13)], x, y + 1);
+            piece.add(kInkwells[random.below(13)], 0, 0);
             break;
         case BlockBombs:
-            obstacle(out, "firecracker", x - 2.5f, y);
-            obstacle(out, "powderKeg", x + 1, y);
+            piece.add("firecracker", -2.5f, 0);
+            piece.add("powderKeg", 1, 0);
             break;
         case BlockPosts:
-            obstacle(out, "postBrass", x - 2, y);
-            obstacle(out, "postBrass", x + 2, y + 1);
+            piece.add("postBrass", -2, 0);
+            piece.add("postBrass", 2, 1);
             break;
         case BlockWall:
             if (random.chance(50))
-                obstacle(out, "wallWalnut", x, y, random.chance(30) ? " rotation=\"30\"" : "");
+                piece.add("wallWalnut", 0, 0, random.chance(30) ? 30 : 0);
             else
-                obstacle(out, "logBirch", x, y, random.chance(50) ? " rotation=\"-20\"" : "");
+                piece.add("logBirch", 0, 0, random.chance(50) ? -20 : 0);
             break;
         case BlockCharacter:
-            obstacle(out, kCharacters[random.below(5)], x, y);
+            piece.add(kCharacters[random.below(5)], 0, 0);
             break;
         case BlockFountain:
-            obstacle(out, "fountain", x, y);
+            piece.add("fountain", 0, 0);
             break;
         case BlockSun:
-            obstacle(out, "sun", x, y);
-            obstacle(out, "blockIce", x + (c < kColumns / 2 ? 5 : -5), y + 2);
+            piece.add("sun", -2.5f, 0);
+            piece.add("blockIce", 3, 1.5f);
             break;
         case BlockPipe:
-            obstacle(out, "oneWayPipe", x, y + 1, random.chance(50) ? "" : " rotation=\"90\"");
+            piece.add("oneWayPipe", 0, 0, random.chance(50) ? 0 : 90);
             break;
         case BlockCloud: {
             // A short back-and-forth loop across the cell.
-            std::string name = "drift" + std::to_string((*pathCount)++);
-            out << "    <path name=\"" << name << "\"/>\n";
-            out << "    <node origin=\"" << point(x - 3, y) << "\"/>\n";
-            out << "    <node origin=\"" << point(x + 3, y) << "\"/>\n";
-            obstacle(out, "cloudPlatform", x - 3, y, " path=\"" + name + "\"");
+            const std::string name = "drift" + std::to_string((*pathCount)++);
+            piece.paths.push_back("    <path name=\"" + name + "\"/>\n    <node origin=\"" +
+                                  point(-2, 0) + "\"/>\n    <node origin=\"" + point(2, 0) +
+                                  "\"/>\n");
+            piece.add("cloudPlatform", -2, 0, 0, " path=\"" + name + "\"");
+            piece.sweeps.push_back({-5, -1, 5, 1});
             break;
         }
         case BlockOrbit: {
-            std::string name = "orbit" + std::to_string((*pathCount)++);
-            out << "    <path name=\"" << name << "\"/>\n";
+            const std::string name = "orbit" + std::to_string((*pathCount)++);
+            std::string path = "    <path name=\"" + name + "\"/>\n";
             for (int k = 0; k < 6; ++k) {
                 const float a = k * 1.0471976f;
-                out << "    <node origin=\""
-                    << point(x + 2.5f * std::cos(a), y + 2.5f * std::sin(a)) << "\"/>\n";
+                path += "    <node origin=\"" + point(2.5f * std::cos(a), 2.5f * std::sin(a)) +
+                        "\"/>\n";
             }
-            obstacle(out, "starOrbit", x + 2.5f, y, " path=\"" + name + "\"");
-            obstacle(out, "starOrbit", x - 2.5f, y, " path=\"" + name + "\" pathStart=\"0.5\"");
+            piece.paths.push_back(path);
+            piece.add("starOrbit", 2.5f, 0, 0, " path=\"" + name + "\"");
+            piece.add("starOrbit", -2.5f, 0, 0, " path=\"" + name + "\" pathStart=\"0.5\"");
+            piece.sweeps.push_back({-3.75f, -3.75f, 3.75f, 3.75f});
             break;
         }
         case BlockCount:
             break;
     }
+    return piece;
 }
 
 // Which building blocks a region offers, so that each region has its own
@@ -283,81 +418,295 @@ std::vector<Block> regionBlocks(int region) {
     return common;
 }
 
-std::string designLevel(const LevelPlan& plan) {
-    // Difficulty rises through the regions: the generated levels are spread
-    // over the five regions in order.
-    const int region = plan.index * 5 / kLevelsPerMode;
-    const Region& theme = kRegions[region];
-    const int depth = plan.index - (region * kLevelsPerMode + 4) / 5;  // within the region
-    Random random(0x51u * (plan.index + 1) + (plan.breakout ? 7919u : 0u) + 104729u * plan.variant);
-    std::ostringstream out;
-    const int aceTime = 45 + region * 10 + depth;
-    out << "  <level ballStart=\"0,-20\" aceTime=\"" << aceTime << "\" region=\"" << theme.name
-        << "\" music=\"" << theme.music << "\" atmosphere=\"" << theme.atmosphere << "\">\n";
-    const char* place = theme.places[random.below(static_cast<int>(theme.places.size()))];
-    out << "    <intro text=\"" << (plan.breakout ? "打砖块" : "第")
-        << chineseNumber(plan.index + 1) << (plan.breakout ? "：" : "页：") << theme.chinese << "·"
-        << place << "\"/>\n";
-    out << "    <intro text=\""
-        << (plan.breakout ? "打碎所有砖块，沙块不算。" : "点亮钥石，把球送进出口。") << "\"/>\n";
-    out << "    <outro text=\"" << theme.outros[random.below(3)] << "\"/>\n";
+// ---- Hazards ----
 
-    Layout layout(random);
-    int paths = 0;
-    if (!plan.breakout) {
-        // The exit at the top, then one key stone more every few levels.
-        const int exitColumn = random.below(kColumns);
-        layout.mark(exitColumn, kRows - 1);
-        const bool locked = random.chance(30);
-        obstacle(out, locked ? "exitLocked" : "exit", cellX(exitColumn), 21);
-        const int keys = 1 + depth / 7 + region / 2;
-        for (int k = 0; k < keys; ++k) {
-            int c, r;
-            if (layout.take(&c, &r))
-                obstacle(out, locked ? "keyGold" : "keyStone", cellX(c), cellY(r));
-        }
-        // Every third level guards its exit with a door and a switch.
-        if (random.chance(35)) {
-            const std::string trigger = " trigger=\"gate\"";
-            obstacle(out, "triggeredDoor", cellX(exitColumn), 15.5f, " rotation=\"90\"" + trigger);
-            int c, r;
-            if (layout.take(&c, &r))
-                obstacle(out, "trigger", cellX(c), cellY(r), trigger);
-        }
+// The hazards a region grows: thorns in the forest and the jungle, ink
+// pits in the snow and the sky, spikes in the desert.
+const char* hazardKind(int region, Random& random) {
+    static const char* const own[] = {"thorns", "inkPit", "spikes", "thorns", "inkPit"};
+    static const char* const any[] = {"thorns", "inkPit", "spikes"};
+    return random.chance(60) ? own[region] : any[random.below(3)];
+}
+
+Piece hazardPiece(const char* kind, Random& random) {
+    Piece piece;
+    if (std::string(kind) == "spikes") {
+        piece.add("spikes", -2.05f, 0);
+        if (random.chance(50))
+            piece.add("spikes", 2.05f, 0);
+    } else if (std::string(kind) == "thorns") {
+        piece.add("thorns", 0, 0, random.chance(30) ? 90 : 0);
     } else {
-        // Breakout: two to four rows of the region's blocks across the top.
-        const int rows = 2 + (depth + region) / 8;
-        for (int row = 0; row < rows && row < 4; ++row) {
-            for (int column = 0; column < kColumns; ++column) {
-                if (random.chance(25))
-                    continue;
-                const float y = 22.0f - row * 2.5f;
-                // The sky's odd rows are the night's.
-                const char* own = region == 4 && row % 2 ? "blockNight" : theme.block;
-                const char* name = random.chance(10 + region * 4)
-                                       ? "blockStone"
-                                       : (random.chance(8) ? "blockGold" : own);
-                obstacle(out, name, cellX(column) - 2, y);
-                obstacle(out, random.chance(15) ? "sandBlock" : theme.block, cellX(column) + 2, y);
+        piece.add(kind, 0, 0);
+    }
+    return piece;
+}
+
+// A hazard right beside something the ball must reach: below it (where a
+// ball from the start comes in) or at its side.
+bool guard(Field& field, Random& random, const char* kind, const Vec2f& at, float reach,
+           std::ostringstream& out) {
+    const Piece hazard = hazardPiece(kind, random);
+    const float offsets[][2] = {{0, -1}, {-1, 0}, {1, 0}, {-0.7f, -0.7f}, {0.7f, -0.7f}};
+    const int first = random.below(5);
+    for (int k = 0; k < 5; ++k) {
+        const float* o = offsets[(first + k) % 5];
+        for (float gap : {reach + 2.6f, reach + 3.4f, reach + 4.4f})
+            if (field.tryAdd(hazard.movedBy(at.x + o[0] * gap, at.y + o[1] * gap), out))
+                return true;
+    }
+    return false;
+}
+
+// ---- Monsters ----
+
+enum Monster { Dragon, RockMonster, Swarm, Medusa, Astrolabe, MonsterCount };
+const char* const kMonsterNames[] = {"dragon", "rockMonster", "swarm", "medusa", "astrolabe"};
+// Bombs each monster takes: hit points (the medusa's three heads and her
+// core; the swarm's bees fall a few at a blast), and one more at least; the
+// rock monster holds the exit, so a lost bomb must never strand the player.
+const int kMonsterBombs[] = {5, 6, 4, 6, 5};
+const char* const kMonsterTips[] = {"炸弹伤龙，躲开火柱", "炸倒石巨人，出口才开", "炸弹打落蜂群",
+                                    "先炸蛇头，再炸核心", "连炸星盘的核心"};
+
+// Places the monster; the ball's start moves up out of the rock monster's
+// way. Its bombs come once the exit and the start are placed.
+void addMonster(std::ostringstream& out, Field& field, Random& random, Monster monster,
+                Vec2f* ballStart) {
+    // Where each stands: its origin's height above the middle (a span to
+    // draw from), how far off the middle line it may stand, and the room
+    // kept clear around its body.
+    struct Stand {
+        int spanY, spanX;
+        float room;
+    };
+    const Stand stands[] = {{6, 0, 3}, {0, 0, 0}, {8, 0, 3}, {6, 4, 5}, {6, 0, 4}};
+    Vec2f origin{0, -20};
+    if (monster == RockMonster) {
+        *ballStart = {0, 2};
+        out << "    <path name=\"rockMonster\">\n"
+            << "      <node origin=\"-16,-21\"/>\n      <node origin=\"16,-21\"/>\n"
+            << "      <node origin=\"16,-19\"/>\n      <node origin=\"-16,-19\"/>\n"
+            << "    </path>\n";
+        // It stands, smashes and rolls along the floor.
+        field.reserve({-26, -26, 26, -6});
+        field.reserve({-4, -2, 4, 5});
+    } else {
+        const Stand& stand = stands[monster];
+        const float x = stand.spanX ? random.below(2 * stand.spanX + 1) - stand.spanX : 0.0f;
+        origin = {x, 2.0f + random.below(stand.spanY)};
+        const float wide = std::fmax(stand.room, 4.0f);
+        field.reserve(
+            {origin.x - wide, origin.y - stand.room, origin.x + wide, origin.y + stand.room});
+    }
+    out << "    <entity name=\"" << kMonsterNames[monster] << "\" origin=\""
+        << point(origin.x, origin.y) << "\"/>\n";
+}
+
+void addMonsterBombs(std::ostringstream& out, Field& field, Random& random, Monster monster) {
+    // The medusa's heads spread wide: half her bombs are the great ones,
+    // whose blast can reach more than one head.
+    Piece bomb, great;
+    bomb.add("inkwellBomb", 0, 0);
+    great.add("inkwellBombSuper", 0, 0);
+    // The rock monster's bombs wait just above it, within a fuse's run.
+    const int lowRow = monster == RockMonster ? 3 : 0;
+    const int highRow = monster == RockMonster ? 4 : kRows - 1;
+    for (int k = 0; k < kMonsterBombs[monster]; ++k)
+        placeInCell(field, random, monster == Medusa && k % 2 ? great : bomb, out, lowRow, highRow);
+}
+
+// ---- Levels ----
+
+// How hard a generated level is, 0 for the first of its mode to 1 for the last.
+float difficultyOf(const LevelPlan& plan) {
+    return plan.count > 1 ? plan.generated / float(plan.count - 1) : 0.0f;
+}
+
+// Rows of blocks across the top of a breakout level, in one of a few
+// shapes so that levels of one region do not look alike.
+void breakoutRows(std::ostringstream& out, Field& field, Random& random, const Region& theme,
+                  int region, int rows) {
+    const int shape = random.below(4);
+    const float top = 22.5f - random.below(3) * 1.2f;
+    for (int row = 0; row < rows; ++row) {
+        const float y = top - row * 2.6f;
+        for (int k = 0; k < 12; ++k) {
+            // Blocks of a row stand a hair apart.
+            float x = -22.55f + k * 4.1f;
+            bool skip = false;
+            switch (shape) {
+                case 0:  // ragged rows
+                    skip = random.chance(25);
+                    break;
+                case 1:  // staggered
+                    x += row % 2 ? 2.05f : 0.0f;
+                    skip = k == 11 && row % 2;
+                    break;
+                case 2:  // narrowing toward the bottom
+                    skip = k < row || k > 11 - row;
+                    break;
+                default:  // columns with gaps
+                    skip = k % 3 == 2 || random.chance(10);
+                    break;
             }
-        }
-        for (int column = 0; column < kColumns; ++column) {
-            layout.mark(column, kRows - 1);
-            if (rows > 2)
-                layout.mark(column, kRows - 2);
+            if (skip)
+                continue;
+            // The sky's odd rows are the night's.
+            const char* own = region == 4 && row % 2 ? "blockNight" : theme.block;
+            const char* name =
+                random.chance(10 + region * 4)
+                    ? "blockStone"
+                    : (random.chance(6) ? "blockGold" : (random.chance(12) ? "sandBlock" : own));
+            Piece block;
+            block.add(name, x, y);
+            field.tryAdd(block, out, 0.05f);
         }
     }
+}
+
+// The monster (when the level has one), the ball's start with room to
+// launch from it, then the monster's bombs.
+void placeMonsterAndStart(std::ostringstream& out, Field& field, Random& random, bool withMonster,
+                          Monster monster, Vec2f* ballStart) {
+    if (withMonster)
+        addMonster(out, field, random, monster, ballStart);
+    field.reserve(
+        {ballStart->x - 4.5f, ballStart->y - 4, ballStart->x + 4.5f, ballStart->y + 4.5f});
+    if (withMonster)
+        addMonsterBombs(out, field, random, monster);
+}
+
+std::string designLevel(const LevelPlan& plan) {
+    // Difficulty rises through the regions: the generated levels of a mode
+    // are spread over the five regions in order.
+    const int region = plan.generated * 5 / plan.count;
+    const Region& theme = kRegions[region];
+    const float d = difficultyOf(plan);
+    Random random(0x51u * (plan.index + 1) + (plan.breakout ? 7919u : 0u) + 104729u * plan.variant);
+    std::ostringstream body;
+    Field field;
+    int paths = 0;
+    Vec2f ballStart{0, -20};
+
+    // A monster in every sixth level, the five in turn.
+    const bool withMonster = plan.generated % 6 == 3;
+    const Monster monster = static_cast<Monster>((plan.generated / 6) % MonsterCount);
+
+    const char* tip = nullptr;
+    std::vector<Vec2f> guarded;  // what the ball must reach, in order of need
+    // A monster level's danger is its monster: half the hazards in the
+    // normal mode, none but the floor in breakout.
+    int hazards = 1 + static_cast<int>(d * 4.0f);
+    if (withMonster)
+        hazards = plan.breakout ? 0 : hazards / 2;
+    if (!plan.breakout) {
+        // The exit at the top; with a door, shut in a shaft whose only way
+        // in is the door a switch opens.
+        const float exitX = -14.0f + 7.0f * random.below(5);
+        const bool locked = random.chance(30);
+        // A monster level keeps its exit plain: the monster is the task.
+        const bool door = !withMonster && random.chance(25 + static_cast<int>(d * 55));
+        Piece exit;
+        if (door) {
+            exit.add(locked ? "exitLocked" : "exit", 0, 21.5f);
+            const float side = 3.05f + 0.75f;
+            for (float s : {-side, side}) {
+                exit.add("wallWalnut", s, 16, 90);
+                exit.add("wallWalnut", s, 24.1f, 90);
+            }
+            exit.add("triggeredDoor", 0, 12.6f, 90, " trigger=\"gate\"");
+        } else {
+            exit.add(locked ? "exitLocked" : "exit", 0, 21);
+        }
+        field.add(exit.movedBy(exitX, 0), body);
+        placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart);
+        if (door) {
+            Piece sw;
+            sw.add("trigger", 0, 0, 0, " trigger=\"gate\"");
+            Vec2f at;
+            if (placeInCell(field, random, sw, body, 0, kRows - 3, &at))
+                guarded.push_back(at);
+            tip = "碰机关开门，再进出口";
+        }
+        const int keys = withMonster ? 1 : 1 + static_cast<int>(d * 2.5f) + random.below(2);
+        for (int k = 0; k < keys; ++k) {
+            Piece key;
+            key.add(locked ? "keyGold" : "keyStone", 0, 0);
+            Vec2f at;
+            if (placeInCell(field, random, key, body, 0, kRows - 1, &at))
+                guarded.push_back(at);
+        }
+        if (!tip)
+            tip = locked ? "拿齐金钥匙，门锁才开" : "点亮钥石，再进出口";
+        // Spikes grow along the floor as the levels go on, never under the
+        // ball's start, until the whole floor is spiked as in breakout: a
+        // ball that no stroke saves is lost.
+        const int strips = 10 + static_cast<int>(d * 20.0f);
+        if (strips >= 12) {
+            Piece floor;
+            floor.add("spikeFloor", 0, -25.6f);
+            field.tryAdd(floor, body, 0.0f);
+        } else {
+            for (int k = 0; k < strips; ++k) {
+                Piece strip;
+                strip.add("spikes", 0, 0);
+                const float x = (random.chance(50) ? -1.0f : 1.0f) * (6.0f + random.below(18));
+                field.tryAdd(strip.movedBy(x, -25.2f), body);
+            }
+        }
+    } else {
+        // Breakout: rows of the region's blocks across the top, and the
+        // spiked floor that takes a ball no stroke saves.
+        Piece floor;
+        floor.add("spikeFloor", 0, -25.6f);
+        field.add(floor, body);
+        const int rows = 2 + static_cast<int>(d * 2.99f) - (withMonster ? 1 : 0);
+        breakoutRows(body, field, random, theme, region, rows);
+        placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart);
+        tip = "打碎砖块，别让球落下";
+    }
+    if (withMonster)
+        tip = plan.breakout && monster == RockMonster ? "炸弹能炸倒石巨人" : kMonsterTips[monster];
+
+    // Hazards: a few in the open early on; later, more of them, and right
+    // beside the switch and the keys.
+    for (int k = 0; k < hazards; ++k) {
+        const char* kind = hazardKind(region, random);
+        const bool nearNeed = !guarded.empty() && random.below(100) < static_cast<int>(d * 70);
+        if (nearNeed && guard(field, random, kind,
+                              guarded[random.below(static_cast<int>(guarded.size()))], 1.5f, body))
+            continue;
+        placeInCell(field, random, hazardPiece(kind, random), body, 1, kRows - 2);
+    }
+
     const std::vector<Block> blocks = regionBlocks(region);
-    const int count = 2 + depth / 4 + region;
-    for (int k = 0; k < count; ++k)
-        addBlock(out, blocks[random.below(static_cast<int>(blocks.size()))], layout, random, theme,
-                 &paths);
+    const int count = 3 + static_cast<int>(d * 5.0f);
+    for (int k = 0; k < count; ++k) {
+        const Block block = blocks[random.below(static_cast<int>(blocks.size()))];
+        Piece piece = makeBlock(block, random, theme, &paths);
+        placeInCell(field, random, piece, body, plan.breakout ? 0 : 0,
+                    plan.breakout ? kRows - 3 : kRows - 1);
+    }
+
+    std::ostringstream out;
+    const int aceTime = 45 + region * 10 + static_cast<int>(d * 20);
+    out << "  <level ballStart=\"" << point(ballStart.x, ballStart.y) << "\" aceTime=\"" << aceTime
+        << "\" region=\"" << theme.name << "\" music=\"" << theme.music << "\" atmosphere=\""
+        << theme.atmosphere << "\">\n";
+    const char* place = theme.places[random.below(static_cast<int>(theme.places.size()))];
+    // One line: the map and the play field show the first line only, after
+    // the level's number.
+    out << "    <intro text=\"" << place << "：" << tip << "\"/>\n";
+    out << "    <outro text=\"" << theme.outros[random.below(3)] << "\"/>\n";
+    out << body.str();
     // A demo for every level; the chosen ones fill preview slots.
     const float vx = (random.below(60) - 30) / 100.0f;
     out << "    <demo";
     if (plan.demoSlot >= 0)
         out << " index=\"" << plan.demoSlot << "\"";
-    out << " ballStart=\"0,-20\" ballVelocity=\"" << point(vx, 0.6f) << "\"/>\n";
+    out << " ballStart=\"" << point(ballStart.x, ballStart.y) << "\" ballVelocity=\""
+        << point(vx, 0.6f) << "\"/>\n";
     out << "  </level>\n";
     return out.str();
 }
@@ -400,7 +749,7 @@ std::vector<std::string> buildMode(bool breakout, const std::vector<std::string>
     std::vector<std::string> levels = teaching;
     const int generated = kLevelsPerMode - static_cast<int>(teaching.size());
     for (int g = 0; g < generated; ++g) {
-        LevelPlan plan{breakout, static_cast<int>(levels.size()), g, 0, -1};
+        LevelPlan plan{breakout, static_cast<int>(levels.size()), g, generated, 0, -1};
         auto found = variants.find({breakout, plan.index});
         if (found != variants.end())
             plan.variant = found->second;

@@ -29,6 +29,14 @@ Track shapedNoise(float seconds, uint32_t seed, const std::function<float(float)
     return t;
 }
 
+// The noise of the blow at the start of a struck sound, fading over its
+// first samples.
+void addStrike(Track& t, uint32_t seed, size_t samples, float gain) {
+    Noise n(seed);
+    for (size_t i = 0; i < samples && i < t.s.size(); ++i)
+        t.s[i] += n.next() * (1 - float(i) / samples) * gain;
+}
+
 Track menuClicked() {
     Track t(0.18f);
     t.mix(bell(midiToHz(88), 0.18f, 0.8f), 0, 0.35f);
@@ -54,9 +62,7 @@ Track woodKnock() {
     Track t(0.2f);
     t.mix(marimba(420, 0.2f), 0, 0.7f);
     t.mix(marimba(655, 0.12f), 0, 0.3f);
-    Noise n(5);
-    for (size_t i = 0; i < 200 && i < t.s.size(); ++i)
-        t.s[i] += n.next() * (1 - i / 200.0f) * 0.3f;
+    addStrike(t, 5, 200, 0.3f);
     t.normalise(0.7f);
     return t;
 }
@@ -108,6 +114,49 @@ Track hiss() {
     highPass(t.s, 2500);
     lowPass(t.s, 7000);
     t.normalise(0.4f);
+    return t;
+}
+
+// A ball swallowed by ink: a low gulp that drops in pitch, with a bubble.
+Track gulp() {
+    Track t(0.45f);
+    float phase = 0;
+    for (size_t i = 0; i < t.s.size(); ++i) {
+        float x = float(i) / kRate;
+        float hz = 180 * std::pow(0.45f, x / 0.45f) * (1 + 0.15f * std::sin(x * 70));
+        phase += 6.2831853f * hz / kRate;
+        t.s[i] = std::sin(phase) * std::min(1.0f, x / 0.02f) * std::exp(-x * 6);
+    }
+    std::vector<float> bubble = marimba(760, 0.06f);
+    t.mix(bubble, 0.18f, 0.25f);
+    lowPass(t.s, 1200);
+    t.normalise(0.6f);
+    return t;
+}
+
+// Iron struck: inharmonic partials that ring briefly.
+Track clang() {
+    Track t(0.5f);
+    t.mix(bell(midiToHz(81), 0.5f, 3.0f), 0, 0.5f);
+    t.mix(bell(midiToHz(81) * 2.76f, 0.3f, 2.0f), 0, 0.25f);
+    t.mix(bell(midiToHz(81) * 5.4f, 0.15f, 1.5f), 0, 0.12f);
+    addStrike(t, 71, 300, 0.35f);
+    t.normalise(0.6f);
+    return t;
+}
+
+// Dry thorns catching fire: a hiss with crackles in it.
+Track crackle() {
+    Track t =
+        shapedNoise(0.7f, 29, [](float x) { return std::min(1.0f, x / 0.03f) * std::exp(-x * 4); });
+    highPass(t.s, 1500);
+    Noise n(31);
+    for (int k = 0; k < 18; ++k) {
+        float at = (n.next() * 0.5f + 0.5f) * 0.5f;
+        std::vector<float> pop = shaker(0.03f, 40 + k);
+        t.mix(pop, at, 0.5f + 0.3f * n.next());
+    }
+    t.normalise(0.5f);
     return t;
 }
 
@@ -262,6 +311,9 @@ int main(int argc, char** argv) {
     wav("steam", hiss());
     wav("exitChime", chime({72, 76, 79, 84, 88}, 0.09f, 0.9f));
     wav("twinkle", twinkle());
+    wav("gulp", gulp());
+    wav("clang", clang());
+    wav("crackle", crackle());
     ogg("musicMenu", menuMusic());
     ogg("musicHappy", happyMusic());
     ogg("musicFanfare", fanfare(false));

@@ -13,20 +13,16 @@ target_link_libraries(quorvel_autoplay PRIVATE quorvel_scripted_play quorvel_gam
 target_compile_definitions(quorvel_autoplay PRIVATE
   QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
-# Goals the content must meet (no overlapping pieces, no repeated layouts,
-# teaching pages won only with what they teach). Off until the content
-# meets them; then on in CI.
-option(QUORVEL_CONTENT_GOALS "Build and run the content goal tests" OFF)
-if(QUORVEL_CONTENT_GOALS)
-  add_executable(test_content_goals ${CMAKE_SOURCE_DIR}/tests/content/goals/content_goals.cpp
-                 ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp)
-  target_link_libraries(test_content_goals PRIVATE quorvel_scripted_play quorvel_game
-                        quorvel_test_support GTest::gtest GTest::gtest_main)
-  target_compile_definitions(test_content_goals PRIVATE
-    QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  add_dependencies(test_content_goals quorvel_data)
-  gtest_discover_tests(test_content_goals
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 600
-    DISCOVERY_TIMEOUT 60)
-endif()
+# Goals the content must meet: no overlapping pieces, no repeated layouts,
+# teaching pages won only with what they teach.
+add_executable(test_content_goals ${CMAKE_SOURCE_DIR}/tests/content/goals/content_goals.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp)
+target_link_libraries(test_content_goals PRIVATE quorvel_scripted_play quorvel_game
+                      quorvel_test_support GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_content_goals PRIVATE
+  QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(test_content_goals quorvel_data)
+gtest_discover_tests(test_content_goals
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 1800
+  DISCOVERY_TIMEOUT 600 NO_PRETTY_VALUES)

@@ -55,9 +55,9 @@ bool fixedPiece(const Obstacle& o) {
 float reach(Obstacle& o) {
     const ObstacleDef& def = *o.def;
     switch (def.shape) {
-        case ShapeSphere:
+        case kShapeSphere:
             return def.radius;
-        case ShapeCapsule: {
+        case kShapeCapsule: {
             Vec2 a = def.start, b = def.end;
             o.orientVector(a);
             o.orientVector(b);
@@ -65,7 +65,7 @@ float reach(Obstacle& o) {
                                           std::fmax(std::fabs(b.x), std::fabs(b.y)));
         }
         default: {
-            const Vec2 e = def.shape == ShapeBox ? o.rotatedExtents() : def.extents;
+            const Vec2 e = def.shape == kShapeBox ? o.rotatedExtents() : def.extents;
             return std::fmax(e.x, e.y);
         }
     }
@@ -73,7 +73,7 @@ float reach(Obstacle& o) {
 
 // Whether the point lies inside the piece, kInside from its edges.
 bool inside(Obstacle& o, const Vec2& point) {
-    if (o.def->shape != ShapeCorner)
+    if (o.def->shape != kShapeCorner)
         return o.touchesCircle(point, -kInside);
     // The wedge is the half of its box on the side of the right angle.
     const float ex = o.def->extents.x, ey = o.def->extents.y;
@@ -81,10 +81,11 @@ bool inside(Obstacle& o, const Vec2& point) {
     if (std::fabs(x) > ex - kInside || std::fabs(y) > ey - kInside)
         return false;
     const auto corner = static_cast<CornerObstacle&>(o).rightAngle();
-    const float sx =
-        corner == CornerObstacle::TopRight || corner == CornerObstacle::BottomRight ? 1.0f : -1.0f;
+    const float sx = corner == CornerObstacle::kTopRight || corner == CornerObstacle::kBottomRight
+                         ? 1.0f
+                         : -1.0f;
     const float sy =
-        corner == CornerObstacle::TopRight || corner == CornerObstacle::TopLeft ? 1.0f : -1.0f;
+        corner == CornerObstacle::kTopRight || corner == CornerObstacle::kTopLeft ? 1.0f : -1.0f;
     return sx * x / ex + sy * y / ey > kInside / std::fmin(ex, ey);
 }
 
@@ -223,12 +224,19 @@ std::vector<std::string> words(const std::string& text) {
 
 TEST_F(DataFolder, EachTeachingPageIsWonOnlyWithWhatItTeaches) {
     for (bool breakout : {false, true}) {
-        int marked = 0;
+        // The pages are found first and played afterwards: a play reads the
+        // types afresh and drops them when done, under the levels being
+        // looked through.
+        struct Page {
+            AutoPlaySource source;
+            std::string name;
+            std::vector<std::string> taught;
+        };
+        std::vector<Page> pages;
         eachLevel(breakout, [&](int number, const AutoPlaySource& source, PlayLevel& level) {
             const std::vector<std::string> taught = words(levelAttribute(source, "teaches"));
             if (taught.empty())
                 return;
-            ++marked;
             const std::string page = std::string(breakout ? "breakout" : "normal") + " level " +
                                      std::to_string(number) + " (" + sourceName(source) +
                                      ") teaching " + levelAttribute(source, "teaches");
@@ -237,18 +245,21 @@ TEST_F(DataFolder, EachTeachingPageIsWonOnlyWithWhatItTeaches) {
                 present += std::find(taught.begin(), taught.end(),
                                      level.obstacle(i)->def->name.c_str()) != taught.end();
             EXPECT_LT(0, present) << page << ": the level holds none of what it teaches";
-            const AutoPlayResult with = autoPlay(source);
-            EXPECT_TRUE(with.won) << page << ": not won";
-            AutoPlaySource without = source;
-            without.withoutKinds = taught;
+            pages.push_back({source, page, taught});
+        });
+        for (const Page& page : pages) {
+            const AutoPlayResult with = autoPlay(page.source);
+            EXPECT_TRUE(with.won) << page.name << ": not won";
+            AutoPlaySource without = page.source;
+            without.withoutKinds = page.taught;
             const AutoPlayResult bare = autoPlay(without);
             EXPECT_FALSE(bare.won)
-                << page << ": won without what it teaches, strokes " << bare.strokeText();
-            std::printf("%s: %s; without it %s\n", page.c_str(), with.won ? "won" : "lost",
+                << page.name << ": won without what it teaches, strokes " << bare.strokeText();
+            std::printf("%s: %s; without it %s\n", page.name.c_str(), with.won ? "won" : "lost",
                         bare.won ? "won" : "lost");
-        });
-        EXPECT_LT(0, marked) << (breakout ? "breakout" : "normal")
-                             << ": no level says what it teaches (teaches=\"...\")";
+        }
+        EXPECT_LT(0u, pages.size()) << (breakout ? "breakout" : "normal")
+                                    << ": no level says what it teaches (teaches=\"...\")";
     }
 }
 
