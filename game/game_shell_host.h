@@ -12,8 +12,8 @@ public:
     explicit GameShellHost(Game& game) : game_(game) {}
 
     void handleEvent(const char* name) override { game_.handleEvent(String(name)); }
-    void slideInMenu(int number) override {
-        if (Menu* shown = game_.menu(number))
+    void showUploadResult(bool succeeded) override {
+        if (Menu* shown = game_.menu(succeeded ? Game::kUploadOkMenu : Game::kUploadFailedMenu))
             shown->setState(Menu::SlidingIn);
     }
     int score() const override { return game_.currentScore; }
