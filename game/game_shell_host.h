@@ -14,7 +14,7 @@ public:
     void handleEvent(const char* name) override { game_.handleEvent(String(name)); }
     void showUploadResult(bool succeeded) override {
         if (Menu* shown = game_.menu(succeeded ? Game::kUploadOkMenu : Game::kUploadFailedMenu))
-            shown->setState(Menu::SlidingIn);
+            shown->setState(Menu::kSlidingIn);
     }
     int score() const override { return game_.currentScore; }
     void showAdCloseButton() override { setWidgetVisible(game_.widgets.adCloseButton, true); }

@@ -119,7 +119,7 @@ DelayedSwitchState::DelayedSwitchState(Game& game)
 void DelayedSwitchState::enter(State* previousState) {
     ScreenState::enter(previousState);
     if (Menu* wipe = game.menu(Game::kScrollWipeMenu))
-        wipe->setState(Menu::SlidingIn);
+        wipe->setState(Menu::kSlidingIn);
     playfieldShown_ = stateShowsPlayfield(game, previousIndex);
     game.startScrollWipe(Game::kWipeRollIn);
     if (target != Game::kHighScoresState)
@@ -152,15 +152,15 @@ void SnapshotTransitionState::enter(State* previousState) {
         // The map's menu is already on its way out; it is drawn as it stood.
         if (fromMap)
             if (Menu* map = game.menu(Game::kMapMenu)) {
-                map->setState(Menu::Shown);
+                map->setState(Menu::kShown);
                 map->draw(canvas);
-                map->setState(Menu::Hidden);
+                map->setState(Menu::kHidden);
             }
         if (ScreenState* old = game.state(previousIndex))
             old->draw(canvas);
     }
     if (Menu* wipe = game.menu(Game::kScrollWipeMenu))
-        wipe->setState(Menu::SlidingIn);
+        wipe->setState(Menu::kSlidingIn);
     playfieldShown_ = stateShowsPlayfield(game, previousIndex);
     game.startScrollWipe(Game::kWipeClose);
     if (!SoundManager::instance()->currentMusic().equals("musicMenu"))
@@ -184,7 +184,7 @@ void SnapshotTransitionState::update(float dt) {
 
 void SnapshotTransitionState::draw(Canvas& canvas) {
     Menu* map = game.menu(Game::kMapMenu);
-    if (!snapshot_ || (map && map->state != Menu::Hidden))
+    if (!snapshot_ || (map && map->state != Menu::kHidden))
         return;
     constexpr int kLeft = 180;
     AlphaSurfaceSprite piece;
@@ -255,7 +255,7 @@ void FanfareState::enter(State* previousState) {
     SoundManager::instance()->stopMusic();
     if (!game.isLastLevel())
         if (Menu* results = game.menu(Game::kLevelResultsMenu))
-            results->setState(Menu::SlidingIn);
+            results->setState(Menu::kSlidingIn);
     fanfarePlayed = false;
     PlayLevel* level = game.currentLevel();
     if (game.mode == 0)
