@@ -327,13 +327,7 @@ BigFanfareState::BigFanfareState(Game& game)
     : ScreenState(game, Game::kBigFanfareState, Game::kTrophyMenu) {}
 
 BigFanfareState::~BigFanfareState() {
-    deleteFireworks();
-}
-
-void BigFanfareState::deleteFireworks() {
-    for (int i = 0; i < fireworks.size(); ++i)
-        delete fireworks.get<Mortar>(i);
-    fireworks.clear();
+    fireworks.deleteAll();
 }
 
 void BigFanfareState::enter(State* previousState) {
@@ -342,7 +336,7 @@ void BigFanfareState::enter(State* previousState) {
     SoundManager::instance()->pauseMusic();
     fanfarePlayed = false;
     lastLaunch = 0.0f;
-    deleteFireworks();
+    fireworks.deleteAll();
     game.raiseHighestLevel();
 }
 
@@ -354,7 +348,7 @@ void BigFanfareState::update(float dt) {
     }
     updatePlayEffects(game, dt);
     for (int i = 0; i < fireworks.size();) {
-        Mortar* mortar = fireworks.get<Mortar>(i);
+        Mortar* mortar = fireworks.at(i);
         mortar->update(dt);
         if (mortar->isFinished()) {
             delete mortar;
@@ -372,7 +366,7 @@ void BigFanfareState::update(float dt) {
 
 void BigFanfareState::draw(Canvas& canvas) {
     for (int i = 0; i < fireworks.size(); ++i)
-        fireworks.get<Mortar>(i)->draw(canvas);
+        fireworks.at(i)->draw(canvas);
 }
 
 // ---- the table ----
