@@ -632,6 +632,18 @@ ShellMessage shellMessage(uint32_t number, platform::WParam wParam) {
     return m;
 }
 
+// From the wait dialog on: the request, the shell's acceptance, the score,
+// the shell's result (wParam 1 success, 0 failure) and the result dialog.
+void answerUpload(Game& game, platform::WParam result) {
+    game.runShellTransaction();  // the request to the shell
+    shellInbox.push(shellMessage(kMsgUploadAccepted, 0));
+    game.runShellTransaction();
+    game.runShellTransaction();  // the score
+    shellInbox.push(shellMessage(kMsgUploadResult, result));
+    game.runShellTransaction();
+    game.runShellTransaction();
+}
+
 TEST_F(NamedEventsTest, AnAcceptedUploadBetweenLevelsEndsInUploadOkAndTheNextLevel) {
     shellReceived.clear();
     shellInbox.clear();
@@ -651,13 +663,7 @@ TEST_F(NamedEventsTest, AnAcceptedUploadBetweenLevelsEndsInUploadOkAndTheNextLev
     EXPECT_EQ(Menu::kHidden, game->menuState(Game::kUploadScoreMenu));
     EXPECT_FALSE(adWindowShown);
     EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kWaitUploadMenu));
-    game->runShellTransaction();  // the request to the shell
-    shellInbox.push(shellMessage(kMsgUploadAccepted, 0));
-    game->runShellTransaction();
-    game->runShellTransaction();  // the score
-    shellInbox.push(shellMessage(kMsgUploadResult, 1));
-    game->runShellTransaction();
-    game->runShellTransaction();
+    answerUpload(*game, 1);
     EXPECT_EQ(Menu::kHidden, game->menuState(Game::kWaitUploadMenu));
     EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kUploadOkMenu));
     EXPECT_EQ(0, game->transactionState);
@@ -674,6 +680,24 @@ TEST_F(NamedEventsTest, AnAcceptedUploadBetweenLevelsEndsInUploadOkAndTheNextLev
     EXPECT_EQ(3, game->levelToPlay);
     EXPECT_EQ(Game::kLevelStartState, target(Game::kSnapshotTransitionState));
     EXPECT_EQ(Game::kSnapshotTransitionState, game->currentStateIndex);
+    platform::destroyWindow(shellWindow);
+}
+
+TEST_F(NamedEventsTest, ARefusedUploadEndsInUploadFailed) {
+    shellReceived.clear();
+    shellInbox.clear();
+    withShell();
+    shellWindow = platform::createWindow(recordShell);
+    game->currentLevelIndex = 2;
+    game->standIn(Game::kFanfareState);
+    send("next level");
+    send("upload yes");
+    game->runShellTransaction();  // the wait dialog
+    answerUpload(*game, 0);
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kWaitUploadMenu));
+    EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kUploadFailedMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kUploadOkMenu));
+    EXPECT_EQ(0, game->transactionState);
     platform::destroyWindow(shellWindow);
 }
 
