@@ -34,24 +34,24 @@ const char* stepName(float fraction) {
     static const struct {
         float fraction;
         const char* name;
-    } names[] = {{0.01f, "window, loading screen"},
-                 {0.1f, "images (surfaces.xml), cursors"},
-                 {0.12f, "settings, volumes"},
-                 {0.15f, "sounds, menu music"},
-                 {0.2f, "composite surfaces"},
-                 {0.28f, "animated sprites"},
-                 {0.36f, "spouts"},
-                 {0.4f, "atmospheres"},
-                 {0.42f, "obstacles"},
-                 {0.44f, "entities"},
-                 {0.52f, "levels"},
-                 {0.6f, "breakout levels"},
-                 {0.62f, "menu backdrop"},
-                 {0.65f, "high scores"},
-                 {0.7f, "game view, playfield"},
-                 {0.8f, "menus"},
-                 {1.0f, "sparkle, life icons"}};
-    for (const auto& entry : names)
+    } kStepNames[] = {{0.01f, "window, loading screen"},
+                      {0.1f, "images (surfaces.xml), cursors"},
+                      {0.12f, "settings, volumes"},
+                      {0.15f, "sounds, menu music"},
+                      {0.2f, "composite surfaces"},
+                      {0.28f, "animated sprites"},
+                      {0.36f, "spouts"},
+                      {0.4f, "atmospheres"},
+                      {0.42f, "obstacles"},
+                      {0.44f, "entities"},
+                      {0.52f, "levels"},
+                      {0.6f, "breakout levels"},
+                      {0.62f, "menu backdrop"},
+                      {0.65f, "high scores"},
+                      {0.7f, "game view, playfield"},
+                      {0.8f, "menus"},
+                      {1.0f, "sparkle, life icons"}};
+    for (const auto& entry : kStepNames)
         if (entry.fraction == fraction)
             return entry.name;
     return "?";

@@ -95,7 +95,7 @@ inline int enterLevel(Game& game, int level, int mode) {
         return waited;
     for (int i = 0; i < Game::kMenuCount; ++i)
         if (Menu* each = game.menu(i))
-            if (each->state != Menu::Hidden)
+            if (each->state != Menu::kHidden)
                 std::fprintf(stderr, "menu %d shown, modal %d\n", i, each->modal ? 1 : 0);
     std::fprintf(stderr, "level %d of mode %d did not start (state %d)\n", level, mode,
                  game.currentStateIndex);

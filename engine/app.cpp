@@ -323,7 +323,7 @@ void applicationThread() {
 
 void relayMessages(const platform::Thread& appThread) {
     const platform::ThreadId target = appThread.id();
-    while (platform::waitForThreadOrMessage(appThread) == platform::WaitResult::MessageWaiting) {
+    while (platform::waitForThreadOrMessage(appThread) == platform::WaitResult::kMessageWaiting) {
         platform::Message message;
         while (platform::peekMessage(message)) {
             if (message.message < platform::kMessageUser)

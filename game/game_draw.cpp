@@ -78,7 +78,7 @@ void Game::freezeScene() {
 
 void Game::cacheBackdrop(Canvas& canvas) {
     Menu* wipe = menu(kScrollWipeMenu);
-    if (backdropValid || scrollOffset() != 0 || (wipe && wipe->state != Menu::Hidden))
+    if (backdropValid || scrollOffset() != 0 || (wipe && wipe->state != Menu::kHidden))
         return;
     dirtyTracking = false;
     if (Menu* background = menu(kGameMenu))

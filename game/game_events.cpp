@@ -53,13 +53,13 @@ bool withShell() {
 
 void slideIn(Game& g, int index) {
     if (Menu* m = g.menu(index))
-        m->setState(Menu::SlidingIn);
+        m->setState(Menu::kSlidingIn);
 }
 
 void slideOut(Game& g, std::initializer_list<int> indexes) {
     for (int index : indexes)
         if (Menu* m = g.menu(index))
-            m->setState(Menu::SlidingOut);
+            m->setState(Menu::kSlidingOut);
 }
 
 void setTarget(Game& g, int switchState, int target) {
@@ -182,7 +182,7 @@ void onWonGame(Game& g) {
     g.raiseHighestLevel();
     g.gameWon = true;
     if (Menu* results = g.menu(Game::kLevelResultsMenu))
-        results->setState(Menu::Hidden);
+        results->setState(Menu::kHidden);
     g.stateAfterUpload = Game::kBigFanfareState;
     if (!withShell()) {
         g.switchState(Game::kLoginNoticeState);
@@ -250,7 +250,7 @@ void onConfirmQuit(Game& g) {
 void onMenu(Game& g) {
     slideOut(g, {Game::kHelpMenu, Game::kOptionsMenu, Game::kMainMenuMenu});
     Menu* wipe = g.menu(Game::kScrollWipeMenu);
-    if (wipe && wipe->state != Menu::Hidden) {
+    if (wipe && wipe->state != Menu::kHidden) {
         // Asked again when the wipe is over.
         g.menuRequested = true;
         return;
@@ -265,9 +265,9 @@ void onMenu(Game& g) {
     } else if (s == Game::kMainMenuState) {
         // The Mode menu slides in once more (it has no hidden position).
         Menu* modeMenu = g.menu(Game::kModeMenu);
-        if (modeMenu && modeMenu->state == Menu::Shown) {
-            modeMenu->setState(Menu::Hidden);
-            modeMenu->setState(Menu::SlidingIn);
+        if (modeMenu && modeMenu->state == Menu::kShown) {
+            modeMenu->setState(Menu::kHidden);
+            modeMenu->setState(Menu::kSlidingIn);
         }
     } else {
         slideOut(g, {Game::kEndGameMenu});

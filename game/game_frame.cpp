@@ -34,7 +34,7 @@ void Game::update(float dt) {
     endScrollWipes();
 
     Menu* wipe = menu(kScrollWipeMenu);
-    if (menuRequested && (!wipe || wipe->state == Menu::Hidden)) {
+    if (menuRequested && (!wipe || wipe->state == Menu::kHidden)) {
         menuRequested = false;
         handleEvent(String("menu"));
     }
@@ -109,14 +109,14 @@ void Game::updatePointer() {
 
 bool Game::isModalMenuOpen() const {
     for (const auto& each : menus)
-        if (each && each->modal && each->state != Menu::Hidden)
+        if (each && each->modal && each->state != Menu::kHidden)
             return true;
     return false;
 }
 
 bool Game::isBlockingMenuOpen() const {
     for (const auto& each : menus)
-        if (each && each->modal && each->blocking && each->state != Menu::Hidden)
+        if (each && each->modal && each->blocking && each->state != Menu::kHidden)
             return true;
     return false;
 }
@@ -133,7 +133,7 @@ void Game::updateMenuButton() {
     bool enabled = shown != kMainMenuState && shown != kMapChooseNormalState &&
                    shown != kMapChooseBreakoutState && shown != kGameOverState;
     if (Menu* endGame = menu(kEndGameMenu))
-        if (endGame->state == Menu::Shown || endGame->state == Menu::SlidingIn)
+        if (endGame->state == Menu::kShown || endGame->state == Menu::kSlidingIn)
             enabled = false;
     setMenuButtonEnabled(enabled);
 }

@@ -81,7 +81,7 @@ void Game::startScrollWipe(int kind) {
         if (kind == kWipeClose)
             setWidgetVisible(widgets.backdropMiddle, true);
         if (wipe)
-            wipe->setState(Menu::SlidingIn);
+            wipe->setState(Menu::kSlidingIn);
         if (kind == kWipeOpen) {
             showScrollTheme(currentScrollTheme());
             shiftScroll(-scrollOffset());
@@ -90,12 +90,12 @@ void Game::startScrollWipe(int kind) {
     } else if (kind == kWipeOpened) {
         setWidgetVisible(widgets.backdropMiddle, false);
         if (wipe)
-            wipe->setState(Menu::SlidingOut);
+            wipe->setState(Menu::kSlidingOut);
     } else if (kind == kWipeDone) {
         if (wipe)
-            wipe->setState(Menu::SlidingOut);
+            wipe->setState(Menu::kSlidingOut);
     }
-    if (wipe && (wipe->state == Menu::SlidingOut || wipe->state == Menu::Hidden))
+    if (wipe && (wipe->state == Menu::kSlidingOut || wipe->state == Menu::kHidden))
         offerPointerMotion();
     wipeKind = kind;
 }
@@ -127,9 +127,9 @@ void Game::slideOutWipe() {
     Menu* wipe = menu(kScrollWipeMenu);
     if (!wipe)
         return;
-    wipe->setState(Menu::SlidingOut);
+    wipe->setState(Menu::kSlidingOut);
     // The controls under the scroll become reachable: let them see the
     // pointer where it already is.
-    if (wipe->state == Menu::SlidingOut || wipe->state == Menu::Hidden)
+    if (wipe->state == Menu::kSlidingOut || wipe->state == Menu::kHidden)
         offerPointerMotion();
 }

@@ -12,9 +12,9 @@ public:
     explicit GameShellHost(Game& game) : game_(game) {}
 
     void handleEvent(const char* name) override { game_.handleEvent(String(name)); }
-    void slideInMenu(int number) override {
-        if (Menu* shown = game_.menu(number))
-            shown->setState(Menu::SlidingIn);
+    void showUploadResult(bool succeeded) override {
+        if (Menu* shown = game_.menu(succeeded ? Game::kUploadOkMenu : Game::kUploadFailedMenu))
+            shown->setState(Menu::kSlidingIn);
     }
     int score() const override { return game_.currentScore; }
     void showAdCloseButton() override { setWidgetVisible(game_.widgets.adCloseButton, true); }

@@ -16,25 +16,25 @@ InstanceLock::~InstanceLock() {
 
 InstanceLock::Result InstanceLock::tryAcquire(const std::string& name) {
     if (held())
-        return Acquired;
+        return kAcquired;
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
-        return Failed;
+        return kFailed;
     std::string folder = messageFolder();
     if (folder.empty())
-        return Failed;
+        return kFailed;
     std::string path = folder + "/" + name + ".lock";
     // Close-on-exec: a browser started by the game must not keep the lock
     // after the game has ended.
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return Failed;
+        return kFailed;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         close(fd);
-        return error == EWOULDBLOCK ? HeldElsewhere : Failed;
+        return error == EWOULDBLOCK ? kHeldElsewhere : kFailed;
     }
     fd_ = fd;
-    return Acquired;
+    return kAcquired;
 }
 
 void InstanceLock::release() {

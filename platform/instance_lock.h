@@ -8,15 +8,15 @@ namespace platform {
 
 class InstanceLock {
 public:
-    enum Result { Acquired, HeldElsewhere, Failed };
+    enum Result { kAcquired, kHeldElsewhere, kFailed };
 
     InstanceLock() = default;
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // One atomic attempt, never waits: HeldElsewhere when another holder has
-    // it (also another InstanceLock of this process), Failed when the lock
+    // One atomic attempt, never waits: kHeldElsewhere when another holder has
+    // it (also another InstanceLock of this process), kFailed when the lock
     // file cannot be opened or the name is not a plain file name.
     Result tryAcquire(const std::string& name);
     bool held() const { return fd_ >= 0; }

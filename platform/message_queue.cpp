@@ -68,7 +68,7 @@ void runSent(QueueItem item) {
         completeLocal(reg, item.reply, result);
     } else if (item.replyTo != 0) {
         wire::Datagram reply;
-        reply.kind = wire::Reply;
+        reply.kind = wire::kReply;
         reply.sender = m.window;
         reply.message = m.message;
         reply.wParam = m.wParam;
@@ -227,7 +227,7 @@ bool postMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lP
         return true;
     }
     wire::Datagram datagram;
-    datagram.kind = wire::Post;
+    datagram.kind = wire::kPost;
     datagram.message = message;
     datagram.wParam = wParam;
     datagram.lParam = lParam;
@@ -267,7 +267,7 @@ LResult sendMessage(WindowHandle window, uint32_t message, WParam wParam, LParam
     PendingReply saved = outer != reg.pendingReplies.end() ? outer->second : PendingReply{};
     reg.pendingReplies[endpoint] = PendingReply{window, message, state};
     wire::Datagram datagram;
-    datagram.kind = wire::Send;
+    datagram.kind = wire::kSend;
     datagram.sender = endpoint;
     datagram.message = message;
     datagram.wParam = wParam;
@@ -379,7 +379,7 @@ WaitResult waitForThreadOrMessage(const Thread& thread) {
     std::unique_lock<std::mutex> lock(reg.mutex);
     queue->changed.wait(
         lock, [&] { return thread.finished() || !queue->posted.empty() || !queue->sent.empty(); });
-    return thread.finished() ? WaitResult::ThreadEnded : WaitResult::MessageWaiting;
+    return thread.finished() ? WaitResult::kThreadEnded : WaitResult::kMessageWaiting;
 }
 
 }  // namespace platform

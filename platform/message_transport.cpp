@@ -89,7 +89,7 @@ WindowHandle readTitleFile(const std::string& path) {
 // Handles one datagram that arrived on window's socket; called with the lock.
 void deliver(Registry& reg, WindowHandle window, const WindowRecord& record,
              const wire::Datagram& datagram) {
-    if (datagram.kind == wire::Reply) {
+    if (datagram.kind == wire::kReply) {
         auto pending = reg.pendingReplies.find(window);
         if (pending != reg.pendingReplies.end() && pending->second.target == datagram.sender &&
             pending->second.message == datagram.message && !pending->second.state->done)
@@ -99,7 +99,7 @@ void deliver(Registry& reg, WindowHandle window, const WindowRecord& record,
     if (!wire::acceptMessage(datagram.message))
         return;
     QueueItem item;
-    item.kind = datagram.kind == wire::Send ? QueueItem::kSentRemote : QueueItem::kPosted;
+    item.kind = datagram.kind == wire::kSend ? QueueItem::kSentRemote : QueueItem::kPosted;
     item.message = Message{window, datagram.message, datagram.wParam, datagram.lParam};
     item.replyTo = datagram.sender;
     enqueue(reg, record.owner, item);
@@ -338,7 +338,7 @@ bool decode(const void* bytes, size_t size, Datagram& out) {
         return false;
     const unsigned char* at = static_cast<const unsigned char*>(bytes);
     uint32_t kind = getU32(at + 4);
-    if (getU32(at) != kMagic || kind < Post || kind > Reply)
+    if (getU32(at) != kMagic || kind < kPost || kind > kReply)
         return false;
     out.kind = kind;
     out.sender = getU32(at + 8);

@@ -53,7 +53,7 @@ bool readSmallFile(const std::string& path, size_t limit, std::string* out) {
 }  // namespace
 
 std::string settingsRootFolder(SettingsRoot root) {
-    if (root == SettingsRoot::Machine) {
+    if (root == SettingsRoot::kMachine) {
         std::string folder = environmentValue("QUORVEL_MACHINE_SETTINGS_DIR");
         return folder.empty() ? std::string("/etc/quorvel/registry") : folder;
     }
@@ -122,7 +122,7 @@ bool SettingsStore::queryValue(const char* name, char* buffer, size_t* count,
         }
         *count = bytes.size() + 1;
         if (kind)
-            *kind = SettingsValueKind::Text;
+            *kind = SettingsValueKind::kText;
         return true;
     }
     if (!readSmallFile(folder_ + "/" + name + kNumberSuffix, 64, &bytes))
@@ -152,7 +152,7 @@ bool SettingsStore::queryValue(const char* name, char* buffer, size_t* count,
         std::memcpy(buffer, text, static_cast<size_t>(length) + 1);
     *count = static_cast<size_t>(length) + 1;
     if (kind)
-        *kind = SettingsValueKind::Number;
+        *kind = SettingsValueKind::kNumber;
     return true;
 }
 

@@ -12,14 +12,14 @@
 namespace platform {
 
 enum class SettingsRoot {
-    User,     // $QUORVEL_SETTINGS_DIR, else $XDG_CONFIG_HOME/quorvel/registry
-    Machine,  // $QUORVEL_MACHINE_SETTINGS_DIR, else /etc/quorvel/registry
+    kUser,     // $QUORVEL_SETTINGS_DIR, else $XDG_CONFIG_HOME/quorvel/registry
+    kMachine,  // $QUORVEL_MACHINE_SETTINGS_DIR, else /etc/quorvel/registry
 };
 
 // The folder of a root (no trailing '/'); empty when it cannot be known.
 std::string settingsRootFolder(SettingsRoot root);
 
-enum class SettingsValueKind { Text, Number };
+enum class SettingsValueKind { kText, kNumber };
 
 // One open key.
 class SettingsStore {

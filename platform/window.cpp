@@ -153,7 +153,7 @@ void openNativeChild(bool parentIsSdl, ChildWindow& child) {
     XSelectInput(display, xWindow,
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                      KeyPressMask | KeyReleaseMask);
-    if (child.windowClass.cursor == PointerShape::Hand) {
+    if (child.windowClass.cursor == PointerShape::kHand) {
         child.xCursor = XCreateFontCursor(display, XC_hand2);
         XDefineCursor(display, xWindow, child.xCursor);
     }
@@ -255,11 +255,11 @@ void pumpNativeChild(Registry&, ThreadId, WindowHandle, ChildWindow&) {}
 }  // namespace
 
 void showWindow(WindowHandle window, ShowCommand command) {
-    if (command == ShowCommand::Hide || command == ShowCommand::Show) {
+    if (command == ShowCommand::kHide || command == ShowCommand::kShow) {
         Registry& reg = registry();
         std::lock_guard<std::mutex> lock(reg.mutex);
         if (ChildWindow* child = findChild(window)) {
-            bool show = command == ShowCommand::Show;
+            bool show = command == ShowCommand::kShow;
             if (show && !child->visible) {
                 child->invalid = child->erase = true;
                 child->invalidRect = Rect{0, 0, child->rect.width(), child->rect.height()};
@@ -279,7 +279,7 @@ void showWindow(WindowHandle window, ShowCommand command) {
     }
     if (!isSdlWindow(window) || SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return;
-    if (command == ShowCommand::Minimize)
+    if (command == ShowCommand::kMinimize)
         SDL_WM_IconifyWindow();
     else
         raiseSdlWindow();
@@ -480,7 +480,7 @@ PointerShape windowCursor(WindowHandle window) {
     Registry& reg = registry();
     std::lock_guard<std::mutex> lock(reg.mutex);
     ChildWindow* child = findChild(window);
-    return child ? child->windowClass.cursor : PointerShape::Arrow;
+    return child ? child->windowClass.cursor : PointerShape::kArrow;
 }
 
 LResult defWindowProc(WindowHandle window, uint32_t message, WParam, LParam) {

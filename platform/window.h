@@ -101,12 +101,12 @@ int pumpMessages();
 // waiting send, or ms have passed; true when something is waiting.
 bool waitMessage(uint32_t ms);
 
-enum class WaitResult { ThreadEnded, MessageWaiting };
-// Blocks until the thread has ended (ThreadEnded) or the calling thread's
+enum class WaitResult { kThreadEnded, kMessageWaiting };
+// Blocks until the thread has ended (kThreadEnded) or the calling thread's
 // queue has something waiting (MessageWaiting). Ended wins when both hold.
 WaitResult waitForThreadOrMessage(const Thread& thread);
 
-enum class ShowCommand { Minimize, Normal, Hide, Show };
+enum class ShowCommand { kMinimize, kNormal, kHide, kShow };
 // Ties a local window to SDL's video window, so that showWindow and
 // bringWindowToTop act on it (through SDL and X11; call them on the thread
 // that runs SDL). On child windows Hide and Show set whether it is seen and
@@ -165,13 +165,13 @@ inline uint16_t highWord(LParam value) {
 // window class.
 using ModuleHandle = const void*;
 
-enum class PointerShape { Arrow, Hand };
+enum class PointerShape { kArrow, kHand };
 
 struct WindowClass {
     std::string name;
     WindowProc proc = nullptr;
     ModuleHandle instance = nullptr;
-    PointerShape cursor = PointerShape::Arrow;
+    PointerShape cursor = PointerShape::kArrow;
     uint32_t background = 0;  // 0xRRGGBB, painted by defWindowProc on erase
 };
 // False for an empty name, no procedure, no instance, or a class of that
@@ -285,7 +285,7 @@ namespace wire {
 
 constexpr uint32_t kMagic = 0x314D5751;
 constexpr size_t kDatagramSize = 32;
-enum Kind : uint32_t { Post = 1, Send = 2, Reply = 3 };
+enum Kind : uint32_t { kPost = 1, kSend = 2, kReply = 3 };
 
 // A send's reply goes to the send's sender handle and names the answering
 // window as its sender and the answered message number; a reply that names

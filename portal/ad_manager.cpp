@@ -45,7 +45,7 @@ void setSlot(int slot, const std::string& path) {
 }
 
 std::unique_ptr<platform::SettingsStore> openCache() {
-    return platform::SettingsStore::open(platform::SettingsRoot::Machine, kCacheKey, false);
+    return platform::SettingsStore::open(platform::SettingsRoot::kMachine, kCacheKey, false);
 }
 
 bool endsWithNoCase(const std::string& name, const char* suffix) {

@@ -37,9 +37,9 @@ void PortalLink::windowMessage(platform::WindowHandle window, uint32_t message,
             break;
         case kMsgShowGame:
             if (wParam == 0)
-                platform::showWindow(window, platform::ShowCommand::Minimize);
+                platform::showWindow(window, platform::ShowCommand::kMinimize);
             else if (wParam <= 3)
-                platform::showWindow(window, platform::ShowCommand::Normal);
+                platform::showWindow(window, platform::ShowCommand::kNormal);
             addToInbox(message, wParam, lParam);
             break;
         case kMsgShellGone:

@@ -143,10 +143,10 @@ int programEntry(int argc, char** argv, MainRoutine handover) {
     // One atomic attempt: two games started at the same moment cannot both
     // pass (opening and then creating a lock would let them).
     switch (instanceLock().tryAcquire(kInstanceLockName)) {
-        case platform::InstanceLock::HeldElsewhere:
+        case platform::InstanceLock::kHeldElsewhere:
             platform::showMessageBox(kAlreadyRunningText, kAlreadyRunningCaption);
             return 0;
-        case platform::InstanceLock::Failed: {
+        case platform::InstanceLock::kFailed: {
             const std::string folder = platform::messageFolder();
             if (folder.empty())
                 std::fprintf(stderr,
@@ -157,7 +157,7 @@ int programEntry(int argc, char** argv, MainRoutine handover) {
                              folder.c_str());
             return 1;
         }
-        case platform::InstanceLock::Acquired:
+        case platform::InstanceLock::kAcquired:
             break;
     }
 

@@ -65,10 +65,10 @@ void ShellTransaction::step() {
             awaitResult();
             break;
         case 6:
-            finish(kMenuUploadOk);
+            finish(true);
             break;
         case 7:
-            finish(kMenuUploadFailed);
+            finish(false);
             break;
         default:
             break;
@@ -115,9 +115,9 @@ void ShellTransaction::awaitResult() {
         state_ = 7;
 }
 
-void ShellTransaction::finish(int menu) {
+void ShellTransaction::finish(bool succeeded) {
     host_.handleEvent("exit wait");
-    host_.slideInMenu(menu);
+    host_.showUploadResult(succeeded);
     state_ = 0;
     kind_ = kNoTransaction;
 }

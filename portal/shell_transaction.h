@@ -13,8 +13,8 @@ public:
     virtual ~ShellTransactionHost() = default;
     // Hands a named event to the game ("exit upload", "enter wait", ...).
     virtual void handleEvent(const char* name) = 0;
-    // Slides in the menu of that number.
-    virtual void slideInMenu(int number) = 0;
+    // Slides in the dialog that tells the player how the upload ended.
+    virtual void showUploadResult(bool succeeded) = 0;
     // The score to upload.
     virtual int score() const = 0;
     // Shows the close button over the advertisement movie.
@@ -30,9 +30,6 @@ public:
     // Without the shell's result within this time the upload fails, so that
     // the wait dialog can never stay up for good.
     static constexpr uint32_t kResultLimitMs = 30000;
-    // The menus of the two outcomes.
-    static constexpr int kMenuUploadOk = 32;
-    static constexpr int kMenuUploadFailed = 33;
 
     explicit ShellTransaction(ShellTransactionHost& host, ShellMessageQueue& inbox = shellInbox)
         : host_(host), inbox_(inbox) {}
@@ -51,7 +48,7 @@ private:
     void takeMovieMessages();
     void awaitAcceptance();
     void awaitResult();
-    void finish(int menu);
+    void finish(bool succeeded);
     bool waitedLongerThan(uint32_t limitMs) const;
 
     ShellTransactionHost& host_;

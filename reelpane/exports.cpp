@@ -43,7 +43,7 @@ extern "C" int ShowIEWindow(const void* instance, uint32_t parent, int x, int y,
         logLine("Move FlashWindow");
         platform::moveWindow(current->window, x, y, width, height, true);
         current->startMovie(moviePath, endMessage, clickMessage);
-        platform::showWindow(current->window, platform::ShowCommand::Show);
+        platform::showWindow(current->window, platform::ShowCommand::kShow);
         platform::bringWindowToTop(current->window);
         platform::updateWindow(current->window);
         logLine("hideIEWindow end");
@@ -62,7 +62,7 @@ extern "C" int ShowIEWindow(const void* instance, uint32_t parent, int x, int y,
             logLine("Register");
         }
         initialised = true;
-        current->createWindow(platform::ShowCommand::Show);
+        current->createWindow(platform::ShowCommand::kShow);
         current->startMovie(moviePath, endMessage, clickMessage);
         logLine("Play");
         platform::bringWindowToTop(current->window);
@@ -77,7 +77,7 @@ extern "C" int ShowIEWindow(const void* instance, uint32_t parent, int x, int y,
 extern "C" int HideIEWindow() {
     if (current != nullptr) {
         current->stop();
-        platform::showWindow(current->window, platform::ShowCommand::Hide);
+        platform::showWindow(current->window, platform::ShowCommand::kHide);
         platform::destroyWindow(current->window);
         delete current;
         current = nullptr;

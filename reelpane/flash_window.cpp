@@ -83,7 +83,7 @@ bool FlashWindow::registerClass(platform::ModuleHandle instance) {
     windowClass.name = kFlashClassName;
     windowClass.proc = windowProc;
     windowClass.instance = instance;
-    windowClass.cursor = platform::PointerShape::Hand;
+    windowClass.cursor = platform::PointerShape::kHand;
     windowClass.background = 0xF0F0F0;  // the system's menu colour
     return platform::registerWindowClass(windowClass);
 }
@@ -238,7 +238,7 @@ void FlashWindow::onCreate(WindowHandle created) {
 }
 
 void FlashWindow::onDestroy() {
-    platform::showWindow(window, platform::ShowCommand::Hide);
+    platform::showWindow(window, platform::ShowCommand::kHide);
     platform::setWindowUserData(window, nullptr);
     // The container holds and releases this reference.
     flash = nullptr;

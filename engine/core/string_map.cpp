@@ -6,9 +6,9 @@
 StringMap::~StringMap() {
     // Values stay with whoever owns them (owners call clear() to delete them);
     // the map's own entries and key copies go with it.
-    for (PtrVector& bucket : buckets_) {
+    for (PtrList<Entry>& bucket : buckets_) {
         for (int i = 0; i < bucket.size(); ++i) {
-            Entry* e = bucket.get<Entry>(i);
+            Entry* e = bucket.at(i);
             delete[] e->key;
             delete e;
         }
@@ -29,9 +29,9 @@ bool StringMap::set(const char* key, void* value) {
     size_t n = std::strlen(key);
     char* copy = new char[n + 1];
     std::memcpy(copy, key, n + 1);
-    PtrVector& bucket = buckets_[bucketOf(key)];
+    PtrList<Entry>& bucket = buckets_[bucketOf(key)];
     for (int i = 0; i < bucket.size(); ++i) {
-        Entry* e = bucket.get<Entry>(i);
+        Entry* e = bucket.at(i);
         if (std::strcmp(e->key, key) == 0) {
             delete[] e->key;
             if (e->value != value)
@@ -48,9 +48,9 @@ bool StringMap::set(const char* key, void* value) {
 void* StringMap::get(const char* key) const {
     if (!key)
         return nullptr;
-    const PtrVector& bucket = buckets_[bucketOf(key)];
+    const PtrList<Entry>& bucket = buckets_[bucketOf(key)];
     for (int i = 0; i < bucket.size(); ++i) {
-        const Entry* e = bucket.get<Entry>(i);
+        const Entry* e = bucket.at(i);
         if (std::strcmp(e->key, key) == 0)
             return e->value;
     }
@@ -58,9 +58,9 @@ void* StringMap::get(const char* key) const {
 }
 
 void StringMap::clear() {
-    for (PtrVector& bucket : buckets_) {
+    for (PtrList<Entry>& bucket : buckets_) {
         for (int i = 0; i < bucket.size(); ++i) {
-            Entry* e = bucket.get<Entry>(i);
+            Entry* e = bucket.at(i);
             deleteValue(e->value);
             delete[] e->key;
             delete e;

@@ -1,7 +1,7 @@
 #pragma once
 // A string-keyed hash map of 101 buckets. The map owns its key copies; each
 // kind of map says how its values are deleted when replaced or cleared.
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/core/string.h"
 
 class StringMap {
@@ -25,9 +25,9 @@ public:
     // Visits every entry, bucket by bucket in insertion order.
     template <typename F>
     void forEach(F&& visit) const {
-        for (const PtrVector& bucket : buckets_)
+        for (const PtrList<Entry>& bucket : buckets_)
             for (int i = 0; i < bucket.size(); ++i) {
-                const Entry* e = bucket.get<Entry>(i);
+                const Entry* e = bucket.at(i);
                 visit(static_cast<const char*>(e->key), e->value);
             }
     }
@@ -37,7 +37,7 @@ private:
         char* key;
         void* value;
     };
-    PtrVector buckets_[kBuckets];
+    PtrList<Entry> buckets_[kBuckets];
 };
 
 // A map whose values are deleted as T (through T's virtual destructor when it

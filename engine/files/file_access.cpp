@@ -40,7 +40,7 @@ bool readWholeFile(const char* path, std::string* out) {
 }
 
 SDL_Surface* loadImage(const char* path) {
-    noteLoadRequest(LoadRequests::ImageFile, path);
+    noteLoadRequest(LoadRequests::kImageFile, path);
     return loadImageFrom(gameArchive(), path);
 }
 

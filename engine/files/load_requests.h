@@ -9,10 +9,10 @@
 class LoadRequests : public HostSlot<LoadRequests> {
 public:
     enum Kind {
-        ImageFile,   // an image path, as the loader was given it
-        SoundFile,   // a sound path, likewise
-        Image,       // a logical name looked up among the plain images
-        AlphaImage,  // a logical name looked up among the alpha images
+        kImageFile,   // an image path, as the loader was given it
+        kSoundFile,   // a sound path, likewise
+        kImage,       // a logical name looked up among the plain images
+        kAlphaImage,  // a logical name looked up among the alpha images
     };
 
     virtual ~LoadRequests() = default;

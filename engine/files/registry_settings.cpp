@@ -23,7 +23,7 @@ void RegistrySettings::open(const char* applicationName) {
     std::string path = "Software\\Dorrowby\\";
     path += applicationName ? applicationName : "";
     keyPath_ = path;
-    key_ = platform::SettingsStore::open(platform::SettingsRoot::User, path.c_str(), true);
+    key_ = platform::SettingsStore::open(platform::SettingsRoot::kUser, path.c_str(), true);
 }
 
 String* RegistrySettings::getString(const char* name) {
@@ -55,7 +55,7 @@ bool RegistrySettings::setString(const char* name, String* value) {
 std::string RegistrySettings::location() const {
     if (key_)
         return key_->folder();
-    const std::string root = platform::settingsRootFolder(platform::SettingsRoot::User);
+    const std::string root = platform::settingsRootFolder(platform::SettingsRoot::kUser);
     if (root.empty())
         return root;
     std::string folder = root + "/" + keyPath_;

@@ -250,9 +250,9 @@ void Mortar::explode() {
     SoundManager::instance()->playSound("mortarReport", 0);
     shell.emitter.reset();
     const Vec2 c = shell.position;
-    static const char* const sparks[4] = {"mortarSpark1", "mortarSpark2", "mortarSpark3",
-                                          "mortarSpark4"};
-    const char* spark = sparks[platform::nextRandom() % 4];
+    static const char* const kSparkImages[4] = {"mortarSpark1", "mortarSpark2", "mortarSpark3",
+                                                "mortarSpark4"};
+    const char* spark = kSparkImages[platform::nextRandom() % 4];
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];
         p.previous = c;

@@ -128,12 +128,12 @@ SDL_Surface* SurfaceManager::loadAlphaSurface(const char* name, const char* path
 }
 
 SDL_Surface* SurfaceManager::getSurface(const char* name) const {
-    noteLoadRequest(LoadRequests::Image, name);
+    noteLoadRequest(LoadRequests::kImage, name);
     return static_cast<SDL_Surface*>(surfaces_.get(name));
 }
 
 SDL_Surface* SurfaceManager::getAlphaSurface(const char* name) const {
-    noteLoadRequest(LoadRequests::AlphaImage, name);
+    noteLoadRequest(LoadRequests::kAlphaImage, name);
     return static_cast<SDL_Surface*>(alphaSurfaces_.get(name));
 }
 
@@ -153,14 +153,14 @@ void SurfaceManager::clear() {
 // ---- SurfaceXMLHandler
 
 void SurfaceXMLHandler::startElement(const String& name, StringMap& attributes) {
-    static const SurfaceTable opaque = {&SurfaceManager::loadSurface, &SurfaceManager::addSurface,
-                                        true};
-    static const SurfaceTable withAlpha = {&SurfaceManager::loadAlphaSurface,
-                                           &SurfaceManager::addAlphaSurface, false};
+    static const SurfaceTable kOpaque = {&SurfaceManager::loadSurface, &SurfaceManager::addSurface,
+                                         true};
+    static const SurfaceTable kWithAlpha = {&SurfaceManager::loadAlphaSurface,
+                                            &SurfaceManager::addAlphaSurface, false};
     if (name.equals("surface"))
-        readSurfaceElement(attributes, opaque);
+        readSurfaceElement(attributes, kOpaque);
     else if (name.equals("alphaSurface"))
-        readSurfaceElement(attributes, withAlpha);
+        readSurfaceElement(attributes, kWithAlpha);
 }
 
 // ---- CompositeSurfaceXMLHandler

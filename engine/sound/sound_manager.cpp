@@ -63,7 +63,7 @@ Sound::~Sound() {
 }
 
 bool Sound::load(const char* fileName, int /*kind: always a sample in memory*/) {
-    noteLoadRequest(LoadRequests::SoundFile, fileName);
+    noteLoadRequest(LoadRequests::kSoundFile, fileName);
     return loadFrom(gameArchive(), fileName);
 }
 

@@ -22,7 +22,7 @@ const int kGlyphO = 'o' - 33;
 
 FontTable* fontTable = nullptr;
 
-const char* const fontNames[FontTable::kFontCount] = {
+const char* const kFontNames[FontTable::kFontCount] = {
     "font",   "fontHighlight",   "fontPop",    "fontDark",  "fontRed",
     "fontHZ", "fontHighlightHZ", "fontDarkHZ", "fontRedHZ", "fontPopHZ",
 };
@@ -181,7 +181,7 @@ void FontTable::destroyInstance() {
 
 FontTable::FontTable() {
     for (int i = 0; i < kFontCount; ++i) {
-        fonts[i] = new BitmapFont(fontNames[i], i >= 5);
+        fonts[i] = new BitmapFont(kFontNames[i], i >= 5);
     }
 }
 

@@ -74,7 +74,7 @@ void Menu::resetChildren() {
 
 void Menu::setState(int newState) {
     switch (newState) {
-        case Shown: {
+        case kShown: {
             currentPosition = shownPosition;
             resetChildren();
             state = newState;
@@ -83,14 +83,14 @@ void Menu::setState(int newState) {
             updateHover(at.x, at.y);
             return;
         }
-        case Hidden:
-            if (state != Hidden && announcesModal()) {
+        case kHidden:
+            if (state != kHidden && announcesModal()) {
                 WidgetHost::instance()->handleEvent(String("modal menu inactive"));
             }
             resetChildren();
             break;
-        case SlidingIn:
-            if (state == Shown || state == SlidingIn) {
+        case kSlidingIn:
+            if (state == kShown || state == kSlidingIn) {
                 return;
             }
             if (announcesModal()) {
@@ -100,9 +100,9 @@ void Menu::setState(int newState) {
             resetChildren();
             pressed = nullptr;
             break;
-        case SlidingOut:
-            if (state != Shown || slideOutTime == 0.0f) {
-                setState(Hidden);
+        case kSlidingOut:
+            if (state != kShown || slideOutTime == 0.0f) {
+                setState(kHidden);
                 return;
             }
             resetChildren();
@@ -129,16 +129,16 @@ void Menu::advanceSlide(float duration, const IntPoint& from, const IntPoint& to
 void Menu::update(float dt) {
     stateClock += dt;
     switch (state) {
-        case Shown:
+        case kShown:
             for (int i = 0; i < children.size(); ++i) {
                 child(i)->update(dt);
             }
             break;
-        case SlidingIn:
-            advanceSlide(slideInTime, hiddenPosition, shownPosition, Shown);
+        case kSlidingIn:
+            advanceSlide(slideInTime, hiddenPosition, shownPosition, kShown);
             break;
-        case SlidingOut:
-            advanceSlide(slideOutTime, shownPosition, hiddenPosition, Hidden);
+        case kSlidingOut:
+            advanceSlide(slideOutTime, shownPosition, hiddenPosition, kHidden);
             break;
         default:
             break;
@@ -146,7 +146,7 @@ void Menu::update(float dt) {
 }
 
 void Menu::draw(Canvas& canvas) {
-    if (state == Hidden) {
+    if (state == kHidden) {
         return;
     }
     addDrawOffset(currentPosition.x, currentPosition.y);
@@ -181,7 +181,7 @@ Widget* Menu::topChildAt(int px, int py) const {
 }
 
 bool Menu::handleEvent(const InputEvent& event) {
-    if (state != Shown || !acceptsInput) {
+    if (state != kShown || !acceptsInput) {
         return false;
     }
     // Keys reach every child wherever the pointer is; pointer events only the

@@ -11,7 +11,7 @@ class Sprite;
 
 class Menu : public Widget {
 public:
-    enum { Shown = 0, Hidden = 1, SlidingIn = 2, SlidingOut = 3 };
+    enum { kShown = 0, kHidden = 1, kSlidingIn = 2, kSlidingOut = 3 };
 
     // A hidden menu at (x, y); with a parent it becomes that menu's child.
     // The name is not copied.
@@ -52,7 +52,7 @@ public:
     int childCount() const { return children.size(); }
     Widget* child(int index) const { return children.at(index); }
 
-    int state = Hidden;
+    int state = kHidden;
     IntPoint hiddenPosition;
     IntPoint shownPosition;
     float slideInTime = 0.0f;

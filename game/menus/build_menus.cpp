@@ -484,6 +484,6 @@ void Game::buildMenus() {
     buildQuitAndMainMenus(*this);
 
     for (int i : {kGameMenu, kModeMenu, kScrollMenu, kSidebarMenu}) {
-        menus[i]->setState(Menu::Shown);
+        menus[i]->setState(Menu::kShown);
     }
 }

@@ -10,13 +10,13 @@ void ScreenState::enter(State* previousState) {
     State::enter(previousState);
     if (hasMenu)
         if (Menu* own = game.menu(menuIndex))
-            own->setState(Menu::SlidingIn);
+            own->setState(Menu::kSlidingIn);
 }
 
 void ScreenState::leave() {
     if (hasMenu)
         if (Menu* own = game.menu(menuIndex))
-            own->setState(Menu::SlidingOut);
+            own->setState(Menu::kSlidingOut);
 }
 
 void ScreenState::draw(Canvas& canvas) {

@@ -119,7 +119,7 @@ DelayedSwitchState::DelayedSwitchState(Game& game)
 void DelayedSwitchState::enter(State* previousState) {
     ScreenState::enter(previousState);
     if (Menu* wipe = game.menu(Game::kScrollWipeMenu))
-        wipe->setState(Menu::SlidingIn);
+        wipe->setState(Menu::kSlidingIn);
     playfieldShown_ = stateShowsPlayfield(game, previousIndex);
     game.startScrollWipe(Game::kWipeRollIn);
     if (target != Game::kHighScoresState)
@@ -152,15 +152,15 @@ void SnapshotTransitionState::enter(State* previousState) {
         // The map's menu is already on its way out; it is drawn as it stood.
         if (fromMap)
             if (Menu* map = game.menu(Game::kMapMenu)) {
-                map->setState(Menu::Shown);
+                map->setState(Menu::kShown);
                 map->draw(canvas);
-                map->setState(Menu::Hidden);
+                map->setState(Menu::kHidden);
             }
         if (ScreenState* old = game.state(previousIndex))
             old->draw(canvas);
     }
     if (Menu* wipe = game.menu(Game::kScrollWipeMenu))
-        wipe->setState(Menu::SlidingIn);
+        wipe->setState(Menu::kSlidingIn);
     playfieldShown_ = stateShowsPlayfield(game, previousIndex);
     game.startScrollWipe(Game::kWipeClose);
     if (!SoundManager::instance()->currentMusic().equals("musicMenu"))
@@ -184,7 +184,7 @@ void SnapshotTransitionState::update(float dt) {
 
 void SnapshotTransitionState::draw(Canvas& canvas) {
     Menu* map = game.menu(Game::kMapMenu);
-    if (!snapshot_ || (map && map->state != Menu::Hidden))
+    if (!snapshot_ || (map && map->state != Menu::kHidden))
         return;
     constexpr int kLeft = 180;
     AlphaSurfaceSprite piece;
@@ -255,7 +255,7 @@ void FanfareState::enter(State* previousState) {
     SoundManager::instance()->stopMusic();
     if (!game.isLastLevel())
         if (Menu* results = game.menu(Game::kLevelResultsMenu))
-            results->setState(Menu::SlidingIn);
+            results->setState(Menu::kSlidingIn);
     fanfarePlayed = false;
     PlayLevel* level = game.currentLevel();
     if (game.mode == 0)
@@ -327,13 +327,7 @@ BigFanfareState::BigFanfareState(Game& game)
     : ScreenState(game, Game::kBigFanfareState, Game::kTrophyMenu) {}
 
 BigFanfareState::~BigFanfareState() {
-    deleteFireworks();
-}
-
-void BigFanfareState::deleteFireworks() {
-    for (int i = 0; i < fireworks.size(); ++i)
-        delete fireworks.get<Mortar>(i);
-    fireworks.clear();
+    fireworks.deleteAll();
 }
 
 void BigFanfareState::enter(State* previousState) {
@@ -342,7 +336,7 @@ void BigFanfareState::enter(State* previousState) {
     SoundManager::instance()->pauseMusic();
     fanfarePlayed = false;
     lastLaunch = 0.0f;
-    deleteFireworks();
+    fireworks.deleteAll();
     game.raiseHighestLevel();
 }
 
@@ -354,7 +348,7 @@ void BigFanfareState::update(float dt) {
     }
     updatePlayEffects(game, dt);
     for (int i = 0; i < fireworks.size();) {
-        Mortar* mortar = fireworks.get<Mortar>(i);
+        Mortar* mortar = fireworks.at(i);
         mortar->update(dt);
         if (mortar->isFinished()) {
             delete mortar;
@@ -372,7 +366,7 @@ void BigFanfareState::update(float dt) {
 
 void BigFanfareState::draw(Canvas& canvas) {
     for (int i = 0; i < fireworks.size(); ++i)
-        fireworks.get<Mortar>(i)->draw(canvas);
+        fireworks.at(i)->draw(canvas);
 }
 
 // ---- the table ----

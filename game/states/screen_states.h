@@ -3,11 +3,13 @@
 // play, pause, the level tally, game over, the upload questions, the trophy
 // with fireworks and the attract preview.
 
-#include "engine/core/ptr_vector.h"
+#include "engine/core/ptr_list.h"
 #include "engine/gfx/surface_ptr.h"
 #include "game/states/screen_state.h"
 
 #include <memory>
+
+class Mortar;
 
 // Makes state `index` (0 to 19) of the game, with its menu and initial values.
 std::unique_ptr<ScreenState> makeScreenState(Game& game, int index);
@@ -153,9 +155,6 @@ public:
     void draw(Canvas& canvas) override;
 
     bool fanfarePlayed = false;
-    PtrVector fireworks;      // Mortar, owned
+    OwnedPtrList<Mortar> fireworks;
     float lastLaunch = 0.0f;  // the App's clock at the last launch
-
-private:
-    void deleteFireworks();
 };

@@ -243,13 +243,13 @@ private:
         SwfHeader header;
         SwfResult result = readSwfHeader(bytes, header);
         picture_ = StillPicture();
-        if (result == SwfResult::NotSwf) {
+        if (result == SwfResult::kNotSwf) {
             // A picture the control can show fills the stage; any other
             // file stays black.
             decodeJpeg(bytes, picture_);
             totalFrames_ = 1;
             frameRate_ = 0;
-        } else if (result == SwfResult::Ok) {
+        } else if (result == SwfResult::kOk) {
             totalFrames_ = header.frameCount > 0 ? header.frameCount : 1;
             frameRate_ = header.frameRate;
             background_ = header.hasBackground ? header.background : 0xFFFFFF;

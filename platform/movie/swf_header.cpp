@@ -80,23 +80,23 @@ bool inflateBody(const std::vector<uint8_t>& bytes, size_t limit, std::vector<ui
 
 SwfResult readSwfHeader(const std::vector<uint8_t>& bytes, SwfHeader& out) {
     if (bytes.size() < 3 || bytes[1] != 'W' || bytes[2] != 'S')
-        return SwfResult::NotSwf;
+        return SwfResult::kNotSwf;
     if (bytes[0] == 'Z')
-        return SwfResult::Unsupported;
+        return SwfResult::kUnsupported;
     if (bytes[0] != 'F' && bytes[0] != 'C')
-        return SwfResult::NotSwf;
+        return SwfResult::kNotSwf;
     if (bytes.size() < 8)
-        return SwfResult::Damaged;
+        return SwfResult::kDamaged;
     SwfHeader header;
     header.compressed = bytes[0] == 'C';
     header.version = bytes[3];
     header.fileLength = u32(bytes.data() + 4);
     if (header.fileLength < 8 || header.fileLength > kMaxMovieBytes)
-        return SwfResult::Damaged;
+        return SwfResult::kDamaged;
     std::vector<uint8_t> body;
     if (header.compressed) {
         if (!inflateBody(bytes, header.fileLength - 8, body))
-            return SwfResult::Damaged;
+            return SwfResult::kDamaged;
     } else {
         body.assign(bytes.begin() + 8, bytes.end());
         if (body.size() > header.fileLength - 8)
@@ -110,10 +110,10 @@ SwfResult readSwfHeader(const std::vector<uint8_t>& bytes, SwfHeader& out) {
         !reader.signedBits(static_cast<int>(nbits), xMax) ||
         !reader.signedBits(static_cast<int>(nbits), yMin) ||
         !reader.signedBits(static_cast<int>(nbits), yMax))
-        return SwfResult::Damaged;
+        return SwfResult::kDamaged;
     size_t at = reader.bytePosition();
     if (body.size() < at + 4)
-        return SwfResult::Damaged;
+        return SwfResult::kDamaged;
     // Twips: twenty to the pixel.
     header.stageWidth = static_cast<int>((static_cast<int64_t>(xMax) - xMin) / 20);
     header.stageHeight = static_cast<int>((static_cast<int64_t>(yMax) - yMin) / 20);
@@ -129,12 +129,12 @@ SwfResult readSwfHeader(const std::vector<uint8_t>& bytes, SwfHeader& out) {
         uint32_t length = codeAndLength & 0x3F;
         if (length == 0x3F) {
             if (at + 4 > body.size())
-                return SwfResult::Damaged;
+                return SwfResult::kDamaged;
             length = u32(body.data() + at);
             at += 4;
         }
         if (length > body.size() - at)
-            return SwfResult::Damaged;
+            return SwfResult::kDamaged;
         if (code == kTagEnd)
             break;
         if (code == kTagSetBackgroundColor && length >= 3) {
@@ -147,7 +147,7 @@ SwfResult readSwfHeader(const std::vector<uint8_t>& bytes, SwfHeader& out) {
         at += length;
     }
     out = header;
-    return SwfResult::Ok;
+    return SwfResult::kOk;
 }
 
 }  // namespace platform::movie

@@ -22,7 +22,7 @@ struct SwfHeader {
     uint32_t background = 0;  // 0xRRGGBB
 };
 
-enum class SwfResult { Ok, NotSwf, Unsupported, Damaged };
+enum class SwfResult { kOk, kNotSwf, kUnsupported, kDamaged };
 
 // Reads the header of a movie in bytes. NotSwf for anything without an SWF
 // signature; Unsupported for "ZWS" (LZMA) movies; Damaged when a field or

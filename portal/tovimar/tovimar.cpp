@@ -21,7 +21,7 @@ std::unique_ptr<tovimar::AdConfiguration> configuration;
 
 std::string configurationPath() {
     std::unique_ptr<platform::SettingsStore> key =
-        platform::SettingsStore::open(platform::SettingsRoot::Machine, kSettingsKey, false);
+        platform::SettingsStore::open(platform::SettingsRoot::kMachine, kSettingsKey, false);
     if (!key)
         return std::string();
     char buffer[4096];

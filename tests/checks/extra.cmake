@@ -7,3 +7,6 @@ add_test(NAME source_layers
 add_test(NAME source_format
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_format.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(source_format PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME source_function_length
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_function_length.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(source_function_length PROPERTIES SKIP_RETURN_CODE 77)

@@ -54,6 +54,19 @@ protected:
     LayerCheck() : SourceCheck("check_layers.sh") {}
 };
 
+class FunctionLengthCheck : public SourceCheck {
+protected:
+    FunctionLengthCheck() : SourceCheck("check_function_length.sh") {}
+};
+
+// `count` lines of body, each a statement or a table row.
+std::string lines(int count, const char* line) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += std::string(line) + "\n";
+    return out;
+}
+
 TEST_F(SystemCallCheck, FlagsSystemHeadersAndCallsOutsidePlatform) {
     struct Case {
         const char* file;
@@ -139,3 +152,31 @@ TEST_F(LayerCheck, EngineSubFoldersIncludeOnlyTheOnesBelow) {
 }
 
 }  // namespace
+
+// The limit counts from the line of the opening brace to that of the closing
+// one, whatever is inside: a table of data is no function.
+TEST_F(FunctionLengthCheck, FlagsFunctionsPastOneHundredFiftyLines) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool passes;
+    } cases[] = {
+        {"150 lines", "void f() {\n" + lines(148, "    ++x;") + "}", true},
+        {"151 lines", "void f() {\n" + lines(149, "    ++x;") + "}", false},
+        {"a member in its class",
+         "class A {\n    int g() const {\n" + lines(149, "        ++x;") + "    }\n};", false},
+        {"a constructor with initialisers",
+         "A::A() : x(1), y{2} {\n" + lines(149, "    ++x;") + "}", false},
+        {"a lambda counts with its function",
+         "void f() {\n    auto g = [] {\n" + lines(148, "        ++x;") + "    };\n}", false},
+        {"a table of data", "const int kTable[] = {\n" + lines(300, "    1,") + "};", true},
+        {"braces in comments and strings",
+         "void f() {\n    // }\n    s = \"}\";\n    c = '}';\n" + lines(147, "    ++x;") + "}",
+         false},
+        {"in a namespace", "namespace {\nvoid f() {\n" + lines(149, "    ++x;") + "}\n}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(passesWithOnly("engine/a.cpp", c.text), c.passes);
+    }
+}

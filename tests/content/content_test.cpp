@@ -112,7 +112,7 @@ public:
 class RequestRecorder : public LoadRequests {
 public:
     void requested(Kind kind, const char* name) override { names[kind].insert(name); }
-    std::set<std::string> names[AlphaImage + 1];
+    std::set<std::string> names[kAlphaImage + 1];
 };
 
 std::string dataFolder() {
@@ -286,8 +286,8 @@ TEST_F(ContentTest, EveryMenuBuildsWithoutAnErrorBox) {
 }
 
 TEST_F(ContentTest, EveryFileTheLoadersAskForIsThere) {
-    const std::set<std::string>& images = requests.names[LoadRequests::ImageFile];
-    const std::set<std::string>& sounds = requests.names[LoadRequests::SoundFile];
+    const std::set<std::string>& images = requests.names[LoadRequests::kImageFile];
+    const std::set<std::string>& sounds = requests.names[LoadRequests::kSoundFile];
     // Far fewer would mean the loaders stopped telling what they open.
     EXPECT_GT(images.size(), 100u);
     EXPECT_GT(sounds.size(), 10u);
@@ -298,8 +298,8 @@ TEST_F(ContentTest, EveryFileTheLoadersAskForIsThere) {
 }
 
 TEST_F(ContentTest, EveryImageAskedForIsInItsTable) {
-    std::set<std::string> plain = requests.names[LoadRequests::Image];
-    std::set<std::string> alpha = requests.names[LoadRequests::AlphaImage];
+    std::set<std::string> plain = requests.names[LoadRequests::kImage];
+    std::set<std::string> alpha = requests.names[LoadRequests::kAlphaImage];
     EXPECT_GT(plain.size() + alpha.size(), 100u);
     alpha.insert(std::begin(kPlayImages), std::end(kPlayImages));
     alpha.insert(std::begin(Paddle::kInkImageNames), std::end(Paddle::kInkImageNames));
@@ -929,7 +929,7 @@ TEST_F(ContentTest, AdvertisementDefaultsAreFilesTheMovieWindowShows) {
         platform::readFilePrefix(platform::withForwardSlashes(adFilePaths[3]), 1 << 20, &bytes));
     platform::movie::SwfHeader header;
     ASSERT_EQ(
-        platform::movie::SwfResult::Ok,
+        platform::movie::SwfResult::kOk,
         platform::movie::readSwfHeader(std::vector<uint8_t>(bytes.begin(), bytes.end()), header));
     EXPECT_EQ(370, header.stageWidth);
     EXPECT_EQ(205, header.stageHeight);

@@ -72,7 +72,7 @@ void loadLevels(const String& path, int mode) {
 }
 
 const std::vector<Reader>& readers() {
-    static const std::vector<Reader> inOrder = {
+    static const std::vector<Reader> kInOrder = {
         {"config/surfaces.xml",
          [](const String& path) {
              SurfaceXMLHandler surfaces;
@@ -104,23 +104,23 @@ const std::vector<Reader>& readers() {
         {"levelsBreak", [](const String& path) { loadLevels(path, 1); }, [] {}},
         {"config/levelsBreakout_cn.xml", [](const String& path) { loadLevels(path, 1); }, [] {}},
     };
-    return inOrder;
+    return kInOrder;
 }
 
 // A file no reader claims yet is read by the XML reader alone; a file of a
 // folder is read by the folder's reader.
 const Reader& readerOf(const std::string& file) {
-    static const Reader plain = {"",
-                                 [](const String& path) {
-                                     XMLHandler handler;
-                                     parseXMLFile(&handler, path);
-                                 },
-                                 [] {}};
+    static const Reader kPlainXml = {"",
+                                     [](const String& path) {
+                                         XMLHandler handler;
+                                         parseXMLFile(&handler, path);
+                                     },
+                                     [] {}};
     const std::string folder = std::filesystem::path(file).parent_path().string();
     for (const Reader& reader : readers())
         if (file == reader.file || folder == reader.file)
             return reader;
-    return plain;
+    return kPlainXml;
 }
 
 // A position in the bytes from the game's 15-bit generator.

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (size != kDatagramSize)
         fuzzsupport::finding("a datagram of another size was taken");
-    if (datagram.kind != Post && datagram.kind != Send && datagram.kind != Reply)
+    if (datagram.kind != kPost && datagram.kind != kSend && datagram.kind != kReply)
         fuzzsupport::finding("a datagram of an unknown kind was taken");
     unsigned char again[kDatagramSize];
     encode(datagram, again);

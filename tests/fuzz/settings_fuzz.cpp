@@ -34,7 +34,7 @@ platform::SettingsStore* plain(const Pointer& key) {
 platform::SettingsStore* key() {
     static const auto store = [] {
         setenv("QUORVEL_SETTINGS_DIR", (fuzzsupport::scratchFolder() + "/registry").c_str(), 1);
-        return platform::SettingsStore::open(platform::SettingsRoot::User,
+        return platform::SettingsStore::open(platform::SettingsRoot::kUser,
                                              "Software\\Dorrowby\\Fuzz", true);
     }();
     return plain(store);
@@ -61,7 +61,7 @@ void query(const char* name, size_t room) {
     for (size_t i = room; i < buffer.size(); ++i)
         if (buffer[i] != '\x5a')
             fuzzsupport::finding("a write past the buffer");
-    if (kind == platform::SettingsValueKind::Number && room &&
+    if (kind == platform::SettingsValueKind::kNumber && room &&
         std::strlen(buffer.data()) != count - 1)
         fuzzsupport::finding("a number value that is not one text");
 }
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t count = back.size();
         platform::SettingsValueKind kind;
         if (!key()->queryValue("w", back.data(), &count, &kind) ||
-            kind != platform::SettingsValueKind::Text || count != bytes.size() + 1 ||
+            kind != platform::SettingsValueKind::kText || count != bytes.size() + 1 ||
             std::memcmp(back.data(), bytes.data(), bytes.size()) != 0)
             fuzzsupport::finding("a written text value does not come back unchanged");
     }

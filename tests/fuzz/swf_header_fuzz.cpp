@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     SwfHeader header;
     const SwfResult result = readSwfHeader(bytes, header);
-    if (result != SwfResult::Ok)
+    if (result != SwfResult::kOk)
         return 0;
     if (size < 8 || header.compressed != (bytes[0] == 'C'))
         fuzzsupport::finding("a header read from too little, or of the wrong kind");
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::finding("a background colour of more than 24 bits");
     if (!header.compressed && size > 8) {
         SwfHeader again;
-        if (readSwfHeader(compressedForm(bytes), again) != SwfResult::Ok ||
+        if (readSwfHeader(compressedForm(bytes), again) != SwfResult::kOk ||
             !sameHeader(header, again))
             fuzzsupport::finding("a movie reads differently once compressed");
     }

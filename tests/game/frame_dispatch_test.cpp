@@ -58,7 +58,7 @@ TEST(FrameDispatch, AClickOutsideABlockingDialogReachesNoOtherMenu) {
 }
 
 TEST(FrameDispatch, KeysFollowTheOpenMenus) {
-    enum Open { None, Wipe, Tooltip };
+    enum Open { kNone, kWipe, kTooltip };
     struct Case {
         const char* name;
         Open open;
@@ -67,30 +67,30 @@ TEST(FrameDispatch, KeysFollowTheOpenMenus) {
         int kind;
         Events sent;
     } cases[] = {
-        {"p in a wipe", Wipe, false, SDLK_p, InputEvent::kKeyDown, {"pause"}},
-        {"Pause key in a wipe", Wipe, false, SDLK_PAUSE, InputEvent::kKeyDown, {}},
-        {"q in a wipe", Wipe, false, SDLK_q, InputEvent::kKeyDown, {}},
-        {"Pause key", None, false, SDLK_PAUSE, InputEvent::kKeyDown, {"pause"}},
-        {"q", None, false, SDLK_q, InputEvent::kKeyDown, {"quit"}},
-        {"Escape windowed", None, false, SDLK_ESCAPE, InputEvent::kKeyDown, {}},
+        {"p in a wipe", kWipe, false, SDLK_p, InputEvent::kKeyDown, {"pause"}},
+        {"Pause key in a wipe", kWipe, false, SDLK_PAUSE, InputEvent::kKeyDown, {}},
+        {"q in a wipe", kWipe, false, SDLK_q, InputEvent::kKeyDown, {}},
+        {"Pause key", kNone, false, SDLK_PAUSE, InputEvent::kKeyDown, {"pause"}},
+        {"q", kNone, false, SDLK_q, InputEvent::kKeyDown, {"quit"}},
+        {"Escape windowed", kNone, false, SDLK_ESCAPE, InputEvent::kKeyDown, {}},
         {"Escape full screen",
-         None,
+         kNone,
          true,
          SDLK_ESCAPE,
          InputEvent::kKeyDown,
          {"toggle fullscreen"}},
-        {"p released", None, false, SDLK_p, InputEvent::kKeyUp, {}},
-        {"another key", None, false, SDLK_a, InputEvent::kKeyDown, {}},
-        {"p under a shown Tooltip", Tooltip, false, SDLK_p, InputEvent::kKeyDown, {}},
+        {"p released", kNone, false, SDLK_p, InputEvent::kKeyUp, {}},
+        {"another key", kNone, false, SDLK_a, InputEvent::kKeyDown, {}},
+        {"p under a shown Tooltip", kTooltip, false, SDLK_p, InputEvent::kKeyDown, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestGame game;
         game.currentStateIndex = Game::kPlayState;
         game.fullScreen = c.fullScreen;
-        if (c.open == Wipe)
+        if (c.open == kWipe)
             game.addMenu(Game::kScrollWipeMenu, true, false);
-        if (c.open == Tooltip)
+        if (c.open == kTooltip)
             game.addMenu(Game::kTooltipMenu, true, true);
         key(game, c.symbol, c.kind);
         game.update(kStep);
@@ -99,8 +99,8 @@ TEST(FrameDispatch, KeysFollowTheOpenMenus) {
 }
 
 TEST(FrameDispatch, EnterClosesTheTooltipOnlyWhileItSlidesIn) {
-    for (int start : {Menu::SlidingIn, Menu::Shown}) {
-        SCOPED_TRACE(start == Menu::Shown ? "shown" : "sliding in");
+    for (int start : {Menu::kSlidingIn, Menu::kShown}) {
+        SCOPED_TRACE(start == Menu::kShown ? "shown" : "sliding in");
         TestGame game;
         game.currentStateIndex = Game::kPlayState;
         Menu* tooltip = game.addMenu(Game::kTooltipMenu, true, true);
@@ -108,7 +108,7 @@ TEST(FrameDispatch, EnterClosesTheTooltipOnlyWhileItSlidesIn) {
         tooltip->state = start;
         key(game, SDLK_RETURN);
         game.update(kStep);
-        EXPECT_EQ(tooltip->state, start == Menu::Shown ? Menu::Shown : Menu::Hidden);
+        EXPECT_EQ(tooltip->state, start == Menu::kShown ? Menu::kShown : Menu::kHidden);
     }
 }
 
@@ -237,12 +237,12 @@ TEST(FrameHints, AHintSlidesInItsPageAloneAndIsRemembered) {
     Menu* tooltip = game.addMenu(Game::kTooltipMenu, false, false, true);
     for (int i = 0; i < Game::kTooltipPages; ++i) {
         game.widgets.tooltipPages[i] = new Menu("Tooltip page", tooltip, 0, 0);
-        game.widgets.tooltipPages[i]->state = Menu::Shown;
+        game.widgets.tooltipPages[i]->state = Menu::kShown;
     }
     game.showTooltip(5);
-    EXPECT_EQ(tooltip->state, Menu::SlidingIn);
+    EXPECT_EQ(tooltip->state, Menu::kSlidingIn);
     for (int i = 0; i < Game::kTooltipPages; ++i)
-        EXPECT_EQ(game.widgets.tooltipPages[i]->state == Menu::Hidden, i != 5) << i;
+        EXPECT_EQ(game.widgets.tooltipPages[i]->state == Menu::kHidden, i != 5) << i;
     EXPECT_TRUE(game.isTooltipSeen(5));
     EXPECT_TRUE(game.isTooltipSeen(37));  // the mask wraps at 32
     EXPECT_FALSE(game.isTooltipSeen(4));
@@ -260,7 +260,7 @@ Menu* addTooltipMenu(TestGame& game) {
 std::vector<int> pagesUp(const TestGame& game) {
     std::vector<int> up;
     for (int i = 0; i < Game::kTooltipPages; ++i)
-        if (game.widgets.tooltipPages[i]->state != Menu::Hidden)
+        if (game.widgets.tooltipPages[i]->state != Menu::kHidden)
             up.push_back(i);
     return up;
 }
@@ -285,20 +285,20 @@ TEST(FrameHints, HintPagesOfALevelStartAreShownOneAfterAnother) {
     game.currentStateIndex = Game::kLevelStartState;
     game.currentPlayfield->startPlay();
 
-    EXPECT_EQ(tooltip->state, Menu::SlidingIn);
+    EXPECT_EQ(tooltip->state, Menu::kSlidingIn);
     EXPECT_EQ(pagesUp(game), std::vector<int>{15});
     EXPECT_TRUE(game.isTooltipSeen(15));
     EXPECT_FALSE(game.isTooltipSeen(16)) << "not shown yet";
 
-    tooltip->setState(Menu::Shown);
+    tooltip->setState(Menu::kShown);
     EXPECT_TRUE(game.handleEvent(String("tooltip exit")));
-    EXPECT_EQ(tooltip->state, Menu::Shown);
+    EXPECT_EQ(tooltip->state, Menu::kShown);
     EXPECT_EQ(pagesUp(game), std::vector<int>{16});
-    EXPECT_EQ(game.widgets.tooltipPages[16]->state, Menu::SlidingIn);
+    EXPECT_EQ(game.widgets.tooltipPages[16]->state, Menu::kSlidingIn);
     EXPECT_EQ(game.tooltipSeen, (1u << 3) | (1u << 15) | (1u << 16));
 
     game.handleEvent(String("tooltip exit"));
-    EXPECT_EQ(tooltip->state, Menu::SlidingOut);
+    EXPECT_EQ(tooltip->state, Menu::kSlidingOut);
     EXPECT_TRUE(game.tooltipQueue.empty());
 }
 
@@ -318,10 +318,10 @@ TEST(FrameHints, EnterOnAHintSlidingInShowsTheNextWaitingOne) {
     key(game, SDLK_RETURN);
     game.update(kStep);
     EXPECT_EQ(pagesUp(game), std::vector<int>{9});
-    EXPECT_NE(tooltip->state, Menu::Hidden);
+    EXPECT_NE(tooltip->state, Menu::kHidden);
     key(game, SDLK_RETURN);
     game.update(kStep);
-    EXPECT_EQ(tooltip->state, Menu::Hidden);
+    EXPECT_EQ(tooltip->state, Menu::kHidden);
 }
 
 TEST(FrameHints, AHintAskedForWhileTheMenuIsAwayIsShownAtOnce) {
@@ -329,12 +329,12 @@ TEST(FrameHints, AHintAskedForWhileTheMenuIsAwayIsShownAtOnce) {
     // are not shown later in their place; they were never marked seen.
     TestGame game;
     Menu* tooltip = askForTwoHints(game, 4, 5);
-    tooltip->setState(Menu::Hidden);
+    tooltip->setState(Menu::kHidden);
     game.showTooltip(6);
     EXPECT_EQ(pagesUp(game), std::vector<int>{6});
     EXPECT_FALSE(game.isTooltipSeen(5));
     game.closeTooltip();
-    EXPECT_EQ(tooltip->state, Menu::Hidden);
+    EXPECT_EQ(tooltip->state, Menu::kHidden);
     EXPECT_FALSE(game.isTooltipSeen(5));
 }
 
@@ -346,7 +346,7 @@ TEST(FrameWipe, TheWipeRollsInOpensAndLetsADeferredMenuThrough) {
     Menu* background = game.addMenu(Game::kGameMenu, false, false);
     game.widgets.backdropMiddle = game.addButton(background, 0, 0, "");
     game.react = [&game, wipe](const std::string& name) {
-        if (name == "menu" && wipe->state != Menu::Hidden)
+        if (name == "menu" && wipe->state != Menu::kHidden)
             game.menuRequested = true;
         return true;
     };
@@ -366,7 +366,7 @@ TEST(FrameWipe, TheWipeRollsInOpensAndLetsADeferredMenuThrough) {
         if (count == 2) {
             menuAt = step;
             EXPECT_EQ(game.wipeKind, Game::kWipeOpened);
-            EXPECT_EQ(wipe->state, Menu::Hidden);
+            EXPECT_EQ(wipe->state, Menu::kHidden);
         }
     }
     EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3}));
@@ -453,12 +453,12 @@ TEST(FrameWipe, EachKindPlacesThePanelsAndTheirGlide) {
         int menuState;
         bool sound;
     } cases[] = {
-        {1, 460, -64, 0, -64, 460, 64, 0, 64, 800, false, Menu::SlidingIn, true},
-        {2, 0, -64, 0, -304, 0, 64, 0, 304, 200, false, Menu::SlidingIn, true},
-        {4, 0, -304, 0, -64, 0, 304, 0, 64, 200, true, Menu::SlidingIn, true},
-        {5, 0, -64, 460, -64, 0, 64, 460, 64, 800, false, Menu::SlidingIn, true},
-        {3, 7, 7, 7, 7, 7, 7, 7, 7, 50, false, Menu::Hidden, false},
-        {0, 7, 7, 7, 7, 7, 7, 7, 7, 50, false, Menu::Hidden, false},
+        {1, 460, -64, 0, -64, 460, 64, 0, 64, 800, false, Menu::kSlidingIn, true},
+        {2, 0, -64, 0, -304, 0, 64, 0, 304, 200, false, Menu::kSlidingIn, true},
+        {4, 0, -304, 0, -64, 0, 304, 0, 64, 200, true, Menu::kSlidingIn, true},
+        {5, 0, -64, 460, -64, 0, 64, 460, 64, 800, false, Menu::kSlidingIn, true},
+        {3, 7, 7, 7, 7, 7, 7, 7, 7, 50, false, Menu::kHidden, false},
+        {0, 7, 7, 7, 7, 7, 7, 7, 7, 50, false, Menu::kHidden, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -476,9 +476,9 @@ TEST(FrameWipe, EachKindPlacesThePanelsAndTheirGlide) {
         Menu* background = game.addMenu(Game::kGameMenu, false, false);
         game.widgets.backdropMiddle = game.addButton(background, 0, 0, "");
         game.widgets.backdropMiddle->setVisible(false);
-        wipe->state = Menu::Hidden;
+        wipe->state = Menu::kHidden;
         if (c.kind == 0 || c.kind == 3)
-            wipe->state = Menu::Shown;
+            wipe->state = Menu::kShown;
 
         game.startScrollWipe(c.kind);
         SoundManager::instance()->setPlayObserver(nullptr);

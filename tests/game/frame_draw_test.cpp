@@ -248,7 +248,7 @@ TEST_F(FrameDraw, TheSnapshotHoldsTheMapThoughItsMenuIsOnItsWayOut) {
     game.currentStateIndex = Game::kMapChooseNormalState;
     game.setWipeClip(180, 176, 460, 128);
     game.switchState(Game::kSnapshotTransitionState);
-    EXPECT_EQ(map->state, Menu::Hidden);
+    EXPECT_EQ(map->state, Menu::kHidden);
     auto* transition =
         static_cast<SnapshotTransitionState*>(game.state(Game::kSnapshotTransitionState));
     ASSERT_NE(transition->snapshot(), nullptr);

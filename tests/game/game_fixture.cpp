@@ -50,14 +50,14 @@ bool prepareEnvironment(std::string* reason) {
 
 void writeSetting(const char* name, const char* text) {
     std::unique_ptr<platform::SettingsStore> key(
-        platform::SettingsStore::open(platform::SettingsRoot::User, kSettingsKey, true));
+        platform::SettingsStore::open(platform::SettingsRoot::kUser, kSettingsKey, true));
     if (key)
         key->setText(name, text, std::char_traits<char>::length(text));
 }
 
 bool readSetting(const char* name, std::string* out) {
     std::unique_ptr<platform::SettingsStore> key(
-        platform::SettingsStore::open(platform::SettingsRoot::User, kSettingsKey, false));
+        platform::SettingsStore::open(platform::SettingsRoot::kUser, kSettingsKey, false));
     if (!key)
         return false;
     char buffer[1024];

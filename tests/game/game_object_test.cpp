@@ -432,7 +432,7 @@ TEST(GamePlayHost, TheTallyAndTheHelpAreTheGamesOwn) {
     // A mode's first level brings the help in when play starts.
     game.currentStateIndex = Game::kLevelStartState;
     game.playfield()->startPlay();
-    EXPECT_EQ(help->state, Menu::SlidingIn);
+    EXPECT_EQ(help->state, Menu::kSlidingIn);
 }
 
 TEST_F(GameMap, BreakoutProgressHidesNodesPastItsOwnLevels) {

@@ -60,7 +60,7 @@ TEST(TallyState, OutroLinesRiseFurtherApartAndTheSparkleStarts) {
         game.currentStateIndex = Game::kPlayState;
         game.switchState(Game::kFanfareState);
 
-        EXPECT_EQ(results->state, Menu::SlidingIn);
+        EXPECT_EQ(results->state, Menu::kSlidingIn);
         ASSERT_EQ(game.effectLayer()->effectCount(), lines);
         int y = 180;
         for (int i = 0; i < lines; ++i) {
@@ -96,7 +96,7 @@ TEST(TallyState, TheLastLevelBringsNoResultsMenuAndOnlyTheHighestIsRaised) {
         game.currentStateIndex = Game::kPlayState;
         game.switchState(Game::kFanfareState);
         EXPECT_EQ(game.highestLevel(0), c.highestAfter);
-        EXPECT_EQ(results->state, c.last ? Menu::Hidden : Menu::SlidingIn);
+        EXPECT_EQ(results->state, c.last ? Menu::kHidden : Menu::kSlidingIn);
     }
 }
 
@@ -187,7 +187,7 @@ TEST(LevelStartState, WaitsForDialogsThenStartsPlayWithTheMenuButton) {
     ScreenState* start = game.currentState();
     start->update(kStep);
     EXPECT_EQ(game.currentStateIndex, Game::kLevelStartState);
-    tooltip->state = Menu::Hidden;
+    tooltip->state = Menu::kHidden;
     start->update(kStep);
     EXPECT_EQ(game.currentStateIndex, Game::kPlayState);
     EXPECT_FALSE(game.widgets.menuButton->disabled);

@@ -81,7 +81,7 @@ Menu* TestGame::addMenu(int index, bool modal, bool blocking, bool hidden) {
     made->modal = modal;
     made->blocking = blocking;
     menus[index].reset(made);
-    made->state = hidden ? Menu::Hidden : Menu::Shown;
+    made->state = hidden ? Menu::kHidden : Menu::kShown;
     return made;
 }
 

@@ -111,7 +111,7 @@ TEST_F(ChildWindows, CreationSendsItsMessagesOrIsRefused) {
 
 TEST_F(ChildWindows, PaintComesWhenTheQueueIsEmptyAndErasesOnce) {
     WindowHandle child = makeChild();
-    platform::showWindow(child, platform::ShowCommand::Show);
+    platform::showWindow(child, platform::ShowCommand::kShow);
     seen.clear();
     platform::postMessage(child, platform::kMessageUser, 0, 0);
     platform::pumpMessages();

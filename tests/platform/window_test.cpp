@@ -172,12 +172,12 @@ TEST_F(Windows, WaitEndsOnAMessageOrOnTheThreadsEnd) {
         platform::postThreadMessage(self, 0x0100, 1, 0);
         mayEnd.wait();
     }));
-    EXPECT_EQ(platform::waitForThreadOrMessage(worker), platform::WaitResult::MessageWaiting);
+    EXPECT_EQ(platform::waitForThreadOrMessage(worker), platform::WaitResult::kMessageWaiting);
     Message message;
     ASSERT_TRUE(platform::peekMessage(message));
     EXPECT_EQ(message.message, 0x0100u);
     mayEnd.set();
-    EXPECT_EQ(platform::waitForThreadOrMessage(worker), platform::WaitResult::ThreadEnded);
+    EXPECT_EQ(platform::waitForThreadOrMessage(worker), platform::WaitResult::kThreadEnded);
     worker.join();
 }
 
@@ -227,7 +227,7 @@ bool sendRaw(WindowHandle target, const void* bytes, size_t size) {
 
 TEST_F(Windows, MalformedDatagramsAreDroppedAndGoodOnesArrive) {
     platform::wire::Datagram post;
-    post.kind = platform::wire::Post;
+    post.kind = platform::wire::kPost;
     post.message = 11024;
     post.wParam = 9;
     unsigned char good[platform::wire::kDatagramSize];
@@ -266,7 +266,7 @@ TEST_F(Windows, MalformedDatagramsAreDroppedAndGoodOnesArrive) {
 
 TEST(Wire, EncodesLittleEndianAndDecodesBack) {
     platform::wire::Datagram sent;
-    sent.kind = platform::wire::Send;
+    sent.kind = platform::wire::kSend;
     sent.sender = 0x01020304;
     sent.message = 11029;
     sent.wParam = 0x1122334455667788ull;

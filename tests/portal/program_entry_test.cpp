@@ -88,7 +88,7 @@ TEST_F(FakeShell, SecondInstanceShowsTheNoticeAndSendsNothing) {
     // The game holding the lock runs in this process; the second start is
     // another process.
     platform::InstanceLock running;
-    ASSERT_EQ(running.tryAcquire(kInstanceLockName), platform::InstanceLock::Acquired);
+    ASSERT_EQ(running.tryAcquire(kInstanceLockName), platform::InstanceLock::kAcquired);
     PeerProcess second({"entry", "-" + std::to_string(shell), "-x", "-y", "-Player"});
     ASSERT_TRUE(second.started());
     EXPECT_EQ(second.finish(), 0);
@@ -171,28 +171,28 @@ TEST(InstanceLock, IsReleasedWhenItsHolderEnds) {
     ASSERT_TRUE(holder.started());
     ASSERT_EQ(holder.readLine(), "lock 0");
     platform::InstanceLock lock;
-    EXPECT_EQ(lock.tryAcquire("quorvel-test-release"), platform::InstanceLock::HeldElsewhere);
+    EXPECT_EQ(lock.tryAcquire("quorvel-test-release"), platform::InstanceLock::kHeldElsewhere);
     holder.closeInput();
     EXPECT_EQ(holder.finish(), 0);
-    EXPECT_EQ(lock.tryAcquire("quorvel-test-release"), platform::InstanceLock::Acquired);
+    EXPECT_EQ(lock.tryAcquire("quorvel-test-release"), platform::InstanceLock::kAcquired);
 }
 
 TEST(InstanceLock, OneHolderAtATimeEvenInOneProcess) {
     platform::InstanceLock first, second;
-    EXPECT_EQ(first.tryAcquire("quorvel-test-same"), platform::InstanceLock::Acquired);
+    EXPECT_EQ(first.tryAcquire("quorvel-test-same"), platform::InstanceLock::kAcquired);
     struct stat info;
     EXPECT_EQ(lstat((testMessageFolder() + "/quorvel-test-same.lock").c_str(), &info), 0)
         << "NAME.lock in the folder";
-    EXPECT_EQ(second.tryAcquire("quorvel-test-same"), platform::InstanceLock::HeldElsewhere);
+    EXPECT_EQ(second.tryAcquire("quorvel-test-same"), platform::InstanceLock::kHeldElsewhere);
     EXPECT_FALSE(second.held());
     first.release();
-    EXPECT_EQ(second.tryAcquire("quorvel-test-same"), platform::InstanceLock::Acquired);
+    EXPECT_EQ(second.tryAcquire("quorvel-test-same"), platform::InstanceLock::kAcquired);
 }
 
 TEST(InstanceLock, NamesThatAreNotPlainFileNamesFail) {
     for (const char* name : {"", "a/b", ".", "..", "../escape"}) {
         platform::InstanceLock lock;
-        EXPECT_EQ(lock.tryAcquire(name), platform::InstanceLock::Failed) << name;
+        EXPECT_EQ(lock.tryAcquire(name), platform::InstanceLock::kFailed) << name;
         EXPECT_FALSE(lock.held()) << name;
     }
 }

@@ -27,7 +27,9 @@ public:
         if (transaction && std::string(name) == "exit wait")
             kindAtExitWait = transaction->kind();
     }
-    void slideInMenu(int number) override { log.push_back("menu " + std::to_string(number)); }
+    void showUploadResult(bool succeeded) override {
+        log.push_back(succeeded ? "upload ok menu" : "upload failed menu");
+    }
     int score() const override { return currentScore; }
     void showAdCloseButton() override { log.push_back("close button"); }
 
@@ -149,7 +151,7 @@ TEST_F(ShellUpload, OneStepPerFrameFromRequestToResult) {
     EXPECT_EQ(host.log, (Log{"exit upload", "enter wait"})) << "the menu comes a frame later";
 
     transaction.step();
-    EXPECT_EQ(host.log, (Log{"exit upload", "enter wait", "exit wait", "menu 32"}));
+    EXPECT_EQ(host.log, (Log{"exit upload", "enter wait", "exit wait", "upload ok menu"}));
     EXPECT_EQ(host.kindAtExitWait, 1) << "the wait ends before the upload is forgotten";
     EXPECT_EQ(transaction.state(), 0);
     EXPECT_EQ(transaction.kind(), 0);
@@ -185,7 +187,8 @@ TEST_F(ShellUpload, ResultPairs) {
             transaction.step();
             transaction.step();
         } else {
-            EXPECT_EQ(host.log, (Log{"exit wait", c.state == 6 ? "menu 32" : "menu 33"}));
+            EXPECT_EQ(host.log,
+                      (Log{"exit wait", c.state == 6 ? "upload ok menu" : "upload failed menu"}));
         }
         EXPECT_EQ(transaction.state(), 0);
     }
@@ -254,7 +257,7 @@ TEST_F(ShellUpload, NoAcceptanceEndsInFailure) {
     transaction.step();
     EXPECT_EQ(transaction.state(), 7);
     transaction.step();
-    EXPECT_EQ(host.log, (Log{"exit upload", "enter wait", "exit wait", "menu 33"}));
+    EXPECT_EQ(host.log, (Log{"exit upload", "enter wait", "exit wait", "upload failed menu"}));
     EXPECT_EQ(host.kindAtExitWait, 1);
 }
 
@@ -401,7 +404,7 @@ TEST_F(ShellUpload, TheShellGoingAwayDuringTheWaitEndsInFailure) {
         transaction.step();
         EXPECT_EQ(transaction.state(), 0);
         EXPECT_EQ(transaction.kind(), 0);
-        EXPECT_EQ(host.log, (Log{"exit wait", "menu 33"}));
+        EXPECT_EQ(host.log, (Log{"exit wait", "upload failed menu"}));
         EXPECT_EQ(host.kindAtExitWait, 1) << "the wait menu goes with the upload's kind";
         EXPECT_TRUE(shellReceived().empty()) << "nothing more goes to a shell that is gone";
         clock.advance(60000);
@@ -428,7 +431,7 @@ TEST_F(ShellUpload, WithALauncherShellInAnotherProcess) {
     EXPECT_EQ(peer.readLine(), "begin");
     EXPECT_EQ(peer.readLine(), "score " + std::to_string(4321 ^ 0x3C));
     EXPECT_EQ(peer.finish(), 0);
-    EXPECT_EQ(host.log, (Log{"exit upload", "enter wait", "exit wait", "menu 32"}));
+    EXPECT_EQ(host.log, (Log{"exit upload", "enter wait", "exit wait", "upload ok menu"}));
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(Reelpane, ChildWindowOverTheParentInTheMovieBackground) {
     EXPECT_EQ(rect.top, 220);
     EXPECT_EQ(rect.width(), 370);
     EXPECT_EQ(rect.height(), 205);
-    EXPECT_EQ(platform::windowCursor(window), platform::PointerShape::Hand);
+    EXPECT_EQ(platform::windowCursor(window), platform::PointerShape::kHand);
     platform::pumpMessages();
     std::vector<uint32_t> pixels;
     int width = 0, height = 0;

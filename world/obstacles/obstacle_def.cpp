@@ -86,7 +86,7 @@ Obstacle* ObstacleDef::createInstance(Level* owningLevel, const Vec2& origin) {
 }
 
 int tooltipIndex(const char* name) {
-    static const char* const topics[] = {
+    static const char* const kTopics[] = {
         "bombSuper",       "fastballSuper", "satelliteSuper",
         "multiballSuper",  "gemDispenser",  "alchemistBlock",
         "astrologerBlock", "druidBlock",    "necromancerBlock",
@@ -98,8 +98,8 @@ int tooltipIndex(const char* name) {
     };
     if (!name)
         return 0;
-    for (size_t i = 0; i < sizeof(topics) / sizeof(topics[0]); ++i)
-        if (std::strcmp(name, topics[i]) == 0)
+    for (size_t i = 0; i < sizeof(kTopics) / sizeof(kTopics[0]); ++i)
+        if (std::strcmp(name, kTopics[i]) == 0)
             return static_cast<int>(i) + 1;
     return 0;
 }
@@ -109,9 +109,9 @@ namespace {
 ObstacleShape shapeOf(const char* type) {
     if (!type)
         return kShapeOther;
-    static const char* const names[] = {"box", "sphere", "corner", "capsule"};
+    static const char* const kShapeNames[] = {"box", "sphere", "corner", "capsule"};
     for (int i = 0; i < 4; ++i)
-        if (std::strcmp(type, names[i]) == 0)
+        if (std::strcmp(type, kShapeNames[i]) == 0)
             return static_cast<ObstacleShape>(i);
     return kShapeOther;
 }

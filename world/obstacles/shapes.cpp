@@ -460,13 +460,13 @@ Wedge wedgeOf(const CornerObstacle& corner) {
         float v[3][2];
         Leg legs[2];
     };
-    static const Layout layouts[4] = {
+    static const Layout kLayouts[4] = {
         {{{-1, 1}, {-1, -1}, {1, -1}}, {Leg::kLeft, Leg::kBottom}},  // bottom-left
         {{{1, -1}, {1, 1}, {-1, 1}}, {Leg::kRight, Leg::kTop}},      // top-right
         {{{1, 1}, {-1, 1}, {-1, -1}}, {Leg::kTop, Leg::kLeft}},      // top-left
         {{{-1, -1}, {1, -1}, {1, 1}}, {Leg::kBottom, Leg::kRight}},  // bottom-right
     };
-    const Layout& layout = layouts[corner.rightAngle()];
+    const Layout& layout = kLayouts[corner.rightAngle()];
     Wedge w;
     w.ex = corner.def->extents.x;
     w.ey = corner.def->extents.y;
@@ -491,11 +491,11 @@ Obstacle* CornerObstacle::clone() const {
 
 CornerObstacle::RightAngle CornerObstacle::rightAngle() const {
     // Turning clockwise from bottom-left: top-left, top-right, bottom-right.
-    static const bool turnedLeft[4] = {true, true, false, false};
-    static const bool turnedBottom[4] = {true, false, false, true};
+    static const bool kTurnedLeft[4] = {true, true, false, false};
+    static const bool kTurnedBottom[4] = {true, false, false, true};
     const int quarter = (angle / 90) % 4;
-    bool left = turnedLeft[quarter];
-    bool bottom = turnedBottom[quarter];
+    bool left = kTurnedLeft[quarter];
+    bool bottom = kTurnedBottom[quarter];
     if (flip & 1)
         left = !left;
     if (flip & 2)

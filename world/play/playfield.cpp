@@ -263,7 +263,7 @@ void Playfield::startPlay() {
     spawnBall();
     if (host()->currentLevelIndex() == 0) {
         if (Menu* help = host()->helpMenu())
-            help->setState(Menu::SlidingIn);
+            help->setState(Menu::kSlidingIn);
     }
     // Every unseen hint page of the level's obstacles is handed on in order;
     // the game keeps them so that none is lost behind the next.

@@ -184,7 +184,7 @@ TEST_F(SettingsTest, AWriteTellsWhetherItLandedAndWhere) {
 
 TEST_F(SettingsTest, StoreQueriesCountLikeTheRegistry) {
     std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
-        platform::SettingsRoot::User, "Software\\Dorrowby\\Quorvel", true));
+        platform::SettingsRoot::kUser, "Software\\Dorrowby\\Quorvel", true));
     ASSERT_NE(key, nullptr);
     ASSERT_TRUE(key->setText("t", "abc", 3));
     ASSERT_TRUE(key->setNumber("n", -12));
@@ -198,16 +198,16 @@ TEST_F(SettingsTest, StoreQueriesCountLikeTheRegistry) {
         platform::SettingsValueKind kind;
     };
     const Case cases[] = {
-        {"t", 8, true, 4, platform::SettingsValueKind::Text},
-        {"t", 4, true, 4, platform::SettingsValueKind::Text},
-        {"t", 3, false, 3, platform::SettingsValueKind::Text},
-        {"n", 8, true, 4, platform::SettingsValueKind::Number},
-        {"n", 3, false, 3, platform::SettingsValueKind::Number},
-        {"none", 8, false, 8, platform::SettingsValueKind::Text},
+        {"t", 8, true, 4, platform::SettingsValueKind::kText},
+        {"t", 4, true, 4, platform::SettingsValueKind::kText},
+        {"t", 3, false, 3, platform::SettingsValueKind::kText},
+        {"n", 8, true, 4, platform::SettingsValueKind::kNumber},
+        {"n", 3, false, 3, platform::SettingsValueKind::kNumber},
+        {"none", 8, false, 8, platform::SettingsValueKind::kText},
     };
     for (const Case& c : cases) {
         size_t count = c.room;
-        platform::SettingsValueKind kind = platform::SettingsValueKind::Text;
+        platform::SettingsValueKind kind = platform::SettingsValueKind::kText;
         EXPECT_EQ(key->queryValue(c.name, buffer, &count, &kind), c.ok) << c.name << c.room;
         if (!c.ok)
             continue;
@@ -221,7 +221,7 @@ TEST_F(SettingsTest, StoreQueriesCountLikeTheRegistry) {
 
 TEST_F(SettingsTest, NamesThatWouldLeaveTheKeyAreRefused) {
     std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
-        platform::SettingsRoot::User, "Software/Dorrowby/Quorvel", true));
+        platform::SettingsRoot::kUser, "Software/Dorrowby/Quorvel", true));
     ASSERT_NE(key, nullptr);
     for (const char* name : {"../escape", "a/b", "..", ".", "", ".hidden"}) {
         EXPECT_FALSE(key->setText(name, "x", 1)) << name;
@@ -231,7 +231,7 @@ TEST_F(SettingsTest, NamesThatWouldLeaveTheKeyAreRefused) {
     }
     EXPECT_FALSE(std::filesystem::exists(root_.path() + "/registry/Software/Dorrowby/escape"));
     for (const char* path : {"Software\\..\\x", "", "\\\\", "a/./b"}) {
-        EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::User, path, true), nullptr)
+        EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::kUser, path, true), nullptr)
             << path;
     }
 }
@@ -239,13 +239,13 @@ TEST_F(SettingsTest, NamesThatWouldLeaveTheKeyAreRefused) {
 TEST_F(SettingsTest, MachineKeysAreOpenedNeverCreated) {
     testsupport::ScopedEnvironment machine("QUORVEL_MACHINE_SETTINGS_DIR",
                                            root_.path() + "/machine");
-    EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::Machine,
+    EXPECT_EQ(platform::SettingsStore::open(platform::SettingsRoot::kMachine,
                                             "SOFTWARE\\Vantrel\\qzvm", false),
               nullptr);
     EXPECT_FALSE(std::filesystem::exists(root_.path() + "/machine"));
     std::filesystem::create_directories(root_.path() + "/machine/SOFTWARE/Vantrel/qzvm");
     std::unique_ptr<platform::SettingsStore> key(platform::SettingsStore::open(
-        platform::SettingsRoot::Machine, "SOFTWARE\\Vantrel\\qzvm", false));
+        platform::SettingsRoot::kMachine, "SOFTWARE\\Vantrel\\qzvm", false));
     EXPECT_NE(key, nullptr);
 }
 
@@ -254,12 +254,12 @@ TEST(SettingsRoot, FollowsTheEnvironment) {
     testsupport::ScopedEnvironment config("XDG_CONFIG_HOME", "/cfg");
     testsupport::ScopedEnvironment home("HOME", "/home/someone");
     testsupport::ScopedEnvironment machineDir("QUORVEL_MACHINE_SETTINGS_DIR", nullptr);
-    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::User), "/cfg/quorvel/registry");
+    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::kUser), "/cfg/quorvel/registry");
     config.set(nullptr);
-    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::User),
+    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::kUser),
               "/home/someone/.config/quorvel/registry");
     settingsDir.set("/tmp/elsewhere");
-    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::User), "/tmp/elsewhere");
-    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::Machine),
+    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::kUser), "/tmp/elsewhere");
+    EXPECT_EQ(platform::settingsRootFolder(platform::SettingsRoot::kMachine),
               "/etc/quorvel/registry");
 }

@@ -70,7 +70,7 @@ protected:
         b = menu->addButton(100, 0, "img40x20", "img60x30", nullptr, nullptr, "b");
         entry = new TextWidget(menu, "", 0, 100, nullptr);
         entry->setEditable(true);
-        menu->setState(Menu::Shown);
+        menu->setState(Menu::kShown);
         app->log.clear();
     }
 
@@ -189,7 +189,7 @@ TEST_F(MenuTest, ReleaseEntersThenActivatesWithTheHandlerInsideThenClicks) {
     a->leaveEvent = true;
     app->onEvent = [this](const std::string& name) {
         if (name == "a") {
-            menu->setState(Menu::Hidden);
+            menu->setState(Menu::kHidden);
         }
     };
     menu->handleEvent(motionAt(kAX, kAY));
@@ -198,7 +198,7 @@ TEST_F(MenuTest, ReleaseEntersThenActivatesWithTheHandlerInsideThenClicks) {
     EXPECT_TRUE(menu->handleEvent(releaseAt(kAX, kAY, kLeft, 0)));
     const std::vector<std::string> expected = {"hover:a", "hover:a", "event:a", "leave:a", "sound"};
     EXPECT_EQ(expected, app->log);
-    EXPECT_EQ(Menu::Hidden, menu->state);
+    EXPECT_EQ(Menu::kHidden, menu->state);
 }
 
 TEST_F(MenuTest, BlockingMenuPassesOnAReleaseWhoseActivationFails) {
@@ -216,7 +216,7 @@ TEST_F(MenuTest, ClickOnABackgroundPictureSendsItsPlaceholderAndClicks) {
     Menu dialog("Pause", nullptr, 300, 200);
     dialog.blocking = true;
     Button* background = dialog.addBackground(0);  // 200 x 100
-    dialog.setState(Menu::Shown);
+    dialog.setState(Menu::kShown);
     ASSERT_NE(nullptr, background);
     EXPECT_TRUE(dialog.handleEvent(pressAt(350, 220, kLeft, kLeft)));
     EXPECT_TRUE(dialog.handleEvent(releaseAt(350, 220, kLeft, 0)));
@@ -231,18 +231,18 @@ TEST_F(MenuTest, OnlyAShownMenuThatAcceptsInputTakesEvents) {
         bool accepts;
     };
     const Case cases[] = {
-        {"hidden", Menu::Hidden, true},
-        {"sliding in", Menu::SlidingIn, true},
-        {"sliding out", Menu::SlidingOut, true},
-        {"shown but not accepting", Menu::Shown, false},
+        {"hidden", Menu::kHidden, true},
+        {"sliding in", Menu::kSlidingIn, true},
+        {"sliding out", Menu::kSlidingOut, true},
+        {"shown but not accepting", Menu::kShown, false},
     };
     for (const Case& c : cases) {
         menu->blocking = true;
         menu->slideInTime = 1.0f;
         menu->slideOutTime = 1.0f;
-        menu->setState(Menu::Hidden);
-        if (c.state == Menu::SlidingOut) {
-            menu->setState(Menu::Shown);
+        menu->setState(Menu::kHidden);
+        if (c.state == Menu::kSlidingOut) {
+            menu->setState(Menu::kShown);
         }
         menu->setState(c.state);
         ASSERT_EQ(c.state, menu->state) << c.name;
@@ -261,7 +261,7 @@ TEST_F(MenuTest, ChildrenAreOfferedEventsFromTheTopmostDown) {
     ProbeWidget* lower = new ProbeWidget(&panel, Rect{0, 0, 10, 10}, true);
     ProbeWidget* upper = new ProbeWidget(&panel, Rect{5, 5, 10, 10}, true);
     ProbeWidget* far = new ProbeWidget(&panel, Rect{100, 100, 10, 10}, false);
-    panel.setState(Menu::Shown);
+    panel.setState(Menu::kShown);
     EXPECT_TRUE(panel.handleEvent(pressAt(7, 7, kLeft, kLeft)));
     EXPECT_EQ(1, upper->offered);
     EXPECT_EQ(0, lower->offered);
@@ -278,10 +278,10 @@ TEST_F(MenuTest, ChildrenAreOfferedEventsFromTheTopmostDown) {
 }
 
 TEST_F(MenuTest, ShowingTakesTheHoverFromTheAppsPointer) {
-    menu->setState(Menu::Hidden);
+    menu->setState(Menu::kHidden);
     app->mouseX = kAX;
     app->mouseY = kAY;
-    menu->setState(Menu::Shown);
+    menu->setState(Menu::kShown);
     EXPECT_TRUE(a->hovered);
     EXPECT_EQ(Button::kStateOn, a->state);
     EXPECT_FALSE(b->hovered);
@@ -291,7 +291,7 @@ TEST_F(MenuTest, StateChangesLayOutAndTakeAwayEveryHover) {
     menu->handleEvent(motionAt(kAX, kAY));
     ASSERT_TRUE(a->hovered);
     menu->slideOutTime = 0.5f;
-    menu->setState(Menu::SlidingOut);
+    menu->setState(Menu::kSlidingOut);
     EXPECT_FALSE(a->hovered);
     EXPECT_EQ(Button::kStateOff, a->state);
 }
@@ -302,7 +302,7 @@ TEST_F(MenuTest, SingleHoverKeepsTheHoverOnTheFirstChildUnderThePointer) {
         panel.singleHover = single;
         Button* first = panel.addButton(50, 50, "img40x20", nullptr, nullptr, nullptr, "1");
         Button* second = panel.addButton(50, 50, "img40x20", nullptr, nullptr, nullptr, "2");
-        panel.setState(Menu::Shown);
+        panel.setState(Menu::kShown);
         panel.handleEvent(motionAt(50, 50));
         // Each child under the pointer takes the hover from the one before it,
         // unless only the first may have it.
@@ -352,7 +352,7 @@ TEST_F(MenuTest, SlideInMovesByTruncatedFractionsAndShowsOnlyAfterItsTime) {
     ok->targetX = 100;  // a glide that runs only while the menu is shown
     const char* caption = "OK";
     ok->setLabel(caption, 0, 0, 3);
-    panel.setState(Menu::SlidingIn);
+    panel.setState(Menu::kSlidingIn);
     EXPECT_EQ(850, panel.currentPosition.x);
     EXPECT_EQ(850, ok->label->x);
     const int expected[] = {794, 738, 682, 625, 569, 513, 457, 400};
@@ -360,12 +360,12 @@ TEST_F(MenuTest, SlideInMovesByTruncatedFractionsAndShowsOnlyAfterItsTime) {
         panel.update(0.0625f);
         EXPECT_EQ(expected[step], panel.currentPosition.x) << step;
         EXPECT_EQ(240, panel.currentPosition.y) << step;
-        EXPECT_EQ(Menu::SlidingIn, panel.state) << step;
+        EXPECT_EQ(Menu::kSlidingIn, panel.state) << step;
         EXPECT_EQ(expected[step], ok->label->x) << step;  // children are laid out
         EXPECT_EQ(0, ok->x) << step;                      // but not updated
     }
     panel.update(0.0625f);
-    EXPECT_EQ(Menu::Shown, panel.state);
+    EXPECT_EQ(Menu::kShown, panel.state);
     EXPECT_EQ(400, panel.currentPosition.x);
     EXPECT_EQ(0.0f, panel.stateClock);
     EXPECT_EQ(0, ok->x);
@@ -377,16 +377,16 @@ TEST_F(MenuTest, SlideOutReturnsToTheHiddenPositionAndHides) {
     Menu panel("Options", nullptr, 400, 240);
     panel.hiddenPosition = IntPoint(400, 500);
     panel.slideOutTime = 0.25f;
-    panel.setState(Menu::Shown);
-    panel.setState(Menu::SlidingOut);
+    panel.setState(Menu::kShown);
+    panel.setState(Menu::kSlidingOut);
     panel.update(0.125f);
     EXPECT_EQ(370, panel.currentPosition.y);
-    EXPECT_EQ(Menu::SlidingOut, panel.state);
+    EXPECT_EQ(Menu::kSlidingOut, panel.state);
     panel.update(0.125f);
     EXPECT_EQ(500, panel.currentPosition.y);
-    EXPECT_EQ(Menu::SlidingOut, panel.state);
+    EXPECT_EQ(Menu::kSlidingOut, panel.state);
     panel.update(0.125f);
-    EXPECT_EQ(Menu::Hidden, panel.state);
+    EXPECT_EQ(Menu::kHidden, panel.state);
 }
 
 struct ModalCase {
@@ -405,37 +405,38 @@ TEST_F(MenuTest, ModalAnnouncementsComeOnlyFromModalBlockingMenus) {
     const std::vector<std::string> inactive = {"modal menu inactive"};
     const std::vector<std::string> none = {};
     const ModalCase cases[] = {
-        {"slide in from hidden", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingIn, 0, enters,
-         Menu::SlidingIn},
-        {"slide in at once", true, true, Menu::Hidden, 0.0f, 0.0f, Menu::SlidingIn, 0.033f, enters,
-         Menu::Shown},
-        {"slide in, modal only", true, false, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingIn, 0, none,
-         Menu::SlidingIn},
-        {"slide in, blocking only", false, true, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingIn, 0, none,
-         Menu::SlidingIn},
-        {"slide in while shown", true, true, Menu::Shown, 0.3f, 0.3f, Menu::SlidingIn, 0, none,
-         Menu::Shown},
-        {"slide in while sliding in", true, true, Menu::SlidingIn, 0.3f, 0.3f, Menu::SlidingIn, 0,
-         none, Menu::SlidingIn},
-        {"show directly", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::Shown, 0, none, Menu::Shown},
-        {"hide a shown menu", true, true, Menu::Shown, 0.3f, 0.3f, Menu::Hidden, 0, inactive,
-         Menu::Hidden},
-        {"hide a menu sliding in", true, true, Menu::SlidingIn, 0.3f, 0.3f, Menu::Hidden, 0,
-         inactive, Menu::Hidden},
-        {"hide a hidden menu", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::Hidden, 0, none,
-         Menu::Hidden},
-        {"hide, modal only", true, false, Menu::Shown, 0.3f, 0.3f, Menu::Hidden, 0, none,
-         Menu::Hidden},
-        {"slide out a hidden menu", true, true, Menu::Hidden, 0.3f, 0.3f, Menu::SlidingOut, 0, none,
-         Menu::Hidden},
-        {"slide out while sliding in", true, true, Menu::SlidingIn, 0.3f, 0.3f, Menu::SlidingOut, 0,
-         inactive, Menu::Hidden},
-        {"slide out a shown menu", true, true, Menu::Shown, 0.3f, 0.3f, Menu::SlidingOut, 0, none,
-         Menu::SlidingOut},
-        {"slide out with no time", true, true, Menu::Shown, 0.3f, 0.0f, Menu::SlidingOut, 0,
-         inactive, Menu::Hidden},
-        {"end of a slide out", true, true, Menu::Shown, 0.3f, 0.3f, Menu::SlidingOut, 0.35f,
-         inactive, Menu::Hidden},
+        {"slide in from hidden", true, true, Menu::kHidden, 0.3f, 0.3f, Menu::kSlidingIn, 0, enters,
+         Menu::kSlidingIn},
+        {"slide in at once", true, true, Menu::kHidden, 0.0f, 0.0f, Menu::kSlidingIn, 0.033f,
+         enters, Menu::kShown},
+        {"slide in, modal only", true, false, Menu::kHidden, 0.3f, 0.3f, Menu::kSlidingIn, 0, none,
+         Menu::kSlidingIn},
+        {"slide in, blocking only", false, true, Menu::kHidden, 0.3f, 0.3f, Menu::kSlidingIn, 0,
+         none, Menu::kSlidingIn},
+        {"slide in while shown", true, true, Menu::kShown, 0.3f, 0.3f, Menu::kSlidingIn, 0, none,
+         Menu::kShown},
+        {"slide in while sliding in", true, true, Menu::kSlidingIn, 0.3f, 0.3f, Menu::kSlidingIn, 0,
+         none, Menu::kSlidingIn},
+        {"show directly", true, true, Menu::kHidden, 0.3f, 0.3f, Menu::kShown, 0, none,
+         Menu::kShown},
+        {"hide a shown menu", true, true, Menu::kShown, 0.3f, 0.3f, Menu::kHidden, 0, inactive,
+         Menu::kHidden},
+        {"hide a menu sliding in", true, true, Menu::kSlidingIn, 0.3f, 0.3f, Menu::kHidden, 0,
+         inactive, Menu::kHidden},
+        {"hide a hidden menu", true, true, Menu::kHidden, 0.3f, 0.3f, Menu::kHidden, 0, none,
+         Menu::kHidden},
+        {"hide, modal only", true, false, Menu::kShown, 0.3f, 0.3f, Menu::kHidden, 0, none,
+         Menu::kHidden},
+        {"slide out a hidden menu", true, true, Menu::kHidden, 0.3f, 0.3f, Menu::kSlidingOut, 0,
+         none, Menu::kHidden},
+        {"slide out while sliding in", true, true, Menu::kSlidingIn, 0.3f, 0.3f, Menu::kSlidingOut,
+         0, inactive, Menu::kHidden},
+        {"slide out a shown menu", true, true, Menu::kShown, 0.3f, 0.3f, Menu::kSlidingOut, 0, none,
+         Menu::kSlidingOut},
+        {"slide out with no time", true, true, Menu::kShown, 0.3f, 0.0f, Menu::kSlidingOut, 0,
+         inactive, Menu::kHidden},
+        {"end of a slide out", true, true, Menu::kShown, 0.3f, 0.3f, Menu::kSlidingOut, 0.35f,
+         inactive, Menu::kHidden},
     };
     for (const ModalCase& c : cases) {
         Menu panel("Dialog", nullptr, 410, 240);
@@ -443,10 +444,10 @@ TEST_F(MenuTest, ModalAnnouncementsComeOnlyFromModalBlockingMenus) {
         panel.blocking = c.blocking;
         panel.slideInTime = c.slideIn;
         panel.slideOutTime = c.slideOut;
-        if (c.from == Menu::Shown) {
-            panel.setState(Menu::Shown);
-        } else if (c.from == Menu::SlidingIn) {
-            panel.setState(Menu::SlidingIn);
+        if (c.from == Menu::kShown) {
+            panel.setState(Menu::kShown);
+        } else if (c.from == Menu::kSlidingIn) {
+            panel.setState(Menu::kSlidingIn);
         }
         ASSERT_EQ(c.from, panel.state) << c.name;
         app->log.clear();
@@ -462,9 +463,9 @@ TEST_F(MenuTest, ModalAnnouncementsComeOnlyFromModalBlockingMenus) {
 TEST_F(MenuTest, SlideInForgetsThePressedChild) {
     menu->handleEvent(pressAt(kAX, kAY, kLeft, kLeft));
     ASSERT_EQ(a, menu->pressed);
-    menu->setState(Menu::Hidden);
+    menu->setState(Menu::kHidden);
     EXPECT_EQ(a, menu->pressed);  // hiding keeps it
-    menu->setState(Menu::SlidingIn);
+    menu->setState(Menu::kSlidingIn);
     EXPECT_EQ(nullptr, menu->pressed);
 }
 
@@ -480,11 +481,11 @@ TEST_F(MenuTest, DrawPlacesChildrenAtTheMenuPositionLaterOnesOnTop) {
     EXPECT_EQ((Rgba{0, 0, 0, 255}), pixelAt(target, 50, 40));  // hidden: nothing
     panel.slideInTime = 1.0f;
     panel.hiddenPosition = IntPoint(10, 40);
-    panel.setState(Menu::SlidingIn);
+    panel.setState(Menu::kSlidingIn);
     panel.draw(canvas);  // sliding menus are drawn
     EXPECT_EQ((Rgba{0, 0, 255, 255}), pixelAt(target, 10, 40));
     SDL_FillRect(target, nullptr, 0);
-    panel.setState(Menu::Shown);
+    panel.setState(Menu::kShown);
     panel.draw(canvas);
     EXPECT_EQ((Rgba{0, 0, 255, 255}), pixelAt(target, 49, 39));
     EXPECT_EQ((Rgba{0, 0, 255, 255}), pixelAt(target, 50, 40));

@@ -130,7 +130,7 @@ TEST_F(SignaturePadTest, BrushIsCentredOnThePointAndClippedAtTheEdge) {
 TEST_F(SignaturePadTest, PointerInputStartsStrokesWhereItEntersAndInksWhileHeld) {
     Menu menu("m", nullptr, 100, 100);
     SignaturePad* pad = new SignaturePad(&menu, 10, 0, 40, 20);  // bounds (-10, -10)
-    menu.setState(Menu::Shown);
+    menu.setState(Menu::kShown);
     // Entering without a button only remembers the point (pad (5, 5)).
     EXPECT_TRUE(pad->handleEvent(motionAt(95, 95)));
     EXPECT_TRUE(pad->hovered);
@@ -184,7 +184,7 @@ TEST_F(SignaturePadTest, DrawPutsThePictureAtTheBoundsCornerInsideTheMenu) {
     Canvas canvas(target);
     Menu menu("m", nullptr, 100, 100);
     SignaturePad* pad = new SignaturePad(&menu, 10, 0, 40, 20);
-    menu.setState(Menu::Shown);
+    menu.setState(Menu::kShown);
     pad->lastBrush = -1;
     while (pad->lastBrush != 0) {
         pad->clear();

@@ -79,7 +79,7 @@ TEST_F(NamedEventsTest, TextsThatAreNoEventsChangeNothing) {
     for (int i = 0; i < Game::kMenuCount; ++i) {
         if (Menu* m = game->menu(i)) {
             const bool shown = i == 0 || i == 1 || i == 2 || i == 12;
-            EXPECT_EQ(shown ? Menu::Shown : Menu::Hidden, m->state) << "menu " << i;
+            EXPECT_EQ(shown ? Menu::kShown : Menu::kHidden, m->state) << "menu " << i;
         }
     }
 }
@@ -143,10 +143,10 @@ TEST_F(NamedEventsTest, CloseMapGoesBackToTheMainMenuUnderTheWipe) {
 
 TEST_F(NamedEventsTest, MenuDuringAWipeOnlyRemembersTheRequest) {
     game->standIn(Game::kMapShowNormalState);
-    game->menu(Game::kScrollWipeMenu)->setState(Menu::Shown);
+    game->menu(Game::kScrollWipeMenu)->setState(Menu::kShown);
     EXPECT_TRUE(send("menu"));
     EXPECT_TRUE(game->menuRequested);
-    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kEndGameMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kEndGameMenu));
     EXPECT_EQ(Game::kMapShowNormalState, game->currentStateIndex);
 }
 
@@ -164,21 +164,21 @@ TEST_F(NamedEventsTest, MenuAsksToEndAGameButRestartsTheModeMenusSlideOnTheMainM
         renew();
         game->standIn(c.state);
         send("menu");
-        EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kEndGameMenu)) << "state " << c.state;
+        EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kEndGameMenu)) << "state " << c.state;
         EXPECT_TRUE(game->widgets.menuButton->disabled) << "state " << c.state;
     }
     renew();
     game->standIn(Game::kMainMenuState);
-    ASSERT_EQ(Menu::Shown, game->menuState(Game::kModeMenu));
+    ASSERT_EQ(Menu::kShown, game->menuState(Game::kModeMenu));
     send("menu");
-    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kModeMenu));
-    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kEndGameMenu));
+    EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kModeMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kEndGameMenu));
 }
 
 TEST_F(NamedEventsTest, MenuInTheAttractModeGoesBackToTheMainMenu) {
     game->standIn(Game::kDemoState);
     send("menu");
-    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kEndGameMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kEndGameMenu));
     EXPECT_EQ(Game::kSnapshotTransitionState, game->currentStateIndex);
     EXPECT_EQ(Game::kMainMenuState, target(Game::kSnapshotTransitionState));
 }
@@ -197,12 +197,12 @@ TEST_F(NamedEventsTest, QuitConfirmsAtOnceOnlyWhereNothingIsAtStake) {
         game->standIn(c.state);
         EXPECT_TRUE(send("quit"));
         EXPECT_EQ(c.atOnce, game->quit) << "state " << c.state;
-        EXPECT_EQ(c.atOnce ? Menu::Hidden : Menu::SlidingIn,
+        EXPECT_EQ(c.atOnce ? Menu::kHidden : Menu::kSlidingIn,
                   game->menuState(Game::kEndApplicationMenu))
             << "state " << c.state;
     }
     EXPECT_TRUE(send("decline quit"));
-    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kEndApplicationMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kEndApplicationMenu));
 }
 
 TEST_F(NamedEventsTest, PauseOnlyInPlayOrPausedAndLosingFocusPausesOnlyFreePlay) {
@@ -222,7 +222,7 @@ TEST_F(NamedEventsTest, PauseOnlyInPlayOrPausedAndLosingFocusPausesOnlyFreePlay)
         renew();
         game->standIn(c.state);
         if (c.endGameUp)
-            game->menu(Game::kEndGameMenu)->setState(Menu::Shown);
+            game->menu(Game::kEndGameMenu)->setState(Menu::kShown);
         EXPECT_TRUE(send(c.event));
         EXPECT_EQ(c.after, game->currentStateIndex) << c.event << " in state " << c.state;
     }
@@ -255,11 +255,11 @@ TEST_F(NamedEventsTest, DialogsSlideInAndOutByTheirEvents) {
         int state;  // of that menu afterwards
     };
     const Case cases[] = {
-        {"main menu", Game::kMainMenuMenu, Menu::SlidingIn},
-        {"options enter", Game::kOptionsMenu, Menu::SlidingIn},
-        {"help enter", Game::kHelpMenu, Menu::SlidingIn},
-        {"credits enter", Game::kCreditsMenu, Menu::SlidingIn},
-        {"upload score", Game::kLoginNoticeMenu, Menu::SlidingIn},
+        {"main menu", Game::kMainMenuMenu, Menu::kSlidingIn},
+        {"options enter", Game::kOptionsMenu, Menu::kSlidingIn},
+        {"help enter", Game::kHelpMenu, Menu::kSlidingIn},
+        {"credits enter", Game::kCreditsMenu, Menu::kSlidingIn},
+        {"upload score", Game::kLoginNoticeMenu, Menu::kSlidingIn},
     };
     for (const Case& c : cases) {
         renew();
@@ -273,9 +273,9 @@ TEST_F(NamedEventsTest, DialogsSlideInAndOutByTheirEvents) {
                                                  {"tooltip exit", Game::kTooltipMenu},
                                                  {"main menu exit", Game::kMainMenuMenu}};
     for (const auto& e : exits) {
-        game->menu(e.second)->setState(Menu::Shown);
+        game->menu(e.second)->setState(Menu::kShown);
         EXPECT_TRUE(send(e.first));
-        EXPECT_EQ(Menu::SlidingOut, game->menuState(e.second)) << e.first;
+        EXPECT_EQ(Menu::kSlidingOut, game->menuState(e.second)) << e.first;
     }
 }
 
@@ -308,8 +308,8 @@ TEST_F(NamedEventsTest, NextLevelWithoutTheShellAsksForALoginAndItsOkGoesOn) {
     EXPECT_TRUE(send("next level"));
     EXPECT_TRUE(advanceAfterUpload);
     EXPECT_TRUE(game->adverts.calls.empty()) << "no movie without the shell";
-    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kLoginNoticeMenu));
-    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kUploadScoreMenu));
+    EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kLoginNoticeMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kUploadScoreMenu));
     game->log.clear();
     game->transactionState = game->transactionKind = 1;
     EXPECT_TRUE(send("upload no"));
@@ -337,9 +337,9 @@ TEST_F(NamedEventsTest, UploadOkAndFailedEndTheGameOrGoOn) {
         game->standIn(Game::kUploadScoreState);
         game->stateAfterUpload = c.target;
         advanceAfterUpload = c.advance;
-        game->menu(c.menu)->setState(Menu::Shown);
+        game->menu(c.menu)->setState(Menu::kShown);
         send(c.event);
-        EXPECT_EQ(Menu::Hidden, game->menuState(c.menu)) << c.event;
+        EXPECT_EQ(Menu::kHidden, game->menuState(c.menu)) << c.event;
         EXPECT_EQ(c.target, target(Game::kSnapshotTransitionState)) << c.event;
         EXPECT_EQ(
             c.advance ? std::vector<std::string>{} : std::vector<std::string>{"exit highscore"},
@@ -393,7 +393,7 @@ TEST_F(NamedEventsTest, AFailedQueryShowsTheSlotsFileAndFocusesNothing) {
         "show 0 225 220 370 205 1024 11044 AD\\fallback1.swf @11"};
     EXPECT_EQ(expected, game->adverts.calls);
     EXPECT_EQ(-1, currentAdId);
-    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kUploadScoreMenu));
+    EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kUploadScoreMenu));
     // Hiding it has no advertisement to tell of.
     game->adverts.calls.clear();
     send("exit upload");
@@ -405,7 +405,7 @@ TEST_F(NamedEventsTest, AFailedQueryShowsTheSlotsFileAndFocusesNothing) {
 TEST_F(NamedEventsTest, EndGameWithTheShellPassesThePathThroughTheFallbackOnceMore) {
     withShell();
     game->standIn(Game::kPlayState);
-    game->menu(Game::kEndGameMenu)->setState(Menu::Shown);
+    game->menu(Game::kEndGameMenu)->setState(Menu::kShown);
     send("end game");
     const std::vector<std::string> expected = {
         "query 1 @13", "focus 7 1 3 @13", "fallback 1 ads\\endMovie.swf @13",
@@ -468,9 +468,9 @@ TEST_F(NamedEventsTest, AdCommonCloseHidesTheMovieAndResumes) {
     withShell();
     currentAdId = 4;
     adWindowShown = true;
-    game->menu(Game::kAdCommonMenu)->setState(Menu::Shown);
+    game->menu(Game::kAdCommonMenu)->setState(Menu::kShown);
     send("AdCommonClose");
-    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kAdCommonMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kAdCommonMenu));
     EXPECT_EQ((std::vector<std::string>{"hide @0", "focus 4 1 0 @0", "closed @0"}),
               game->adverts.calls);
     EXPECT_EQ(-1, currentAdId);
@@ -480,13 +480,13 @@ TEST_F(NamedEventsTest, AdCommonCloseHidesTheMovieAndResumes) {
 
 TEST_F(NamedEventsTest, WaitDialogFollowsOnlyAScoreUpload) {
     send("enter wait");
-    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kWaitUploadMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kWaitUploadMenu));
     game->transactionKind = 1;
     send("enter wait");
-    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kWaitUploadMenu));
-    game->menu(Game::kWaitUploadMenu)->setState(Menu::Shown);
+    EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kWaitUploadMenu));
+    game->menu(Game::kWaitUploadMenu)->setState(Menu::kShown);
     send("exit wait");
-    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kWaitUploadMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kWaitUploadMenu));
 }
 
 TEST_F(NamedEventsTest, SignaturePagesAndTables) {
@@ -495,7 +495,7 @@ TEST_F(NamedEventsTest, SignaturePagesAndTables) {
     send("next signature page");
     EXPECT_EQ(0, game->highScorePage);
     send("reset signatures");
-    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kResetNormalScoresMenu));
+    EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kResetNormalScoresMenu));
 
     game->currentScore = 300;
     send("enter signature");
@@ -513,9 +513,9 @@ TEST_F(NamedEventsTest, SignaturePagesAndTables) {
 TEST_F(NamedEventsTest, ModalMenusAnnounceThemselvesAndTheBackdropIsRedrawn) {
     game->backdropValid = true;
     // The pause dialog is modal and blocking: hiding it sends the event.
-    game->menu(Game::kPauseMenu)->setState(Menu::Shown);
+    game->menu(Game::kPauseMenu)->setState(Menu::kShown);
     game->log.clear();
-    game->menu(Game::kPauseMenu)->setState(Menu::Hidden);
+    game->menu(Game::kPauseMenu)->setState(Menu::kHidden);
     EXPECT_EQ(std::vector<std::string>{"modal menu inactive"}, game->log);
     EXPECT_FALSE(game->backdropValid);
     game->backdropValid = true;
@@ -598,7 +598,7 @@ TEST_F(NamedEventsTest, ClickingTheFirstNodeOfTheSecondMapPageStartsLevel53) {
     while (game->levels[0].size() < 60)
         game->levels[0].emplace_back(new PlayLevel);
     game->highestLevels[0] = 59;
-    game->menu(Game::kMapMenu)->setState(Menu::Shown);
+    game->menu(Game::kMapMenu)->setState(Menu::kShown);
     send("map next");
     game->standIn(Game::kMapChooseNormalState);
     game->log.clear();
@@ -612,12 +612,12 @@ TEST_F(NamedEventsTest, ClickingTheFirstNodeOfTheSecondMapPageStartsLevel53) {
 TEST_F(NamedEventsTest, AClickOnAnOpenDialogsBackgroundChangesNothing) {
     game->standIn(Game::kPlayState);
     Menu* dialog = game->menu(Game::kEndApplicationMenu);
-    dialog->setState(Menu::Shown);
+    dialog->setState(Menu::kShown);
     game->log.clear();
     // Off the texts and buttons, on the dialog's picture.
     click(*game, 410 - 80, 240 + 10);
     EXPECT_EQ(std::vector<std::string>{"placeholder text"}, game->log);
-    EXPECT_EQ(Menu::Shown, dialog->state);
+    EXPECT_EQ(Menu::kShown, dialog->state);
     EXPECT_EQ(Game::kPlayState, game->currentStateIndex);
     EXPECT_FALSE(game->quit);
 }
@@ -633,6 +633,18 @@ ShellMessage shellMessage(uint32_t number, platform::WParam wParam) {
     return m;
 }
 
+// From the wait dialog on: the request, the shell's acceptance, the score,
+// the shell's result (wParam 1 success, 0 failure) and the result dialog.
+void answerUpload(Game& game, platform::WParam result) {
+    game.runShellTransaction();  // the request to the shell
+    shellInbox.push(shellMessage(kMsgUploadAccepted, 0));
+    game.runShellTransaction();
+    game.runShellTransaction();  // the score
+    shellInbox.push(shellMessage(kMsgUploadResult, result));
+    game.runShellTransaction();
+    game.runShellTransaction();
+}
+
 TEST_F(NamedEventsTest, AnAcceptedUploadBetweenLevelsEndsInUploadOkAndTheNextLevel) {
     shellReceived.clear();
     shellInbox.clear();
@@ -643,24 +655,18 @@ TEST_F(NamedEventsTest, AnAcceptedUploadBetweenLevelsEndsInUploadOkAndTheNextLev
     game->currentLevelIndex = 2;
     game->standIn(Game::kFanfareState);
     send("next level");
-    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kUploadScoreMenu));
+    EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kUploadScoreMenu));
     EXPECT_TRUE(adWindowShown);
     send("upload yes");
 
     // The question and the movie go, the wait dialog comes.
     game->runShellTransaction();
-    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kUploadScoreMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kUploadScoreMenu));
     EXPECT_FALSE(adWindowShown);
-    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kWaitUploadMenu));
-    game->runShellTransaction();  // the request to the shell
-    shellInbox.push(shellMessage(kMsgUploadAccepted, 0));
-    game->runShellTransaction();
-    game->runShellTransaction();  // the score
-    shellInbox.push(shellMessage(kMsgUploadResult, 1));
-    game->runShellTransaction();
-    game->runShellTransaction();
-    EXPECT_EQ(Menu::Hidden, game->menuState(Game::kWaitUploadMenu));
-    EXPECT_EQ(Menu::SlidingIn, game->menuState(Game::kUploadOkMenu));
+    EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kWaitUploadMenu));
+    answerUpload(*game, 1);
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kWaitUploadMenu));
+    EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kUploadOkMenu));
     EXPECT_EQ(0, game->transactionState);
     EXPECT_EQ(0, game->transactionKind);
 
@@ -670,11 +676,29 @@ TEST_F(NamedEventsTest, AnAcceptedUploadBetweenLevelsEndsInUploadOkAndTheNextLev
     EXPECT_EQ(kMsgUploadScore, shellReceived[1].message);
     EXPECT_EQ(1234, shellReceived[1].lParam);
 
-    game->menu(Game::kUploadOkMenu)->setState(Menu::Shown);
+    game->menu(Game::kUploadOkMenu)->setState(Menu::kShown);
     send("upload ok");
     EXPECT_EQ(3, game->levelToPlay);
     EXPECT_EQ(Game::kLevelStartState, target(Game::kSnapshotTransitionState));
     EXPECT_EQ(Game::kSnapshotTransitionState, game->currentStateIndex);
+    platform::destroyWindow(shellWindow);
+}
+
+TEST_F(NamedEventsTest, ARefusedUploadEndsInUploadFailed) {
+    shellReceived.clear();
+    shellInbox.clear();
+    withShell();
+    shellWindow = platform::createWindow(recordShell);
+    game->currentLevelIndex = 2;
+    game->standIn(Game::kFanfareState);
+    send("next level");
+    send("upload yes");
+    game->runShellTransaction();  // the wait dialog
+    answerUpload(*game, 0);
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kWaitUploadMenu));
+    EXPECT_EQ(Menu::kSlidingIn, game->menuState(Game::kUploadFailedMenu));
+    EXPECT_EQ(Menu::kHidden, game->menuState(Game::kUploadOkMenu));
+    EXPECT_EQ(0, game->transactionState);
     platform::destroyWindow(shellWindow);
 }
 
@@ -685,7 +709,7 @@ namespace {
 TEST_F(NamedEventsTest, TheWipesUpperPanelKeepsTheClipOfTheGameInPlace) {
     // The Game registered as the App, not the program's static one.
     Menu* wipe = game->menu(Game::kScrollWipeMenu);
-    wipe->setState(Menu::Shown);
+    wipe->setState(Menu::kShown);
     game->widgets.wipeUpper->setPosition(0, -64);
     SDL_Surface* target =
         SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 0);
@@ -717,37 +741,37 @@ TEST_F(NamedEventsTest, SmallStepsBetweenScreens) {
     const Case cases[] = {
         {"clicked trophy", Game::kBigFanfareState, nullptr, Game::kMainMenuState, nullptr},
         {"replay level", Game::kFanfareState, shown(Game::kLevelResultsMenu), Game::kPlayState,
-         menuIs(Game::kLevelResultsMenu, Menu::Hidden)},
+         menuIs(Game::kLevelResultsMenu, Menu::kHidden)},
         {"respawn", Game::kPauseState, nullptr, Game::kPlayState, nullptr},
         {"continue game", Game::kPlayState,
          [](EventGame& g) {
-             g.menu(Game::kEndGameMenu)->setState(Menu::Shown);
+             g.menu(Game::kEndGameMenu)->setState(Menu::kShown);
              g.setMenuButtonEnabled(false);
          },
          Game::kPlayState,
          [](EventGame& g) {
-             EXPECT_EQ(Menu::Hidden, g.menuState(Game::kEndGameMenu));
+             EXPECT_EQ(Menu::kHidden, g.menuState(Game::kEndGameMenu));
              EXPECT_FALSE(g.widgets.menuButton->disabled);
          }},
         {"exit high scores", Game::kHighScoresState,
          [](EventGame& g) {
-             g.menu(Game::kHighScoresMenu)->setState(Menu::Shown);
+             g.menu(Game::kHighScoresMenu)->setState(Menu::kShown);
              g.stateAfterUpload = Game::kMainMenuState;
          },
          Game::kSnapshotTransitionState,
          [](EventGame& g) {
              // Leaving the state slides it out; the event's own slide out
              // then finds it no longer shown and hides it at once.
-             EXPECT_EQ(Menu::Hidden, g.menuState(Game::kHighScoresMenu));
+             EXPECT_EQ(Menu::kHidden, g.menuState(Game::kHighScoresMenu));
              EXPECT_EQ(Game::kMainMenuState, g.state(Game::kSnapshotTransitionState)->target);
          }},
         {"reset signatures", Game::kHighScoresState, [](EventGame& g) { g.highScorePage = 1; },
-         Game::kHighScoresState, menuIs(Game::kResetBreakoutScoresMenu, Menu::SlidingIn)},
+         Game::kHighScoresState, menuIs(Game::kResetBreakoutScoresMenu, Menu::kSlidingIn)},
         {"hide reset breakout signatures", Game::kHighScoresState,
          shown(Game::kResetBreakoutScoresMenu), Game::kHighScoresState,
-         menuIs(Game::kResetBreakoutScoresMenu, Menu::SlidingOut)},
+         menuIs(Game::kResetBreakoutScoresMenu, Menu::kSlidingOut)},
         {"upload score", Game::kFanfareState, [](EventGame&) { standaloneMode = 0; },
-         Game::kFanfareState, menuIs(Game::kUploadScoreMenu, Menu::SlidingIn)},
+         Game::kFanfareState, menuIs(Game::kUploadScoreMenu, Menu::kSlidingIn)},
         {"modal menu inactive", Game::kPlayState, [](EventGame& g) { g.backdropValid = true; },
          Game::kPlayState, [](EventGame& g) { EXPECT_FALSE(g.backdropValid); }},
     };

@@ -139,7 +139,7 @@ TEST_F(BuildMenusTest, EverySlotHoldsItsMenu) {
             EXPECT_EQ(s.background, imageName(bg));
             EXPECT_STREQ("placeholder text", bg->action.c_str());
         }
-        EXPECT_EQ(s.shown ? Menu::Shown : Menu::Hidden, m->state);
+        EXPECT_EQ(s.shown ? Menu::kShown : Menu::kHidden, m->state);
     }
     for (int i = 0; i < Game::kMenuCount; ++i) {
         if (!built[i]) {

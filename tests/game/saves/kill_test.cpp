@@ -90,7 +90,7 @@ ReadBack readBack(const fs::path& folder) {
     ReadBack out;
     setenv("QUORVEL_SETTINGS_DIR", (folder / "settings").c_str(), 1);
     std::unique_ptr<platform::SettingsStore> key(
-        platform::SettingsStore::open(platform::SettingsRoot::User, kSettingsKey, false));
+        platform::SettingsStore::open(platform::SettingsRoot::kUser, kSettingsKey, false));
     for (const char* name : saves::kSavedValueNames) {
         char buffer[1024];
         size_t count = sizeof buffer;

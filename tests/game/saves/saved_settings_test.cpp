@@ -139,7 +139,7 @@ protected:
     void TearDown() override { HighScoreTable::destroyInstances(); }
 
     void write(const char* name, const char* text) {
-        auto key = platform::SettingsStore::open(platform::SettingsRoot::User,
+        auto key = platform::SettingsStore::open(platform::SettingsRoot::kUser,
                                                  "Software\\Dorrowby\\Quorvel", true);
         key->setText(name, text, std::strlen(text));
     }
@@ -234,7 +234,7 @@ TEST_F(SavedProgress, WritesEveryValueInOrderAndReadsItBack) {
         {"gotAllGemsBreakout", "0|0|1|0"},
         {"tooltip", "2147483649"},
     };
-    auto key = platform::SettingsStore::open(platform::SettingsRoot::User,
+    auto key = platform::SettingsStore::open(platform::SettingsRoot::kUser,
                                              "Software\\Dorrowby\\Quorvel", false);
     ASSERT_NE(key, nullptr);
     for (const auto& e : expected) {

@@ -30,7 +30,7 @@ std::string describe(Game& game) {
          game.levelFlag(Game::kAllGemsBlock, 0, 0) ? 1 : 0);
     for (int i = 0; i < Game::kMenuCount; ++i) {
         Menu* menu = game.menu(i);
-        if (menu && menu->state != Menu::Hidden)
+        if (menu && menu->state != Menu::kHidden)
             line(out, "menu %d %s", i, menu->name);
     }
     for (int i = 0; i < 3; ++i) {

@@ -89,12 +89,12 @@ Outcome runProgram(const std::string& program, const std::string& folder,
 
 // Where the program is started and what data it finds.
 enum class Data {
-    Built,            // from elsewhere: the build's data folder beside the program
-    None,             // a copy of the program with no data near it
-    ArchiveMissing,   // from a copy of the data folder without "Quorvel.bin"
-    ArchiveEmpty,     // ... with an empty one
-    ArchiveHalf,      // ... with the first half of it
-    ArchiveHeadOnly,  // ... with its first 64 bytes
+    kBuilt,            // from elsewhere: the build's data folder beside the program
+    kNone,             // a copy of the program with no data near it
+    kArchiveMissing,   // from a copy of the data folder without "Quorvel.bin"
+    kArchiveEmpty,     // ... with an empty one
+    kArchiveHalf,      // ... with the first half of it
+    kArchiveHeadOnly,  // ... with its first 64 bytes
 };
 
 // A copy of the build's data folder (links to its files) in the folder, with
@@ -115,11 +115,11 @@ std::string dataCopy(const testsupport::ScratchFolder& scratch, Data data) {
     const uintmax_t size = fs::file_size(archive);
     std::string bytes(size, '\0');
     std::ifstream(archive, std::ios::binary).read(&bytes[0], static_cast<std::streamsize>(size));
-    if (data == Data::ArchiveEmpty)
+    if (data == Data::kArchiveEmpty)
         scratch.write("data-copy/Quorvel.bin", "");
-    else if (data == Data::ArchiveHalf)
+    else if (data == Data::kArchiveHalf)
         scratch.write("data-copy/Quorvel.bin", bytes.substr(0, size / 2));
-    else if (data == Data::ArchiveHeadOnly)
+    else if (data == Data::kArchiveHeadOnly)
         scratch.write("data-copy/Quorvel.bin", bytes.substr(0, 64));
     return copy.string();
 }
@@ -133,46 +133,46 @@ TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {
     } cases[] = {
         {"x11 without a display",
          {"SDL_VIDEODRIVER=x11", "DISPLAY"},
-         Data::Built,
+         Data::kBuilt,
          "DISPLAY is not set"},
         {"x11 with a dead display",
          {"SDL_VIDEODRIVER=x11", "DISPLAY=:59999"},
-         Data::Built,
+         Data::kBuilt,
          "\":59999\" cannot be reached"},
         // Left to itself SDL would draw the game as text in the terminal.
         {"no driver named, dead display",
          {"SDL_VIDEODRIVER", "DISPLAY=:59999"},
-         Data::Built,
+         Data::kBuilt,
          "\":59999\" cannot be reached"},
         {"a text-mode driver asked for",
          {"SDL_VIDEODRIVER=aalib", "DISPLAY=:59999"},
-         Data::Built,
+         Data::kBuilt,
          "\"aalib\" video driver"},
         {"the single-instance lock cannot be made",
          {"SDL_VIDEODRIVER=dummy", "QUORVEL_RUNTIME_DIR=@/a-file"},
-         Data::Built,
+         Data::kBuilt,
          "single-instance lock"},
         {"no data folder anywhere",
          {"SDL_VIDEODRIVER=dummy"},
-         Data::None,
+         Data::kNone,
          "found no data folder (one holding \"config\")"},
         // Without its archive the game would report every picture it could
         // not load and never finish loading.
         {"the archive missing",
          {"SDL_VIDEODRIVER=dummy"},
-         Data::ArchiveMissing,
+         Data::kArchiveMissing,
          "found no resource archive \"Quorvel.bin\""},
         {"the archive empty",
          {"SDL_VIDEODRIVER=dummy"},
-         Data::ArchiveEmpty,
+         Data::kArchiveEmpty,
          "Quorvel.bin\": it is empty, cut short or damaged"},
         {"the archive cut in half",
          {"SDL_VIDEODRIVER=dummy"},
-         Data::ArchiveHalf,
+         Data::kArchiveHalf,
          "Quorvel.bin\": it is empty, cut short or damaged"},
         {"the archive cut inside its directory",
          {"SDL_VIDEODRIVER=dummy"},
-         Data::ArchiveHeadOnly,
+         Data::kArchiveHeadOnly,
          "Quorvel.bin\": it is empty, cut short or damaged"},
     };
     for (const Case& c : cases) {
@@ -183,11 +183,11 @@ TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {
         std::filesystem::permissions(scratch.file("runtime"), std::filesystem::perms::owner_all);
         std::string program = QUORVEL_PROGRAM;
         std::string folder = scratch.file("elsewhere");
-        if (c.data == Data::None) {
+        if (c.data == Data::kNone) {
             program = scratch.file("bin/quorvel");
             std::filesystem::create_directories(scratch.file("bin"));
             std::filesystem::copy_file(QUORVEL_PROGRAM, program);
-        } else if (c.data != Data::Built) {
+        } else if (c.data != Data::kBuilt) {
             folder = dataCopy(scratch, c.data);
         }
         scratch.write("a-file", "not a folder");

@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         menu.reset(new Menu("Display High Scores", nullptr, 410, 240));
-        menu->setState(Menu::Shown);
+        menu->setState(Menu::kShown);
         list = new HighScoreList(menu.get(), 0, 10);
         signatureView = new SignatureView(menu.get(), -3, -93);
         HighScoreTable::destroyInstances();

@@ -24,7 +24,7 @@ protected:
         addAlphaImage("newScrollEdge", 30, kPaperHeight, 0xFFFF0000);
         addAlphaImage("scrollLightmap", kPaperWidth, 64, 0x20000000);
         menu.reset(new Menu("Scroll Wipe", nullptr, 410, 240));
-        menu->setState(Menu::Shown);
+        menu->setState(Menu::kShown);
     }
     void TearDown() override {
         menu.reset();

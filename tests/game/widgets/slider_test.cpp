@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         menu.reset(new Menu("Options", nullptr, 410, 240));
-        menu->setState(Menu::Shown);
+        menu->setState(Menu::kShown);
         slider = new Slider(menu.get(), new AlphaSurfaceSprite("img10x10"), nullptr, -125, -45,
                             "music slider", 256, 256);
     }
@@ -58,8 +58,8 @@ TEST_F(SliderTest, ValueScalesWhenTheTrackIsLongerThanTheSteps) {
 TEST_F(SliderTest, TheKnobKeepsItsPlaceWhenTheMenuLaysOut) {
     slider->setValue(100, false);
     menu->layout();
-    menu->setState(Menu::Hidden);
-    menu->setState(Menu::Shown);
+    menu->setState(Menu::kHidden);
+    menu->setState(Menu::kShown);
     EXPECT_EQ(100, slider->value());
 }
 

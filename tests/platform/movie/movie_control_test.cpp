@@ -19,7 +19,7 @@ TEST(SwfHeader, ReadsUncompressedAndCompressedMovies) {
         spec.frames = 24;
         spec.rgb = 0x12AB34;
         SwfHeader header;
-        ASSERT_EQ(readSwfHeader(makeSwf(spec), header), SwfResult::Ok) << compressed;
+        ASSERT_EQ(readSwfHeader(makeSwf(spec), header), SwfResult::kOk) << compressed;
         EXPECT_EQ(header.compressed, compressed);
         EXPECT_EQ(header.stageWidth, 370);
         EXPECT_EQ(header.stageHeight, 205);
@@ -50,15 +50,15 @@ TEST(SwfHeader, RefusesWhatItCannotReadSafely) {
         std::vector<uint8_t> bytes;
         SwfResult expected;
     } cases[] = {
-        {"LZMA movie", with(0, 'Z'), SwfResult::Unsupported},
-        {"picture", {0x89, 'P', 'N', 'G', 0, 0, 0, 0}, SwfResult::NotSwf},
-        {"empty", {}, SwfResult::NotSwf},
-        {"header cut short", {'F', 'W', 'S', 10, 30}, SwfResult::Damaged},
+        {"LZMA movie", with(0, 'Z'), SwfResult::kUnsupported},
+        {"picture", {0x89, 'P', 'N', 'G', 0, 0, 0, 0}, SwfResult::kNotSwf},
+        {"empty", {}, SwfResult::kNotSwf},
+        {"header cut short", {'F', 'W', 'S', 10, 30}, SwfResult::kDamaged},
         {"stage cut short", std::vector<uint8_t>(good.begin(), good.begin() + 10),
-         SwfResult::Damaged},
-        {"length below the header", with(4, 3), SwfResult::Damaged},
-        {"length over the limit", with(7, 0x7F), SwfResult::Damaged},
-        {"compressed body not zlib", garbledZlib, SwfResult::Damaged},
+         SwfResult::kDamaged},
+        {"length below the header", with(4, 3), SwfResult::kDamaged},
+        {"length over the limit", with(7, 0x7F), SwfResult::kDamaged},
+        {"compressed body not zlib", garbledZlib, SwfResult::kDamaged},
     };
     for (const Case& c : cases) {
         SwfHeader header;
@@ -69,7 +69,7 @@ TEST(SwfHeader, RefusesWhatItCannotReadSafely) {
     size_t tagAt = good.size() - 2 - 24 * 2 - 5;  // the background tag
     longTag[tagAt] = 0x7E;                        // background tag, 62 bytes long
     SwfHeader header;
-    EXPECT_EQ(readSwfHeader(longTag, header), SwfResult::Damaged);
+    EXPECT_EQ(readSwfHeader(longTag, header), SwfResult::kDamaged);
 }
 
 TEST(SwfHeader, FrameIntervalFromTheRate) {

@@ -140,8 +140,8 @@ bool handsOut(const ObstacleState* state, const char* power) {
 std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Particle& ball,
                                 unsigned pick, bool armFirst) {
     PlayLevel& level = world.level();
-    enum { Switch, Key, Arm, Monster, Exit, Block, Fire, Burnable, Tiers };
-    std::vector<std::pair<float, Vec2>> tiers[Tiers];
+    enum { kSwitch, kKey, kArm, kMonster, kExit, kBlock, kFire, kBurnable, kTiers };
+    std::vector<std::pair<float, Vec2>> tiers[kTiers];
     for (int e = 0; e < level.entityCount(); ++e) {
         Entity* entity = level.entity(e);
         if (!entity->blocksExit())
@@ -151,7 +151,7 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
             const ObstacleState* st = part->currentState();
             if (part->active && st && st->tangible) {
                 Vec2 d = sub(part->position, ball.position);
-                tiers[Monster].emplace_back(dot(d, d), part->position);
+                tiers[kMonster].emplace_back(dot(d, d), part->position);
             }
         }
     }
@@ -163,19 +163,19 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
         int tier = -1;
         const bool block = o->def->breakable && !o->def->name.equals("sandBlock");
         if (st->triggerSend)
-            tier = Switch;
+            tier = kSwitch;
         else if (!breakout && o->def->hasKeyState && !st->key)
-            tier = Key;
+            tier = kKey;
         else if (!breakout && st->exit)
-            tier = Exit;
+            tier = kExit;
         else if (handsOut(st, "fireball") && !ball.burning)
-            tier = Fire;
+            tier = kFire;
         else if (armFirst && handsOut(st, "bomb") && ball.bombLevel == 0)
-            tier = Arm;
+            tier = kArm;
         else if (block && st->burnableOnly)
-            tier = ball.burning ? Block : Burnable;
+            tier = ball.burning ? kBlock : kBurnable;
         else if (block && !st->bombableOnly)
-            tier = Block;
+            tier = kBlock;
         if (tier < 0)
             continue;
         Vec2 d = sub(o->position, ball.position);
@@ -183,10 +183,10 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
     }
     // Something that sets the ball alight matters only while blocks wait
     // for fire.
-    if (tiers[Burnable].empty())
-        tiers[Fire].clear();
-    if (tiers[Monster].empty())
-        tiers[Arm].clear();
+    if (tiers[kBurnable].empty())
+        tiers[kFire].clear();
+    if (tiers[kMonster].empty())
+        tiers[kArm].clear();
     for (auto& tier : tiers) {
         if (tier.empty())
             continue;

@@ -219,9 +219,9 @@ void ScriptedPlay::replay(const std::vector<ScriptedInput>& inputs, int steps) {
     for (int k = 0; k < steps; ++k) {
         for (; next < inputs.size() && inputs[next].step == k; ++next) {
             const ScriptedInput& input = inputs[next];
-            if (input.action == ScriptedInput::Press)
+            if (input.action == ScriptedInput::kPress)
                 press(input.point);
-            else if (input.action == ScriptedInput::Drag)
+            else if (input.action == ScriptedInput::kDrag)
                 drag(input.point);
             else
                 release(input.point);

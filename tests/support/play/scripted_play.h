@@ -27,7 +27,7 @@ class Playfield;
 // One input of a recorded play: at which step (counted from 0 after
 // begin()) the player did what, and where in the world.
 struct ScriptedInput {
-    enum Action { Press, Drag, Release };
+    enum Action { kPress, kDrag, kRelease };
     int step;
     Action action;
     Vec2 point;

@@ -52,43 +52,43 @@ TEST_P(MotionPathPositionTest, PointAtTime) {
     EXPECT_NEAR(p.y, c.expected.y, 1e-3f);
 }
 
-const Frame straight2s{2.0f, Vec2(4, 0), Vec2(), 0.0f, false};
-const Frame eased2s{2.0f, Vec2(4, 0), Vec2(), 0.0f, true};
+const Frame kStraight2s{2.0f, Vec2(4, 0), Vec2(), 0.0f, false};
+const Frame kEased2s{2.0f, Vec2(4, 0), Vec2(), 0.0f, true};
 // A quarter arc about the origin; its own delta is overwritten by the chord.
-const Frame arc90{1.0f, Vec2(100, 100), Vec2(0, 0), 90.0f, false};
-const Frame up1s{1.0f, Vec2(0, 3), Vec2(), 0.0f, false};
-const Frame right1s{1.0f, Vec2(2, 0), Vec2(), 0.0f, false};
+const Frame kArc90{1.0f, Vec2(100, 100), Vec2(0, 0), 90.0f, false};
+const Frame kUp1s{1.0f, Vec2(0, 3), Vec2(), 0.0f, false};
+const Frame kRight1s{1.0f, Vec2(2, 0), Vec2(), 0.0f, false};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MotionPathPositionTest,
     ::testing::Values(
-        PositionCase{"StraightQuarterWay", Vec2(0, 0), {straight2s}, 0.5f, Vec2(1, 0)},
+        PositionCase{"StraightQuarterWay", Vec2(0, 0), {kStraight2s}, 0.5f, Vec2(1, 0)},
         // (cos(1.25 pi) + 1) / 2 of the way.
-        PositionCase{"EasedStartsSlow", Vec2(0, 0), {eased2s}, 0.5f, Vec2(0.5858f, 0)},
-        PositionCase{"EasedHalfWayIsHalf", Vec2(0, 0), {eased2s}, 1.0f, Vec2(2, 0)},
-        PositionCase{"ArcEndsClockwise", Vec2(0, 4), {arc90, up1s}, 1.0f, Vec2(4, 0)},
+        PositionCase{"EasedStartsSlow", Vec2(0, 0), {kEased2s}, 0.5f, Vec2(0.5858f, 0)},
+        PositionCase{"EasedHalfWayIsHalf", Vec2(0, 0), {kEased2s}, 1.0f, Vec2(2, 0)},
+        PositionCase{"ArcEndsClockwise", Vec2(0, 4), {kArc90, kUp1s}, 1.0f, Vec2(4, 0)},
         PositionCase{"ArcHalfWay",
                      Vec2(0, 4),
-                     {arc90},
+                     {kArc90},
                      0.5f,
                      Vec2(4 * std::sqrt(0.5f), 4 * std::sqrt(0.5f))},
         PositionCase{
-            "AfterArcNextFrameStartsAtItsEnd", Vec2(0, 4), {arc90, up1s}, 1.5f, Vec2(4, 1.5f)},
+            "AfterArcNextFrameStartsAtItsEnd", Vec2(0, 4), {kArc90, kUp1s}, 1.5f, Vec2(4, 1.5f)},
         PositionCase{
-            "BoundaryRunsNextFrameFromItsStart", Vec2(1, 1), {up1s, right1s}, 1.0f, Vec2(1, 4)},
-        PositionCase{"PastTheEndIsTheEndPoint", Vec2(1, 1), {up1s, right1s}, 5.0f, Vec2(3, 4)},
+            "BoundaryRunsNextFrameFromItsStart", Vec2(1, 1), {kUp1s, kRight1s}, 1.0f, Vec2(1, 4)},
+        PositionCase{"PastTheEndIsTheEndPoint", Vec2(1, 1), {kUp1s, kRight1s}, 5.0f, Vec2(3, 4)},
         PositionCase{"NoFramesStaysAtStart", Vec2(7, -2), {}, 0.3f, Vec2(7, -2)}),
     [](const ::testing::TestParamInfo<PositionCase>& info) { return info.param.name; });
 
 TEST(MotionPathTest, ArcDeltaBecomesItsChordAndDurationsAddUp) {
-    auto path = makePath(Vec2(0, 4), {arc90, up1s});
+    auto path = makePath(Vec2(0, 4), {kArc90, kUp1s});
     EXPECT_FLOAT_EQ(path->totalDuration, 2.0f);
     EXPECT_NEAR(path->segment(0).delta.x, 4.0f, 1e-5f);
     EXPECT_NEAR(path->segment(0).delta.y, -4.0f, 1e-5f);
 }
 
 TEST(MotionPathTest, AdvanceLoopsOverTheTotal) {
-    auto path = makePath(Vec2(0, 0), {straight2s});
+    auto path = makePath(Vec2(0, 0), {kStraight2s});
     path->advance(2.5f);
     EXPECT_NEAR(path->time, 0.5f, 1e-6f);
     const Vec2 p = path->position();
@@ -108,7 +108,7 @@ TEST(MotionPathTest, FramesOfNoTimeDoNotHang) {
 }
 
 TEST(MotionPathTest, CloneIsDeep) {
-    auto path = makePath(Vec2(0, 4), {arc90, up1s});
+    auto path = makePath(Vec2(0, 4), {kArc90, kUp1s});
     path->time = 1.25f;
     std::unique_ptr<MotionPath> copy(path->clone());
     path->segments[1]->delta.set(0, -100);

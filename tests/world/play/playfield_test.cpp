@@ -88,7 +88,7 @@ TEST(Spawn, TheStartHintShowsFiftyPixelsUpOnAModesFirstLevelOnly) {
         world.selectLevel(level);
         world.level().ballStart = kStart;
         world.begin();
-        EXPECT_EQ(help.state, level == 0 ? Menu::SlidingIn : Menu::Hidden) << level;
+        EXPECT_EQ(help.state, level == 0 ? Menu::kSlidingIn : Menu::kHidden) << level;
         world.runUntilBallWaits();
         const TextLabel& hint = world.field().hintLabel;
         IntPoint at = world.view.worldToScreen(kStart);

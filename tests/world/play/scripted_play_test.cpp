@@ -59,12 +59,12 @@ PlayResult playBrickScript(unsigned seed, bool multiball, bool fromFile = false)
     world.runUntilBallWaits();
     // A press just above the waiting ball sends it down; then a stroke under
     // the falling ball.
-    world.replay({{0, ScriptedInput::Press, Vec2(0, 1.5f)},
-                  {0, ScriptedInput::Release, Vec2(0, 1.5f)},
-                  {5, ScriptedInput::Press, Vec2(-6, -12)},
-                  {5, ScriptedInput::Drag, Vec2(0, -12)},
-                  {5, ScriptedInput::Drag, Vec2(6, -12)},
-                  {6, ScriptedInput::Release, Vec2(6, -12)}},
+    world.replay({{0, ScriptedInput::kPress, Vec2(0, 1.5f)},
+                  {0, ScriptedInput::kRelease, Vec2(0, 1.5f)},
+                  {5, ScriptedInput::kPress, Vec2(-6, -12)},
+                  {5, ScriptedInput::kDrag, Vec2(0, -12)},
+                  {5, ScriptedInput::kDrag, Vec2(6, -12)},
+                  {6, ScriptedInput::kRelease, Vec2(6, -12)}},
                  7);
     world.runUntil([&] { return world.scoreValue > 0; }, 200);
     world.run(20);
