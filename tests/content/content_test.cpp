@@ -616,6 +616,23 @@ TEST_F(ContentTest, ArchiveHoldsTextsSignaturesAndIcon) {
     SDL_FreeSurface(icon);
 }
 
+// A second picture under a name already taken replaces the first for every
+// user of the name: the hint pages would show the play pieces' pictures.
+TEST_F(ContentTest, EveryPictureNameIsGivenOnce) {
+    for (const char* file : {"config/surfaces.xml", "config/compositeSurfaces.xml"}) {
+        std::string text;
+        ASSERT_TRUE(readWholeFile(file, &text)) << file;
+        std::set<std::string> seen;
+        for (const std::string key : {"logicalName=\"", "compositeSurface name=\""}) {
+            for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+                const size_t start = at + key.size();
+                const std::string name = text.substr(start, text.find('"', start) - start);
+                EXPECT_TRUE(seen.insert(name).second) << name << " is given twice in " << file;
+            }
+        }
+    }
+}
+
 TEST_F(ContentTest, ConfigurationIsPlainGBKWithoutConstructsTheReaderLacks) {
     // The reader knows no declaration, DOCTYPE, CDATA or entities; texts are
     // GBK: every byte above 0x7F leads a pair with a valid trail byte.

@@ -91,7 +91,7 @@ void paintGems(Studio& s) {
                         art::radial({16, 6}, 8, art::rgb(0xb8ffc8), art::rgb(0x1f8a4a)));
             c.strokeShape(art::polygon({{18, 2}, {24, 8}, {18, 13}, {12, 8}}), 1.0f, pal::ink);
         }
-        s.save(obstacleEntry(full ? "gemDispenser" : "gemDispenserEmpty"), c, true);
+        s.save(obstacleEntry(full ? "gemDispenserPiece" : "gemDispenserEmpty"), c, true);
     }
 }
 
@@ -160,7 +160,7 @@ void paintBombs(Studio& s) {
     cracker.fillShape(art::roundedBox(8, 14, 5, 1.5f, 0.3f), pal::gold);
     cracker.strokeShape(art::roundedBox(8, 14, 5, 9, 1.5f), 1.2f, pal::ink);
     cracker.fillShape(art::capsule({8, 5}, {11, 1}, 0.7f), pal::sepia);
-    s.save(obstacleEntry("firecracker"), cracker, true);
+    s.save(obstacleEntry("firecrackerPiece"), cracker, true);
     // A powder keg, 32 x 32: staves and iron hoops.
     Canvas keg(32, 32);
     art::Shape barrel = art::ellipse(16, 16, 13, 15);
@@ -170,7 +170,7 @@ void paintBombs(Studio& s) {
         keg.fillShape(art::roundedBox(16, y, 13, 1.4f, 0.5f), art::rgb(0x4a4a58));
     keg.strokeShape(barrel, 1.5f, pal::ink);
     keg.fillShape(star(16, 16, 5, 2, 6), art::withAlpha(pal::vermilion, 0.8f));
-    s.save(obstacleEntry("powderKeg"), keg, true);
+    s.save(obstacleEntry("powderKegPiece"), keg, true);
 }
 
 void paintFountain(Studio& s) {
@@ -182,7 +182,7 @@ void paintFountain(Studio& s) {
     c.fillShape(art::ellipse(16, 25, 13, 5), art::rgb(0x8a8aa0));
     c.fillShape(art::ellipse(16, 23, 10, 2.5f), art::rgb(0x5a9ad8));
     c.strokeShape(art::ellipse(16, 25, 13, 5), 1.2f, pal::ink);
-    s.save(obstacleEntry("fountain"), c, true);
+    s.save(obstacleEntry("fountainPiece"), c, true);
 }
 
 // A character block: parchment block with a sigil in the character's colour.
