@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "tests/support/play/auto_player.h"
@@ -253,6 +254,53 @@ TEST(AutoPlayer, WinsTheSampleOfTheShippedLevelsOfBothModes) {
     // Five monsters, each in more than one level.
     EXPECT_LE(10, normalMonsterLevels);
     std::filesystem::current_path(previous);
+}
+
+// Every level of a mode that holds a monster, played to beat each monster
+// as the monster's own code ends it (the rock monster and the medusa
+// defeated, the dragon and the astrolabe dead, every follower of a swarm
+// dropped out) and then win, with the real fuses and the game's three
+// lives. Every kind is beaten in a level of each mode, and a win never
+// leaves a monster behind. Levels the player does not beat are printed;
+// scripts/play_all_levels.sh fails on them.
+void beatsEveryMonster(bool breakout) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
+    std::map<std::string, int> levels, beaten;
+    const std::vector<AutoPlaySource> all = modeSources(breakout);
+    for (size_t index = 0; index < all.size(); ++index) {
+        if (entityCount(all[index]) == 0)
+            continue;
+        const std::string kind = monsterKind(all[index]);
+        AutoPlayLimits limits;
+        limits.beatMonsters = true;
+        limits.maxSteps = 6000;
+        limits.maxAttempts = 144;
+        const AutoPlayResult result = autoPlay(all[index], limits);
+        ++levels[kind];
+        beaten[kind] += result.won;
+        if (result.won)
+            EXPECT_EQ(result.monsters, result.monstersBeaten) << sourceName(all[index]);
+        else
+            std::printf("%s (%s) not beaten: %d of %d monsters, %d balls lost\n",
+                        sourceName(all[index]).c_str(), kind.c_str(), result.monstersBeaten,
+                        result.monsters, result.ballsLost);
+    }
+    for (const char* kind : {"dragon", "rockMonster", "swarm", "medusa", "astrolabe"}) {
+        EXPECT_LE(2, levels[kind]) << kind;
+        EXPECT_LE(1, beaten[kind]) << (breakout ? "breakout " : "normal ") << kind;
+        std::printf("%s %s: %d of %d levels beaten\n", breakout ? "breakout" : "normal", kind,
+                    beaten[kind], levels[kind]);
+    }
+    std::filesystem::current_path(previous);
+}
+
+TEST(AutoPlayer, BeatsEveryMonsterOfTheNormalLevels) {
+    beatsEveryMonster(false);
+}
+
+TEST(AutoPlayer, BeatsEveryMonsterOfTheBreakoutLevels) {
+    beatsEveryMonster(true);
 }
 
 }  // namespace
