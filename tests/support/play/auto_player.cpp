@@ -276,18 +276,22 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
         tiers[kFire].clear();
     if (tiers[kMonster].empty())
         tiers[kArm].clear();
+    // When beating monsters, the kinds of lower need follow, so that a ball
+    // with no clear way to a bomb still goes somewhere useful instead of
+    // turning back.
+    std::vector<Vec2> targets;
     for (auto& tier : tiers) {
         if (tier.empty())
             continue;
         std::sort(tier.begin(), tier.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         size_t choice = pick % std::min<size_t>(tier.size(), 3);
-        std::vector<Vec2> targets;
         for (size_t k = 0; k < tier.size(); ++k)
             targets.push_back(tier[(choice + k) % tier.size()].second);
-        return targets;
+        if (!beatMonsters)
+            return targets;
     }
-    return {};
+    return targets;
 }
 
 // Whether the obstacle, as it is now, kills this ball at a touch.
