@@ -27,7 +27,7 @@ for mode in normal breakout; do
 done
 for mode in normal breakout; do
     echo "== $mode, every monster beaten"
-    "$player" "$build/data" "$mode" --monsters --attempts 144 --steps 6000 "$@" 2>/dev/null ||
+    "$player" "$build/data" "$mode" --monsters --attempts 240 --steps 6000 "$@" 2>/dev/null ||
         status=1
 done
 exit $status

@@ -256,13 +256,11 @@ TEST(AutoPlayer, WinsTheSampleOfTheShippedLevelsOfBothModes) {
     std::filesystem::current_path(previous);
 }
 
-// Every level of a mode that holds a monster, played to beat each monster
-// as the monster's own code ends it (the rock monster and the medusa
-// defeated, the dragon and the astrolabe dead, every follower of a swarm
-// dropped out) and then win, with the real fuses and the game's three
-// lives. Every kind is beaten in a level of each mode, and a win never
-// leaves a monster behind. Levels the player does not beat are printed;
-// scripts/play_all_levels.sh fails on them.
+// Every level of a mode that holds a monster: with the real fuses and the
+// game's three lives the player beats each monster of the level as the
+// monster's own code ends it (the rock monster and the medusa defeated, the
+// dragon and the astrolabe dead, every follower of a swarm dropped out),
+// and then wins. Each kind appears in several levels of the mode.
 void beatsEveryMonster(bool breakout) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
@@ -275,20 +273,20 @@ void beatsEveryMonster(bool breakout) {
         AutoPlayLimits limits;
         limits.beatMonsters = true;
         limits.maxSteps = 6000;
-        limits.maxAttempts = 144;
+        limits.maxAttempts = 240;
         const AutoPlayResult result = autoPlay(all[index], limits);
         ++levels[kind];
         beaten[kind] += result.won;
-        if (result.won)
+        EXPECT_TRUE(result.won) << sourceName(all[index]) << " (" << kind
+                                << "): " << result.monstersBeaten << " of " << result.monsters
+                                << " beaten, " << result.ballsLost << " balls lost";
+        if (result.won) {
             EXPECT_EQ(result.monsters, result.monstersBeaten) << sourceName(all[index]);
-        else
-            std::printf("%s (%s) not beaten: %d of %d monsters, %d balls lost\n",
-                        sourceName(all[index]).c_str(), kind.c_str(), result.monstersBeaten,
-                        result.monsters, result.ballsLost);
+            EXPECT_LT(0, result.livesLeft) << sourceName(all[index]);
+        }
     }
     for (const char* kind : {"dragon", "rockMonster", "swarm", "medusa", "astrolabe"}) {
         EXPECT_LE(2, levels[kind]) << kind;
-        EXPECT_LE(1, beaten[kind]) << (breakout ? "breakout " : "normal ") << kind;
         std::printf("%s %s: %d of %d levels beaten\n", breakout ? "breakout" : "normal", kind,
                     beaten[kind], levels[kind]);
     }

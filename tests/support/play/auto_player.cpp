@@ -497,12 +497,28 @@ AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limi
                     plan.pick = pick;
                     plan.armFirst = armFirst;
                     plan.beatMonsters = limits.beatMonsters;
+                    // Beating monsters always arms first: the other half of
+                    // the plans launches a little turned instead.
+                    if (limits.beatMonsters && !armFirst)
+                        plan.launchOffset = 1.0f / 16;
                     Game game(source, plan);
                     last = game.play(limits.maxSteps);
                     last.attempts = attempt;
                     if (last.won)
                         return last;
                 }
+    // Beyond the grid, seeded plans that vary every choice.
+    if (!limits.beatMonsters)
+        return last;
+    for (AutoPlan plan : seededPlans(2026, limits.maxAttempts - attempt)) {
+        ++attempt;
+        plan.beatMonsters = true;
+        Game game(source, plan);
+        last = game.play(limits.maxSteps);
+        last.attempts = attempt;
+        if (last.won)
+            return last;
+    }
     return last;
 }
 
