@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "tests/support/play/auto_player.h"
@@ -253,6 +254,51 @@ TEST(AutoPlayer, WinsTheSampleOfTheShippedLevelsOfBothModes) {
     // Five monsters, each in more than one level.
     EXPECT_LE(10, normalMonsterLevels);
     std::filesystem::current_path(previous);
+}
+
+// Every level of a mode that holds a monster: with the real fuses and the
+// game's three lives the player beats each monster of the level as the
+// monster's own code ends it (the rock monster and the medusa defeated, the
+// dragon and the astrolabe dead, every follower of a swarm dropped out),
+// and then wins. Each kind appears in several levels of the mode.
+void beatsEveryMonster(bool breakout) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
+    std::map<std::string, int> levels, beaten;
+    const std::vector<AutoPlaySource> all = modeSources(breakout);
+    for (size_t index = 0; index < all.size(); ++index) {
+        if (entityCount(all[index]) == 0)
+            continue;
+        const std::string kind = monsterKind(all[index]);
+        AutoPlayLimits limits;
+        limits.beatMonsters = true;
+        limits.maxSteps = 6000;
+        limits.maxAttempts = 240;
+        const AutoPlayResult result = autoPlay(all[index], limits);
+        ++levels[kind];
+        beaten[kind] += result.won;
+        EXPECT_TRUE(result.won) << sourceName(all[index]) << " (" << kind
+                                << "): " << result.monstersBeaten << " of " << result.monsters
+                                << " beaten, " << result.ballsLost << " balls lost";
+        if (result.won) {
+            EXPECT_EQ(result.monsters, result.monstersBeaten) << sourceName(all[index]);
+            EXPECT_LT(0, result.livesLeft) << sourceName(all[index]);
+        }
+    }
+    for (const char* kind : {"dragon", "rockMonster", "swarm", "medusa", "astrolabe"}) {
+        EXPECT_LE(2, levels[kind]) << kind;
+        std::printf("%s %s: %d of %d levels beaten\n", breakout ? "breakout" : "normal", kind,
+                    beaten[kind], levels[kind]);
+    }
+    std::filesystem::current_path(previous);
+}
+
+TEST(AutoPlayer, BeatsEveryMonsterOfTheNormalLevels) {
+    beatsEveryMonster(false);
+}
+
+TEST(AutoPlayer, BeatsEveryMonsterOfTheBreakoutLevels) {
+    beatsEveryMonster(true);
 }
 
 }  // namespace

@@ -20,6 +20,11 @@
 #include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
 #include "world/levels/level_xml_handler.h"
+#include "world/monsters/astrolabe.h"
+#include "world/monsters/dragon.h"
+#include "world/monsters/medusa.h"
+#include "world/monsters/rock_monster.h"
+#include "world/monsters/swarm.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/ball_set.h"
 #include "world/play/playfield.h"
@@ -123,6 +128,87 @@ bool won(ScriptedPlay& world, bool breakout) {
     return breakout ? breakoutCleared(world) : world.stateId == ScriptedPlay::kTallyState;
 }
 
+// Whether the monster is beaten as its own code ends it: the rock monster
+// and the medusa defeated, the dragon and the astrolabe dead, every
+// follower of a swarm (which has no end state) dropped out.
+bool beaten(Entity* entity) {
+    if (auto* rock = dynamic_cast<RockMonster*>(entity))
+        return rock->state == RockMonster::kDefeated;
+    if (auto* medusa = dynamic_cast<Medusa*>(entity))
+        return medusa->state == Medusa::kDefeated;
+    if (auto* dragon = dynamic_cast<Dragon*>(entity))
+        return dragon->state == Dragon::kDead;
+    if (auto* astrolabe = dynamic_cast<Astrolabe*>(entity))
+        return astrolabe->state == Astrolabe::kDead;
+    if (auto* swarm = dynamic_cast<Swarm*>(entity)) {
+        for (int i = 1; i < swarm->partCount() && i < static_cast<int>(swarm->flock->count); ++i)
+            if (swarm->part(i)->active &&
+                swarm->flock->particles[i].state != SwarmParticles::kStateReleased)
+                return false;
+        return true;
+    }
+    return !entity->blocksExit();
+}
+
+// Whether nothing more need be done to it: beaten, or dying on its own.
+bool doneWith(Entity* entity) {
+    if (auto* dragon = dynamic_cast<Dragon*>(entity))
+        return dragon->state >= Dragon::kDying;
+    if (auto* astrolabe = dynamic_cast<Astrolabe*>(entity))
+        return astrolabe->state >= Astrolabe::kDying;
+    return beaten(entity);
+}
+
+int beatenCount(PlayLevel& level) {
+    int count = 0;
+    for (int e = 0; e < level.entityCount(); ++e)
+        count += beaten(level.entity(e));
+    return count;
+}
+
+// The parts that a ball can meet now.
+std::vector<const Obstacle*> livePartsOf(const std::vector<const Obstacle*>& parts) {
+    std::vector<const Obstacle*> live;
+    for (const Obstacle* part : parts) {
+        const ObstacleState* st = part ? part->currentState() : nullptr;
+        if (part && part->active && st && st->tangible)
+            live.push_back(part);
+    }
+    return live;
+}
+
+std::vector<const Obstacle*> firstParts(Entity* entity, int end) {
+    std::vector<const Obstacle*> parts;
+    for (int k = 0; k < end; ++k)
+        parts.push_back(entity->part(k));
+    return parts;
+}
+
+// The parts of a monster still to be fought, where a blast does harm: the
+// followers of a swarm still flying, the medusa's heads (its core once
+// exposed), the astrolabe's core, the dragon but its fire, any part of the
+// rest.
+std::vector<const Obstacle*> partsToHit(Entity* entity) {
+    std::vector<const Obstacle*> found;
+    if (auto* swarm = dynamic_cast<Swarm*>(entity)) {
+        for (int i = 1; i < swarm->partCount() && i < static_cast<int>(swarm->flock->count); ++i)
+            if (swarm->flock->particles[i].state != SwarmParticles::kStateReleased)
+                found.push_back(swarm->part(i));
+    } else if (auto* medusa = dynamic_cast<Medusa*>(entity)) {
+        if (medusa->state == Medusa::kExposed)
+            found.push_back(medusa->core());
+        else
+            for (int g = 0; g < Medusa::kNeckCount; ++g)
+                found.push_back(medusa->head(g));
+    } else if (auto* astrolabe = dynamic_cast<Astrolabe*>(entity)) {
+        found.push_back(astrolabe->core());
+    } else {
+        const bool dragon = dynamic_cast<Dragon*>(entity) != nullptr;
+        found = firstParts(entity, entity->partCount() - (dragon ? 1 : 0));
+    }
+    return livePartsOf(found);
+}
+
 // Whether a state hands out the power-up whose name begins so.
 bool handsOut(const ObstacleState* state, const char* power) {
     for (const String& command : state->commands)
@@ -132,29 +218,32 @@ bool handsOut(const ObstacleState* state, const char* power) {
 }
 
 // What the ball should meet next, in order of need: a switch not yet
-// thrown, a key not yet lit, a monster that holds the exit shut (armed
-// with a bomb first, when the plan says so and the level has one), an open
-// exit, a block (breakout: a block but sand); blocks only fire breaks once
-// the ball burns, and until then whatever sets it alight. The plan's pick
+// thrown, a key not yet lit, a monster that holds the exit shut (or, when
+// every monster is to be beaten, any monster still fighting), armed with a
+// bomb first when the plan says so (always when beating every monster) and
+// the level has one, an open exit (once every monster to beat is beaten),
+// a block (breakout: a block but sand); blocks only fire breaks once the
+// ball burns, and until then whatever sets it alight. The plan's pick
 // chooses among the nearest few of the first kind found.
 std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Particle& ball,
-                                unsigned pick, bool armFirst) {
+                                unsigned pick, bool armFirst, bool beatMonsters) {
     PlayLevel& level = world.level();
     enum { kSwitch, kKey, kArm, kMonster, kExit, kBlock, kFire, kBurnable, kTiers };
     std::vector<std::pair<float, Vec2>> tiers[kTiers];
+    bool monstersLeft = false;
     for (int e = 0; e < level.entityCount(); ++e) {
         Entity* entity = level.entity(e);
-        if (!entity->blocksExit())
+        monstersLeft = monstersLeft || (beatMonsters && !beaten(entity));
+        if (beatMonsters ? doneWith(entity) : !entity->blocksExit())
             continue;
-        for (int k = 0; k < entity->partCount(); ++k) {
-            const Obstacle* part = entity->part(k);
-            const ObstacleState* st = part->currentState();
-            if (part->active && st && st->tangible) {
-                Vec2 d = sub(part->position, ball.position);
-                tiers[kMonster].emplace_back(dot(d, d), part->position);
-            }
+        for (const Obstacle* part : beatMonsters
+                                        ? partsToHit(entity)
+                                        : livePartsOf(firstParts(entity, entity->partCount()))) {
+            Vec2 d = sub(part->position, ball.position);
+            tiers[kMonster].emplace_back(dot(d, d), part->position);
         }
     }
+    armFirst = armFirst || beatMonsters;
     for (int i = 0; i < level.obstacleCount(); ++i) {
         const Obstacle* o = level.obstacle(i);
         const ObstacleState* st = o->currentState();
@@ -166,7 +255,7 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
             tier = kSwitch;
         else if (!breakout && o->def->hasKeyState && !st->key)
             tier = kKey;
-        else if (!breakout && st->exit)
+        else if (!breakout && st->exit && !monstersLeft)
             tier = kExit;
         else if (handsOut(st, "fireball") && !ball.burning)
             tier = kFire;
@@ -187,18 +276,22 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
         tiers[kFire].clear();
     if (tiers[kMonster].empty())
         tiers[kArm].clear();
+    // When beating monsters, the kinds of lower need follow, so that a ball
+    // with no clear way to a bomb still goes somewhere useful instead of
+    // turning back.
+    std::vector<Vec2> targets;
     for (auto& tier : tiers) {
         if (tier.empty())
             continue;
         std::sort(tier.begin(), tier.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         size_t choice = pick % std::min<size_t>(tier.size(), 3);
-        std::vector<Vec2> targets;
         for (size_t k = 0; k < tier.size(); ++k)
             targets.push_back(tier[(choice + k) % tier.size()].second);
-        return targets;
+        if (!beatMonsters)
+            return targets;
     }
-    return {};
+    return targets;
 }
 
 // Whether the obstacle, as it is now, kills this ball at a touch.
@@ -260,8 +353,11 @@ public:
                 ++result.ballsLost;
             phase = field.playPhase;
             result.livesLeft = world.livesValue;
+            result.monsters = world.level().entityCount();
+            result.monstersBeaten = beatenCount(world.level());
             if (won(world, source_.breakout)) {
-                result.won = true;
+                // A win that leaves a monster to beat is no win of this plan.
+                result.won = !plan_.beatMonsters || result.monstersBeaten == result.monsters;
                 result.steps = step;
                 return result;
             }
@@ -288,8 +384,8 @@ public:
                         lastStroke = step;
                     }
                 } else if (step - lastStroke >= kStrokeCooldown) {
-                    const std::vector<Vec2> targets =
-                        chooseTargets(world, source_.breakout, ball, turn, plan_.armFirst);
+                    const std::vector<Vec2> targets = chooseTargets(
+                        world, source_.breakout, ball, turn, plan_.armFirst, plan_.beatMonsters);
                     if (steer(world, result, step, ball, unit(velocity), targets)) {
                         lastStroke = step;
                         ++turn;
@@ -400,12 +496,29 @@ AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limi
                     plan.mirrorAhead = ahead;
                     plan.pick = pick;
                     plan.armFirst = armFirst;
+                    plan.beatMonsters = limits.beatMonsters;
+                    // Beating monsters always arms first: the other half of
+                    // the plans launches a little turned instead.
+                    if (limits.beatMonsters && !armFirst)
+                        plan.launchOffset = 1.0f / 16;
                     Game game(source, plan);
                     last = game.play(limits.maxSteps);
                     last.attempts = attempt;
                     if (last.won)
                         return last;
                 }
+    // Beyond the grid, seeded plans that vary every choice.
+    if (!limits.beatMonsters)
+        return last;
+    for (AutoPlan plan : seededPlans(2026, limits.maxAttempts - attempt)) {
+        ++attempt;
+        plan.beatMonsters = true;
+        Game game(source, plan);
+        last = game.play(limits.maxSteps);
+        last.attempts = attempt;
+        if (last.won)
+            return last;
+    }
     return last;
 }
 
@@ -537,6 +650,20 @@ std::vector<AutoPlaySource> modeSources(bool breakout) {
         }
     }
     return sources;
+}
+
+std::string monsterKind(const AutoPlaySource& source) {
+    std::string kind;
+    inspectLevels(source, [&source, &kind](int index, PlayLevel& level) {
+        static const char* const kNames[] = {"dragon", "rockMonster", "swarm", "medusa",
+                                             "astrolabe"};
+        if (index != source.levelIndex || level.entityCount() == 0)
+            return;
+        const int type = level.entity(0)->def->type;
+        if (type >= 0 && type < static_cast<int>(std::size(kNames)))
+            kind = kNames[type];
+    });
+    return kind;
 }
 
 std::string sourceName(const AutoPlaySource& source) {

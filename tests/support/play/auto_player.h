@@ -40,10 +40,12 @@ struct AutoStroke {
 // the play is lost with the last.
 struct AutoPlayResult {
     bool won = false;
-    int steps = 0;      // fixed steps of the winning play (or of the last try)
-    int attempts = 0;   // plays tried
-    int ballsLost = 0;  // main balls lost in that play
-    int livesLeft = 0;  // lives when that play ended
+    int steps = 0;           // fixed steps of the winning play (or of the last try)
+    int attempts = 0;        // plays tried
+    int ballsLost = 0;       // main balls lost in that play
+    int livesLeft = 0;       // lives when that play ended
+    int monsters = 0;        // entities of the level
+    int monstersBeaten = 0;  // of them beaten when that play ended
     std::vector<AutoStroke> strokes;
     std::string strokeText() const;
 };
@@ -57,6 +59,10 @@ struct AutoPlan {
     unsigned pick = 0;         // which of the near targets to aim at first
     bool armFirst = false;     // take a bomb before going for a monster
     bool launchOnly = false;   // one launch stroke and no other input
+    // Beat every monster of the level (arming with a bomb before each
+    // attack) before making for the exit; a win with a monster left counts
+    // as lost.
+    bool beatMonsters = false;
 };
 
 // How many launch directions there are (up, then the diagonals and sides).
@@ -66,8 +72,9 @@ int launchDirectionCount();
 std::vector<AutoPlan> seededPlans(unsigned seed, int count);
 
 struct AutoPlayLimits {
-    int maxSteps = 3000;   // per play: 100 seconds of the game's clock
-    int maxAttempts = 32;  // plays tried before the level is called lost
+    int maxSteps = 3000;        // per play: 100 seconds of the game's clock
+    int maxAttempts = 32;       // plays tried before the level is called lost
+    bool beatMonsters = false;  // every plan beats every monster first
 };
 
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits = {});
@@ -79,6 +86,9 @@ AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int 
 int levelCount(const AutoPlaySource& source);
 // How many entities (monsters) the source's level holds.
 int entityCount(const AutoPlaySource& source);
+// The kind of the source's first monster as the entity file names it
+// ("dragon", "rockMonster", "swarm", "medusa", "astrolabe"); empty without one.
+std::string monsterKind(const AutoPlaySource& source);
 
 // A mode's level files in the order the game reads them, relative to the
 // data folder: normal "config/levels_cn.xml"; breakout every "*.xml" of
