@@ -577,6 +577,19 @@ void placeMonsterAndStart(std::ostringstream& out, Field& field, Random& random,
         addMonsterBombs(out, field, random, monster);
 }
 
+// Spikes on the side walls of a normal monster level, where a ball launched
+// and left alone turns toward the plain exit; laid over the finished layout
+// so that every piece placed before stays where it was proven.
+void addPressure(const LevelPlan& plan, bool withMonster, Field& field, std::ostringstream& out) {
+    if (plan.breakout || !withMonster)
+        return;
+    Piece wall;
+    wall.add("spikes", 0, 0, 90);
+    for (float x : {-25.2f, 25.2f})
+        for (float y : {-6.0f, 6.0f})
+            field.tryAdd(wall.movedBy(x, y), out, 0.3f);
+}
+
 std::string designLevel(const LevelPlan& plan) {
     // Difficulty rises through the regions: the generated levels of a mode
     // are spread over the five regions in order.
@@ -688,6 +701,7 @@ std::string designLevel(const LevelPlan& plan) {
         placeInCell(field, random, piece, body, plan.breakout ? 0 : 0,
                     plan.breakout ? kRows - 3 : kRows - 1);
     }
+    addPressure(plan, withMonster, field, body);
 
     std::ostringstream out;
     const int aceTime = 45 + region * 10 + static_cast<int>(d * 20);
