@@ -577,6 +577,29 @@ void placeMonsterAndStart(std::ostringstream& out, Field& field, Random& random,
         addMonsterBombs(out, field, random, monster);
 }
 
+// Pressure laid over a finished layout, drawn from a sequence of its own so
+// that every piece placed before stays where it was proven. Spikes on the
+// side walls, where a ball launched and left alone turns toward a plain
+// exit, on normal monster levels and the whole last quarter of the normal
+// mode; one more hazard in the last quarter of breakout.
+void addPressure(const LevelPlan& plan, bool withMonster, int region, Field& field,
+                 std::ostringstream& out) {
+    const bool lastQuarter = plan.index >= (3 * kLevelsPerMode + 3) / 4;
+    if (!plan.breakout && (withMonster || lastQuarter)) {
+        Piece wall;
+        wall.add("spikes", 0, 0, 90);
+        for (float x : {-25.2f, 25.2f})
+            for (float y : {-14.0f, -6.0f, 6.0f, 14.0f})
+                if (lastQuarter || (y > -10 && y < 10))
+                    field.tryAdd(wall.movedBy(x, y), out, 0.3f);
+    }
+    if (plan.breakout && lastQuarter) {
+        Random random(0x2545u * (plan.index + 1) + 7717u * plan.variant);
+        const char* kind = hazardKind(region, random);
+        placeInCell(field, random, hazardPiece(kind, random), out, 1, kRows - 2);
+    }
+}
+
 std::string designLevel(const LevelPlan& plan) {
     // Difficulty rises through the regions: the generated levels of a mode
     // are spread over the five regions in order.
@@ -688,6 +711,7 @@ std::string designLevel(const LevelPlan& plan) {
         placeInCell(field, random, piece, body, plan.breakout ? 0 : 0,
                     plan.breakout ? kRows - 3 : kRows - 1);
     }
+    addPressure(plan, withMonster, region, field, body);
 
     std::ostringstream out;
     const int aceTime = 45 + region * 10 + static_cast<int>(d * 20);
