@@ -6,6 +6,7 @@
 #include "engine/files/registry_settings.h"
 #include "game/saves/high_score_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -57,12 +58,14 @@ void flagsToText(const unsigned char* block, int count, String& out) {
     }
 }
 
-void flagsFromText(const char* text, unsigned char* block) {
+int flagsFromText(const char* text, unsigned char* block) {
     Tokenizer fields(text ? text : "", '|');
-    for (int i = 0; i < kFlagsPerBlock && fields.hasMoreTokens(); ++i) {
+    int taken = 0;
+    for (; taken < kFlagsPerBlock && fields.hasMoreTokens(); ++taken) {
         std::unique_ptr<char[]> field(fields.nextToken());
-        block[i] = parseInt(field.get(), 0) != 0 ? 1 : 0;
+        block[taken] = parseInt(field.get(), 0) != 0 ? 1 : 0;
     }
+    return taken;
 }
 
 uint32_t tooltipMaskFromText(const char* text) {
@@ -76,6 +79,10 @@ uint32_t tooltipMaskFromText(const char* text) {
 
 int checkedHighestLevel(int saved, int levelCount) {
     return saved > levelCount ? 0 : saved;
+}
+
+int highestLevelToSave(int current, int saved, int levelCount) {
+    return saved > levelCount && saved > current ? saved : current;
 }
 
 void readProgress(RegistrySettings& settings, Progress& progress) {
@@ -112,11 +119,23 @@ bool writeProgress(RegistrySettings& settings, const Progress& progress, const i
     written &= writeInt(settings, "musicVolume", progress.musicVolume);
     written &= writeInt(settings, "soundVolume", progress.soundVolume);
     written &= writeText(settings, "fullScreen", progress.fullScreen ? "1" : "0");
-    for (int mode = 0; mode < 2; ++mode)
-        written &= writeInt(settings, kHighestLevelValues[mode], progress.highestLevel[mode]);
+    // What is saved now is what this run read while loading: a level file
+    // that was missing or cut short gave fewer levels, and the progress
+    // beyond them must outlive the run.
+    for (int mode = 0; mode < 2; ++mode) {
+        int highest = progress.highestLevel[mode];
+        if (const char* saved = savedText(settings, kHighestLevelValues[mode]))
+            highest = highestLevelToSave(highest, parseInt(saved, 0), levelCount[mode]);
+        written &= writeInt(settings, kHighestLevelValues[mode], highest);
+    }
     for (const FlagValue& value : kFlagValues) {
+        unsigned char flags[kFlagsPerBlock] = {};
+        const int savedCount = flagsFromText(savedText(settings, value.name), flags);
+        const int loaded = std::min(std::max(levelCount[value.mode], 0), kFlagsPerBlock);
+        std::copy(progress.levelFlags + value.blockStart,
+                  progress.levelFlags + value.blockStart + loaded, flags);
         String* text = new String;
-        flagsToText(progress.levelFlags + value.blockStart, levelCount[value.mode], *text);
+        flagsToText(flags, std::max(loaded, savedCount), *text);
         written &= settings.setString(value.name, text);
     }
     char mask[24];

@@ -37,8 +37,8 @@ void flagsToText(const unsigned char* block, int count, String& out);
 // Splits the text at '|' (empty fields skipped) and sets flag i of the block
 // to whether field i's number is not 0 (a field that is no number clears
 // it), for the first kFlagsPerBlock fields. Flags past the fields keep their
-// value.
-void flagsFromText(const char* text, unsigned char* block);
+// value. Gives the number of fields taken.
+int flagsFromText(const char* text, unsigned char* block);
 
 // The hint-page mask saved as an unsigned decimal; 0 when the text holds no
 // number. Wider values keep their low 32 bits, as the mask was always read.
@@ -47,6 +47,11 @@ uint32_t tooltipMaskFromText(const char* text);
 // A highest level saved when the mode had more levels than it has now
 // would point past the map: it falls back to the first level.
 int checkedHighestLevel(int saved, int levelCount);
+
+// The highest level to write over a saved one: a saved level beyond this
+// run's level list (a level file was missing, cut short or shorter) is
+// kept, as that check hid it only for this run.
+int highestLevelToSave(int current, int saved, int levelCount);
 
 // The game's values the store reads and writes (the volumes are only
 // written from here).
@@ -72,8 +77,11 @@ void readProgress(RegistrySettings& settings, Progress& progress);
 int readVolume(RegistrySettings& settings, const char* name);
 
 // Writes every value in kSavedValueNames' order; the flag strings cover the
-// current level lists (levelCount per mode). False when any value could not
-// be written (the others still are).
+// current level lists (levelCount per mode). Saving never lowers the saved
+// progress of levels this run did not load: their flags stay as saved (a
+// flag string keeps its saved length when that is longer) and so does a
+// highest level past the list. False when any value could not be written
+// (the others still are).
 bool writeProgress(RegistrySettings& settings, const Progress& progress, const int levelCount[2]);
 
 }  // namespace saves

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -126,6 +127,22 @@ TEST(HighestLevel, StaysUpToTheLevelCountAndFallsBackPastIt) {
             << c.saved << " of " << c.count;
 }
 
+TEST(HighestLevel, OnePastThisRunsListIsSavedAgainUntilTheRunPassesIt) {
+    const struct {
+        int current, saved, count, written;
+    } cases[] = {
+        {0, 12, 0, 12},    // no level of the mode could be read
+        {10, 12, 10, 12},  // the run reached the last level it had
+        {0, 54, 53, 54},   // one level fewer than when it was saved
+        {9, 5, 20, 9},     // within the list the run's own value counts
+        {3, 20, 20, 3},    // as it does at the list's end
+        {0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(saves::highestLevelToSave(c.current, c.saved, c.count), c.written)
+            << c.current << " now, " << c.saved << " saved, " << c.count << " levels";
+}
+
 // The whole set through a settings store on a private root.
 class SavedProgress : public ::testing::Test {
 protected:
@@ -147,6 +164,17 @@ protected:
         RegistrySettings settings;
         settings.open("Quorvel");
         saves::readProgress(settings, progress);
+    }
+
+    // A value as the store holds it now; "(missing)" when absent.
+    std::string stored(const char* name) {
+        auto key = platform::SettingsStore::open(platform::SettingsRoot::kUser,
+                                                 "Software\\Dorrowby\\Quorvel", false);
+        char buffer[1024];
+        size_t count = sizeof buffer;
+        if (!key || !key->queryValue(name, buffer, &count))
+            return "(missing)";
+        return std::string(buffer, count > 0 && buffer[count - 1] == '\0' ? count - 1 : count);
     }
 
     testsupport::ScratchFolder root{"saved"};
@@ -256,6 +284,59 @@ TEST_F(SavedProgress, WritesEveryValueInOrderAndReadsItBack) {
     EXPECT_EQ(highest[1], 1);
     EXPECT_EQ(tooltip, 0x80000001u);
     EXPECT_STREQ(HighScoreTable::instance(1)->scoreText(0), "7");
+}
+
+// A run whose level files gave fewer levels than the saved progress names
+// (a file missing or cut short) saves the marks of the levels it has and
+// leaves the others, and the highest level, as they were.
+TEST_F(SavedProgress, KeepsTheProgressOfLevelsTheRunDidNotLoad) {
+    const std::string manyMarks = fields(250, "1");
+    const struct {
+        const char* saved;     // null: no value saved
+        int levelCount;        // of both modes in this run
+        const char* runMarks;  // the run's flags of its levels, as '1' and '0'
+        std::string written;
+    } cases[] = {
+        {"0|1|0|1|1", 3, "110", "1|1|0|1|1"},
+        {"1|0|1", 0, "", "1|0|1"},
+        // The run's marks of its own levels are what it saves.
+        {"1|1", 2, "00", "0|0"},
+        {"1", 4, "1001", "1|0|0|1"},
+        {nullptr, 2, "01", "0|1"},
+        {nullptr, 0, "", ""},
+        {"1||1", 1, "1", "1|1"},
+        {manyMarks.c_str(), 0, "", fields(kFlagsPerBlock, "1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.saved ? c.saved : "(none)") + " saved, " +
+                     std::to_string(c.levelCount) + " levels");
+        testsupport::ScratchFolder store("saved-levels");
+        setenv("QUORVEL_SETTINGS_DIR", store.path().c_str(), 1);
+        std::memset(flags, 0, sizeof flags);
+        for (const saves::FlagValue& value : saves::kFlagValues) {
+            if (c.saved)
+                write(value.name, c.saved);
+            for (int i = 0; c.runMarks[i]; ++i)
+                flags[value.blockStart + i] = c.runMarks[i] == '1';
+        }
+        write("highestLevelNormal", "12");
+        write("highestLevelBreakout", "3");
+        highest[0] = 0;
+        highest[1] = c.levelCount;
+        const int levelCounts[2] = {c.levelCount, c.levelCount};
+        {
+            RegistrySettings settings;
+            settings.open("Quorvel");
+            EXPECT_TRUE(saves::writeProgress(settings, progress, levelCounts));
+        }
+        for (const saves::FlagValue& value : saves::kFlagValues)
+            EXPECT_EQ(stored(value.name), c.written) << value.name;
+        // Past every list here: kept. The breakout one is within the longer
+        // lists, where the run's own value counts.
+        EXPECT_EQ(stored("highestLevelNormal"), "12");
+        EXPECT_EQ(stored("highestLevelBreakout"), std::to_string(std::max(c.levelCount, 3)));
+    }
+    setenv("QUORVEL_SETTINGS_DIR", root.path().c_str(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// A level file cut short under a player with saved progress: the game starts
+// with the levels it could read, and quitting politely leaves the progress of
+// the levels it could not read as it was saved, in both modes.
+
+#include "game/game.h"
+#include "tests/game/game_fixture.h"
+#include "tests/support/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The "<level " elements of one mode's files in the data folder, counted as
+// text: the levels an intact folder gives that mode.
+int levelElements(const fs::path& data, int mode) {
+    std::vector<fs::path> files;
+    if (mode == 0) {
+        files.push_back(data / "config/levels_cn.xml");
+    } else {
+        for (const fs::directory_entry& entry : fs::directory_iterator(data / "levelsBreak"))
+            if (entry.path().extension() == ".xml")
+                files.push_back(entry.path());
+        files.push_back(data / "config/levelsBreakout_cn.xml");
+    }
+    int count = 0;
+    for (const fs::path& file : files) {
+        const std::string text = contents(file);
+        for (size_t at = text.find("<level "); at != std::string::npos;
+             at = text.find("<level ", at + 1))
+            ++count;
+    }
+    return count;
+}
+
+// The data folder again, through links, with one file replaced by a copy of
+// its first bytes (a real file: writing through a link would cut the build's
+// own data).
+void copyDataCuttingOne(const fs::path& source, const fs::path& copy, const fs::path& cut,
+                        size_t keep) {
+    fs::create_directories(copy);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
+        const fs::path relative = fs::relative(entry.path(), source);
+        if (entry.is_directory())
+            fs::create_directories(copy / relative);
+        else if (relative != cut)
+            fs::create_symlink(entry.path(), copy / relative);
+    }
+    testsupport::writeFile(copy / cut, contents(source / cut).substr(0, keep));
+}
+
+// A flag string of count fields, set where index % step == 1: every value
+// differs, and level 0's mark is clear for the run to earn.
+std::string marks(int count, int step) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::string(i ? "|" : "") + (i % step == 1 ? "1" : "0");
+    return text;
+}
+
+struct Cut {
+    const char* file;
+    int mode;     // whose level list the file fills
+    int percent;  // of its bytes kept; 0 keeps one byte
+};
+
+std::ostream& operator<<(std::ostream& out, const Cut& c) {
+    return out << c.file << " cut to " << (c.percent ? std::to_string(c.percent) + "%" : "1 byte");
+}
+
+class DamagedLevelFile : public ::testing::TestWithParam<Cut> {};
+
+TEST_P(DamagedLevelFile, QuittingKeepsTheSavedProgressOfTheLevelsNotRead) {
+    const Cut c = GetParam();
+    std::string reason;
+    ASSERT_TRUE(gametest::prepareEnvironment(&reason)) << reason;
+    const fs::path intact = gametest::dataFolder();
+    const int levels[Game::kModeCount] = {levelElements(intact, 0), levelElements(intact, 1)};
+
+    // An earlier run's progress: the normal game up to level 12, the breakout
+    // one to its end, and marks on many levels of both.
+    const struct {
+        const char* name;
+        std::string text;
+    } saved[] = {
+        {"highestLevelNormal", "12"},
+        {"highestLevelBreakout", std::to_string(levels[1])},
+        {"beatAceNormal", marks(levels[0], 2)},
+        {"beatAceBreakout", marks(levels[1], 3)},
+        {"gotAllGemsNormal", marks(levels[0], 4)},
+        {"gotAllGemsBreakout", marks(levels[1], 5)},
+    };
+    for (const auto& value : saved)
+        gametest::writeSetting(value.name, value.text.c_str());
+
+    testsupport::ScratchFolder scratch("damaged-levels");
+    const fs::path data = scratch.file("data");
+    const size_t size = fs::file_size(intact / c.file);
+    copyDataCuttingOne(intact, data, c.file, c.percent ? size * c.percent / 100 : 1);
+    const fs::path previous = fs::current_path();
+    fs::current_path(data);
+
+    gametest::RecordingGame* game = gametest::startRecordingGame();
+    // A start-up may refuse a damaged level file, naming it; any other
+    // failure (no window, no archive) would leave nothing to test.
+    if (!game->startFailure.empty())
+        EXPECT_NE(game->startFailure.find(fs::path(c.file).filename().string()), std::string::npos)
+            << game->startFailure;
+    // The cut took levels away from its mode.
+    EXPECT_LT(game->levelCount(c.mode), levels[c.mode]);
+    // Level 0 of the damaged mode is won under its ace time in this run, when
+    // the run got that far: that progress is saved with the rest.
+    const bool played = game->startFailure.empty() && game->levelCount(c.mode) > 0;
+    if (played)
+        game->setLevelFlag(Game::kBeatAceBlock, c.mode, 0, true);
+    gametest::finishRecordingGame(game);
+    fs::current_path(previous);
+
+    for (const auto& value : saved) {
+        std::string expected = value.text;
+        if (played && value.name == std::string(c.mode == 0 ? "beatAceNormal" : "beatAceBreakout"))
+            expected[0] = '1';
+        std::string text;
+        ASSERT_TRUE(gametest::readSetting(value.name, &text)) << value.name;
+        EXPECT_EQ(text, expected) << value.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachMode, DamagedLevelFile,
+    ::testing::Values(Cut{"config/levels_cn.xml", 0, 60}, Cut{"config/levels_cn.xml", 0, 30},
+                      Cut{"config/levels_cn.xml", 0, 0}, Cut{"levelsBreak/break05.xml", 1, 60},
+                      Cut{"levelsBreak/break05.xml", 1, 30}, Cut{"levelsBreak/break05.xml", 1, 0},
+                      Cut{"config/levelsBreakout_cn.xml", 1, 60},
+                      Cut{"config/levelsBreakout_cn.xml", 1, 30},
+                      Cut{"config/levelsBreakout_cn.xml", 1, 0}),
+    [](const ::testing::TestParamInfo<Cut>& info) {
+        const Cut& c = info.param;
+        std::string name = fs::path(c.file).stem().string();
+        return name + (c.percent ? "_at_" + std::to_string(c.percent) + "_percent" : "_one_byte");
+    });
+
+}  // namespace
