@@ -26,16 +26,9 @@ if [[ $# -gt 0 && "$1" != --* ]]; then
     build="$1"
     shift
 fi
-seeds=1 jobs=$(nproc) keep="" args=()
-while [[ $# -gt 0 ]]; do
-    case "$1" in
-        --world-seeds) seeds="$2" && shift ;;
-        --jobs) jobs="$2" && shift ;;
-        --keep) keep="$2" && shift ;;
-        *) args+=("$1") ;;
-    esac
-    shift
-done
+seeds=1 jobs=$(nproc) keep=""
+take_options "--world-seeds=seeds --jobs=jobs --keep=keep" "$@"
+args=("${rest[@]}")
 seed_list "$seeds" >/dev/null || exit 2
 if [[ ! -x "$build/tests/quorvel_autoplay" ]]; then
     echo "no automated player in $build: build the target quorvel_autoplay first" >&2

@@ -3,6 +3,29 @@
 # (sourced, not run): lists of seeds, runs of the automated player spread
 # over the cores, and the table of every level at each world seed.
 
+# Takes a script's options: each "--name VALUE" of the list of
+# "--name=variable" pairs sets that variable; the other arguments are left,
+# in order, in the array "rest".
+# Usage: take_options "--world-seeds=seeds --jobs=jobs" "$@"
+take_options() {
+    local list="$1" pair found
+    shift
+    rest=()
+    while [[ $# -gt 0 ]]; do
+        found=""
+        for pair in $list; do
+            if [[ "$1" == "${pair%%=*}" && $# -gt 1 ]]; then
+                printf -v "${pair#*=}" '%s' "$2"
+                found=1
+                shift
+                break
+            fi
+        done
+        [[ -n "$found" ]] || rest+=("$1")
+        shift
+    done
+}
+
 # Prints the numbers of a comma-separated list, one a line; fails on
 # anything but numbers.
 seed_list() {
@@ -51,6 +74,7 @@ play_levels() {
         for mode in normal breakout; do
             count=$(mode_level_count "$build/data" "$mode")
             for ((first = 0; first < count; first += chunk)); do
+                # shellcheck disable=SC2016 # the player's output is cut by sed
                 printf '%q %q %q %d %d --world-seed %d%s 2>/dev/null | sed "1d;\$d" >%q\n' \
                     "$player" "$build/data" "$mode" "$first" $((first + chunk - 1)) "$seed" \
                     "$extra" "$out/$mode.$seed.$(printf %04d "$first")" >>"$out/jobs"
