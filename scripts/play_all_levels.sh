@@ -1,33 +1,52 @@
 #!/usr/bin/env bash
-# Plays every level of both modes with the automated player and prints a
-# table (level, won or not, fixed steps, strokes, balls lost, lives left,
-# attempts, seconds, and the level file), then a line per mode with the
-# levels won, balls lost, attempts and seconds. A level counts as won only
-# when the player wins it within the game's three lives. Then plays every
-# level of both modes that holds a monster to beat each monster before
-# winning (a table that names the monster kind and how many were beaten).
-# Fails when a level is not won, or a monster level not won with every
-# monster beaten.
-# Usage: scripts/play_all_levels.sh [BUILD_FOLDER] [--strokes]
-#   BUILD_FOLDER  a configured and built build folder (default: build)
+# Plays every level of both modes with the automated player at each world
+# seed of a list (the seed of the world's random numbers, which the game
+# takes from the clock), runs spread over the cores, and prints a table per
+# mode: level, won or not at each world seed, fixed steps and balls lost at
+# each, and the level file; then a line per mode and seed with the levels
+# won, balls lost and attempts. A level counts as won only when the player
+# wins it within the game's three lives. Then plays every level of both
+# modes that holds a monster to beat each monster before winning (the table
+# also names the monster kind and how many were beaten at each seed).
+# Fails when a level is not won at some seed, or a monster level not won
+# with every monster beaten.
+# Usage: scripts/play_all_levels.sh [BUILD_FOLDER] [--world-seeds LIST] [--jobs N]
+#                                   [--keep FOLDER] [PLAYER ARGUMENTS...]
+#   BUILD_FOLDER   a configured and built build folder (default: build)
+#   --world-seeds  comma-separated world seeds (default: 1), e.g. 1,2,3,4
+#   --jobs         runs at once (default: the number of cores)
+#   --keep         keep each mode's and seed's own table there (MODE.SEED.txt,
+#                  monsters/MODE.SEED.txt), with the strokes under --strokes
+#   other arguments go to quorvel_autoplay (--strokes, --attempts N, ...)
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-shift || true
-player="$build/tests/quorvel_autoplay"
-if [[ ! -x "$player" ]]; then
+source "$here/scripts/lib/level_runs.sh"
+build="$here/build"
+if [[ $# -gt 0 && "$1" != --* ]]; then
+    build="$1"
+    shift
+fi
+seeds=1 jobs=$(nproc) keep=""
+take_options "--world-seeds=seeds --jobs=jobs --keep=keep" "$@"
+args=("${rest[@]}")
+seed_list "$seeds" >/dev/null || exit 2
+if [[ ! -x "$build/tests/quorvel_autoplay" ]]; then
     echo "no automated player in $build: build the target quorvel_autoplay first" >&2
     exit 2
 fi
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+out="${keep:-$(mktemp -d)}"
+[[ -n "$keep" ]] || trap 'rm -rf "$out"' EXIT
+mkdir -p "$out/monsters"
+play_levels "$build" "$out" "$seeds" "$jobs" "${args[@]}"
+play_levels "$build" "$out/monsters" "$seeds" "$jobs" --monsters --attempts 240 --steps 6000 \
+    "${args[@]}"
 status=0
 for mode in normal breakout; do
-    echo "== $mode"
-    "$player" "$build/data" "$mode" "$@" 2>/dev/null || status=1
+    seed_table "$out" "$mode" "$seeds" || status=1
+    echo
 done
 for mode in normal breakout; do
-    echo "== $mode, every monster beaten"
-    "$player" "$build/data" "$mode" --monsters --attempts 240 --steps 6000 "$@" 2>/dev/null ||
-        status=1
+    seed_table "$out/monsters" "$mode" "$seeds" "$mode, every monster beaten" || status=1
+    echo
 done
 exit $status

@@ -57,6 +57,8 @@ float clampStroke(float v) {
 // and sides.
 const float kLaunchTurns[] = {0.5f, 0.25f, 0.75f, 0.0f, 1.0f, 0.375f, 0.625f, 1.5f};
 constexpr int kLaunchCount = sizeof kLaunchTurns / sizeof kLaunchTurns[0];
+// The seed of the plans the search tries after the grid's.
+constexpr unsigned kSearchSeed = 2026;
 
 // Play draws nothing, but a state's picture is looked up as its type is
 // read: every picture the obstacle file names gets a small stand-in, so that
@@ -332,7 +334,7 @@ public:
     Game(const AutoPlaySource& source, const AutoPlan& plan) : source_(source), plan_(plan) {}
 
     AutoPlayResult play(int maxSteps) {
-        ScriptedPlay world(1);
+        ScriptedPlay world(source_.worldSeed);
         TypesInUse types(world, source_);
         world.levels.clear();
         LevelXMLHandler reader;
@@ -479,40 +481,56 @@ std::string AutoPlayResult::strokeText() const {
     return out;
 }
 
-AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits) {
-    // Launch directions first, then mirror distances and target picks.
+namespace {
+
+// The plans the search tries, in order: launch directions first, then
+// mirror distances and target picks.
+std::vector<AutoPlan> gridPlans(bool beatMonsters) {
     const float aheads[] = {3.0f, 4.5f, 2.5f};
-    AutoPlayResult last;
-    int attempt = 0;
+    std::vector<AutoPlan> plans;
     for (unsigned pick = 0; pick < 3; ++pick)
         for (float ahead : aheads)
             for (int launch = 0; launch < kLaunchCount; ++launch)
                 for (bool armFirst : {false, true}) {
-                    if (attempt >= limits.maxAttempts)
-                        return last;
-                    ++attempt;
                     AutoPlan plan;
                     plan.launch = launch;
                     plan.mirrorAhead = ahead;
                     plan.pick = pick;
                     plan.armFirst = armFirst;
-                    plan.beatMonsters = limits.beatMonsters;
                     // Beating monsters always arms first: the other half of
                     // the plans launches a little turned instead.
-                    if (limits.beatMonsters && !armFirst)
+                    if (beatMonsters && !armFirst)
                         plan.launchOffset = 1.0f / 16;
-                    Game game(source, plan);
-                    last = game.play(limits.maxSteps);
-                    last.attempts = attempt;
-                    if (last.won)
-                        return last;
+                    plans.push_back(plan);
                 }
-    // Beyond the grid, seeded plans that vary every choice.
-    if (!limits.beatMonsters)
-        return last;
-    for (AutoPlan plan : seededPlans(2026, limits.maxAttempts - attempt)) {
+    return plans;
+}
+
+}  // namespace
+
+// The first plans of the grid, every launch direction at the two usual
+// mirror distances, win most levels at most world seeds; where the world's
+// random numbers spoil them, seeded plans that vary every choice (launches
+// turned a little, other distances and target picks) win. Monsters to beat
+// take the whole grid first.
+std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits) {
+    constexpr int kGridHead = 2 * 2 * kLaunchCount;
+    const std::vector<AutoPlan> grid = gridPlans(limits.beatMonsters);
+    const int head = limits.beatMonsters ? static_cast<int>(grid.size()) : kGridHead;
+    const int count = std::max(0, limits.maxAttempts);
+    std::vector<AutoPlan> plans(grid.begin(), grid.begin() + std::min(head, count));
+    for (const AutoPlan& plan : seededPlans(kSearchSeed, count - static_cast<int>(plans.size())))
+        plans.push_back(plan);
+    for (AutoPlan& plan : plans)
+        plan.beatMonsters = limits.beatMonsters;
+    return plans;
+}
+
+AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits) {
+    AutoPlayResult last;
+    int attempt = 0;
+    for (const AutoPlan& plan : searchPlans(limits)) {
         ++attempt;
-        plan.beatMonsters = true;
         Game game(source, plan);
         last = game.play(limits.maxSteps);
         last.attempts = attempt;

@@ -25,6 +25,9 @@ struct AutoPlaySource {
     bool breakout = false;  // won by breaking every block but sand
     // Obstacle types taken out of the level before play (not monster parts).
     std::vector<std::string> withoutKinds;
+    // The seed of the world's random numbers (the game takes one from the
+    // clock): the same seed gives the same play.
+    unsigned worldSeed = 1;
 };
 
 // A level of the data folder (the current folder), read with the data
@@ -73,11 +76,13 @@ std::vector<AutoPlan> seededPlans(unsigned seed, int count);
 
 struct AutoPlayLimits {
     int maxSteps = 3000;        // per play: 100 seconds of the game's clock
-    int maxAttempts = 32;       // plays tried before the level is called lost
+    int maxAttempts = 64;       // plays tried before the level is called lost
     bool beatMonsters = false;  // every plan beats every monster first
 };
 
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits = {});
+// The plans autoPlay tries, in order, at most limits.maxAttempts of them.
+std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits);
 
 // One play of one plan (attempts is 1).
 AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int maxSteps = 3000);

@@ -10,6 +10,8 @@
 //        quorvel_autoplay DATA_FOLDER normal|breakout --monsters [FIRST [LAST]]
 //                         [--attempts N] [--steps N]  (plays tried, fixed steps per play)
 //        quorvel_autoplay DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]
+// Every form takes --world-seed N: the seed of the world's random numbers
+// (default 1), which the game draws from the clock.
 
 #include <SDL.h>
 
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     AutoPlayLimits limits;
     int planCount = 24;
     unsigned seed = 2026;
+    unsigned worldSeed = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--strokes") == 0)
             showStrokes = true;
@@ -105,6 +108,8 @@ int main(int argc, char** argv) {
             planCount = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (std::strcmp(argv[i], "--world-seed") == 0 && i + 1 < argc)
+            worldSeed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else
             args.push_back(argv[i]);
     }
@@ -112,8 +117,9 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: %s DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes] [--monsters]\n"
-            "           [--attempts N] [--steps N]\n"
-            "       %s DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]\n",
+            "           [--attempts N] [--steps N] [--world-seed N]\n"
+            "       %s DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]\n"
+            "           [--world-seed N]\n",
             argv[0], argv[0]);
         return 2;
     }
@@ -123,7 +129,9 @@ int main(int argc, char** argv) {
     const int last = args.size() > 3 ? std::atoi(args[3]) : 1 << 20;
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
-    const std::vector<AutoPlaySource> levels = modeSources(breakout);
+    std::vector<AutoPlaySource> levels = modeSources(breakout);
+    for (AutoPlaySource& level : levels)
+        level.worldSeed = worldSeed;
     const int status = measuring ? measure(levels, breakout, planCount, seed)
                                  : playAll(levels, breakout, first, last, showStrokes, limits);
     SDL_Quit();

@@ -1,0 +1,141 @@
+# shellcheck shell=bash
+# Shared by play_all_levels.sh, prove_levels.sh and measure_difficulty.sh
+# (sourced, not run): lists of seeds, runs of the automated player spread
+# over the cores, and the table of every level at each world seed.
+
+# Takes a script's options: each "--name VALUE" of the list of
+# "--name=variable" pairs sets that variable; the other arguments are left,
+# in order, in the array "rest".
+# Usage: take_options "--world-seeds=seeds --jobs=jobs" "$@"
+take_options() {
+    local list="$1" pair found
+    shift
+    rest=()
+    while [[ $# -gt 0 ]]; do
+        found=""
+        for pair in $list; do
+            if [[ "$1" == "${pair%%=*}" && $# -gt 1 ]]; then
+                printf -v "${pair#*=}" '%s' "$2"
+                found=1
+                shift
+                break
+            fi
+        done
+        [[ -n "$found" ]] || rest+=("$1")
+        shift
+    done
+}
+
+# Prints the numbers of a comma-separated list, one a line; fails on
+# anything but numbers.
+seed_list() {
+    local seed
+    IFS=',' read -r -a _seeds <<<"$1"
+    ((${#_seeds[@]} > 0)) || return 1
+    for seed in "${_seeds[@]}"; do
+        [[ "$seed" =~ ^[0-9]+$ ]] || {
+            echo "not a seed: '$seed'" >&2
+            return 1
+        }
+        echo "$seed"
+    done
+}
+
+# How many levels a mode of the data folder holds (the level elements of
+# its files, as the game reads them).
+mode_level_count() {
+    local data="$1" mode="$2"
+    if [[ "$mode" == normal ]]; then
+        grep -o '<level[ >]' "$data/config/levels_cn.xml" | wc -l
+    else
+        cat "$data"/levelsBreak/*.xml "$data/config/levelsBreakout_cn.xml" | grep -o '<level[ >]' | wc -l
+    fi
+}
+
+# Runs the command lines of a file (one job a line) on JOBS cores at once;
+# fails when any of them fails.
+run_parallel() {
+    local file="$1" jobs="$2"
+    xargs -P "$jobs" -d '\n' -n 1 bash -c <"$file"
+}
+
+# Plays every level of both modes at each world seed of the list, in chunks
+# of levels run side by side, and writes OUT/MODE.SEED.txt: the player's
+# table rows (and stroke lines) in level order. Extra arguments go to the
+# player (--monsters, --attempts N, ...).
+# Usage: play_levels BUILD OUT SEEDS JOBS [PLAYER ARGUMENTS...]
+play_levels() {
+    local build="$1" out="$2" seeds="$3" jobs="$4"
+    shift 4
+    local player="$build/tests/quorvel_autoplay" chunk=8 mode seed first count extra
+    extra=$(printf ' %q' "$@")
+    : >"$out/jobs"
+    for seed in $(seed_list "$seeds"); do
+        for mode in normal breakout; do
+            count=$(mode_level_count "$build/data" "$mode")
+            for ((first = 0; first < count; first += chunk)); do
+                # shellcheck disable=SC2016 # the player's output is cut by sed
+                printf '%q %q %q %d %d --world-seed %d%s 2>/dev/null | sed "1d;\$d" >%q\n' \
+                    "$player" "$build/data" "$mode" "$first" $((first + chunk - 1)) "$seed" \
+                    "$extra" "$out/$mode.$seed.$(printf %04d "$first")" >>"$out/jobs"
+            done
+        done
+    done
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy run_parallel "$out/jobs" "$jobs"
+    for seed in $(seed_list "$seeds"); do
+        for mode in normal breakout; do
+            cat "$out/$mode.$seed".[0-9]* >"$out/$mode.$seed.txt"
+            rm -f "$out/$mode.$seed".[0-9]*
+        done
+    done
+}
+
+# Prints the table of a mode over the seeds from play_levels' files: per
+# level whether it was won at each world seed, the fixed steps and the balls
+# lost at each (slash-separated, in seed order) and the level file (with
+# the monster kind and how many were beaten at each seed); then a
+# line per seed. Fails when a level is not won at some seed.
+# Usage: seed_table OUT MODE SEEDS [TITLE]
+seed_table() {
+    local out="$1" mode="$2" seeds="$3" title="${4:-$2}"
+    local files=() seed
+    for seed in $(seed_list "$seeds"); do
+        files+=("$out/$mode.$seed.txt")
+    done
+    awk -v mode="$title" -v seeds="$seeds" '
+        BEGIN { for (i = 1; i < ARGC; ++i) order[ARGV[i]] = i }
+        { f = order[FILENAME] }
+        $1 ~ /^[0-9]+$/ && ($2 == "yes" || $2 == "no") {
+            level = $1 + 0
+            if (level > top) top = level
+            won[f, level] = $2; steps[f, level] = $3; lost[f, level] = $5
+            name[level] = $9; seen[level] = 1
+            plays[f]++; wins[f] += $2 == "yes"; balls[f] += $5; tries[f] += $7
+            if (NF >= 11) { kind[level] = $10; beaten[f, level] = $11 }
+        }
+        END {
+            n = split(seeds, s, ",")
+            printf "== %s at world seeds %s\n%-5s", mode, seeds, "level"
+            for (k = 1; k <= n; ++k) printf " %-7s", "seed " s[k]
+            printf " %-23s %-11s %s\n", "steps", "balls lost", "file"
+            status = 0
+            for (level = 0; level <= top; ++level) {
+                if (!seen[level]) continue
+                row = sprintf("%-5d", level); st = ""; bl = ""; bt = ""
+                for (k = 1; k <= n; ++k) {
+                    w = (k, level) in won ? won[k, level] : "-"
+                    if (w != "yes") status = 1
+                    row = row sprintf(" %-7s", w)
+                    st = st (k > 1 ? "/" : "") ((k, level) in steps ? steps[k, level] : "-")
+                    bl = bl (k > 1 ? "/" : "") ((k, level) in lost ? lost[k, level] : "-")
+                    bt = bt (k > 1 ? " " : "") ((k, level) in beaten ? beaten[k, level] : "-")
+                }
+                printf "%s %-23s %-11s %s", row, st, bl, name[level]
+                printf "%s\n", level in kind ? " " kind[level] " beaten " bt : ""
+            }
+            for (k = 1; k <= n; ++k)
+                printf "%s at world seed %s: %d of %d levels won, %d balls lost, %d attempts\n",
+                    mode, s[k], wins[k], plays[k], balls[k], tries[k]
+            exit status
+        }' "${files[@]}"
+}
