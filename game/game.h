@@ -13,6 +13,7 @@
 #include "game/menus/tooltip_pages.h"
 #include "world/levels/level.h"
 #include "world/levels/level_reader_host.h"
+#include "world/play/lives.h"
 
 #include <atomic>
 #include <cstdint>
@@ -103,7 +104,7 @@ public:
     static constexpr int kFlagsPerBlock = 200;
     static constexpr int kBeatAceBlock = 0;
     static constexpr int kAllGemsBlock = 2 * kFlagsPerBlock;
-    static constexpr int kStartLives = 3;
+    static constexpr int kStartLives = kStartingLives;
     static constexpr int kPointsPerLife = 5000;
     static constexpr int kLifeIconsShown = 7;
     // The quill is the pointer in play from this x on (the play field's side).

@@ -19,10 +19,10 @@ void Game::addScore(int points) {
 void Game::addLives(int count) {
     if (currentStateIndex == kDemoState)
         return;
-    livesLeft += count;
-    if (livesLeft > 0)
+    const LivesAfter after = livesAfter(livesLeft, count);
+    livesLeft = after.lives;
+    if (!after.gameOver)
         return;
-    livesLeft = 0;
     switchState(kGameOverState);
     updateMenuButton();
 }

@@ -8,8 +8,10 @@
 #include "game/states/screen_state.h"
 #include "portal/program_entry.h"
 #include "tests/game/test_game.h"
+#include "tests/support/play/scripted_play.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
+#include "world/play/lives.h"
 #include "world/play/playfield.h"
 
 #include <SDL.h>
@@ -229,6 +231,53 @@ TEST(FrameLives, TheLastLifeLostEndsTheGame) {
     EXPECT_EQ(game.lives(), 0);
     EXPECT_EQ(game.currentStateIndex, Game::kGameOverState);
     EXPECT_TRUE(game.widgets.menuButton->disabled);
+}
+
+// The scripted world that measures play stands in for the game: from the
+// same lives, the same losses leave the same lives and the same end.
+TEST(FrameLives, TheScriptedWorldCountsLivesAsTheGameDoes) {
+    struct Case {
+        const char* name;
+        int start;
+        std::vector<int> changes;
+        int lives;
+        bool over;
+    } cases[] = {
+        {"a fresh game loses a ball", -1, {-kLivesPerLostBall}, 2, false},
+        {"three balls lost", -1, {-1, -1, -1}, 0, true},
+        {"the last life", 1, {-1}, 0, true},
+        {"more lost than left", 2, {-5}, 0, true},
+        {"a life won back", 1, {1, -1}, 1, false},
+        {"a life added at none", 0, {1}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int gameLives = 0, worldLives = 0;
+        bool gameOver = false, worldOver = false;
+        {
+            TestGame game;
+            game.currentStateIndex = Game::kPlayState;
+            if (c.start >= 0)
+                game.livesLeft = c.start;
+            for (int change : c.changes)
+                game.addLives(change);
+            gameLives = game.lives();
+            gameOver = game.currentStateIndex == Game::kGameOverState;
+        }
+        {
+            ScriptedPlay world;
+            if (c.start >= 0)
+                world.livesValue = c.start;
+            for (int change : c.changes)
+                world.addLives(change);
+            worldLives = world.lives();
+            worldOver = world.stateId == ScriptedPlay::kGameOverState;
+        }
+        EXPECT_EQ(c.lives, gameLives);
+        EXPECT_EQ(c.over, gameOver);
+        EXPECT_EQ(c.lives, worldLives);
+        EXPECT_EQ(c.over, worldOver);
+    }
 }
 
 TEST(FrameHints, AHintSlidesInItsPageAloneAndIsRemembered) {

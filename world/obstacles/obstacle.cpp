@@ -335,17 +335,11 @@ void Obstacle::onParticleContact(ParticleSystem* system, int index) {
     const bool miniball = p.miniball;
     const bool burning = p.burning;
     const bool satellite = p.noBounce;
-    const bool bombBall = p.bombLevel > 0;
     ObstacleState* st = currentState();
-    if (active && st) {
-        const int n = st->nodeMultiplier;
-        if (n == 0) {
-            if (!(bombBall && st->bombableOnly) && !(burning && st->burnableOnly))
-                system->killParticle(index);
-        } else if (n > 1) {
-            system->splitParticle(index, n);
-        }
-    }
+    if (killsOnTouch(p))
+        system->killParticle(index);
+    else if (active && st && st->nodeMultiplier > 1)
+        system->splitParticle(index, st->nodeMultiplier);
     if (active && st && st->nextStateOnContact && !st->bombableOnly &&
         (!st->burnableOnly || burning) && (!st->ignoreMiniball || !miniball))
         nextState(!miniball, !(satellite && !def->breakable));
@@ -356,6 +350,13 @@ void Obstacle::onParticleContact(ParticleSystem* system, int index) {
         if (!app->isTooltipSeen(def->tooltipContact))
             app->showTooltip(def->tooltipContact);
     }
+}
+
+bool Obstacle::killsOnTouch(const Particle& ball) const {
+    const ObstacleState* st = currentState();
+    if (!active || !st || st->nodeMultiplier != 0)
+        return false;
+    return !(ball.bombLevel > 0 && st->bombableOnly) && !(ball.burning && st->burnableOnly);
 }
 
 void Obstacle::update(float dt) {

@@ -22,6 +22,7 @@ class ObstacleOwner;
 class ObstacleState;
 class ParticleSystem;
 class SpoutEmitter;
+struct Particle;
 class Sprite;
 
 class Obstacle {
@@ -77,6 +78,12 @@ public:
     void orientVector(Vec2& vector) const;
     // Direction a conveyer moves: 0 up, 1 right, 2 down, 3 left.
     int quarterTurnIndex() const;
+    // Whether a touch of the ball now kills it: an active state that takes
+    // balls (node multiplier 0), unless the state gives way to this ball
+    // instead (a bomb ball on a state only bombs break, a burning ball on
+    // one only fire breaks). The one rule of play and of any planner; a
+    // shielded ball still survives, since the kill itself spares it.
+    bool killsOnTouch(const Particle& ball) const;
     // The position in screen pixels.
     IntPoint screenPosition() const;
 

@@ -85,22 +85,31 @@ Obstacle* ObstacleDef::createInstance(Level* owningLevel, const Vec2& origin) {
     }
 }
 
+namespace {
+
+const char* const kTopics[kTooltipTopicCount] = {
+    "bombSuper",       "fastballSuper", "satelliteSuper",
+    "multiballSuper",  "gemDispenser",  "alchemistBlock",
+    "astrologerBlock", "druidBlock",    "necromancerBlock",
+    "sorceressBlock",  "oneWayPipe",    "firecracker",
+    "powderKeg",       "fountain",      "trigger",
+    "triggeredDoor",   "rockMonster",   "swarm",
+    "dragon",          "medusa",        "sun",
+    "astrolabe",
+};
+
+}  // namespace
+
+const char* tooltipTopic(int page) {
+    return page >= 1 && page <= kTooltipTopicCount ? kTopics[page - 1] : nullptr;
+}
+
 int tooltipIndex(const char* name) {
-    static const char* const kTopics[] = {
-        "bombSuper",       "fastballSuper", "satelliteSuper",
-        "multiballSuper",  "gemDispenser",  "alchemistBlock",
-        "astrologerBlock", "druidBlock",    "necromancerBlock",
-        "sorceressBlock",  "oneWayPipe",    "firecracker",
-        "powderKeg",       "fountain",      "trigger",
-        "triggeredDoor",   "rockMonster",   "swarm",
-        "dragon",          "medusa",        "sun",
-        "astrolabe",
-    };
     if (!name)
         return 0;
-    for (size_t i = 0; i < sizeof(kTopics) / sizeof(kTopics[0]); ++i)
-        if (std::strcmp(name, kTopics[i]) == 0)
-            return static_cast<int>(i) + 1;
+    for (int page = 1; page <= kTooltipTopicCount; ++page)
+        if (std::strcmp(name, tooltipTopic(page)) == 0)
+            return page;
     return 0;
 }
 

@@ -121,6 +121,10 @@ public:
 
 // The gem kind a type's name gives.
 int gemKindOf(const char* name);
+// The hint topics: page i (1 to kTooltipTopicCount) shows topic i.
+constexpr int kTooltipTopicCount = 22;
+// The topic of a hint page, null for a page without one.
+const char* tooltipTopic(int page);
 // The hint page of a topic name, 0 when unknown.
 int tooltipIndex(const char* name);
 

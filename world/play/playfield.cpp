@@ -19,6 +19,7 @@
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/ball_set.h"
 #include "world/play/lightning_set.h"
+#include "world/play/lives.h"
 #include "world/play/paddle.h"
 #include "world/play/play_host.h"
 
@@ -114,7 +115,7 @@ void Playfield::update(float dt) {
             break;
         case kBallLost:
             if (phaseTime > kLostDelay) {
-                App::instance()->addLives(-1);
+                App::instance()->addLives(-kLivesPerLostBall);
                 // With no life left the game ends play and stops updating it.
                 if (App::instance()->lives() > 0)
                     spawnBall();

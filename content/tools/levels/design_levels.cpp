@@ -650,7 +650,7 @@ std::string designLevel(const LevelPlan& plan) {
             Vec2f at;
             if (placeInCell(field, random, sw, body, 0, kRows - 3, &at))
                 guarded.push_back(at);
-            tip = "碰机关开门，再进出口";
+            tip = locked ? "碰机关，拿齐金钥匙" : "碰机关开门，点亮钥石";
         }
         const int keys = withMonster ? 1 : 1 + static_cast<int>(d * 2.5f) + random.below(2);
         for (int k = 0; k < keys; ++k) {

@@ -61,9 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
     ShippedHazards, HazardTest,
     ::testing::Values(Case{"thorns", nullptr, true, 0}, Case{"thorns", "fireball", false, 1},
                       Case{"thorns", "shield", false, 0}, Case{"spikes", nullptr, true, 0},
-                      Case{"spikes", "bomb", false, 1}, Case{"spikes", "shield", false, 0},
-                      Case{"inkPit", nullptr, true, 1}, Case{"inkPit", "shield", false, -1},
-                      Case{"spikeFloor", nullptr, true, 1}, Case{"dragonFire", nullptr, true, 0},
+                      Case{"spikes", "bomb", false, 1}, Case{"spikes", "bombSuper", false, 1},
+                      Case{"spikes", "shield", false, 0}, Case{"inkPit", nullptr, true, 1},
+                      Case{"inkPit", "shield", false, -1}, Case{"spikeFloor", nullptr, true, 1},
+                      Case{"spikeFloor", "shield", false, -1}, Case{"dragonFire", nullptr, true, 0},
                       Case{"dragonFire", "shield", false, 0}),
     [](const ::testing::TestParamInfo<Case>& info) {
         return std::string(info.param.hazard) + "_" +

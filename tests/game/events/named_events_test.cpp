@@ -19,6 +19,7 @@
 
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
+#include "engine/input_event.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
@@ -226,6 +227,38 @@ TEST_F(NamedEventsTest, PauseOnlyInPlayOrPausedAndLosingFocusPausesOnlyFreePlay)
         EXPECT_TRUE(send(c.event));
         EXPECT_EQ(c.after, game->currentStateIndex) << c.event << " in state " << c.state;
     }
+}
+
+// The help page and the README say how a pause ends: only with the pause
+// dialog's resume button. While the dialog is up, P, the Pause key and Q
+// reach nothing.
+TEST_F(NamedEventsTest, OnlyThePauseDialogsResumeButtonEndsThePause) {
+    game->standIn(Game::kPlayState);
+    auto queue = [&](int kind, int x, int y, int button, int key) {
+        InputEvent* event = new InputEvent(kind, x, y, game->heldButtons);
+        event->button = button;
+        event->key = key;
+        game->events.push(event);
+    };
+    queue(InputEvent::kKeyDown, 0, 0, 0, SDLK_p);
+    game->update(App::kStep);
+    ASSERT_EQ(Game::kPauseState, game->currentStateIndex);
+    game->update(App::kStep);
+    ASSERT_EQ(Menu::kShown, game->menuState(Game::kPauseMenu));
+    for (int key : {SDLK_p, SDLK_PAUSE, SDLK_q}) {
+        queue(InputEvent::kKeyDown, 0, 0, 0, key);
+        game->update(App::kStep);
+        EXPECT_EQ(Game::kPauseState, game->currentStateIndex) << "key " << key;
+        EXPECT_EQ(Menu::kHidden, game->menuState(Game::kEndApplicationMenu)) << "key " << key;
+    }
+    // The resume button lies 50 pixels below the dialog's centre (400, 240).
+    game->mouseX = 400;
+    game->mouseY = 290;
+    queue(InputEvent::kMouseMotion, 400, 290, 0, 0);
+    queue(InputEvent::kMouseDown, 400, 290, InputEvent::kButtonLeft, 0);
+    queue(InputEvent::kMouseUp, 400, 290, InputEvent::kButtonLeft, 0);
+    game->update(App::kStep);
+    EXPECT_EQ(Game::kPlayState, game->currentStateIndex);
 }
 
 TEST_F(NamedEventsTest, TheHelpPagesTurnRoundInBothDirections) {

@@ -17,6 +17,7 @@
 #include "game/widgets/slider.h"
 #include "platform/message_box.h"
 #include "tests/support/loaded_content.h"
+#include "world/obstacles/obstacle_def.h"
 
 namespace {
 
@@ -230,6 +231,31 @@ TEST_F(BuildMenusTest, TheSidebarsPlayButtonSendsMenuAndTheWipeHasItsTwoPanels) 
     EXPECT_EQ(23, game->menu(Game::kTooltipMenu)->childCount() - 3);  // picture, pages, ok
     for (Menu* page : game->widgets.tooltipPages)
         ASSERT_NE(nullptr, page);
+}
+
+// A topic the world names must have its page, or its hint would open an
+// empty dialog: every topic's page shows a picture or a text, and each of
+// its pictures has its image.
+TEST_F(BuildMenusTest, EveryHintTopicHasItsFilledPage) {
+    ASSERT_EQ(kTooltipTopicCount + 1, Game::kTooltipPages);
+    EXPECT_EQ(0, game->widgets.tooltipPages[0]->childCount());
+    for (int page = 1; page <= kTooltipTopicCount; ++page) {
+        const char* topic = tooltipTopic(page);
+        ASSERT_NE(nullptr, topic) << "page " << page;
+        SCOPED_TRACE(topic);
+        EXPECT_EQ(page, tooltipIndex(topic));
+        Menu* shown = game->widgets.tooltipPages[page];
+        EXPECT_GT(shown->childCount(), 0);
+        for (int i = 0; i < shown->childCount(); ++i) {
+            Widget* child = shown->child(i);
+            if (auto* picture = dynamic_cast<Button*>(child))
+                EXPECT_NE(nullptr, picture->images[0]) << "child " << i;
+            else if (auto* text = dynamic_cast<TextWidget*>(child))
+                EXPECT_GT(text->text.length(), 0) << "child " << i;
+            else
+                ADD_FAILURE() << "child " << i << " is neither a picture nor a text";
+        }
+    }
 }
 
 // Runs last among these: it builds the menus again with other settings.

@@ -296,12 +296,12 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
     return targets;
 }
 
-// Whether the obstacle, as it is now, kills this ball at a touch.
+// Whether the obstacle, as it is now, kills this ball at a touch (only a
+// tangible state can be touched). The player keeps clear of it even under a
+// shield.
 bool kills(const Obstacle& o, const Particle& ball) {
     const ObstacleState* st = o.currentState();
-    if (!o.active || !st || !st->tangible || st->nodeMultiplier != 0)
-        return false;
-    return !(ball.bombLevel > 0 && st->bombableOnly) && !(ball.burning && st->burnableOnly);
+    return st && st->tangible && o.killsOnTouch(ball);
 }
 
 std::vector<Obstacle*> killersOf(PlayLevel& level, const Particle& ball) {

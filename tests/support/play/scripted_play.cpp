@@ -298,11 +298,10 @@ void ScriptedPlay::addScore(int points) {
 }
 
 void ScriptedPlay::addLives(int count) {
-    livesValue += count;
-    if (livesValue <= 0) {
-        livesValue = 0;
+    const LivesAfter after = livesAfter(livesValue, count);
+    livesValue = after.lives;
+    if (after.gameOver)
         stateId = kGameOverState;  // the game ends play here
-    }
 }
 
 bool ScriptedPlay::isTooltipSeen(int index) {

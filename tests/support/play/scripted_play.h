@@ -16,6 +16,7 @@
 #include "engine/core/ptr_list.h"
 #include "world/levels/level.h"
 #include "world/obstacles/obstacle_def.h"
+#include "world/play/lives.h"
 #include "world/play/play_host.h"
 
 class BallSet;
@@ -106,7 +107,7 @@ public:
     std::vector<std::string> namedEvents;
     std::vector<int> tooltipsShown;  // in order, none dropped
     int scoreValue = 0;
-    int livesValue = 3;
+    int livesValue = kStartingLives;
     int stateId = kPlayState;
     bool playable = true;
     float clockSeconds = 0.0f;

@@ -3,6 +3,7 @@
 // copying and drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -394,6 +395,56 @@ TEST_F(ObstacleTest, ContactWithInactiveObstacleOnlyTellsSystemAndOwner) {
     EXPECT_EQ(balls.log, std::vector<std::string>{"hit 0"});
     EXPECT_EQ(o->stateIndex, 0);
     EXPECT_EQ(owner.log.size(), 1u);
+}
+
+// The kill rule is asked, not copied: a touch kills exactly when the rule
+// says it does, which is what a planner of play reads beforehand.
+TEST_F(ObstacleTest, ATouchKillsExactlyWhenTheKillRuleSaysSo) {
+    struct Case {
+        const char* name;
+        int multiplier;
+        bool bombableOnly, burnableOnly, active;
+        // The ball.
+        bool burning;
+        int bombLevel;
+        bool kills;
+    } cases[] = {
+        {"killing state", 0, false, false, true, false, 0, true},
+        {"plain state", 1, false, false, true, false, 0, false},
+        {"splitting state", 3, false, false, true, false, 0, false},
+        {"inactive killer", 0, false, false, false, false, 0, false},
+        {"bomb on a killer only bombs break", 0, true, false, true, false, 1, false},
+        {"super bomb on it", 0, true, false, true, false, 2, false},
+        {"fireball on it", 0, true, false, true, true, 0, true},
+        {"plain ball on it", 0, true, false, true, false, 0, true},
+        {"fireball on a killer only fire breaks", 0, false, true, true, true, 0, false},
+        {"bomb on it", 0, false, true, true, false, 1, true},
+        {"plain ball on that", 0, false, true, true, false, 0, true},
+        {"bomb on a plain killer", 0, false, false, true, false, 1, true},
+        {"fireball on a plain killer", 0, false, false, true, true, 0, true},
+    };
+    std::vector<std::unique_ptr<ObstacleDef>> defs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defs.emplace_back(new ObstacleDef("t", kShapeSphere));
+        ObstacleDef& def = *defs.back();
+        ObstacleState* s = addState(def);
+        s->nodeMultiplier = c.multiplier;
+        s->bombableOnly = c.bombableOnly;
+        s->burnableOnly = c.burnableOnly;
+        def.finalize();
+        Obstacle* o = placeActive(def);
+        o->active = c.active;
+        RecordingSystem balls(1);
+        Particle& p = balls.particles[0];
+        p.burning = c.burning;
+        p.bombLevel = static_cast<uint8_t>(c.bombLevel);
+        EXPECT_EQ(c.kills, o->killsOnTouch(p));
+        o->onParticleContact(&balls, 0);
+        const bool killed =
+            std::find(balls.log.begin(), balls.log.end(), "kill 0") != balls.log.end();
+        EXPECT_EQ(c.kills, killed);
+    }
 }
 
 TEST_F(ObstacleTest, ContactTooltipOnlyForTheFirstParticleAndOnlyUnseen) {

@@ -137,4 +137,24 @@ TEST(ScriptedPlay, AShieldCarriesTheBallThroughAKillingObstacleSilently) {
     }
 }
 
+// A helper ball of a multiball or of satellites is lost for free; the main
+// ball costs a life, as the help page says.
+TEST(ScriptedPlay, OnlyTheMainBallLostCostsALife) {
+    for (const char* powerUp : {"multiball", "satellite"}) {
+        SCOPED_TRACE(powerUp);
+        ScriptedPlay world;
+        world.begin();
+        world.runUntilBallWaits();
+        world.field().applyPowerUp(String(powerUp), Vec2(0, 0));
+        ASSERT_FALSE(world.balls().particles[1].isFree());
+        world.balls().killParticle(1);
+        world.run(60);
+        EXPECT_EQ(kStartingLives, world.lives());
+        EXPECT_EQ(Playfield::kPlaying, world.field().playPhase);
+        world.balls().killParticle(0);
+        world.run(60);
+        EXPECT_EQ(kStartingLives - kLivesPerLostBall, world.lives());
+    }
+}
+
 }  // namespace
