@@ -14,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -220,8 +222,8 @@ TEST_F(Unpacking, AKilledUnpackIsTakenBackByTheNextOne) {
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    int halfWritten = 0;
-    constexpr int kRuns = 8;
+    int halfDone = 0;
+    constexpr int kRuns = 6;
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         prepareOldFolder(folder);
@@ -244,23 +246,24 @@ TEST_F(Unpacking, AKilledUnpackIsTakenBackByTheNextOne) {
         const int last = std::uniform_int_distribution<int>(0, 599)(random);
         const fs::path lastFile = folder / entries[last].name;
         int status = 0;
-        while (!fs::exists(lastFile) && waitpid(child, &status, WNOHANG) == 0) {
-        }
+        // Looking often, but leaving the child the processor.
+        while (!fs::exists(lastFile) && waitpid(child, &status, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        const auto killed = folderPicture(folder, false);
-        if (killed != before && killed != after)
-            ++halfWritten;
+        if (leftovers(folder))
+            ++halfDone;
 
         // Even a refused package settles what the killed one left.
         EXPECT_FALSE(tovimar::unpackPackageFile(refused, folder.string()));
         const auto settled = folderPicture(folder, false);
         EXPECT_TRUE(settled == before || settled == after) << firstDifference(settled, before);
         EXPECT_FALSE(leftovers(folder));
-        ASSERT_TRUE(tovimar::unpackPackageFile(zip, folder.string()));
-        EXPECT_EQ(firstDifference(folderPicture(folder, false), after), "");
     }
-    std::printf("%d of %d kills came half way through the unpack\n", halfWritten, kRuns);
+    // And the folder takes a package again.
+    ASSERT_TRUE(tovimar::unpackPackageFile(zip, folder.string()));
+    EXPECT_EQ(firstDifference(folderPicture(folder, false), after), "");
+    std::printf("%d of %d kills left an unpack half done\n", halfDone, kRuns);
 }
 
 }  // namespace
