@@ -10,6 +10,7 @@
 // fails, the steps are taken back: the package's files go, the kept ones come
 // back, and the folders it made (the destination and those above it
 // included) go when empty. Once all is written, the kept files are deleted.
+// Files the package writes are new files of mode 0600.
 //
 // A kill in the middle leaves the folder half written: the package's files
 // so far, the old ones aside and the note. The next unpack into the folder,
@@ -18,7 +19,9 @@
 // happened), or deletes the old files aside when the kill came after all was
 // written. A folder made in the instant before its note is left, empty.
 // One unpack into a folder at a time: a second one beside a live one would
-// take its steps back under it.
+// take its steps back under it. Nothing is forced to disk: a power cut may
+// cost files written just before it (the game unpacks its package again at
+// every start).
 
 #include <cstddef>
 #include <cstdint>

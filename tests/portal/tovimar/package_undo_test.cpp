@@ -4,6 +4,7 @@
 
 #include "portal/tovimar/package.h"
 #include "tests/portal/tovimar/unpacking_fixture.h"
+#include "tests/support/files_support.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -180,6 +182,68 @@ TEST_F(Unpacking, AFailedUndoFailsAndIsFinishedByTheNextUnpack) {
     auto expected = before;
     expected["other.txt"] = describe(folder / "other.txt", true);
     EXPECT_EQ(firstDifference(folderPicture(folder, true), expected), "");
+}
+
+// The note a killed unpack leaves is read back with care: a record cut short
+// was not acted on, and a note this library did not write (naming files
+// outside the folder, or anything else) settles nothing and lets no package in.
+TEST_F(Unpacking, TheNoteOfAKilledUnpackIsReadWithCare) {
+    const std::string note = std::string(tovimar::kReservedPrefix) + "unpack";
+    const std::string aside = std::string(tovimar::kReservedPrefix) + "old.b.txt";
+    auto record = [](const char* step, const std::string& name) {
+        return std::string(step) + " " + std::to_string(name.size()) + " " + name + "\n";
+    };
+    const std::vector<std::string> all = {aside, "a.txt", "b.txt", "c.txt", "keep.txt", "sub"};
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> left;  // empty: refused, nothing touched
+        const char* b;
+    } cases[] = {
+        {"a record cut short",
+         "made 0\n" + record("new", "a.txt") + record("old", "b.txt") + "new 5 c.t",
+         {"b.txt", "c.txt", "keep.txt", "sub"},
+         "old b"},
+        {"all written",
+         "made 0\n" + record("old", "b.txt") + "done\n",
+         {"a.txt", "b.txt", "c.txt", "keep.txt", "sub"},
+         "package's b"},
+        {"a folder it made, now empty",
+         "made 0\n" + record("folder", "sub"),
+         {aside, "a.txt", "b.txt", "c.txt", "keep.txt"},
+         "package's b"},
+        {"killed before its first line", "mad", all, "package's b"},
+        {"a name outside the folder", "made 0\n" + record("new", "../keep.txt"), {}, nullptr},
+        {"a name of its own", "made 0\n" + record("new", note), {}, nullptr},
+        {"a step it does not know", "made 0\n" + record("move", "a.txt"), {}, nullptr},
+        {"a length that does not fit", "made 0\nnew 3 a.txt\n", {}, nullptr},
+        {"more after the end", "made 0\ndone\n" + record("new", "a.txt"), {}, nullptr},
+    };
+    const fs::path folder = destination();
+    const fs::path outside = scratch.file("keep.txt");
+    const std::string zip = package({{"new.txt", "new"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "keep.txt"})
+            testsupport::writeFile(folder / name, std::string("package's ") + name[0]);
+        testsupport::writeFile(folder / aside, "old b");
+        testsupport::writeFile(folder / note, c.text);
+        fs::create_directories(folder / "sub");
+        testsupport::writeFile(outside, "outside");
+        const auto before = folderPicture(folder, true);
+        EXPECT_EQ(tovimar::unpackPackageFile(zip, folder.string()), !c.left.empty());
+        EXPECT_TRUE(fs::exists(outside));
+        if (c.left.empty()) {
+            EXPECT_EQ(firstDifference(folderPicture(folder, true), before), "");
+            continue;
+        }
+        std::vector<std::string> left = c.left;
+        left.push_back("new.txt");
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(tovimar_test::treeNames(folder), left);
+        EXPECT_EQ(files_test::readFile((folder / "b.txt").string()), c.b);
+    }
 }
 
 // A folder with old files, some of which a 600-entry package replaces, in
