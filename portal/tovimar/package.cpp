@@ -1,11 +1,13 @@
 #include "portal/tovimar/package.h"
 
 #include "platform/file_system.h"
-#include "platform/settings_store.h"
 #include "platform/user_folders.h"
 
 #include <zip.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -13,14 +15,23 @@ namespace tovimar {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The file-type bits of a Unix mode kept in an entry's external attributes.
 constexpr uint32_t kTypeMask = 0170000;
 constexpr uint32_t kTypeRegular = 0100000;
 constexpr uint32_t kTypeFolder = 0040000;
 
+// The record of the unpack under way, in the destination folder, and the name
+// prefix of the old files it keeps aside beside their place.
+const std::string kJournalName = std::string(kReservedPrefix) + "unpack";
+const std::string kAsidePrefix = std::string(kReservedPrefix) + "old.";
+// A record longer than this was not written here.
+constexpr size_t kMaxJournalBytes = 64u << 20;
+
 struct PlannedEntry {
     zip_uint64_t index = 0;
-    std::string name;  // with '/' separators
+    std::string name;  // '/' separators, no empty or "." parts, no closing '/'
     bool folder = false;
     zip_uint64_t size = 0;
 };
@@ -36,6 +47,228 @@ std::vector<std::string> parts(const std::string& name) {
         start = end + 1;
     }
     return out;
+}
+
+// The name without empty and "." parts ("./a//b" and "a/b" are one file);
+// false when a part is one of the unpacking's own names.
+bool plainName(const std::string& name, std::string* out) {
+    out->clear();
+    for (const std::string& part : parts(name)) {
+        if (part.empty() || part == ".")
+            continue;
+        if (part.compare(0, kReservedPrefix.size(), kReservedPrefix) == 0)
+            return false;
+        if (!out->empty())
+            *out += '/';
+        *out += part;
+    }
+    return true;
+}
+
+// What is at the path itself (a link is not followed): not_found only when
+// nothing is there, none when it cannot be told.
+fs::file_type typeOf(const std::string& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type();
+}
+
+// The folders a relative name passes through ("a", "a/b" for "a/b/c"), and
+// the name itself at the end when whole.
+std::vector<std::string> folderPrefixes(const std::string& name, bool whole) {
+    std::vector<std::string> out;
+    for (size_t slash = name.find('/'); slash != std::string::npos;
+         slash = name.find('/', slash + 1))
+        out.push_back(name.substr(0, slash));
+    if (whole)
+        out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> entryFolders(const PlannedEntry& entry) {
+    return folderPrefixes(entry.name, entry.folder);
+}
+
+// True when a folder on the way to the name is a link: writing there would
+// land wherever it points.
+bool passesLink(const std::string& folder, const std::vector<std::string>& folders) {
+    for (const std::string& name : folders) {
+        if (typeOf(folder + "/" + name) == fs::file_type::symlink)
+            return true;
+    }
+    return false;
+}
+
+// The folder itself and each folder above it as its path names them, the
+// deepest first ("a/b" gives "a/b", "a").
+std::vector<std::string> folderLevels(const std::string& folder) {
+    std::vector<std::string> out = folderPrefixes(folder, true);
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const std::string& level) { return level.empty(); }),
+              out.end());
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// Removes the folder when it is one and empty; a folder that holds something
+// else now keeps it. False when an empty folder could not be removed.
+bool removeFolderIfEmpty(const std::string& path) {
+    if (typeOf(path) != fs::file_type::directory)
+        return true;
+    std::error_code error;
+    fs::remove(path, error);
+    return !error || error == std::errc::directory_not_empty;
+}
+
+std::string asidePath(const std::string& path) {
+    const size_t slash = path.rfind('/') + 1;
+    return path.substr(0, slash) + kAsidePrefix + path.substr(slash);
+}
+
+// What one unpack did to its folder, noted before each step is taken, so
+// that a failure, or the next unpack after a kill, can put it all back.
+struct Journal {
+    enum class Step { kFolder, kOld, kNew };
+    struct Record {
+        Step step;
+        std::string name;  // relative to the folder, as in PlannedEntry
+    };
+    int madeLevels = 0;  // the folder and the folders above it it made
+    std::vector<Record> records;
+    bool done = false;  // every file is written: only the old ones aside are left
+};
+
+const char* const kStepWords[] = {"folder", "old", "new"};
+
+std::string recordText(const Journal::Record& record) {
+    return std::string(kStepWords[static_cast<int>(record.step)]) + " " +
+           std::to_string(record.name.size()) + " " + record.name + "\n";
+}
+
+// Reads a number ended by the character at *at; false when there is none.
+bool readNumber(const std::string& text, size_t* at, char end, size_t* value) {
+    size_t stop = text.find(end, *at);
+    if (stop == std::string::npos || stop == *at || stop - *at > 9)
+        return false;
+    *value = 0;
+    for (size_t i = *at; i < stop; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        *value = *value * 10 + static_cast<size_t>(text[i] - '0');
+    }
+    *at = stop + 1;
+    return true;
+}
+
+// Reads the journal's records. A record cut short by a kill is left out (its
+// step was not taken); false for anything this code does not write.
+bool parseJournal(const std::string& text, Journal* journal) {
+    // Killed before its first line was whole: nothing was noted, and the
+    // folders made before it are not known to be its own.
+    if (text.find('\n') == std::string::npos)
+        return true;
+    const std::string made = "made ";
+    size_t at = made.size();
+    size_t levels = 0;
+    if (text.compare(0, made.size(), made) != 0 || !readNumber(text, &at, '\n', &levels) ||
+        levels > 4096)
+        return false;
+    journal->madeLevels = static_cast<int>(levels);
+    while (at < text.size() && !journal->done) {
+        const size_t space = text.find_first_of(" \n", at);
+        if (space == std::string::npos)
+            return true;  // cut short
+        const std::string word = text.substr(at, space - at);
+        at = space + 1;
+        if (word == "done" && text[space] == '\n') {
+            journal->done = true;
+            break;
+        }
+        int step = 0;
+        while (step < 3 && word != kStepWords[step])
+            ++step;
+        size_t length = 0;
+        if (step == 3 || text[space] != ' ')
+            return false;
+        if (text.find(' ', at) == std::string::npos)
+            return true;
+        if (!readNumber(text, &at, ' ', &length))
+            return false;
+        if (text.size() - at < length + 1)
+            return true;
+        std::string name = text.substr(at, length);
+        std::string plain;
+        if (text[at + length] != '\n' || !isSafeEntryName(name) || !plainName(name, &plain) ||
+            plain != name)
+            return false;
+        at += length + 1;
+        journal->records.push_back({static_cast<Journal::Step>(step), std::move(name)});
+    }
+    return at == text.size();
+}
+
+// Takes back one step: a folder made goes when empty, a file written goes
+// and the old one kept aside comes back (the same file, as it was).
+bool undoStep(const std::string& folder, const Journal::Record& record) {
+    const std::string path = folder + "/" + record.name;
+    if (passesLink(folder, folderPrefixes(record.name, false)))
+        return false;
+    switch (record.step) {
+        case Journal::Step::kFolder:
+            return removeFolderIfEmpty(path);
+        case Journal::Step::kNew:
+            return platform::removeFile(path);
+        case Journal::Step::kOld: {
+            // Not aside: the file was never moved, or is back already.
+            const std::string aside = asidePath(path);
+            if (typeOf(aside) == fs::file_type::not_found)
+                return true;
+            std::error_code error;
+            fs::rename(aside, path, error);
+            return !error;
+        }
+    }
+    return false;
+}
+
+// Brings the folder to rest after the unpack the journal tells of: undone
+// when it was not done, else only the old files aside go. True when nothing
+// of it is left, the journal included; on false the journal stays for the
+// next unpack to try again.
+bool settle(const std::string& folder, const Journal& journal) {
+    bool ok = true;
+    if (journal.done) {
+        for (const Journal::Record& record : journal.records) {
+            if (record.step == Journal::Step::kOld &&
+                !passesLink(folder, folderPrefixes(record.name, false)))
+                ok = platform::removeFile(asidePath(folder + "/" + record.name)) && ok;
+        }
+    } else {
+        for (auto it = journal.records.rbegin(); it != journal.records.rend(); ++it)
+            ok = undoStep(folder, *it) && ok;
+    }
+    if (!ok || !platform::removeFile(folder + "/" + kJournalName))
+        return false;
+    if (!journal.done) {
+        const std::vector<std::string> levels = folderLevels(folder);
+        for (size_t i = 0; i < levels.size() && i < static_cast<size_t>(journal.madeLevels); ++i)
+            ok = removeFolderIfEmpty(levels[i]) && ok;
+    }
+    return ok;
+}
+
+// Settles whatever an earlier unpack into the folder left (killed, or its
+// undo failed); false when that cannot be done yet.
+bool settleEarlierUnpack(const std::string& folder) {
+    const std::string path = folder + "/" + kJournalName;
+    const fs::file_type type = typeOf(path);
+    if (type == fs::file_type::not_found)
+        return true;
+    std::string text;
+    Journal journal;
+    return type == fs::file_type::regular &&
+           platform::readFilePrefix(path, kMaxJournalBytes, &text) &&
+           text.size() < kMaxJournalBytes && parseJournal(text, &journal) &&
+           settle(folder, journal);
 }
 
 // Checks every entry before anything is written.
@@ -61,8 +294,10 @@ bool planEntries(zip_t* archive, std::vector<PlannedEntry>* plan) {
             return false;
         PlannedEntry entry;
         entry.index = index;
-        entry.name = platform::withForwardSlashes(stat.name);
-        entry.folder = entry.name.back() == '/';
+        const std::string name = platform::withForwardSlashes(stat.name);
+        entry.folder = name.back() == '/';
+        if (!plainName(name, &entry.name))
+            return false;
         if (system == ZIP_OPSYS_UNIX) {
             // Links (and devices, pipes...) could point the unpacking anywhere.
             const uint32_t type = (attributes >> 16) & kTypeMask;
@@ -70,30 +305,17 @@ bool planEntries(zip_t* archive, std::vector<PlannedEntry>* plan) {
                 return false;
         }
         if (!entry.folder) {
-            if (stat.size > kMaxEntryBytes)
+            // A file needs a name ("./" is the folder itself).
+            if (entry.name.empty() || stat.size > kMaxEntryBytes)
                 return false;
             total += stat.size;
             if (total > kMaxPackageBytes)
                 return false;
             entry.size = stat.size;
+        } else if (entry.name.empty()) {
+            continue;
         }
         plan->push_back(entry);
-    }
-    return true;
-}
-
-// Walks the folders of the entry's path under the destination, refusing to
-// go through a link that is already there (writing there would land wherever
-// it points); with make, the missing folders are made on the way.
-bool walkEntryFolders(const std::string& folder, const std::string& relative, bool make) {
-    std::string path = folder;
-    size_t start = 0;
-    size_t slash;
-    while ((slash = relative.find('/', start)) != std::string::npos) {
-        path += "/" + relative.substr(start, slash - start);
-        if (platform::isSymbolicLink(path) || (make && !platform::makeFolders(path)))
-            return false;
-        start = slash + 1;
     }
     return true;
 }
@@ -124,23 +346,94 @@ bool readEntry(zip_t* archive, const PlannedEntry& entry, std::string* bytes) {
     return true;
 }
 
-// A file the unpacking replaced, and what it held before.
-struct Replaced {
-    std::string path;
-    bool existed = false;
-    std::string before;
-};
+// Writes the checked entries, noting each step in the journal first.
+class Writer {
+public:
+    explicit Writer(const std::string& folder) : folder_(folder) {}
 
-// Puts back what the unpacking changed: files it made go, files it replaced
-// get their old bytes again.
-void undo(const std::vector<Replaced>& changed) {
-    for (auto it = changed.rbegin(); it != changed.rend(); ++it) {
-        if (it->existed)
-            platform::replaceFileAtomically(it->path, it->before.data(), it->before.size());
-        else
-            platform::removeFile(it->path);
+    // Makes the folder (and the folders above it that are missing).
+    bool start() {
+        const std::vector<std::string> levels = folderLevels(folder_);
+        while (static_cast<size_t>(journal_.madeLevels) < levels.size() &&
+               typeOf(levels[journal_.madeLevels]) == fs::file_type::not_found)
+            ++journal_.madeLevels;
+        return platform::makeFolders(folder_) &&
+               append("made " + std::to_string(journal_.madeLevels) + "\n");
     }
-}
+
+    bool write(const PlannedEntry& entry, const std::string& bytes) {
+        for (const std::string& name : entryFolders(entry)) {
+            const std::string path = folder_ + "/" + name;
+            const fs::file_type type = typeOf(path);
+            if (type == fs::file_type::not_found) {
+                if (!note(Journal::Step::kFolder, name) || !platform::makeFolders(path))
+                    return false;
+            } else if (type != fs::file_type::directory) {
+                return false;
+            }
+        }
+        return entry.folder || writeFile(entry.name, bytes);
+    }
+
+    // All is written: the old files aside can go.
+    bool finish() {
+        if (!append("done\n"))
+            return false;
+        journal_.done = true;
+        // What cannot be removed now is settled by the next unpack.
+        settle(folder_, journal_);
+        return true;
+    }
+
+    // Puts back everything written so far.
+    bool undo() { return settle(folder_, journal_); }
+
+private:
+    bool append(const std::string& text) {
+        return platform::appendToFile(folder_ + "/" + kJournalName, text);
+    }
+
+    bool note(Journal::Step step, const std::string& name) {
+        Journal::Record record{step, name};
+        if (!append(recordText(record)))
+            return false;
+        journal_.records.push_back(std::move(record));
+        return true;
+    }
+
+    bool writeFile(const std::string& name, const std::string& bytes) {
+        const std::string path = folder_ + "/" + name;
+        // An earlier entry of the package wrote this file: its step stands.
+        if (!written_.insert(name).second)
+            return platform::removeFile(path) && platform::appendToFile(path, bytes);
+        const fs::file_type type = typeOf(path);
+        if (type == fs::file_type::directory)
+            return false;
+        // A file of this name aside with no journal to tell of it was left by
+        // an unpack whose journal was deleted: it is of no use any more.
+        const std::string aside = asidePath(path);
+        if (typeOf(aside) != fs::file_type::not_found && !platform::removeFile(aside))
+            return false;
+        if (type == fs::file_type::not_found) {
+            if (!note(Journal::Step::kNew, name))
+                return false;
+        } else {
+            // Whatever is there (a link, a file too big or not readable) is
+            // kept whole by a rename, in the same folder.
+            std::error_code error;
+            if (!note(Journal::Step::kOld, name))
+                return false;
+            fs::rename(path, aside, error);
+            if (error)
+                return false;
+        }
+        return platform::appendToFile(path, bytes);
+    }
+
+    std::string folder_;
+    Journal journal_;
+    std::set<std::string> written_;
+};
 
 bool unpackArchive(zip_t* archive, const std::string& folder) {
     // Every entry is read and checked before the first one is written: a
@@ -151,40 +444,30 @@ bool unpackArchive(zip_t* archive, const std::string& folder) {
         return false;
     std::vector<std::string> contents(plan.size());
     for (size_t i = 0; i < plan.size(); ++i) {
-        if (!walkEntryFolders(folder, plan[i].name, false))
+        if (passesLink(folder, entryFolders(plan[i])))
             return false;
-        if (!plan[i].folder && !readEntry(archive, plan[i], &contents[i]))
+        if (!plan[i].folder && (typeOf(folder + "/" + plan[i].name) == fs::file_type::directory ||
+                                !readEntry(archive, plan[i], &contents[i])))
             return false;
     }
-    if (!platform::makeFolders(folder))
-        return false;
-    // Writing can still fail (a full disk, a folder where a file goes): then
-    // the files replaced so far get their old bytes back.
-    std::vector<Replaced> changed;
-    for (size_t i = 0; i < plan.size(); ++i) {
-        const PlannedEntry& entry = plan[i];
-        if (!walkEntryFolders(folder, entry.name, true)) {
-            undo(changed);
-            return false;
-        }
-        if (entry.folder)
-            continue;
-        Replaced replaced;
-        replaced.path = folder + "/" + entry.name;
-        replaced.existed =
-            !platform::isSymbolicLink(replaced.path) && platform::isReadableFile(replaced.path) &&
-            platform::readFilePrefix(replaced.path, kMaxPackageBytes + 1, &replaced.before) &&
-            replaced.before.size() <= kMaxPackageBytes;
-        if (!replaced.existed)
-            replaced.before.clear();
-        const std::string& bytes = contents[i];
-        if (!platform::replaceFileAtomically(replaced.path, bytes.data(), bytes.size())) {
-            undo(changed);
-            return false;
-        }
-        changed.push_back(std::move(replaced));
-    }
-    return true;
+    // Writing can still fail (a full disk, a file where a folder goes): then
+    // everything written so far is taken back.
+    Writer writer(folder);
+    bool ok = writer.start();
+    for (size_t i = 0; ok && i < plan.size(); ++i)
+        ok = writer.write(plan[i], contents[i]);
+    if (ok && writer.finish())
+        return true;
+    writer.undo();
+    return false;
+}
+
+// The folder as the unpacking names it: no closing '/'; empty when none.
+std::string folderPath(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
 }
 
 }  // namespace
@@ -207,17 +490,21 @@ bool isSafeEntryName(const std::string& name) {
 }
 
 bool unpackPackageFile(const std::string& package, const std::string& folder) {
+    const std::string destination = folderPath(folder);
+    if (destination.empty() || !settleEarlierUnpack(destination))
+        return false;
     int error = 0;
     zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive)
         return false;
-    bool ok = unpackArchive(archive, folder);
+    bool ok = unpackArchive(archive, destination);
     zip_discard(archive);
     return ok;
 }
 
 bool unpackPackageBytes(const void* data, size_t size, const std::string& folder) {
-    if (!data || size == 0)
+    const std::string destination = folderPath(folder);
+    if (destination.empty() || !settleEarlierUnpack(destination) || !data || size == 0)
         return false;
     zip_error_t error;
     zip_error_init(&error);
@@ -232,7 +519,7 @@ bool unpackPackageBytes(const void* data, size_t size, const std::string& folder
         zip_source_free(source);
         return false;
     }
-    bool ok = unpackArchive(archive, folder);
+    bool ok = unpackArchive(archive, destination);
     zip_discard(archive);
     return ok;
 }

@@ -35,7 +35,9 @@ TOVIMAR_EXPORT int Tovimar_SetFocus(int id, int shown, int mode);
 // Unpacks the ZIP package into the folder (made when missing); both paths may
 // use '\' or '/'. Entries with absolute names, "..", links, encryption or
 // more bytes than the library accepts refuse the whole package before any
-// file is written. 1 on success, 0 otherwise.
+// file is written; a package whose writing fails, or whose unpacking was
+// killed, is taken back (portal/tovimar/package.h). 1 on success, 0
+// otherwise.
 TOVIMAR_EXPORT int Tovimar_Unzip(const char* package, const char* folder);
 
 #ifdef __cplusplus

@@ -3,8 +3,8 @@
 
 #include "portal/tovimar/package.h"
 #include "portal/tovimar/tovimar.h"
+#include "tests/portal/tovimar/unpacking_fixture.h"
 #include "tests/support/files_support.h"
-#include "tests/support/zip_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ using files_test::readFile;
 
 namespace fs = std::filesystem;
 using testsupport::ZipEntry;
+using tovimar_test::Unpacking;
 
 TEST(PackageEntryName, StaysInsideTheFolder) {
     struct Case {
@@ -46,20 +47,6 @@ TEST(PackageEntryName, StaysInsideTheFolder) {
         EXPECT_EQ(tovimar::isSafeEntryName(c.name), c.safe) << '"' << c.name << '"';
 }
 
-class Unpacking : public ::testing::Test {
-protected:
-    // The package and the destination sit side by side in the scratch
-    // folder, so that an escape would land beside the destination.
-    std::string package(const std::vector<ZipEntry>& entries) {
-        const std::string path = scratch.file("package.zip");
-        EXPECT_TRUE(testsupport::writeZip(path, entries));
-        return path;
-    }
-    std::string destination() const { return scratch.file("dest"); }
-
-    testsupport::ScratchFolder scratch{"unzip"};
-};
-
 TEST_F(Unpacking, WritesEveryEntryIntoTheFolder) {
     const std::string zip = package({{"logo.jpg", "jpeg bytes"},
                                      {"click.txt", "https://example.org/ad\r\n"},
@@ -82,6 +69,7 @@ TEST_F(Unpacking, ReplacesFilesOfAnEarlierPackage) {
     testsupport::writeFile(fs::path(destination()) / "logo.jpg", "old");
     ASSERT_EQ(Tovimar_Unzip(package({{"logo.jpg", "new"}}).c_str(), destination().c_str()), 1);
     EXPECT_EQ(readFile(fs::path(destination()) / "logo.jpg"), "new");
+    EXPECT_EQ(testsupport::listTree(destination()), std::vector<std::string>{"logo.jpg"});
 }
 
 TEST_F(Unpacking, RefusesTheWholePackageForOneBadEntry) {
@@ -97,6 +85,7 @@ TEST_F(Unpacking, RefusesTheWholePackageForOneBadEntry) {
         {"link", {"link.jpg", "/etc/passwd", 0120777}},
         {"device", {"device", "", 0020644}},
         {"oversized", {"huge.bin", std::string(tovimar::kMaxEntryBytes + 1, '\0')}},
+        {"a name the unpacking keeps for itself", {"sub/.tovimar-unpack", "made 0\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

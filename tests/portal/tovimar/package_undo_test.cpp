@@ -1,0 +1,333 @@
+// Unpacking advertisement packages: a package whose writing fails, or whose
+// unpacking is killed, leaves nothing of itself behind, and the files it
+// replaced are the very same files afterwards.
+
+#include "portal/tovimar/package.h"
+#include "tests/portal/tovimar/unpacking_fixture.h"
+#include "tests/support/files_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ZipEntry;
+using tovimar_test::describe;
+using tovimar_test::firstDifference;
+using tovimar_test::folderPicture;
+using tovimar_test::Unpacking;
+
+// True when a name of the unpacking's own (a note, a file kept aside) or a
+// temporary file is left under root.
+bool leftovers(const fs::path& root) {
+    for (const std::string& name : tovimar_test::treeNames(root)) {
+        const std::string base = fs::path(name).filename().string();
+        if (base.compare(0, tovimar::kReservedPrefix.size(), tovimar::kReservedPrefix) == 0 ||
+            base.find(".tmp") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The first entry replaces logo.jpg; the last cannot be written, because
+// "blocker" in the folder is a file and not a folder.
+std::vector<ZipEntry> failingLate() {
+    return {{"logo.jpg", "new picture"}, {"more/inner.txt", "inner"}, {"blocker/x.txt", "x"}};
+}
+
+std::function<void(const fs::path&)> fileOfMode(const std::string& bytes, mode_t mode) {
+    return [bytes, mode](const fs::path& path) {
+        testsupport::writeFile(path, bytes);
+        chmod(path.c_str(), mode);
+    };
+}
+
+TEST_F(Unpacking, AFailedWriteKeepsTheReplacedFileAsItWas) {
+    const fs::path outside = scratch.write("outside/victim.txt", "victim");
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& logo)> make;
+    } cases[] = {
+        {"a file of mode 0644", fileOfMode("old picture", 0644)},
+        {"a file of mode 0755", fileOfMode("old program", 0755)},
+        // As root a mode of 0000 does not stop reading: the mode must still
+        // come back as it was.
+        {"a file of mode 0000", fileOfMode("secret", 0)},
+        // Sparse: no disk is spent on it.
+        {"a file over the package limit",
+         [](const fs::path& logo) {
+             testsupport::writeFile(logo, "");
+             fs::resize_file(logo, tovimar::kMaxPackageBytes + 1);
+         }},
+        {"a link to a file outside",
+         [&outside](const fs::path& logo) { fs::create_symlink(outside, logo); }},
+        {"a link to nothing", [](const fs::path& logo) { fs::create_symlink("nowhere", logo); }},
+        // Not readable as a file even by root.
+        {"a pipe", [](const fs::path& logo) { ASSERT_EQ(mkfifo(logo.c_str(), 0640), 0); }},
+    };
+    const std::string zip = package(failingLate());
+    const fs::path logo = fs::path(destination()) / "logo.jpg";
+    const std::string victim = describe(outside, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(destination());
+        testsupport::writeFile(fs::path(destination()) / "blocker", "a file");
+        c.make(logo);
+        const auto before = folderPicture(destination(), true);
+        EXPECT_FALSE(tovimar::unpackPackageFile(zip, destination()));
+        EXPECT_EQ(firstDifference(folderPicture(destination(), true), before), "");
+        EXPECT_EQ(describe(outside, false), victim);
+    }
+}
+
+TEST_F(Unpacking, AFailedWriteRemovesTheFoldersItMadeAndOnlyThose) {
+    // "clash" is written as a file, then wanted as a folder.
+    const std::string zip = package({{"new/deep/a.txt", "a"},
+                                     {"logo.jpg", "new"},
+                                     {"old/b.txt", "b"},
+                                     {"clash", "c"},
+                                     {"clash/x.txt", "x"}});
+    // The folder exists, with an empty folder of its own.
+    testsupport::writeFile(fs::path(destination()) / "logo.jpg", "old");
+    fs::create_directories(fs::path(destination()) / "old");
+    const auto before = folderPicture(destination(), true);
+    EXPECT_FALSE(tovimar::unpackPackageFile(zip, destination()));
+    EXPECT_EQ(firstDifference(folderPicture(destination(), true), before), "");
+    // The folder and the one above it are made by the unpacking.
+    const fs::path outer = scratch.file("outer");
+    EXPECT_FALSE(tovimar::unpackPackageFile(zip, (outer / "dest").string()));
+    EXPECT_FALSE(fs::exists(outer));
+    EXPECT_TRUE(fs::exists(scratch.path()));
+}
+
+TEST_F(Unpacking, WhatAnUnpackKeptAsideGoesWhenItIsDone) {
+    const fs::path folder = destination();
+    testsupport::writeFile(folder / "logo.jpg", "old");
+    // Kept aside by an unpack whose note someone deleted.
+    testsupport::writeFile(folder / (std::string(tovimar::kReservedPrefix) + "old.click.txt"),
+                           "stale");
+    ASSERT_TRUE(tovimar::unpackPackageFile(package({{"logo.jpg", "new"}, {"click.txt", "url"}}),
+                                           folder.string()));
+    EXPECT_EQ(tovimar_test::treeNames(folder), (std::vector<std::string>{"click.txt", "logo.jpg"}));
+    EXPECT_EQ(describe(folder / "logo.jpg", false), "mode 33152 size 3 bytes new");
+}
+
+// Paths the signal handler of the child below works on, set before it runs.
+char obstaclePath[4096];
+char obstacleInside[4096];
+
+// The write over the size limit raises this signal: the file the package
+// wrote first becomes a folder with something in it, so that the old file
+// cannot be put back in its place.
+void blockTheWayBack(int) {
+    static volatile sig_atomic_t done = 0;
+    if (done)
+        return;
+    done = 1;
+    unlink(obstaclePath);
+    mkdir(obstaclePath, 0700);
+    int fd = open(obstacleInside, O_WRONLY | O_CREAT, 0600);
+    if (fd >= 0)
+        close(fd);
+}
+
+TEST_F(Unpacking, AFailedUndoFailsAndIsFinishedByTheNextUnpack) {
+    const fs::path folder = destination();
+    const fs::path logo = folder / "logo.jpg";
+    fileOfMode("old picture", 0644)(logo);
+    const auto before = folderPicture(folder, true);
+    // The second entry is over the file size limit the child sets.
+    const std::string zip = package({{"logo.jpg", "new"}, {"big.bin", std::string(65536, 'b')}});
+    std::snprintf(obstaclePath, sizeof obstaclePath, "%s", logo.c_str());
+    std::snprintf(obstacleInside, sizeof obstacleInside, "%s/in", logo.c_str());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, blockTheWayBack);
+        const struct rlimit limit = {16384, 16384};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(tovimar::unpackPackageFile(zip, folder.string()) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed undo counted as success";
+
+    // While the old file cannot be put back, no package goes in.
+    const std::string other = package({{"other.txt", "other"}}, "other.zip");
+    EXPECT_FALSE(tovimar::unpackPackageFile(other, folder.string()));
+    EXPECT_FALSE(fs::exists(folder / "other.txt"));
+
+    // Once it can, the next unpack puts it back first.
+    fs::remove_all(logo);
+    EXPECT_TRUE(tovimar::unpackPackageFile(other, folder.string()));
+    auto expected = before;
+    expected["other.txt"] = describe(folder / "other.txt", true);
+    EXPECT_EQ(firstDifference(folderPicture(folder, true), expected), "");
+}
+
+// The note a killed unpack leaves is read back with care: a record cut short
+// was not acted on, and a note this library did not write (naming files
+// outside the folder, or anything else) settles nothing and lets no package in.
+TEST_F(Unpacking, TheNoteOfAKilledUnpackIsReadWithCare) {
+    const std::string note = std::string(tovimar::kReservedPrefix) + "unpack";
+    const std::string aside = std::string(tovimar::kReservedPrefix) + "old.b.txt";
+    auto record = [](const char* step, const std::string& name) {
+        return std::string(step) + " " + std::to_string(name.size()) + " " + name + "\n";
+    };
+    const std::vector<std::string> all = {aside, "a.txt", "b.txt", "c.txt", "keep.txt", "sub"};
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> left;  // empty: refused, nothing touched
+        const char* b;
+    } cases[] = {
+        {"a record cut short",
+         "made 0\n" + record("new", "a.txt") + record("old", "b.txt") + "new 5 c.t",
+         {"b.txt", "c.txt", "keep.txt", "sub"},
+         "old b"},
+        {"all written",
+         "made 0\n" + record("old", "b.txt") + "done\n",
+         {"a.txt", "b.txt", "c.txt", "keep.txt", "sub"},
+         "package's b"},
+        {"a folder it made, now empty",
+         "made 0\n" + record("folder", "sub"),
+         {aside, "a.txt", "b.txt", "c.txt", "keep.txt"},
+         "package's b"},
+        {"killed before its first line", "mad", all, "package's b"},
+        {"a name outside the folder", "made 0\n" + record("new", "../keep.txt"), {}, nullptr},
+        {"a name of its own", "made 0\n" + record("new", note), {}, nullptr},
+        {"a step it does not know", "made 0\n" + record("move", "a.txt"), {}, nullptr},
+        {"a length that does not fit", "made 0\nnew 3 a.txt\n", {}, nullptr},
+        {"more after the end", "made 0\ndone\n" + record("new", "a.txt"), {}, nullptr},
+    };
+    const fs::path folder = destination();
+    const fs::path outside = scratch.file("keep.txt");
+    const std::string zip = package({{"new.txt", "new"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "keep.txt"})
+            testsupport::writeFile(folder / name, std::string("package's ") + name[0]);
+        testsupport::writeFile(folder / aside, "old b");
+        testsupport::writeFile(folder / note, c.text);
+        fs::create_directories(folder / "sub");
+        testsupport::writeFile(outside, "outside");
+        const auto before = folderPicture(folder, true);
+        EXPECT_EQ(tovimar::unpackPackageFile(zip, folder.string()), !c.left.empty());
+        EXPECT_TRUE(fs::exists(outside));
+        if (c.left.empty()) {
+            EXPECT_EQ(firstDifference(folderPicture(folder, true), before), "");
+            continue;
+        }
+        std::vector<std::string> left = c.left;
+        left.push_back("new.txt");
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(tovimar_test::treeNames(folder), left);
+        EXPECT_EQ(files_test::readFile((folder / "b.txt").string()), c.b);
+    }
+}
+
+// A folder with old files, some of which a 600-entry package replaces, in
+// folders that exist and folders it makes; the old files' modes vary.
+void prepareOldFolder(const fs::path& folder) {
+    fs::remove_all(folder);
+    for (int i = 0; i < 300; ++i) {
+        fileOfMode("old " + std::to_string(i), i % 2 ? 0644 : 0755)(
+            folder / ("sub" + std::to_string(i % 3)) / ("f" + std::to_string(i)));
+    }
+    testsupport::writeFile(folder / "untouched.txt", "kept");
+}
+
+std::vector<ZipEntry> manyEntries() {
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 600; ++i) {
+        // One in four of the first 300 replaces an old file; sub3 is a
+        // folder the package makes.
+        const std::string folder = "sub" + std::to_string(i % 4);
+        entries.push_back({folder + "/f" + std::to_string(i), std::string(200 + i, 'n')});
+    }
+    return entries;
+}
+
+TEST_F(Unpacking, AKilledUnpackIsTakenBackByTheNextOne) {
+    const std::vector<ZipEntry> entries = manyEntries();
+    const std::string zip = package(entries);
+    const std::string refused = package({{"../escape.txt", "x"}}, "refused.zip");
+
+    // What the folder holds before, and after an unpack that is not killed.
+    const fs::path folder = destination();
+    prepareOldFolder(folder);
+    const auto before = folderPicture(folder, false);
+    const fs::path reference = scratch.file("reference");
+    prepareOldFolder(reference);
+    ASSERT_TRUE(tovimar::unpackPackageFile(zip, reference.string()));
+    const auto after = folderPicture(reference, false);
+    ASSERT_FALSE(leftovers(reference));
+
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    int halfDone = 0;
+    constexpr int kRuns = 6;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        prepareOldFolder(folder);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            const char go = 1;
+            if (write(ready[1], &go, 1) != 1)
+                _exit(2);
+            _exit(tovimar::unpackPackageFile(zip, folder.string()) ? 0 : 1);
+        }
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        // Right after a random entry is written (or when the child ends).
+        const int last = std::uniform_int_distribution<int>(0, 599)(random);
+        const fs::path lastFile = folder / entries[last].name;
+        int status = 0;
+        // Looking often, but leaving the child the processor.
+        while (!fs::exists(lastFile) && waitpid(child, &status, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        if (leftovers(folder))
+            ++halfDone;
+
+        // Even a refused package settles what the killed one left.
+        EXPECT_FALSE(tovimar::unpackPackageFile(refused, folder.string()));
+        const auto settled = folderPicture(folder, false);
+        EXPECT_TRUE(settled == before || settled == after) << firstDifference(settled, before);
+        EXPECT_FALSE(leftovers(folder));
+    }
+    // And the folder takes a package again.
+    ASSERT_TRUE(tovimar::unpackPackageFile(zip, folder.string()));
+    EXPECT_EQ(firstDifference(folderPicture(folder, false), after), "");
+    std::printf("%d of %d kills left an unpack half done\n", halfDone, kRuns);
+}
+
+}  // namespace
