@@ -112,7 +112,7 @@ const Kind kKinds[] = {
     {"sun", 2.5f, 2.5f},      {"postBrass", 1.5f, 1.5f},  {"wallWalnut", 4, 0.75f},
     {"logBirch", 5, 1},       {"cloudPlatform", 3, 1},    {"starOrbit", 1.25f, 1.25f},
     {"thorns", 3.8f, 0.8f},   {"inkPit", 2, 2},           {"spikes", 2, 0.6f},
-    {"spikeFloor", 26, 0.6f},
+    {"spikeFloor", 26, 0.6f}, {"sunSeal", 1, 1},
 };
 constexpr float kInkwellRadius = 3.0f;
 constexpr float kCharacterHalfWidth = 2.0f, kCharacterHalfHeight = 1.0f;
@@ -298,7 +298,7 @@ enum Block {
     BlockWall,       // a walnut wall or a birch log
     BlockCharacter,  // a character block
     BlockFountain,   // a fountain
-    BlockSun,        // the sun with ice to melt
+    BlockSun,        // the sun and the bomb that destroys it
     BlockPipe,       // a one-way pipe
     BlockCloud,      // a cloud drifting on a path
     BlockOrbit,      // stars orbiting a loop
@@ -365,8 +365,11 @@ Piece makeBlock(Block block, Random& random, const Region& region, int* pathCoun
             piece.add("fountain", 0, 0);
             break;
         case BlockSun:
-            piece.add("sun", -2.5f, 0);
-            piece.add("blockIce", 3, 1.5f);
+            // The sun holds the exit (through the seal on it) until a bomb
+            // destroys it; the bomb waits beside it.
+            piece.add("sun", -3, 0);
+            piece.add("sunSeal", -3, 0);
+            piece.add("inkwellBomb", 3.5f, 0);
             break;
         case BlockPipe:
             piece.add("oneWayPipe", 0, 0, random.chance(50) ? 0 : 90);
@@ -463,10 +466,11 @@ bool guard(Field& field, Random& random, const char* kind, const Vec2f& at, floa
 enum Monster { Dragon, RockMonster, Swarm, Medusa, Astrolabe, MonsterCount };
 const char* const kMonsterNames[] = {"dragon", "rockMonster", "swarm", "medusa", "astrolabe"};
 // Bombs each monster takes: hit points (the medusa's three heads and her
-// core; the swarm's bees fall a few at a blast), and one more at least; the
-// rock monster holds the exit, so a lost bomb must never strand the player.
-const int kMonsterBombs[] = {5, 6, 4, 6, 5};
-const char* const kMonsterTips[] = {"炸弹伤龙，躲开火柱", "炸倒石巨人，出口才开", "炸弹打落蜂群",
+// core; the swarm's bees fall a few at a blast), and one more at least;
+// every monster but the astrolabe holds the exit (or, in breakout, the
+// level), so a lost bomb must never strand the player.
+const int kMonsterBombs[] = {5, 6, 6, 6, 5};
+const char* const kMonsterTips[] = {"炸倒巨龙，躲开火柱", "炸倒石巨人，出口才开", "炸落每只蜜蜂",
                                     "先炸蛇头，再炸核心", "连炸星盘的核心"};
 
 // Places the monster; the ball's start moves up out of the rock monster's
@@ -504,8 +508,8 @@ void addMonster(std::ostringstream& out, Field& field, Random& random, Monster m
 }
 
 void addMonsterBombs(std::ostringstream& out, Field& field, Random& random, Monster monster) {
-    // The medusa's heads spread wide: half her bombs are the great ones,
-    // whose blast can reach more than one head.
+    // The medusa's heads and the swarm's bees spread wide: half their bombs
+    // are the great ones, whose blast reaches further.
     Piece bomb, great;
     bomb.add("inkwellBomb", 0, 0);
     great.add("inkwellBombSuper", 0, 0);
@@ -513,7 +517,8 @@ void addMonsterBombs(std::ostringstream& out, Field& field, Random& random, Mons
     const int lowRow = monster == RockMonster ? 3 : 0;
     const int highRow = monster == RockMonster ? 4 : kRows - 1;
     for (int k = 0; k < kMonsterBombs[monster]; ++k)
-        placeInCell(field, random, monster == Medusa && k % 2 ? great : bomb, out, lowRow, highRow);
+        placeInCell(field, random, (monster == Medusa || monster == Swarm) && k % 2 ? great : bomb,
+                    out, lowRow, highRow);
 }
 
 // ---- Levels ----

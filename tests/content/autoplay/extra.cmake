@@ -13,16 +13,23 @@ target_link_libraries(quorvel_autoplay PRIVATE quorvel_scripted_play quorvel_gam
 target_compile_definitions(quorvel_autoplay PRIVATE
   QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
-# Goals the content must meet: no overlapping pieces, no repeated layouts,
-# teaching pages won only with what they teach.
-add_executable(test_content_goals ${CMAKE_SOURCE_DIR}/tests/content/goals/content_goals.cpp
-               ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp)
-target_link_libraries(test_content_goals PRIVATE quorvel_scripted_play quorvel_game
-                      quorvel_test_support GTest::gtest GTest::gtest_main)
-target_compile_definitions(test_content_goals PRIVATE
-  QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(test_content_goals quorvel_data)
-gtest_discover_tests(test_content_goals
-  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-  PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 1800
-  DISCOVERY_TIMEOUT 600 NO_PRETTY_VALUES)
+# Content tests that play levels: goals the content must meet (no
+# overlapping pieces, no repeated layouts, teaching pages won only with what
+# they teach) and the monster and sun pages keeping their word (such a level
+# is lost without explosives and won with them; a sample each run, every
+# level on request).
+function(add_content_play_test name)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/content/goals/${ARGN}
+                 ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp)
+  target_link_libraries(${name} PRIVATE quorvel_scripted_play quorvel_game
+                        quorvel_test_support GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(${name} quorvel_data)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 1800
+    DISCOVERY_TIMEOUT 600 NO_PRETTY_VALUES)
+endfunction()
+add_content_play_test(test_content_goals content_goals.cpp)
+add_content_play_test(test_monster_pages monster_pages.cpp)

@@ -211,6 +211,22 @@ std::vector<const Obstacle*> partsToHit(Entity* entity) {
     return livePartsOf(found);
 }
 
+// Whether the monster still holds the level: the exit (its own hold, or a
+// part short of its key state) or, in breakout, a part that counts as a
+// block.
+bool holdsLevel(Entity* entity, bool breakout) {
+    if (!breakout && entity->blocksExit())
+        return true;
+    for (int k = 0; k < entity->partCount(); ++k) {
+        const Obstacle* part = entity->part(k);
+        const ObstacleState* st = part->currentState();
+        if (part->active && st &&
+            (breakout ? part->def->breakable : part->def->hasKeyState && !st->key))
+            return true;
+    }
+    return false;
+}
+
 // Whether a state hands out the power-up whose name begins so.
 bool handsOut(const ObstacleState* state, const char* power) {
     for (const String& command : state->commands)
@@ -219,16 +235,35 @@ bool handsOut(const ObstacleState* state, const char* power) {
     return false;
 }
 
+// A block that only explosives break, and that holds the level (a
+// breakable kind that does not kill the ball: the magic sun).
+bool bombTarget(const Obstacle& o, const ObstacleState& st) {
+    return o.def->breakable && st.bombableOnly && st.nodeMultiplier != 0;
+}
+
+// Whether something that only bombs beat holds the level at the moment.
+bool heldForBombs(PlayLevel& level, bool breakout) {
+    for (int e = 0; e < level.entityCount(); ++e)
+        if (!doneWith(level.entity(e)) && holdsLevel(level.entity(e), breakout))
+            return true;
+    for (int i = 0; i < level.obstacleCount(); ++i) {
+        const Obstacle* o = level.obstacle(i);
+        if (o->active && o->currentState() && bombTarget(*o, *o->currentState()))
+            return true;
+    }
+    return false;
+}
+
 // What the ball should meet next, in order of need: a switch not yet
-// thrown, a key not yet lit, a monster that holds the exit shut (or, when
-// every monster is to be beaten, any monster still fighting), armed with a
-// bomb first when the plan says so (always when beating every monster) and
-// the level has one, an open exit (once every monster to beat is beaten),
+// thrown, a key not yet lit, a monster that holds the level (or, when
+// every monster is to be beaten, any monster still fighting) or a block
+// that only explosives break, armed with a bomb first when the level has
+// one, an open exit (once every monster to beat is beaten),
 // a block (breakout: a block but sand); blocks only fire breaks once the
 // ball burns, and until then whatever sets it alight. The plan's pick
 // chooses among the nearest few of the first kind found.
 std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Particle& ball,
-                                unsigned pick, bool armFirst, bool beatMonsters) {
+                                unsigned pick, bool beatMonsters) {
     PlayLevel& level = world.level();
     enum { kSwitch, kKey, kArm, kMonster, kExit, kBlock, kFire, kBurnable, kTiers };
     std::vector<std::pair<float, Vec2>> tiers[kTiers];
@@ -236,20 +271,21 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
     for (int e = 0; e < level.entityCount(); ++e) {
         Entity* entity = level.entity(e);
         monstersLeft = monstersLeft || (beatMonsters && !beaten(entity));
-        if (beatMonsters ? doneWith(entity) : !entity->blocksExit())
+        if (doneWith(entity) || !(beatMonsters || holdsLevel(entity, breakout)))
             continue;
-        for (const Obstacle* part : beatMonsters
-                                        ? partsToHit(entity)
-                                        : livePartsOf(firstParts(entity, entity->partCount()))) {
+        for (const Obstacle* part : partsToHit(entity)) {
             Vec2 d = sub(part->position, ball.position);
             tiers[kMonster].emplace_back(dot(d, d), part->position);
         }
     }
-    armFirst = armFirst || beatMonsters;
+    // Bombs are sought only where something is to be bombed; elsewhere an
+    // inkwell of bombs is one more block.
+    const bool arm = beatMonsters || heldForBombs(level, breakout);
     for (int i = 0; i < level.obstacleCount(); ++i) {
         const Obstacle* o = level.obstacle(i);
         const ObstacleState* st = o->currentState();
-        if (!o->active || !st || !st->tangible)
+        // A monster's parts are fought as the monster above.
+        if (!o->active || !st || !st->tangible || o->owner)
             continue;
         int tier = -1;
         const bool block = o->def->breakable && !o->def->name.equals("sandBlock");
@@ -261,8 +297,10 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
             tier = kExit;
         else if (handsOut(st, "fireball") && !ball.burning)
             tier = kFire;
-        else if (armFirst && handsOut(st, "bomb") && ball.bombLevel == 0)
+        else if (arm && handsOut(st, "bomb") && ball.bombLevel == 0)
             tier = kArm;
+        else if (bombTarget(*o, *st))
+            tier = kMonster;
         else if (block && st->burnableOnly)
             tier = ball.burning ? kBlock : kBurnable;
         else if (block && !st->bombableOnly)
@@ -346,6 +384,12 @@ public:
         takeOut(world.level(), source_.withoutKinds);
         world.begin();
         world.runUntilBallWaits();
+        // Where only bombs win the level every plan arms before it attacks;
+        // a plan that would not launches a little turned instead, so that
+        // the search still tries something else.
+        if (!plan_.armFirst && plan_.launchOffset == 0 &&
+            heldForBombs(world.level(), source_.breakout))
+            plan_.launchOffset = 1.0f / 16;
         int lastStroke = -kStrokeCooldown;
         unsigned turn = plan_.pick;
         int phase = world.field().playPhase;
@@ -386,8 +430,8 @@ public:
                         lastStroke = step;
                     }
                 } else if (step - lastStroke >= kStrokeCooldown) {
-                    const std::vector<Vec2> targets = chooseTargets(
-                        world, source_.breakout, ball, turn, plan_.armFirst, plan_.beatMonsters);
+                    const std::vector<Vec2> targets =
+                        chooseTargets(world, source_.breakout, ball, turn, plan_.beatMonsters);
                     if (steer(world, result, step, ball, unit(velocity), targets)) {
                         lastStroke = step;
                         ++turn;

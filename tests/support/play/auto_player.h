@@ -60,7 +60,9 @@ struct AutoPlan {
     float launchOffset = 0;    // turned further by this many half turns
     float mirrorAhead = 3.0f;  // world units between the ball and the stroke
     unsigned pick = 0;         // which of the near targets to aim at first
-    bool armFirst = false;     // take a bomb before going for a monster
+    bool armFirst = false;     // take a bomb before going for a monster (every
+                               // plan does where only bombs win the level; a
+                               // plan without it launches 1/16 turned there)
     bool launchOnly = false;   // one launch stroke and no other input
     // Beat every monster of the level (arming with a bomb before each
     // attack) before making for the exit; a win with a monster left counts

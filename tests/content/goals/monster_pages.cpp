@@ -1,0 +1,185 @@
+// The hint pages of the swarm, the dragon, the medusa, the rock monster and
+// the magic sun tell the player that the level goes on only once that
+// monster or sun is beaten or destroyed, and the sun's that explosives
+// destroy it. Every level that can show one of those pages (it holds an
+// obstacle of that page) must keep the word in both modes: with every
+// source of an explosion taken out it is not won, and with them the
+// automated player, beating every monster first, wins it.
+//
+// Playing every such level takes long, so each run plays one level of each
+// page and mode drawn at random; the seed is printed and
+// QUORVEL_MONSTER_PAGES_SEED replays it. QUORVEL_MONSTER_PAGES_ALL=1 plays
+// every such level (scripts/check_monster_pages.sh).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/content/goals/data_folder.h"
+#include "tests/support/play/auto_player.h"
+#include "world/levels/level.h"
+#include "world/obstacles/obstacle.h"
+#include "world/obstacles/obstacle_def.h"
+
+namespace {
+
+// The pages whose word is checked here, by their topic names.
+const char* const kPages[] = {"swarm", "dragon", "medusa", "rockMonster", "sun"};
+// Levels of each page and mode played on a run that does not play them all.
+constexpr size_t kSampleEach = 1;
+
+// Whether an obstacle type makes an explosion or sets one off: a state that
+// explodes or hands out a bomb, or one that a ball's touch makes pass its
+// fire on to its neighbours (a firecracker lighting a keg). A state that
+// only a bomb sets off is what explosives are for, not a source of them.
+bool explosive(const ObstacleDef& def) {
+    for (int s = 0; s < def.stateCount(); ++s) {
+        const ObstacleState* st = def.state(s);
+        if (st->bomb || (st->chainEmit && !st->bombableOnly))
+            return true;
+        for (const String& command : st->commands)
+            if (std::strncmp(command.c_str(), "bomb", 4) == 0)
+                return true;
+    }
+    return false;
+}
+
+struct PageLevel {
+    AutoPlaySource source;
+    std::string name;                // "normal level 20 (file#index)"
+    std::string page;                // the topic of the first checked page it holds
+    std::vector<std::string> bombs;  // the explosive types placed in it
+};
+
+// Every level of the mode that holds an obstacle of one of the pages.
+std::vector<PageLevel> pageLevels(bool breakout) {
+    std::vector<PageLevel> found;
+    int number = 0;
+    for (const std::string& file : modeLevelFiles(breakout)) {
+        const AutoPlaySource source = dataSource(file, 0, breakout);
+        int count = 0;
+        inspectLevels(source, [&](int index, PlayLevel& level) {
+            count = index + 1;
+            PageLevel one{source, "", "", {}};
+            one.source.levelIndex = index;
+            for (int i = 0; i < level.obstacleCount(); ++i) {
+                const ObstacleDef& def = *level.obstacle(i)->def;
+                for (const char* page : kPages)
+                    if (one.page.empty() && def.tooltipLevelBegin == tooltipIndex(page))
+                        one.page = page;
+                const std::string kind = def.name.c_str();
+                if (!level.obstacle(i)->owner && explosive(def) &&
+                    std::find(one.bombs.begin(), one.bombs.end(), kind) == one.bombs.end())
+                    one.bombs.push_back(kind);
+            }
+            if (one.page.empty())
+                return;
+            one.name = std::string(breakout ? "breakout" : "normal") + " level " +
+                       std::to_string(number + index) + " (" + sourceName(one.source) + ", " +
+                       one.page + ")";
+            found.push_back(one);
+        });
+        number += count;
+    }
+    return found;
+}
+
+// The levels to play this run: all of them when asked, else a few of each
+// page drawn with the seed.
+std::vector<PageLevel> chosen(const std::vector<PageLevel>& all, unsigned seed, bool everyLevel) {
+    if (everyLevel)
+        return all;
+    std::mt19937 random(seed);
+    std::vector<PageLevel> picked;
+    for (const char* page : kPages) {
+        std::vector<const PageLevel*> of;
+        for (const PageLevel& level : all)
+            if (level.page == page)
+                of.push_back(&level);
+        std::shuffle(of.begin(), of.end(), random);
+        for (size_t k = 0; k < of.size() && k < kSampleEach; ++k)
+            picked.push_back(*of[k]);
+    }
+    return picked;
+}
+
+unsigned runSeed() {
+    if (const char* text = std::getenv("QUORVEL_MONSTER_PAGES_SEED"))
+        return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
+    return static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+bool everyLevelAsked() {
+    const char* text = std::getenv("QUORVEL_MONSTER_PAGES_ALL");
+    return text && std::strcmp(text, "1") == 0;
+}
+
+TEST_F(DataFolder, TheBombSourcesAreFoundByWhatTheyDo) {
+    // Shipped types the rule must take out, and ones it must leave: the sun
+    // (a bomb's target), the fire inkwell and plain pieces.
+    const std::map<std::string, bool> expected = {{"inkwellBomb", true}, {"inkwellBombSuper", true},
+                                                  {"powderKeg", true},   {"firecracker", true},
+                                                  {"sun", false},        {"inkwellFire", false},
+                                                  {"blockStone", false}, {"keyStone", false}};
+    std::map<std::string, int> seen;
+    for (bool breakout : {false, true})
+        for (const std::string& file : modeLevelFiles(breakout))
+            inspectLevels(dataSource(file, 0, breakout), [&](int, PlayLevel& level) {
+                for (int i = 0; i < level.obstacleCount(); ++i) {
+                    const ObstacleDef& def = *level.obstacle(i)->def;
+                    const auto it = expected.find(def.name.c_str());
+                    if (it != expected.end() && seen[it->first]++ == 0) {
+                        EXPECT_EQ(it->second, explosive(def)) << it->first;
+                    }
+                }
+            });
+    for (const auto& kind : expected)
+        EXPECT_LT(0, seen[kind.first]) << kind.first << " is in no level";
+}
+
+TEST_F(DataFolder, MonsterAndSunPagesHoldTheLevelUntilBeaten) {
+    const unsigned seed = runSeed();
+    const bool everyLevel = everyLevelAsked();
+    std::printf("monster pages: seed %u (QUORVEL_MONSTER_PAGES_SEED=%u replays it)%s\n", seed, seed,
+                everyLevel ? ", every level" : "");
+    for (bool breakout : {false, true}) {
+        const std::vector<PageLevel> all = pageLevels(breakout);
+        // Both modes show every one of these pages somewhere.
+        for (const char* page : kPages)
+            EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                                    [&](const PageLevel& l) { return l.page == page; }))
+                << (breakout ? "breakout" : "normal") << ": no level shows the page of " << page;
+        for (const PageLevel& level : chosen(all, seed + (breakout ? 1u : 0u), everyLevel)) {
+            EXPECT_FALSE(level.bombs.empty()) << level.name << ": no explosives to beat it with";
+            AutoPlaySource bare = level.source;
+            bare.withoutKinds = level.bombs;
+            const AutoPlayResult without = autoPlay(bare);
+            EXPECT_FALSE(without.won)
+                << level.name << ": won without explosives, strokes " << without.strokeText();
+            // The search of the level table's monster run: some pages are
+            // won only by one plan in a hundred or more.
+            AutoPlayLimits limits;
+            limits.beatMonsters = true;
+            limits.maxAttempts = 240;
+            limits.maxSteps = 6000;
+            const AutoPlayResult with = autoPlay(level.source, limits);
+            EXPECT_TRUE(with.won) << level.name << ": not won with its explosives ("
+                                  << with.monstersBeaten << " of " << with.monsters
+                                  << " monsters beaten)";
+            std::printf("%s: with explosives %s (%d attempts); without them %s\n",
+                        level.name.c_str(), with.won ? "won" : "lost", with.attempts,
+                        without.won ? "won" : "lost");
+            std::fflush(stdout);
+        }
+    }
+}
+
+}  // namespace
