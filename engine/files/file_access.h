@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+struct DecodedImage;
 struct SDL_Surface;
 class ArchiveChain;
 class String;
@@ -33,6 +34,12 @@ SDL_Surface* loadImageFrom(ArchiveChain* archive, const char* path);
 // PNG or JPEG bytes to a software surface; null for fewer than 7 bytes, a
 // GIF, or data neither decoder reads.
 SDL_Surface* decodeImage(const unsigned char* data, size_t size);
+
+// The same two without SDL, safe on any thread: the pixels loadImageFrom or
+// decodeImage would give, or an empty image where they give null. The
+// loader's request is not noted here.
+void readImagePixels(ArchiveChain* archive, const char* path, DecodedImage* image);
+void decodeImagePixels(const unsigned char* data, size_t size, DecodedImage* image);
 
 // Reads a file one byte at a time through a 1024-byte buffer. A file that
 // cannot be opened shows the system's error text and "Failed to to open
