@@ -50,12 +50,18 @@ SDL_Surface* loadImageFrom(ArchiveChain* archive, const char* path) {
     return image.toSurface();
 }
 
-void readImagePixels(ArchiveChain* archive, const char* path, DecodedImage* image) {
+void readImagePixels(ArchiveChain* archive, const char* path, DecodedImage* image,
+                     std::vector<unsigned char>* scratch) {
     image->reset();
     if (!path)
         return;
     const char* entryName = archiveEntryName(path);
-    if (archive && entryName) {
+    if (archive && entryName && scratch) {
+        if (archive->readInto(entryName, scratch)) {
+            decodeImagePixels(scratch->data(), scratch->size(), image);
+            return;
+        }
+    } else if (archive && entryName) {
         if (ArchiveEntry* copy = archive->openCopy(entryName)) {
             decodeImagePixels(copy->data(), copy->size(), image);
             copy->release();

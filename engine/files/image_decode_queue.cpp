@@ -1,6 +1,7 @@
 #include "engine/files/image_decode_queue.h"
 
 #include "engine/files/file_access.h"
+#include "platform/thread.h"
 
 #include <cstddef>
 #include <system_error>
@@ -11,9 +12,9 @@ constexpr size_t kSpareBytes = 96u << 20;
 }
 
 int ImageDecodeQueue::defaultWorkers() {
-    // The caller is one of the decoders: on one core it decodes alone.
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return cores > 1 ? cores - 1 : 0;
+    // The caller is one of the decoders: on one core (or bound to one) it
+    // decodes alone, as the loader always did.
+    return platform::usableCores() - 1;
 }
 
 ImageDecodeQueue::ImageDecodeQueue(ArchiveChain* archive, std::vector<std::string> paths,
@@ -50,9 +51,11 @@ ImageDecodeQueue::~ImageDecodeQueue() {
 }
 
 void ImageDecodeQueue::work() {
+    // Each worker reads the archive into one block of its own.
+    std::vector<unsigned char> scratch;
     size_t index = 0;
     while (claim(&index))
-        decode(index);
+        decode(index, &scratch);
 }
 
 bool ImageDecodeQueue::claim(size_t* index) {
@@ -73,7 +76,7 @@ bool ImageDecodeQueue::claim(size_t* index) {
     }
 }
 
-void ImageDecodeQueue::decode(size_t index) {
+void ImageDecodeQueue::decode(size_t index, std::vector<unsigned char>* scratch) {
     // The path does not change once the queue is made; the picture is
     // handed over under the lock, in the largest block given back.
     DecodedImage image;
@@ -89,7 +92,7 @@ void ImageDecodeQueue::decode(size_t index) {
             spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(largest));
         }
     }
-    readImagePixels(archive_, jobs_[index].path.c_str(), &image);
+    readImagePixels(archive_, jobs_[index].path.c_str(), &image, scratch);
     {
         std::lock_guard<std::mutex> hold(lock_);
         jobs_[index].image = std::move(image);
@@ -108,7 +111,7 @@ DecodedImage ImageDecodeQueue::take(size_t index) {
         // waiting for one.
         job.state = State::kDecoding;
         hold.unlock();
-        decode(index);
+        decode(index, &scratch_);
         hold.lock();
     }
     changed_.wait(hold, [&job] { return job.state != State::kDecoding; });

@@ -22,7 +22,7 @@ class ImageDecodeQueue {
 public:
     // Starts decoding the pictures at the paths (routed as loadImageFrom
     // routes them; the archive may be null). workers: threads beside the
-    // consumer; negative: one fewer than the machine's cores.
+    // consumer; negative: the default below.
     ImageDecodeQueue(ArchiveChain* archive, std::vector<std::string> paths, int workers = -1);
     // Stops the workers; pictures not taken are dropped.
     ~ImageDecodeQueue();
@@ -41,7 +41,8 @@ public:
     size_t size() const { return jobs_.size(); }
     size_t workerCount() const { return workers_.size(); }
 
-    // The decoding threads a queue makes when asked for the default.
+    // The decoding threads a queue makes when asked for the default: one
+    // fewer than the cores this process may use.
     static int defaultWorkers();
 
 private:
@@ -57,7 +58,7 @@ private:
     // to claim (all claimed, or stopping). Waits while the workers are far
     // enough ahead of the consumer.
     bool claim(size_t* index);
-    void decode(size_t index);
+    void decode(size_t index, std::vector<unsigned char>* scratch);
 
     ArchiveChain* archive_;
     std::vector<Job> jobs_;
@@ -68,6 +69,7 @@ private:
     size_t taken_ = 0;    // pictures the consumer has taken
     size_t ahead_ = 0;    // how far the workers may run ahead of the consumer
     std::vector<std::vector<unsigned char>> spares_;  // memory given back
+    std::vector<unsigned char> scratch_;              // the consumer's archive reads
     size_t spareBytes_ = 0;
     bool stopping_ = false;
 };

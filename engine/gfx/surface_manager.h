@@ -73,7 +73,7 @@ public:
 class SurfaceListLoader {
 public:
     // workers: decoding threads beside the caller; negative: one fewer than
-    // the machine's cores (the caller decodes too).
+    // the cores this process may use (the caller decodes too).
     explicit SurfaceListLoader(int workers = -1);
 
     // False when the file could not be read (nothing was loaded).
