@@ -24,7 +24,10 @@ mkdir -p "$work/runtime" "$work/settings" && chmod 700 "$work/runtime"
 export QUORVEL_RUNTIME_DIR="$work/runtime"
 export QUORVEL_SETTINGS_DIR="$work/settings"
 
-echo "start-up to the first frame that accepts input (${display:-headless}), ${runs} runs"
+# The machine may be shared: the load beside the figures tells how far to
+# trust them.
+echo "start-up to the first frame that accepts input (${display:-headless}), ${runs} runs," \
+  "$(nproc) cores for this process, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq 1 "$runs"); do
   (cd "$build/data" && exec "$build/bench/bench_startup" "$(date +%s%N)" $display) \
     >"$work/run$run.txt" 2>"$work/stderr$run.txt" || {
@@ -38,7 +41,7 @@ median_run="$(for run in $(seq 1 "$runs"); do
   echo "$(awk '/^first-frame/ { print $2 }' "$work/run$run.txt") $run"
 done | sort -n | awk '{ v[NR] = $2 } END { print v[int((NR + 1) / 2)] }')"
 file="$work/run$median_run.txt"
-echo "  median $(awk '/^first-frame/ { print $2 }' "$file") s (goal 1.0 s); where run $median_run spent it:"
+echo "  median $(awk '/^first-frame/ { print $2 }' "$file") s (goal 0.5 s), load now $(cut -d' ' -f1-3 /proc/loadavg); where run $median_run spent it:"
 awk '
   /^main/ { printf "    %-32s %6.3f s\n", "process start to main", $2; last = $2 }
   /^step/ { name = $3; for (i = 4; i <= NF; ++i) name = name " " $i

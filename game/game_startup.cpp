@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 
+#include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
 #include "engine/files/resource_archive.h"
 #include "engine/files/xml_reader.h"
@@ -53,6 +54,8 @@ constexpr int kBarWidth = 150;
 constexpr int kBarRows = 10;
 // The loading period's advertisement query writes its path here.
 constexpr int kLoadingAdPathSize = 256;
+// Load failures shown one by one; the rest are counted in one more box.
+constexpr int kShownLoadErrors = 5;
 
 void fillBox(SDL_Surface* target, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
     SDL_Rect box;
@@ -68,6 +71,7 @@ void parseConfig(XMLHandler* handler, const char* fileName) {
 }
 
 const char kArchiveName[] = "Quorvel.bin";
+const char kSurfaceList[] = "config/surfaces.xml";
 
 // Why the archive the chain opened cannot serve the game; empty when it can.
 std::string archiveFailure(const ArchiveChain* chain) {
@@ -108,8 +112,12 @@ void drawProgressBar(SDL_Surface* target, float fraction) {
 void loaderThread() {
     App* app = App::instance();
     app->loadSurfaces();
-    app->drawProgress(0.1f);
-    app->loadAll();
+    // Without its pictures the game cannot show a screen: loading stops and
+    // start-up ends with the reason.
+    if (app->startFailure.empty()) {
+        app->drawProgress(0.1f);
+        app->loadAll();
+    }
     loadingInProgress = false;
 }
 
@@ -153,6 +161,10 @@ void Game::startUp() {
     if (adsLibrary()->queryAdEx(0, &adId, adPath, sizeof adPath) > 0)
         currentAdId = adId;
 
+    // A damaged archive fails every picture and sound, and every sprite made
+    // of them: the boxes are held back and only the first few shown.
+    HeldErrorBoxes loadErrors;
+
     // From here until the loader ends, only the loader thread calls SDL; this
     // thread keeps the game window's messages moving (a click on the loading
     // screen is not queued: input is still off).
@@ -171,6 +183,10 @@ void Game::startUp() {
         loaded.waitFor(10);
     }
     loader.join();
+    // The one line that names what is missing says it all.
+    if (!startFailure.empty())
+        return;
+    loadErrors.showFirst(kShownLoadErrors);
 
     SDL_ShowCursor(SDL_DISABLE);
     currentAdId = -1;
@@ -215,8 +231,24 @@ void Game::drawProgress(float fraction) {
 void Game::loadSurfaces() {
     switchState(kStartupState);
     freeCursors();
-    SurfaceXMLHandler surfaces;
-    parseConfig(&surfaces, "config/surfaces.xml");
+    // The fonts and every picture the screens are made of: the game cannot
+    // run without any of them.
+    SurfaceListLoader surfaces;
+    if (!surfaces.load(kSurfaceList)) {
+        startFailure = std::string("Quorvel cannot read its list of pictures \"") + kSurfaceList +
+                       "\" in \"" + platform::oneLine(platform::currentFolder()) + "\"";
+        return;
+    }
+    if (!surfaces.failedFiles().empty()) {
+        startFailure = "Quorvel cannot load its picture \"" +
+                       platform::oneLine(surfaces.failedFiles().front()) +
+                       "\": its resource archive \"" + kArchiveName +
+                       "\" or the data folder is damaged or incomplete";
+        if (surfaces.failedFiles().size() > 1)
+            startFailure +=
+                " (" + std::to_string(surfaces.failedFiles().size() - 1) + " more are missing)";
+        return;
+    }
     ScreenFader::instance();
     // The pointer position is the sprite's top-left corner.
     for (int i = 0; i < kCursorCount; ++i)

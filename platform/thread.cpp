@@ -1,5 +1,7 @@
 #include "platform/thread.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <system_error>
@@ -42,6 +44,17 @@ ThreadId currentThreadId() {
     if (thisThreadId == 0)
         thisThreadId = allocateThreadId();
     return thisThreadId;
+}
+
+int usableCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    int cores = 0;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = CPU_COUNT(&allowed);
+    if (cores <= 0)
+        cores = static_cast<int>(std::thread::hardware_concurrency());
+    return cores > 1 ? cores : 1;
 }
 
 Thread::Thread() : state_(std::make_shared<State>()) {}

@@ -17,6 +17,10 @@ using ThreadId = uint32_t;
 // The calling thread's id (given on first use to threads not made by Thread).
 ThreadId currentThreadId();
 
+// The cores this process may run on (a process bound to some cores counts
+// only those); at least 1.
+int usableCores();
+
 class Thread {
 public:
     Thread();

@@ -22,3 +22,21 @@ void showErrorString(const String& text);
 // Shows the text of the last system error, or "Unable to format error
 // message" when there is none to show.
 void showLastSystemError();
+
+// Holds back the error boxes shown while it lives, from any thread: a long
+// run of failures (a damaged archive fails every picture) becomes a few
+// boxes and one count instead of thousands. One at a time.
+class HeldErrorBoxes {
+public:
+    HeldErrorBoxes();
+    // What was not shown is dropped.
+    ~HeldErrorBoxes();
+    HeldErrorBoxes(const HeldErrorBoxes&) = delete;
+    HeldErrorBoxes& operator=(const HeldErrorBoxes&) = delete;
+
+    // Stops holding: shows the first `shown` held boxes, then, when there
+    // were more, one box saying how many more failures there were.
+    void showFirst(int shown);
+    // Every box shown while this held them.
+    int count() const;
+};

@@ -45,40 +45,54 @@ SDL_Surface* loadImage(const char* path) {
 }
 
 SDL_Surface* loadImageFrom(ArchiveChain* archive, const char* path) {
+    DecodedImage image;
+    readImagePixels(archive, path, &image);
+    return image.toSurface();
+}
+
+void readImagePixels(ArchiveChain* archive, const char* path, DecodedImage* image,
+                     std::vector<unsigned char>* scratch) {
+    image->reset();
     if (!path)
-        return nullptr;
+        return;
     const char* entryName = archiveEntryName(path);
-    if (archive && entryName) {
+    if (archive && entryName && scratch) {
+        if (archive->readInto(entryName, scratch)) {
+            decodeImagePixels(scratch->data(), scratch->size(), image);
+            return;
+        }
+    } else if (archive && entryName) {
         if (ArchiveEntry* copy = archive->openCopy(entryName)) {
-            SDL_Surface* surface = decodeImage(copy->data(), copy->size());
+            decodeImagePixels(copy->data(), copy->size(), image);
             copy->release();
-            return surface;
+            return;
         }
     }
     // Not an archive path, or the archive lacks it: the disk, by the whole path.
     std::string bytes;
-    if (!readWholeFile(path, &bytes))
-        return nullptr;
-    return decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (readWholeFile(path, &bytes))
+        decodeImagePixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                          image);
 }
 
 SDL_Surface* decodeImage(const unsigned char* data, size_t size) {
+    DecodedImage image;
+    decodeImagePixels(data, size, &image);
+    return image.toSurface();
+}
+
+void decodeImagePixels(const unsigned char* data, size_t size, DecodedImage* image) {
+    image->reset();
     if (!data || size < 7)
-        return nullptr;
+        return;
     if (std::memcmp(data, "GIF89a", 6) == 0 || std::memcmp(data, "GIF87a", 6) == 0)
-        return nullptr;
-    SDL_Surface* surface = nullptr;
-    int width = 0;
-    int height = 0;
-    if (isPNG(data)) {
-        bool hasAlpha = false;
-        loadPNG(data, size, &surface, &width, &height, &hasAlpha);
-    } else {
-        // A JPEG that fails after its surface was made still gives the rows
-        // decoded so far.
-        loadJPEG(data, size, &surface, &width, &height);
-    }
-    return surface;
+        return;
+    // A JPEG that fails after its rows were made still gives the rows
+    // decoded so far; a PNG that fails gives nothing.
+    if (isPNG(data))
+        decodePNG(data, size, image);
+    else
+        decodeJPEG(data, size, image);
 }
 
 BufferedReader::BufferedReader(const String& fileName) {

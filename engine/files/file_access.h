@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <fstream>
 #include <string>
+#include <vector>
 
+struct DecodedImage;
 struct SDL_Surface;
 class ArchiveChain;
 class String;
@@ -33,6 +35,15 @@ SDL_Surface* loadImageFrom(ArchiveChain* archive, const char* path);
 // PNG or JPEG bytes to a software surface; null for fewer than 7 bytes, a
 // GIF, or data neither decoder reads.
 SDL_Surface* decodeImage(const unsigned char* data, size_t size);
+
+// The same two without SDL, safe on any thread: the pixels loadImageFrom or
+// decodeImage would give, or an empty image where they give null. The
+// loader's request is not noted here.
+// A scratch block, when given, receives an archive entry's bytes and is kept
+// for the next picture.
+void readImagePixels(ArchiveChain* archive, const char* path, DecodedImage* image,
+                     std::vector<unsigned char>* scratch = nullptr);
+void decodeImagePixels(const unsigned char* data, size_t size, DecodedImage* image);
 
 // Reads a file one byte at a time through a 1024-byte buffer. A file that
 // cannot be opened shows the system's error text and "Failed to to open

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -36,6 +37,14 @@ SDL_Surface* makeSurface(int width, int height, bool withAlpha) {
         return nullptr;
     return SDL_CreateRGBSurface(0, width, height, withAlpha ? 32 : 24, kRedMask, kGreenMask,
                                 kBlueMask, withAlpha ? kAlphaMask : 0);
+}
+
+// Hands a decoded picture over as a surface, as the surface decoders promise.
+bool intoSurface(const DecodedImage& image, SDL_Surface** surface) {
+    if (image.empty())
+        return false;
+    *surface = image.toSurface();
+    return *surface != nullptr;
 }
 
 // ---- PNG ----
@@ -71,12 +80,62 @@ void pngWarningQuietly(png_structp, png_const_charp) {}
 
 }  // namespace
 
+void DecodedImage::reset() {
+    width = 0;
+    height = 0;
+    hasAlpha = false;
+    pitch = 0;
+    pixels.clear();
+}
+
+bool DecodedImage::allocate(int w, int h, bool withAlpha) {
+    reset();
+    if (!isAcceptedSize(w, h))
+        return false;
+    const int bytes = withAlpha ? 4 : 3;
+    width = w;
+    height = h;
+    hasAlpha = withAlpha;
+    // SDL's own row length: whole pixels, rounded up to four bytes.
+    pitch = (w * bytes + 3) & ~3;
+    // A block kept from an earlier picture is used again when it is large
+    // enough: its memory is in place already.
+    try {
+        pixels.assign(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0);
+    } catch (const std::bad_alloc&) {
+        // Out of memory, as SDL would say with a null surface.
+        reset();
+        return false;
+    }
+    return true;
+}
+
+SDL_Surface* DecodedImage::toSurface() const {
+    if (empty())
+        return nullptr;
+    SDL_Surface* surface = makeSurface(width, height, hasAlpha);
+    if (!surface)
+        return nullptr;
+    const size_t rowBytes = static_cast<size_t>(width) * (hasAlpha ? 4 : 3);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch,
+                    pixels.data() + static_cast<size_t>(y) * pitch, rowBytes);
+    return surface;
+}
+
+SDL_Surface* DecodedImage::view() {
+    if (empty())
+        return nullptr;
+    return SDL_CreateRGBSurfaceFrom(pixels.data(), width, height, hasAlpha ? 32 : 24, pitch,
+                                    kRedMask, kGreenMask, kBlueMask, hasAlpha ? kAlphaMask : 0);
+}
+
 bool isPNG(const unsigned char* data) {
     return data && png_sig_cmp(const_cast<png_bytep>(data), 0, 4) == 0;
 }
 
-bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width, int* height,
-             bool* hasAlpha) {
+bool decodePNG(const unsigned char* data, size_t size, DecodedImage* image) {
+    image->reset();
     // libpng makes every row before it reads the first: refuse a picture
     // too large before that. The header chunk comes first in every PNG.
     if (data && size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 &&
@@ -92,11 +151,9 @@ bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int*
         return false;
     }
     PngBlock block{data, data ? size : 0, 0};
-    SDL_Surface* volatile made = nullptr;
     if (setjmp(png_jmpbuf(png))) {
-        if (made)
-            SDL_FreeSurface(made);
         png_destroy_read_struct(&png, &info, nullptr);
+        image->reset();
         return false;
     }
     png_set_read_fn(png, &block, readFromBlock);
@@ -106,60 +163,68 @@ bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int*
     // buffer by the length the file claims: skip them unread.
     static const png_byte kTextChunks[] = "tEXt\0zTXt\0iTXt";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kTextChunks, 3);
-    png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_BGR,
-                 nullptr);
+    png_read_info(png, info);
+    // Eight bits a channel, palettes and small grays expanded, blue first.
+    png_set_strip_16(png);
+    png_set_expand(png);
+    png_set_bgr(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
 
-    int w = static_cast<int>(png_get_image_width(png, info));
-    int h = static_cast<int>(png_get_image_height(png, info));
-    int channels = png_get_channels(png, info);
-    if (channels < 1 || channels > 4 || png_get_bit_depth(png, info) != 8) {
+    const int w = static_cast<int>(png_get_image_width(png, info));
+    const int h = static_cast<int>(png_get_image_height(png, info));
+    const int channels = png_get_channels(png, info);
+    if (channels < 1 || channels > 4 || png_get_bit_depth(png, info) != 8 ||
+        !image->allocate(w, h, channels == 4)) {
         png_destroy_read_struct(&png, &info, nullptr);
+        image->reset();
         return false;
     }
-    made = makeSurface(w, h, channels == 4);
-    if (!made) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    *width = w;
-    *height = h;
-    *hasAlpha = channels == 4;
-    png_bytepp rows = png_get_rows(png, info);
-    SDL_Surface* out = made;
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* in = rows[y];
-        unsigned char* row = static_cast<unsigned char*>(out->pixels) + y * out->pitch;
-        if (channels == 4 || channels == 3) {
-            std::memcpy(row, in, static_cast<size_t>(w) * channels);
-            continue;
-        }
-        for (int x = 0; x < w; ++x) {
-            unsigned char gray = in[x * channels];
-            row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = gray;
-        }
-    }
+    // The rows go straight into the picture (a gray row is shorter than the
+    // colour row it becomes), every pass of an interlaced one on the last.
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < h; ++y)
+            png_read_row(png, image->pixels.data() + static_cast<size_t>(y) * image->pitch,
+                         nullptr);
+    png_read_end(png, info);
     png_destroy_read_struct(&png, &info, nullptr);
-    *surface = out;
+    if (channels < 3) {
+        // Gray, with or without its alpha: the gray repeated, from the
+        // row's end so that no byte is overwritten before it is read.
+        for (int y = 0; y < h; ++y) {
+            unsigned char* row = image->pixels.data() + static_cast<size_t>(y) * image->pitch;
+            for (int x = w - 1; x >= 0; --x) {
+                const unsigned char gray = row[x * channels];
+                row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = gray;
+            }
+        }
+    }
     return true;
 }
 
-bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width,
-              int* height) {
-    // Rows go into a 24-bit surface made when decoding starts.
-    class IntoSurface final : public platform::JpegRows {
+bool loadPNG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width, int* height,
+             bool* hasAlpha) {
+    DecodedImage image;
+    if (!decodePNG(data, size, &image) || !intoSurface(image, surface))
+        return false;
+    *width = image.width;
+    *height = image.height;
+    *hasAlpha = image.hasAlpha;
+    return true;
+}
+
+bool decodeJPEG(const unsigned char* data, size_t size, DecodedImage* image) {
+    image->reset();
+    // Rows go into a 24-bit picture made when decoding starts.
+    class IntoImage final : public platform::JpegRows {
     public:
-        IntoSurface(SDL_Surface** surface, int* width, int* height)
-            : surface_(surface), width_(width), height_(height) {}
+        explicit IntoImage(DecodedImage* image) : image_(image) {}
         bool begin(int width, int height) override {
-            *width_ = width;
-            *height_ = height;
-            *surface_ = makeSurface(width, height, false);
-            return *surface_ != nullptr;
+            return image_->allocate(width, height, false);
         }
         void row(int y, const unsigned char* rgb) override {
-            unsigned char* to =
-                static_cast<unsigned char*>((*surface_)->pixels) + y * (*surface_)->pitch;
-            for (int x = 0; x < *width_; ++x) {
+            unsigned char* to = image_->pixels.data() + static_cast<size_t>(y) * image_->pitch;
+            for (int x = 0; x < image_->width; ++x) {
                 to[x * 3] = rgb[x * 3 + 2];
                 to[x * 3 + 1] = rgb[x * 3 + 1];
                 to[x * 3 + 2] = rgb[x * 3];
@@ -167,11 +232,21 @@ bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int
         }
 
     private:
-        SDL_Surface** surface_;
-        int* width_;
-        int* height_;
-    } rows(surface, width, height);
+        DecodedImage* image_;
+    } rows(image);
     return platform::decodeJpeg(data, size, kLargestSide, kLargestPixelCount, rows);
+}
+
+bool loadJPEG(const unsigned char* data, size_t size, SDL_Surface** surface, int* width,
+              int* height) {
+    DecodedImage image;
+    const bool whole = decodeJPEG(data, size, &image);
+    if (image.empty())
+        return false;
+    *width = image.width;
+    *height = image.height;
+    // The rows decoded so far, even when the data ended early.
+    return intoSurface(image, surface) && whole;
 }
 
 namespace {

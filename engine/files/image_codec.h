@@ -5,11 +5,42 @@
 // before anything is made for it.
 
 #include <cstddef>
+#include <vector>
 
 struct SDL_Surface;
 
+// A decoded picture in plain memory, made without SDL so that any thread may
+// decode: rows of width pixels, each row pitch bytes long (padded as SDL pads
+// a surface's rows), pixels blue, green, red and, with alpha, a fourth byte.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+    int pitch = 0;
+    std::vector<unsigned char> pixels;
+
+    bool empty() const { return pixels.empty(); }
+    // No picture; the pixels' memory is kept for the next one.
+    void reset();
+    // Sizes the rows (all zero) for a picture; false, leaving it empty, for
+    // a size that is refused.
+    bool allocate(int w, int h, bool withAlpha);
+    // A new surface with these pixels (null when empty or out of memory).
+    // SDL calls: only on the thread that may call SDL.
+    SDL_Surface* toSurface() const;
+    // A surface over these very pixels, without a copy, for a conversion
+    // that makes its own; valid while the image lives and is not resized.
+    SDL_Surface* view();
+};
+
 // The block starts with the PNG signature (its first four bytes).
 bool isPNG(const unsigned char* data);
+
+// The same decoders into memory, safe on any thread; the rules are those of
+// loadPNG and loadJPEG below (a JPEG that ends early keeps its rows: the
+// image is then not empty although the decoder said false).
+bool decodePNG(const unsigned char* data, size_t size, DecodedImage* image);
+bool decodeJPEG(const unsigned char* data, size_t size, DecodedImage* image);
 
 // Decodes a PNG block: a 32-bit surface (bytes blue, green, red, alpha) when
 // the image has an alpha channel after expansion, else a 24-bit one (blue,

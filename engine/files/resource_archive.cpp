@@ -172,6 +172,27 @@ ArchiveEntry* ResourceArchive::openCopy(const char* name) {
     return copy;
 }
 
+bool ResourceArchive::readInto(const char* name, std::vector<unsigned char>* out) {
+    out->clear();
+    ArchiveEntry* entry = find(name);
+    if (!entry)
+        return false;
+    try {
+        out->resize(entry->size_);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::lock_guard<std::mutex> hold(readLock_);
+    file_.clear();
+    file_.seekg(static_cast<std::streamoff>(entry->offset_), std::ios::beg);
+    if (!file_.read(reinterpret_cast<char*>(out->data()), entry->size_)) {
+        file_.clear();
+        out->clear();
+        return false;
+    }
+    return true;
+}
+
 ArchiveChain::ArchiveChain(const char* fileName)
     : archive_(new ResourceArchive(platform::searchPath(fileName).c_str())) {}
 
@@ -198,6 +219,14 @@ ArchiveEntry* ArchiveChain::openCopy(const char* name) {
         }
     }
     return nullptr;
+}
+
+bool ArchiveChain::readInto(const char* name, std::vector<unsigned char>* out) {
+    for (ArchiveChain* node = this; node; node = node->next_.get()) {
+        if (node->archive_ && node->archive_->readInto(name, out))
+            return true;
+    }
+    return false;
 }
 
 ArchiveChain* gameArchive() {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/core/host_slot.h"
 
@@ -53,6 +54,9 @@ public:
     // A new entry with its own freshly read block; the caller gives it back
     // with ArchiveEntry::release. Null when missing or unreadable.
     ArchiveEntry* openCopy(const char* name);
+    // The entry's bytes into out (its memory used again when large enough);
+    // false, out empty, when missing or unreadable.
+    bool readInto(const char* name, std::vector<unsigned char>* out);
 
     bool isOpen() const { return directory_ != nullptr && file_.is_open(); }
     int entryCount() const;
@@ -84,6 +88,7 @@ public:
 
     unsigned char* readFile(const char* name, uint32_t* size = nullptr);
     ArchiveEntry* openCopy(const char* name);
+    bool readInto(const char* name, std::vector<unsigned char>* out);
 
     ResourceArchive* archive() const { return archive_.get(); }
     ArchiveChain* next() const { return next_.get(); }

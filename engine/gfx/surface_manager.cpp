@@ -1,12 +1,18 @@
 #include "engine/gfx/surface_manager.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/vec2.h"
 #include "engine/files/attributes.h"
 #include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
+#include "engine/files/image_codec.h"
+#include "engine/files/image_decode_queue.h"
 #include "engine/files/load_requests.h"
+#include "engine/files/resource_archive.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
@@ -23,80 +29,126 @@ void showFailure(const char* prefix, const char* what) {
     showErrorString(text);
 }
 
-typedef SDL_Surface* (*Converter)(SDL_Surface*);
-
-SDL_Surface* loadConverted(SurfaceMap& table, const char* name, const char* path, Converter convert,
-                           const char* failure) {
-    SDL_Surface* converted = nullptr;
-    if (SurfacePtr decoded{loadImage(path)})
-        converted = convert(decoded.get());
-    if (!converted)
-        showFailure(failure, path);
-    // A failed load leaves the name without an image (an older one is freed).
-    table.set(name, converted);
-    return converted;
-}
-
-// The steps shared by "surface" and "alphaSurface": load, then the
-// preparations in their fixed order, each on the image the step before left.
-struct SurfaceTable {
-    SDL_Surface* (SurfaceManager::*load)(const char*, const char*);
-    void (SurfaceManager::*add)(const char*, SDL_Surface*);
-    bool keyed;
+// What one "surface" or "alphaSurface" element asks for: the picture, and
+// the load-time preparations applied in their fixed order.
+struct SurfaceElement {
+    bool withAlpha = false;
+    std::string name;
+    std::string path;
+    bool hasStretch = false;
+    std::string stretch;
+    bool hasColorKey = false;
+    std::string colorKey;
+    bool grayscale = false;
+    bool hasColorScale = false;
+    std::string colorScale;
 };
 
-void readSurfaceElement(StringMap& attributes, const SurfaceTable& table) {
-    SurfaceManager* m = SurfaceManager::instance();
+void keepText(const StringMap& attributes, const char* name, bool* has, std::string* text) {
+    const char* value = attributeText(attributes, name);
+    *has = value != nullptr;
+    if (value)
+        *text = value;
+}
+
+// False for an element that names no image or no file (it is skipped).
+bool readElement(const String& tag, const StringMap& attributes, SurfaceElement* element) {
+    if (tag.equals("surface"))
+        element->withAlpha = false;
+    else if (tag.equals("alphaSurface"))
+        element->withAlpha = true;
+    else
+        return false;
     const char* name = attributeText(attributes, "logicalName");
     const char* path = attributeText(attributes, "fileName");
     if (!name || !path)
-        return;
-    SDL_Surface* image = (m->*table.load)(name, path);
-    if (!image)
-        return;
+        return false;
+    element->name = name;
+    element->path = path;
+    keepText(attributes, "stretch", &element->hasStretch, &element->stretch);
+    // Only the opaque images have a colour key.
+    if (!element->withAlpha)
+        keepText(attributes, "colorKey", &element->hasColorKey, &element->colorKey);
+    element->grayscale = attributeUnlessFalse(attributes, "grayscale", false);
+    keepText(attributes, "colorScale", &element->hasColorScale, &element->colorScale);
+    return true;
+}
 
-    if (const char* stretch = attributeText(attributes, "stretch")) {
+// Stores the element's decoded picture (converted to the display format)
+// and applies the preparations, each on the image the step before left.
+// False when there is no image to store (the failure is shown).
+bool storeElement(const SurfaceElement& element, DecodedImage& decoded) {
+    SurfaceManager* m = SurfaceManager::instance();
+    const char* name = element.name.c_str();
+    SDL_Surface* image = m->storeDecoded(name, element.path.c_str(), decoded, element.withAlpha);
+    if (!image)
+        return false;
+    auto replace = [m, name, &element](SDL_Surface* made) {
+        if (element.withAlpha)
+            m->addAlphaSurface(name, made);
+        else
+            m->addSurface(name, made);
+    };
+
+    if (element.hasStretch) {
         float fx = 1.0f, fy = 1.0f;
-        std::sscanf(stretch, "%f,%f", &fx, &fy);
+        std::sscanf(element.stretch.c_str(), "%f,%f", &fx, &fy);
         if (fx != 1.0f || fy != 1.0f) {
             // A stretch to nothing keeps the image as it was.
             if (SDL_Surface* scaled = scaleSurface(image, fx, fy)) {
-                (m->*table.add)(name, scaled);
+                replace(scaled);
                 image = scaled;
             }
         }
     }
 
     Uint32 key = 0;
-    if (table.keyed) {
-        if (const char* colorKey = attributeText(attributes, "colorKey")) {
-            int r = 255, g = 0, b = 255;
-            bool set = true;
-            if (textEquals(colorKey, "false"))
-                set = false;
-            else if (!textEquals(colorKey, "true"))
-                set = std::sscanf(colorKey, "%d,%d,%d", &r, &g, &b) == 3;
-            if (set) {
-                key = SDL_MapRGB(image->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
-                                 static_cast<Uint8>(b));
-                SDL_SetColorKey(image, SDL_SRCCOLORKEY, key);
-            }
+    if (element.hasColorKey) {
+        const char* colorKey = element.colorKey.c_str();
+        int r = 255, g = 0, b = 255;
+        bool set = true;
+        if (textEquals(colorKey, "false"))
+            set = false;
+        else if (!textEquals(colorKey, "true"))
+            set = std::sscanf(colorKey, "%d,%d,%d", &r, &g, &b) == 3;
+        if (set) {
+            key = SDL_MapRGB(image->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
+                             static_cast<Uint8>(b));
+            SDL_SetColorKey(image, SDL_SRCCOLORKEY, key);
         }
     }
 
-    if (attributeUnlessFalse(attributes, "grayscale", false)) {
+    if (element.grayscale) {
         if (SDL_Surface* greyed = grayscaleSurface(image, key)) {
-            (m->*table.add)(name, greyed);
+            replace(greyed);
             image = greyed;
         }
     }
 
-    if (const char* scale = attributeText(attributes, "colorScale")) {
+    if (element.hasColorScale) {
         float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
-        std::sscanf(scale, "%f,%f,%f,%f", &r, &g, &b, &a);
+        std::sscanf(element.colorScale.c_str(), "%f,%f,%f,%f", &r, &g, &b, &a);
         tintSurface(image, r, g, b, a, key);
     }
+    return true;
 }
+
+// Reads the file's elements in order into the list; false when the file
+// could not be read at all.
+class ElementCollector : public XMLHandler {
+public:
+    explicit ElementCollector(std::vector<SurfaceElement>* elements) : elements_(elements) {}
+    void startDocument() override { opened = true; }
+    void startElement(const String& name, StringMap& attributes) override {
+        SurfaceElement element;
+        if (readElement(name, attributes, &element))
+            elements_->push_back(std::move(element));
+    }
+    bool opened = false;
+
+private:
+    std::vector<SurfaceElement>* elements_;
+};
 
 }  // namespace
 
@@ -119,12 +171,32 @@ void SurfaceManager::destroyInstance() {
 }
 
 SDL_Surface* SurfaceManager::loadSurface(const char* name, const char* path) {
-    return loadConverted(surfaces_, name, path, SDL_DisplayFormat, "Failed to load surface: ");
+    return loadDecoded(name, path, false);
 }
 
 SDL_Surface* SurfaceManager::loadAlphaSurface(const char* name, const char* path) {
-    return loadConverted(alphaSurfaces_, name, path, SDL_DisplayFormatAlpha,
-                         "Failed to load alphaSurface: ");
+    return loadDecoded(name, path, true);
+}
+
+SDL_Surface* SurfaceManager::loadDecoded(const char* name, const char* path, bool withAlpha) {
+    noteLoadRequest(LoadRequests::kImageFile, path);
+    DecodedImage decoded;
+    readImagePixels(gameArchive(), path, &decoded);
+    return storeDecoded(name, path, decoded, withAlpha);
+}
+
+SDL_Surface* SurfaceManager::storeDecoded(const char* name, const char* path, DecodedImage& decoded,
+                                          bool withAlpha) {
+    SDL_Surface* converted = nullptr;
+    // The conversion makes its own copy: the decoded pixels are only viewed.
+    if (SurfacePtr view{decoded.view()})
+        converted = withAlpha ? SDL_DisplayFormatAlpha(view.get()) : SDL_DisplayFormat(view.get());
+    if (!converted)
+        showFailure(withAlpha ? "Failed to load alphaSurface: " : "Failed to load surface: ",
+                    path ? path : "");
+    // A failed load leaves the name without an image (an older one is freed).
+    (withAlpha ? alphaSurfaces_ : surfaces_).set(name, converted);
+    return converted;
 }
 
 SDL_Surface* SurfaceManager::getSurface(const char* name) const {
@@ -153,14 +225,42 @@ void SurfaceManager::clear() {
 // ---- SurfaceXMLHandler
 
 void SurfaceXMLHandler::startElement(const String& name, StringMap& attributes) {
-    static const SurfaceTable kOpaque = {&SurfaceManager::loadSurface, &SurfaceManager::addSurface,
-                                         true};
-    static const SurfaceTable kWithAlpha = {&SurfaceManager::loadAlphaSurface,
-                                            &SurfaceManager::addAlphaSurface, false};
-    if (name.equals("surface"))
-        readSurfaceElement(attributes, kOpaque);
-    else if (name.equals("alphaSurface"))
-        readSurfaceElement(attributes, kWithAlpha);
+    SurfaceElement element;
+    if (!readElement(name, attributes, &element))
+        return;
+    noteLoadRequest(LoadRequests::kImageFile, element.path.c_str());
+    DecodedImage decoded;
+    readImagePixels(gameArchive(), element.path.c_str(), &decoded);
+    storeElement(element, decoded);
+}
+
+// ---- SurfaceListLoader
+
+SurfaceListLoader::SurfaceListLoader(int workers) : workers_(workers) {}
+
+bool SurfaceListLoader::load(const char* fileName) {
+    failedFiles_.clear();
+    std::vector<SurfaceElement> elements;
+    ElementCollector collector(&elements);
+    parseXMLFile(&collector, String(fileName));
+    if (!collector.opened)
+        return false;
+    std::vector<std::string> paths;
+    paths.reserve(elements.size());
+    for (const SurfaceElement& element : elements) {
+        noteLoadRequest(LoadRequests::kImageFile, element.path.c_str());
+        paths.push_back(element.path);
+    }
+    // The pictures are decoded ahead on the workers; each is converted and
+    // stored here, in the file's order, as soon as it is ready.
+    ImageDecodeQueue queue(gameArchive(), std::move(paths), workers_);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        DecodedImage decoded = queue.take(i);
+        if (!storeElement(elements[i], decoded))
+            failedFiles_.push_back(elements[i].path);
+        queue.recycle(std::move(decoded));
+    }
+    return true;
 }
 
 // ---- CompositeSurfaceXMLHandler

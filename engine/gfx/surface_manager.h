@@ -6,8 +6,13 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/string_map.h"
 #include "engine/files/xml_reader.h"
+
+struct DecodedImage;
 
 // A table of surfaces that frees a surface when it is replaced or cleared.
 class SurfaceMap : public StringMap {
@@ -28,6 +33,12 @@ public:
     SDL_Surface* loadSurface(const char* name, const char* path);
     SDL_Surface* loadAlphaSurface(const char* name, const char* path);
 
+    // The same with a picture decoded already (loadSurface's path is the
+    // one named in the failure box). SDL calls: on the thread that may call
+    // SDL.
+    SDL_Surface* storeDecoded(const char* name, const char* path, DecodedImage& decoded,
+                              bool withAlpha);
+
     SDL_Surface* getSurface(const char* name) const;
     SDL_Surface* getAlphaSurface(const char* name) const;
 
@@ -40,16 +51,39 @@ public:
 private:
     SurfaceManager() = default;
     ~SurfaceManager() = default;
+    SDL_Surface* loadDecoded(const char* name, const char* path, bool withAlpha);
 
     SurfaceMap surfaces_;
     SurfaceMap alphaSurfaces_;
 };
 
 // Reads "config/surfaces.xml": "surface" and "alphaSurface" elements with
-// their load-time preparations (stretch, colour key, grey, tint).
+// their load-time preparations (stretch, colour key, grey, tint), each
+// loaded as the reader meets it.
 class SurfaceXMLHandler : public XMLHandler {
 public:
     void startElement(const String& name, StringMap& attributes) override;
+};
+
+// The same image list, loaded faster: the file is read whole first, its
+// pictures are decoded on worker threads beside the caller, and the images
+// are converted, prepared and stored in the file's order on the calling
+// thread, the one that may call SDL. The images, the failure boxes and
+// their order are those of SurfaceXMLHandler.
+class SurfaceListLoader {
+public:
+    // workers: decoding threads beside the caller; negative: one fewer than
+    // the cores this process may use (the caller decodes too).
+    explicit SurfaceListLoader(int workers = -1);
+
+    // False when the file could not be read (nothing was loaded).
+    bool load(const char* fileName);
+    // The files of the images that could not be loaded, in the file's order.
+    const std::vector<std::string>& failedFiles() const { return failedFiles_; }
+
+private:
+    int workers_;
+    std::vector<std::string> failedFiles_;
 };
 
 // Reads "config/compositeSurfaces.xml": each "compositeSurface" makes a blank

@@ -26,3 +26,6 @@ if(X11_FOUND AND TARGET quorvel AND TARGET game_window_tool)
     RESOURCE_LOCK quorvel_x_display
     TIMEOUT 1200)
 endif()
+
+# Archives of the game's shape with other contents are written by the packer.
+target_link_libraries(test_game_startup PRIVATE quorvel_packlib)

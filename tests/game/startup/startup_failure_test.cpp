@@ -2,90 +2,22 @@
 // one line on stderr and end with a non-zero status, without drawing in the
 // terminal, without error boxes and without touching the saved settings.
 
-#include "tests/support/scratch_folder.h"
+#include "archive_packer.h"
+#include "tests/game/startup/run_program.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Outcome {
-    int status = -1;  // exit status; -1 when it did not end by itself in time
-    std::string out;
-    std::string err;
-};
-
-// Runs program in folder with the environment changed by assignments
-// ("NAME=value" sets, "NAME" alone unsets); gives what it wrote and its end.
-Outcome runProgram(const std::string& program, const std::string& folder,
-                   const std::vector<std::string>& assignments) {
-    Outcome outcome;
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
-        return outcome;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        for (const std::string& a : assignments) {
-            const size_t equals = a.find('=');
-            if (equals == std::string::npos)
-                unsetenv(a.c_str());
-            else
-                setenv(a.substr(0, equals).c_str(), a.c_str() + equals + 1, 1);
-        }
-        if (chdir(folder.c_str()) == 0)
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    pollfd ends[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* texts[2] = {&outcome.out, &outcome.err};
-    int open = 2;
-    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (poll(ends, 2, 200) <= 0)
-            continue;
-        for (int i = 0; i < 2; ++i) {
-            if (ends[i].fd < 0 || !(ends[i].revents & (POLLIN | POLLHUP)))
-                continue;
-            char buffer[4096];
-            const ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                texts[i]->append(buffer, static_cast<size_t>(got));
-            } else {
-                close(ends[i].fd);
-                ends[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (pollfd& end : ends)
-        if (end.fd >= 0)
-            close(end.fd);
-    int status = 0;
-    if (open > 0)
-        kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    if (open == 0 && WIFEXITED(status))
-        outcome.status = WEXITSTATUS(status);
-    return outcome;
-}
+using startuptest::Outcome;
+using startuptest::runProgram;
 
 // Where the program is started and what data it finds.
 enum class Data {
@@ -95,33 +27,52 @@ enum class Data {
     kArchiveEmpty,     // ... with an empty one
     kArchiveHalf,      // ... with the first half of it
     kArchiveHeadOnly,  // ... with its first 64 bytes
+    kArchiveZeroed,    // ... with its directory whole and every stored byte zero
+    kArchiveOfOthers,  // ... with one entry "a.txt" and none of the game's
 };
 
-// A copy of the build's data folder (links to its files) in the folder, with
-// the archive as the case wants it; gives the copy's path.
-std::string dataCopy(const testsupport::ScratchFolder& scratch, Data data) {
-    namespace fs = std::filesystem;
-    const fs::path source = fs::path(QUORVEL_BINARY_DIR) / "data";
-    const fs::path copy = scratch.file("data-copy");
-    fs::create_directories(copy);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
-        const fs::path relative = fs::relative(entry.path(), source);
-        if (entry.is_directory())
-            fs::create_directories(copy / relative);
-        else if (relative != "Quorvel.bin")
-            fs::create_symlink(entry.path(), copy / relative);
+uint32_t wordAt(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+// The archive's directory as it is, every entry's bytes zeroed.
+std::string zeroedData(std::string bytes) {
+    const int32_t count = static_cast<int32_t>(wordAt(bytes, 8));
+    size_t at = 12;
+    for (int32_t i = 0; i < count; ++i) {
+        at += 1 + static_cast<unsigned char>(bytes[at]);
+        const uint32_t offset = wordAt(bytes, at);
+        const uint32_t size = wordAt(bytes, at + 4);
+        at += 8;
+        bytes.replace(offset, size, size, '\0');
     }
-    const fs::path archive = source / "Quorvel.bin";
-    const uintmax_t size = fs::file_size(archive);
-    std::string bytes(size, '\0');
-    std::ifstream(archive, std::ios::binary).read(&bytes[0], static_cast<std::streamsize>(size));
-    if (data == Data::kArchiveEmpty)
-        scratch.write("data-copy/Quorvel.bin", "");
-    else if (data == Data::kArchiveHalf)
-        scratch.write("data-copy/Quorvel.bin", bytes.substr(0, size / 2));
+    return bytes;
+}
+
+std::string archiveOfOthers(const testsupport::ScratchFolder& scratch) {
+    std::string error;
+    const std::string path = scratch.file("others.bin");
+    EXPECT_TRUE(packer::writeArchive(path, {{"a.txt", "", "not the game's"}}, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A copy of the build's data folder with the archive as the case wants it.
+std::string dataCopy(const testsupport::ScratchFolder& scratch, Data data) {
+    const std::string bytes = startuptest::builtArchive();
+    std::string archive;
+    if (data == Data::kArchiveHalf)
+        archive = bytes.substr(0, bytes.size() / 2);
     else if (data == Data::kArchiveHeadOnly)
-        scratch.write("data-copy/Quorvel.bin", bytes.substr(0, 64));
-    return copy.string();
+        archive = bytes.substr(0, 64);
+    else if (data == Data::kArchiveZeroed)
+        archive = zeroedData(bytes);
+    else if (data == Data::kArchiveOfOthers)
+        archive = archiveOfOthers(scratch);
+    return startuptest::dataCopy(scratch, data == Data::kArchiveMissing ? nullptr : &archive);
 }
 
 TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {
@@ -174,6 +125,17 @@ TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {
          {"SDL_VIDEODRIVER=dummy"},
          Data::kArchiveHeadOnly,
          "Quorvel.bin\": it is empty, cut short or damaged"},
+        // An archive that opens but cannot give the pictures: the game would
+        // sit on its loading screen for good, reporting every picture and
+        // every sprite made of them.
+        {"the archive's data zeroed",
+         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+         Data::kArchiveZeroed,
+         "cannot load its picture \"res\\fonts\\font.png\""},
+        {"an archive of other entries",
+         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+         Data::kArchiveOfOthers,
+         "cannot load its picture \"res\\fonts\\font.png\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +165,7 @@ TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {
         }
 
         const Outcome outcome = runProgram(program, folder, environment);
-        EXPECT_GT(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
         EXPECT_EQ(outcome.out, "");
         ASSERT_FALSE(outcome.err.empty());
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;

@@ -1,0 +1,116 @@
+#pragma once
+// Running the real program from a test: a copy of the build's data folder to
+// start it in, and the program's run with what it wrote and how it ended.
+
+#include "tests/support/scratch_folder.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace startuptest {
+
+struct Outcome {
+    int status = -1;  // exit status; -1 when it did not end by itself in time
+    std::string out;
+    std::string err;
+};
+
+// Runs program in folder with the environment changed by assignments
+// ("NAME=value" sets, "NAME" alone unsets); gives what it wrote and its end.
+inline Outcome runProgram(const std::string& program, const std::string& folder,
+                          const std::vector<std::string>& assignments) {
+    Outcome outcome;
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        return outcome;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        for (const std::string& a : assignments) {
+            const size_t equals = a.find('=');
+            if (equals == std::string::npos)
+                unsetenv(a.c_str());
+            else
+                setenv(a.substr(0, equals).c_str(), a.c_str() + equals + 1, 1);
+        }
+        if (chdir(folder.c_str()) == 0)
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    pollfd ends[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* texts[2] = {&outcome.out, &outcome.err};
+    int open = 2;
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (poll(ends, 2, 200) <= 0)
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            if (ends[i].fd < 0 || !(ends[i].revents & (POLLIN | POLLHUP)))
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(got));
+            } else {
+                close(ends[i].fd);
+                ends[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (pollfd& end : ends)
+        if (end.fd >= 0)
+            close(end.fd);
+    int status = 0;
+    if (open > 0)
+        kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    if (open == 0 && WIFEXITED(status))
+        outcome.status = WEXITSTATUS(status);
+    return outcome;
+}
+
+// The bytes of the build's resource archive.
+inline std::string builtArchive() {
+    const std::filesystem::path archive =
+        std::filesystem::path(QUORVEL_BINARY_DIR) / "data" / "Quorvel.bin";
+    std::ifstream in(archive, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A copy of the build's data folder (links to its files) in the scratch
+// folder, with the given archive bytes as its "Quorvel.bin" (none when
+// archive is null); gives the copy's path.
+inline std::string dataCopy(const testsupport::ScratchFolder& scratch, const std::string* archive) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(QUORVEL_BINARY_DIR) / "data";
+    const fs::path copy = scratch.file("data-copy");
+    fs::create_directories(copy);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
+        const fs::path relative = fs::relative(entry.path(), source);
+        if (entry.is_directory())
+            fs::create_directories(copy / relative);
+        else if (relative != "Quorvel.bin")
+            fs::create_symlink(entry.path(), copy / relative);
+    }
+    if (archive)
+        scratch.write("data-copy/Quorvel.bin", *archive);
+    return copy.string();
+}
+
+}  // namespace startuptest
