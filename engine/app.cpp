@@ -92,7 +92,9 @@ public:
     ArchiveChain* heldArchive() const override { return appInstance->archive; }
     SDL_Surface* screen() const override { return appInstance->screen(); }
     void addDirtyRect(const CornerRect& rect) override { appInstance->addDirtyRect(rect); }
-    EffectLayer* effectLayer() const override { return appInstance->effectLayer(); }
+    void addEmitter(SpoutEmitter* emitter) override {
+        appInstance->effectLayer()->addEmitter(emitter);
+    }
     IntPoint worldToScreen(const Vec2& world) const override {
         return appInstance->view.worldToScreen(world);
     }

@@ -8,8 +8,10 @@ ShellLink* shellLink() {
     return currentLink;
 }
 
-void setShellLink(ShellLink* link) {
+ShellLink* setShellLink(ShellLink* link) {
+    ShellLink* previous = currentLink;
     currentLink = link;
+    return previous;
 }
 
 bool runsStandalone() {

@@ -24,6 +24,7 @@ public:
 
 // The link in place, or null.
 ShellLink* shellLink();
-void setShellLink(ShellLink* link);
+// Puts link in place (not owned; null: none) and returns the one it replaced.
+ShellLink* setShellLink(ShellLink* link);
 // True without a link or when the link says so.
 bool runsStandalone();

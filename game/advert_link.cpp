@@ -45,6 +45,8 @@ AdvertLink* advertLink() {
     return current ? current : &portalAdverts;
 }
 
-void setAdvertLink(AdvertLink* link) {
+AdvertLink* setAdvertLink(AdvertLink* link) {
+    AdvertLink* previous = current;
     current = link;
+    return previous;
 }

@@ -33,5 +33,6 @@ public:
 // The link in use: the one set, else the game's own: the portal's ads
 // library and files, and the movie library beside the program.
 AdvertLink* advertLink();
-// Puts link in place (not owned); null goes back to the game's own.
-void setAdvertLink(AdvertLink* link);
+// Puts link in place (not owned); null goes back to the game's own. Returns
+// the link set before (null: the game's own).
+AdvertLink* setAdvertLink(AdvertLink* link);

@@ -117,12 +117,6 @@ public:
     static constexpr float kSkipMapSeconds = 100.0f;
     // The darkening of the scene behind a blocking dialog.
     static constexpr int kFrozenSceneAlpha = 128;
-    // The fonts the game draws its own texts with, by their place in the
-    // font table.
-    static constexpr int kScoreFont = 0;      // "font"
-    static constexpr int kTextFont = 5;       // "fontHZ"
-    static constexpr int kHighlightFont = 6;  // "fontHighlightHZ"
-    static constexpr int kDarkFont = 7;       // "fontDarkHZ"
 
     // The menus by number.
     enum MenuIndex {

@@ -10,6 +10,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/playfield_base.h"
 #include "engine/text/bitmap_font.h"
+#include "engine/text/font_slot.h"
 #include "engine/ui/menu.h"
 #include "game/game.h"
 #include "game/states/screen_state.h"
@@ -149,7 +150,7 @@ void Game::drawScene(Canvas& canvas) {
         char text[64];
         std::snprintf(text, sizeof text, "\xca\xb1\xbc\xe4:%d",  // 时间:%d
                       static_cast<int>(levelClock));
-        if (BitmapFont* font = FontTable::instance()->font(kTextFont))
+        if (BitmapFont* font = FontTable::instance()->font(kFontChinese))
             font->draw(text, canvas, 200, 1);
     }
     effects->drawForeground(canvas);
@@ -167,14 +168,14 @@ void Game::drawPlayTexts(Canvas& canvas, int id) {
             current && !current->introTexts.empty() ? current->introTexts[0]->c_str() : "";
         std::snprintf(text, sizeof text, "\xb5\xda%d\xb9\xd8:%s",  // 第%d关:%s
                       currentLevelIndex + 1, firstLine);
-        if (BitmapFont* font = fonts->font(kHighlightFont))
+        if (BitmapFont* font = fonts->font(kFontChineseHighlight))
             font->drawCentred(text, canvas, 410, 454);
     }
     if (id != kDemoState) {
         std::snprintf(text, sizeof text,
                       "\xb1\xf9\xb5\xe3\xca\xb1\xbc\xe4\xa3\xba%d",  // 冰点时间：%d
                       current ? current->aceTime : 0);
-        if (BitmapFont* font = fonts->font(kDarkFont))
+        if (BitmapFont* font = fonts->font(kFontChineseDark))
             font->draw(text, canvas, 470, 1);
     }
 }
@@ -182,7 +183,7 @@ void Game::drawPlayTexts(Canvas& canvas, int id) {
 void Game::drawScore(Canvas& canvas) {
     String grouped;
     IntText(currentScore).toGroupedText(grouped);
-    if (BitmapFont* font = FontTable::instance()->font(kScoreFont))
+    if (BitmapFont* font = FontTable::instance()->font(kFontLatin))
         font->drawCentred(grouped.c_str(), canvas, 90, 150);
     if (!lifeIcon)
         return;

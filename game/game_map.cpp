@@ -2,6 +2,7 @@
 // caption under the pointer and the progress shown before a level.
 
 #include "engine/core/int_text.h"
+#include "engine/text/font_slot.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/text_widget.h"
@@ -86,13 +87,13 @@ void Game::setMapCaption(int number, const PlayLevel* shown) {
                   firstLine);
     mapCaption = String(text);
     if (widgets.mapCaptionLabel)
-        widgets.mapCaptionLabel->setText(mapCaption.c_str(), kDarkFont);
+        widgets.mapCaptionLabel->setText(mapCaption.c_str(), kFontChineseDark);
 }
 
 void Game::clearMapCaption() {
     mapCaption = String("");
     if (widgets.mapCaptionLabel)
-        widgets.mapCaptionLabel->setText(mapCaption.c_str(), kDarkFont);
+        widgets.mapCaptionLabel->setText(mapCaption.c_str(), kFontChineseDark);
 }
 
 void Game::showMapForSelection(int m) {

@@ -36,8 +36,8 @@ void delay(uint32_t ms) {
     current().delay(ms);
 }
 
-void setClock(Clock* clock) {
-    activeClock.store(clock);
+Clock* setClock(Clock* clock) {
+    return activeClock.exchange(clock);
 }
 
 void FakeClock::delay(uint32_t ms) {

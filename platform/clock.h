@@ -20,8 +20,9 @@ uint32_t ticks();
 void delay(uint32_t ms);
 
 // Makes ticks() and delay() use clock (not owned); null restores the system
-// clock. Meant for tests; set it before the threads that read the clock start.
-void setClock(Clock* clock);
+// clock. Returns the clock set before (null: the system's). Meant for tests;
+// set it before the threads that read the clock start.
+Clock* setClock(Clock* clock);
 
 // A clock that moves only when told: delay() advances it by the delay and
 // records the delay; advance() moves it without recording anything.

@@ -92,6 +92,8 @@ AdsLibrary* adsLibrary() {
     return chosen ? chosen : programsOwn();
 }
 
-void setAdsLibrary(AdsLibrary* library) {
+AdsLibrary* setAdsLibrary(AdsLibrary* library) {
+    AdsLibrary* previous = chosen;
     chosen = library;
+    return previous;
 }

@@ -32,4 +32,5 @@ AdsLibrary* adsLibrary();
 // The one that never answers: every slot then takes its default.
 AdsLibrary* silentAdsLibrary();
 // Puts library in place (not owned; null goes back to the program's own).
-void setAdsLibrary(AdsLibrary* library);
+// Returns the library set before (null: the program's own).
+AdsLibrary* setAdsLibrary(AdsLibrary* library);

@@ -1,15 +1,28 @@
 #pragma once
 // The one filler of a small interface that a lower layer declares and a
 // higher layer (or a test) fills: the interface derives from
-// HostSlot<itself> and is then asked for with instance(), null while nobody
-// has filled it.
+// HostSlot<itself> and is then asked for with instance(). While nobody has
+// filled it, instance() hands out the interface's own do-nothing filler
+// (the engine on its own: no events handled, nothing recorded, nothing held),
+// so a slot never gives a null pointer. Each interface provides that filler
+// by defining HostSlot<Interface>::unsetFiller beside its other code.
 
 template <class Interface>
 class HostSlot {
 public:
-    static Interface* instance() { return current_; }
-    static void setInstance(Interface* filler) { current_ = filler; }
+    // The filler in place, else the do-nothing one.
+    static Interface* instance() { return current_ ? current_ : unsetFiller(); }
+    // The filler put in place, or null while the slot is unset.
+    static Interface* filler() { return current_; }
+    // Puts filler in place (not owned; null unsets the slot) and returns the
+    // one it replaced, or null.
+    static Interface* setInstance(Interface* filler) {
+        Interface* previous = current_;
+        current_ = filler;
+        return previous;
+    }
 
 private:
+    static Interface* unsetFiller();
     static inline Interface* current_ = nullptr;
 };

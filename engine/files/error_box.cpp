@@ -41,12 +41,29 @@ bool hold(const char* text) {
 
 }  // namespace
 
+namespace {
+
+// The engine on its own: nothing to leave full screen, no log to write.
+class UnsetErrorBoxHost final : public ErrorBoxHost {
+public:
+    void setFullScreen(bool) override {}
+    void log(const char*) override {}
+};
+
+}  // namespace
+
+template <>
+ErrorBoxHost* HostSlot<ErrorBoxHost>::unsetFiller() {
+    // Never destroyed, so that it outlives every caller.
+    static ErrorBoxHost* const filler = new UnsetErrorBoxHost;
+    return filler;
+}
+
 void showError(const char* text) {
     if (hold(text))
         return;
     // The box must be seen, so the game leaves full screen first.
-    if (ErrorBoxHost* host = ErrorBoxHost::instance())
-        host->setFullScreen(false);
+    ErrorBoxHost::instance()->setFullScreen(false);
     platform::showMessageBox(text ? text : "", "Error");
 }
 

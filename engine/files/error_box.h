@@ -2,7 +2,7 @@
 // Error boxes (caption "Error"), and what they need of the program above the
 // engine's files: a box must be seen, so full screen is left first; a failure
 // that shows no box is written to the program's log. The App fills the host;
-// without one (the engine on its own) boxes still show and logging is dropped.
+// unset (the engine on its own) boxes still show and logging is dropped.
 
 #include "engine/core/host_slot.h"
 
@@ -15,6 +15,9 @@ public:
     virtual void setFullScreen(bool on) = 0;
     virtual void log(const char* text) = 0;
 };
+
+template <>
+ErrorBoxHost* HostSlot<ErrorBoxHost>::unsetFiller();
 
 // They leave full screen first and never block the game.
 void showError(const char* text);

@@ -1,7 +1,23 @@
 #include "engine/files/load_requests.h"
 
+namespace {
+
+// Nobody watching: requests go unseen.
+class UnsetLoadRequests final : public LoadRequests {
+public:
+    void requested(Kind, const char*) override {}
+};
+
+}  // namespace
+
+template <>
+LoadRequests* HostSlot<LoadRequests>::unsetFiller() {
+    // Never destroyed, so that it outlives every caller.
+    static LoadRequests* const filler = new UnsetLoadRequests;
+    return filler;
+}
+
 void noteLoadRequest(LoadRequests::Kind kind, const char* name) {
-    LoadRequests* observer = LoadRequests::instance();
-    if (observer && name)
-        observer->requested(kind, name);
+    if (name)
+        LoadRequests::instance()->requested(kind, name);
 }

@@ -229,7 +229,23 @@ bool ArchiveChain::readInto(const char* name, std::vector<unsigned char>* out) {
     return false;
 }
 
+namespace {
+
+// No game has opened an archive.
+class UnsetArchiveHolder final : public ArchiveHolder {
+public:
+    ArchiveChain* heldArchive() const override { return nullptr; }
+};
+
+}  // namespace
+
+template <>
+ArchiveHolder* HostSlot<ArchiveHolder>::unsetFiller() {
+    // Never destroyed, so that it outlives every caller.
+    static ArchiveHolder* const filler = new UnsetArchiveHolder;
+    return filler;
+}
+
 ArchiveChain* gameArchive() {
-    ArchiveHolder* holder = ArchiveHolder::instance();
-    return holder ? holder->heldArchive() : nullptr;
+    return ArchiveHolder::instance()->heldArchive();
 }

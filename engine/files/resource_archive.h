@@ -99,7 +99,8 @@ private:
 };
 
 // Where the game keeps the archive it opened at start-up: image and sound
-// loading ask it. The App fills it; a test may fill it with its own.
+// loading ask it. The App fills it; a test may fill it with its own; unset,
+// it holds none.
 class ArchiveHolder : public HostSlot<ArchiveHolder> {
 public:
     virtual ~ArchiveHolder() = default;
@@ -108,7 +109,10 @@ public:
     virtual ArchiveChain* heldArchive() const = 0;
 };
 
-// The held archive, or null (no holder, or nothing opened yet).
+template <>
+ArchiveHolder* HostSlot<ArchiveHolder>::unsetFiller();
+
+// The held archive, or null (the slot unset, or nothing opened yet).
 ArchiveChain* gameArchive();
 
 // The longest name the archive looks up is one byte below this.

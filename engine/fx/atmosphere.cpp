@@ -246,7 +246,7 @@ void Mortar::explode() {
         return;
     Particle& shell = particles[0];
     if (SpoutEmitter* flash = trailAt("bombFlash", shell.position))
-        EffectHost::instance()->effectLayer()->addEmitter(flash);
+        EffectHost::instance()->addEmitter(flash);
     SoundManager::instance()->playSound("mortarReport", 0);
     shell.emitter.reset();
     const Vec2 c = shell.position;

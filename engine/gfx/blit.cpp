@@ -410,9 +410,8 @@ void tintSurface(SDL_Surface* surface, float red, float green, float blue, float
 }
 
 SDL_Surface* displaySurface() {
-    ScreenHost* host = ScreenHost::instance();
-    if (host && host->screen())
-        return host->screen();
+    if (SDL_Surface* screen = ScreenHost::instance()->screen())
+        return screen;
     return SDL_GetVideoSurface();
 }
 
@@ -461,8 +460,6 @@ bool savePNG(SDL_Surface* surface, const char* path) {
     if (writePNG(path, surface))
         return true;
     ErrorBoxHost* app = ErrorBoxHost::instance();
-    if (!app)
-        return false;
     app->log("Failed to save PNG: ");
     app->log(path);
     app->log(": Write Failed");

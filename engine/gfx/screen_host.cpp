@@ -1,6 +1,23 @@
 #include "engine/gfx/screen_host.h"
 
+namespace {
+
+// The engine on its own: no screen of the App's, no dirty list.
+class UnsetScreenHost final : public ScreenHost {
+public:
+    SDL_Surface* screen() const override { return nullptr; }
+    void addDirtyRect(const CornerRect&) override {}
+};
+
+}  // namespace
+
+template <>
+ScreenHost* HostSlot<ScreenHost>::unsetFiller() {
+    // Never destroyed, so that it outlives every caller.
+    static ScreenHost* const filler = new UnsetScreenHost;
+    return filler;
+}
+
 void markDirty(const CornerRect& rect) {
-    if (ScreenHost* host = ScreenHost::instance())
-        host->addDirtyRect(rect);
+    ScreenHost::instance()->addDirtyRect(rect);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The screen the game shows and its dirty list, as the drawing code below
 // the App sees them: sprites and glyphs record the areas they cover, the
-// blitters take the screen's format. The App fills it; without one (the
-// engine on its own) nothing is recorded and SDL's video surface is used.
+// blitters take the screen's format. The App fills it; unset (the engine on
+// its own) there is no screen, nothing is recorded and the blitters use SDL's
+// video surface.
 
 #include "engine/core/corner_rect.h"
 #include "engine/core/host_slot.h"
@@ -20,5 +21,8 @@ public:
     virtual void addDirtyRect(const CornerRect& rect) = 0;
 };
 
-// Records the area with the host in place; nothing without one.
+template <>
+ScreenHost* HostSlot<ScreenHost>::unsetFiller();
+
+// Records the area with the host in place; nothing while unset.
 void markDirty(const CornerRect& rect);

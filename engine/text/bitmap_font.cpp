@@ -9,6 +9,7 @@
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/screen_host.h"
 #include "engine/gfx/surface_manager.h"
+#include "engine/text/font_slot.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ const int kFullWidthAdvance = 16;
 const int kGlyphO = 'o' - 33;
 
 FontTable* fontTable = nullptr;
-
-const char* const kFontNames[FontTable::kFontCount] = {
-    "font",   "fontHighlight",   "fontPop",    "fontDark",  "fontRed",
-    "fontHZ", "fontHighlightHZ", "fontDarkHZ", "fontRedHZ", "fontPopHZ",
-};
 
 }  // namespace
 
@@ -181,7 +177,7 @@ void FontTable::destroyInstance() {
 
 FontTable::FontTable() {
     for (int i = 0; i < kFontCount; ++i) {
-        fonts[i] = new BitmapFont(kFontNames[i], i >= 5);
+        fonts[i] = new BitmapFont(kFontNames[i], isDoubleByteFont(i));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/text/font_slot.h"
+
 struct SDL_Surface;
 class Canvas;
 
@@ -48,9 +50,10 @@ public:
     static FontTable* instance();
     static void destroyInstance();
 
+    // index: a FontSlot (not checked).
     BitmapFont* font(int index);
 
-    static constexpr int kFontCount = 10;
+    static constexpr int kFontCount = kFontSlotCount;
 
 private:
     FontTable();

@@ -8,7 +8,7 @@ TextLabel::TextLabel(const char* text_)
       y(0),
       visible(true),
       ownsText(false),
-      font(text_ ? FontTable::instance()->font(0) : nullptr) {}
+      font(text_ ? FontTable::instance()->font(kFontLatin) : nullptr) {}
 
 TextLabel::~TextLabel() {
     if (ownsText)

@@ -1,13 +1,11 @@
 #include "engine/ui/button.h"
 
 #include "engine/gfx/sprite.h"
+#include "engine/text/font_slot.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/widget_host.h"
 
 namespace {
-
-// The caption font while the button is hovered or pressed.
-const int kHighlightFont = 1;
 
 void spriteSize(Sprite* sprite, int& w, int& h) {
     w = 0;
@@ -120,7 +118,7 @@ void Button::onEnter() {
     if (disabled || state == kStateOn) {
         return;
     }
-    setLabelFont(kHighlightFont);
+    setLabelFont(kFontLatinHighlight);  // while hovered or pressed
     if (hoverEvent && hasAction()) {
         WidgetHost::instance()->handleHoverEvent(action);
     }
@@ -143,7 +141,7 @@ void Button::onLeave() {
 
 bool Button::onPress() {
     if (!disabled && state != kStateDown) {
-        setLabelFont(kHighlightFont);
+        setLabelFont(kFontLatinHighlight);  // while hovered or pressed
         state = kStateDown;
         refreshBounds();
     }

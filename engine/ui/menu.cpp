@@ -6,6 +6,7 @@
 #include "engine/input_event.h"
 #include "engine/shell_link.h"
 #include "engine/sound/sound_manager.h"
+#include "engine/text/font_slot.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 #include "engine/ui/widget_host.h"
@@ -13,7 +14,6 @@
 namespace {
 
 const char* const kBackgroundAction = "placeholder text";
-const int kSmallButtonFont = 3;  // "fontDark"
 
 bool hasName(const char* name) {
     return name && name[0] != 0;
@@ -279,7 +279,7 @@ Button* Menu::addPlainButton(int px, int py, const char* offName, const char* on
 Button* Menu::addSmallButton(int px, int py, const char* caption, const char* actionText) {
     Button* button = addButton(px, py, "buttonSmallOff", "buttonSmallOn", "buttonSmallDown",
                                "buttonSmallDim", actionText);
-    button->setLabel(caption, 0, -5, kSmallButtonFont);
+    button->setLabel(caption, 0, -5, kFontLatinDark);
     return button;
 }
 

@@ -24,8 +24,7 @@ const char* const kBrushNames[4] = {"ink01", "ink02", "ink03", "ink04"};
 // colour masks when there is a screen).
 SurfacePtr makeAlphaSurface(int w, int h) {
     Uint32 rmask = 0x00FF0000, gmask = 0x0000FF00, bmask = 0x000000FF;
-    ScreenHost* host = ScreenHost::instance();
-    SDL_Surface* screen = host ? host->screen() : nullptr;
+    SDL_Surface* screen = ScreenHost::instance()->screen();
     if (screen && screen->format->BitsPerPixel == 32) {
         rmask = screen->format->Rmask;
         gmask = screen->format->Gmask;
@@ -107,11 +106,9 @@ void SignaturePad::stamp(int px, int py) {
         destination.h = 0;
         blitComposite(brush, nullptr, canvas.get(), &destination, 255);
     }
-    if (EffectHost* host = EffectHost::instance()) {
-        if (SpoutDef* sparkle = SpoutXMLHandler::instance()->find(String("paddleEffectSparkle"))) {
-            host->effectLayer()->addEmitter(
-                sparkle->newEmitter(px + menuX() + bounds.x, py + menuY() + bounds.y));
-        }
+    if (SpoutDef* sparkle = SpoutXMLHandler::instance()->find(String("paddleEffectSparkle"))) {
+        EffectHost::instance()->addEmitter(
+            sparkle->newEmitter(px + menuX() + bounds.x, py + menuY() + bounds.y));
     }
     lastPoint.x = px;
     lastPoint.y = py;

@@ -2,13 +2,10 @@
 
 #include "engine/input_event.h"
 #include "engine/text/bitmap_font.h"
+#include "engine/text/font_slot.h"
 #include "engine/text/text_label.h"
 
 namespace {
-
-const int kPlainFont = 0;
-const int kHighlightFont = 1;
-const int kDoubleByteFont = 5;
 
 const int kKeyBackspace = 8;
 const int kKeyDelete = 127;
@@ -22,7 +19,7 @@ bool isTypedKey(int key) {
 TextWidget::TextWidget(Menu* parent, const char* initialText, int px, int py,
                        const char* actionText)
     : Widget(parent, px, py), text(initialText), action(actionText), label(new TextLabel(nullptr)) {
-    showText(kDoubleByteFont);
+    showText(kFontChinese);
     layout();
     // Measured once: later text changes do not resize the hit rectangle.
     const int w = label->width();
@@ -65,7 +62,7 @@ void TextWidget::draw(Canvas& canvas) {
     // The cursor sits three pixels after the text's right edge. A single-byte
     // label reports width 0 and starts at its x, so the edge is found from the
     // font's width estimate rather than from the label's width alone.
-    BitmapFont* cursorFont = FontTable::instance()->font(kHighlightFont);
+    BitmapFont* cursorFont = FontTable::instance()->font(kFontLatinHighlight);
     int textRight = label->x - label->width() / 2;
     if (label->font) {
         textRight += label->font->textWidth(text.c_str());
@@ -76,14 +73,14 @@ void TextWidget::draw(Canvas& canvas) {
 void TextWidget::onEnter() {
     hovered = true;
     if (hasAction()) {
-        showText(kHighlightFont);
+        showText(kFontLatinHighlight);
     }
 }
 
 void TextWidget::onLeave() {
     hovered = false;
     if (hasAction()) {
-        showText(kPlainFont);
+        showText(kFontLatin);
     }
 }
 
@@ -91,7 +88,7 @@ bool TextWidget::onPress() {
     if (!hasAction()) {
         return false;
     }
-    showText(kHighlightFont);
+    showText(kFontLatinHighlight);
     return true;
 }
 
@@ -132,6 +129,6 @@ bool TextWidget::handleEvent(const InputEvent& event) {
     } else {
         return false;
     }
-    showText(kHighlightFont);
+    showText(kFontLatinHighlight);
     return true;
 }

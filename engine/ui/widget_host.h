@@ -1,6 +1,7 @@
 #pragma once
 // What widgets and menus need of the App: the events their actions send
-// (handled by the game), the pointer and its held buttons. The App fills it.
+// (handled by the game), the pointer and its held buttons. The App fills it;
+// unset, no event is handled, no button is held and the pointer is at (0, 0).
 
 #include "engine/core/host_slot.h"
 #include "engine/core/vec2.h"
@@ -20,3 +21,6 @@ public:
     // The last pointer position, in window pixels.
     virtual IntPoint pointer() const = 0;
 };
+
+template <>
+WidgetHost* HostSlot<WidgetHost>::unsetFiller();

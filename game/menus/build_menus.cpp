@@ -8,6 +8,7 @@
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
+#include "engine/text/font_slot.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/signature_pad.h"
@@ -286,8 +287,8 @@ void buildHighScoreMenus(Game& g) {
     Menu* m = addMenu(g, Game::kEnterHighScoreMenu,
                       MenuSpec{"Enter High Score", 400, 240, 0, 1.3f, 400, 240, kBlocking, -1});
     addPicture(m, 10, -1, "signatureBorder");
-    addText(m, 0, -175, kHighScoreCongrats)->setText(kHighScoreCongrats, Game::kDarkFont);
-    addText(m, 0, -135, kHighScoreConfirm)->setText(kHighScoreConfirm, Game::kDarkFont);
+    addText(m, 0, -175, kHighScoreCongrats)->setText(kHighScoreCongrats, kFontChineseDark);
+    addText(m, 0, -135, kHighScoreConfirm)->setText(kHighScoreConfirm, kFontChineseDark);
     g.widgets.signaturePad = new SignaturePad(m, 11, 0, 392, 192);
     addOverButton(m, 0, 125, "ok", "enter signature");
     addOverButton(m, 0, 175, "clear", "clear signature");

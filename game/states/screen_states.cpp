@@ -8,6 +8,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/bitmap_font.h"
+#include "engine/text/font_slot.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/menu.h"
 #include "game/game.h"
@@ -268,7 +269,7 @@ void FanfareState::enter(State* previousState) {
         int y = kCaptionTop;
         for (size_t i = 0; i < level->outroTexts.size(); ++i) {
             TextLabel* label = new TextLabel;
-            label->setText(level->outroTexts[i]->c_str(), 2);
+            label->setText(level->outroTexts[i]->c_str(), kFontLatinPop);
             if (i > 0)
                 y += static_cast<int>(i) * (label->height() + kCaptionGap);
             Popup* caption = new Popup(kCaptionSeconds, kCaptionX, y);

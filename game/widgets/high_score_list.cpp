@@ -7,13 +7,12 @@
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
 #include "engine/text/bitmap_font.h"
+#include "engine/text/font_slot.h"
 #include "game/saves/high_score_table.h"
 #include "game/widgets/game_in_place.h"
 
 namespace {
 
-const int kTitleFont = 7;  // "fontDarkHZ"
-const int kRowFont = 0;    // "font"
 const int kTitleDy = -195;
 const int kFirstRowDy = -160;
 const int kRowStep = 50;
@@ -48,13 +47,14 @@ void HighScoreList::draw(Canvas& canvas) {
     const int page = gameInPlace().highScorePage;
     FontTable* fonts = FontTable::instance();
     if (page == 0 || page == 1) {
-        fonts->font(kTitleFont)->drawCentred(kTitles[page], canvas, x + ox, y + oy + kTitleDy);
+        fonts->font(kFontChineseDark)
+            ->drawCentred(kTitles[page], canvas, x + ox, y + oy + kTitleDy);
     }
     HighScoreTable* table = HighScoreTable::instance(page);
     if (!table) {
         return;
     }
-    BitmapFont* rowFont = fonts->font(kRowFont);
+    BitmapFont* rowFont = fonts->font(kFontLatin);
     for (int r = 0; r < HighScoreTable::kEntries; ++r) {
         const int rowY = y + kFirstRowDy + kRowStep * r;
         String score;

@@ -39,6 +39,7 @@
 #include "platform/movie/swf_header.h"
 #include "portal/ad_manager.h"
 #include "portal/ads_library.h"
+#include "tests/support/scoped_slot.h"
 #include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
 #include "world/levels/level.h"
@@ -128,7 +129,8 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(dataFolder());
         platform::clearShownMessageBoxes();
-        LoadRequests::setInstance(&requests);
+        // Every name asked for while the content loads.
+        ScopedSlot<LoadRequests> watching(&requests);
 
         App::setInstance(new App());
         archive = new ArchiveChain("Quorvel.bin");
@@ -157,7 +159,6 @@ protected:
         FontTable::instance();
         boxes = platform::shownMessageBoxes();
         buildGameMenus();
-        LoadRequests::setInstance(nullptr);
     }
 
     // The Game builds its menus from the loaded content, as the loader does;
@@ -914,7 +915,7 @@ TEST_F(ContentTest, LoadingScreenFitsTheWindowAndLeavesTheBarVisible) {
 // A portal whose ads library never answers, on a machine without the
 // advertisement cache: every slot the game shows falls back on our own files.
 TEST_F(ContentTest, AdvertisementDefaultsAreFilesTheMovieWindowShows) {
-    setAdsLibrary(silentAdsLibrary());
+    ScopedSlot silent(setAdsLibrary, silentAdsLibrary());
     const std::string noCache =
         (std::filesystem::temp_directory_path() / "quorvel-no-ads").string();
     std::filesystem::remove_all(noCache);
@@ -954,8 +955,6 @@ TEST_F(ContentTest, AdvertisementDefaultsAreFilesTheMovieWindowShows) {
     EXPECT_TRUE(header.hasBackground);
     char missingMovie[kAdPathSize] = "gone.swf";
     EXPECT_STREQ(adFilePaths[3], adFallbackPath(missingMovie, 3));
-
-    setAdsLibrary(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/files/resource_archive.h"
 #include "engine/fx/effect_host.h"
 #include "engine/fx/effect_layer.h"
+#include "engine/fx/spout.h"
 #include "engine/gfx/screen_host.h"
 #include "engine/playfield_base.h"
 #include "engine/ui/widget_host.h"
@@ -103,11 +104,11 @@ TEST(AppOwnership, ThePlayFieldAndEffectLayerGoWithTheApp) {
 
 // True when every home below the App is filled; false when none is.
 bool homesFilled() {
-    const bool filled = ErrorBoxHost::instance() != nullptr;
-    EXPECT_EQ(ArchiveHolder::instance() != nullptr, filled);
-    EXPECT_EQ(ScreenHost::instance() != nullptr, filled);
-    EXPECT_EQ(EffectHost::instance() != nullptr, filled);
-    EXPECT_EQ(WidgetHost::instance() != nullptr, filled);
+    const bool filled = ErrorBoxHost::filler() != nullptr;
+    EXPECT_EQ(ArchiveHolder::filler() != nullptr, filled);
+    EXPECT_EQ(ScreenHost::filler() != nullptr, filled);
+    EXPECT_EQ(EffectHost::filler() != nullptr, filled);
+    EXPECT_EQ(WidgetHost::filler() != nullptr, filled);
     return filled;
 }
 
@@ -141,7 +142,12 @@ TEST(AppHomes, ReachTheAppInPlace) {
     EXPECT_EQ(gameArchive(), &archive);
     app.archive = nullptr;
 
-    EXPECT_EQ(EffectHost::instance()->effectLayer(), app.effectLayer());
+    SpoutDef spout("spout", nullptr);
+    SpoutEmitter* emitter = spout.newEmitter(1, 2);
+    EffectHost::instance()->addEmitter(emitter);
+    ASSERT_EQ(app.effectLayer()->emitterCount(), 1);
+    EXPECT_EQ(app.effectLayer()->emitter(0), emitter);
+    app.effectLayer()->clear();  // before the spout it runs goes
     const Vec2 world(3.0f, -2.0f);
     const IntPoint expected = app.view.worldToScreen(world);
     const IntPoint got = EffectHost::instance()->worldToScreen(world);

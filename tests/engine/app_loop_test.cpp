@@ -6,6 +6,7 @@
 #include "portal/program_entry.h"
 #include "portal/shell_message_queue.h"
 #include "tests/support/frame_test_support.h"
+#include "tests/support/scoped_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@ protected:
         SDL_Event drain;
         while (SDL_PollEvent(&drain)) {
         }
-        platform::setClock(&clock);
         windowFocused = true;
         setAppStateQuery(fakeAppState);
         gameWindow = 0;
@@ -40,16 +40,17 @@ protected:
     }
     void TearDown() override {
         setAppStateQuery(nullptr);
-        platform::setClock(nullptr);
         gameWindow = 0;
         shellWindow = 0;
         previousGameWindowProc = nullptr;
-        setShellLink(nullptr);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 0); }
 
     platform::FakeClock clock{1000};
+    ScopedSlot<platform::Clock> clockSlot{platform::setClock, &clock};
+    // The portal fills the shell link as it connects.
+    ScopedSlot<ShellLink> shellSlot{setShellLink, nullptr};
 };
 
 TEST_F(AppLoop, PacingWaitsForThirtyMillisecondsBetweenFrames) {

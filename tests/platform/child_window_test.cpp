@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "tests/support/scoped_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,6 @@ const int kModule = 0;
 class ChildWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setClock(&clock);
         seen.clear();
         fired.clear();
         ncCreateAnswer = 1;
@@ -52,15 +52,13 @@ protected:
         windowClass.background = 0x112233;
         platform::registerWindowClass(windowClass);
     }
-    void TearDown() override {
-        platform::destroyWindow(parent);
-        platform::setClock(nullptr);
-    }
+    void TearDown() override { platform::destroyWindow(parent); }
     WindowHandle makeChild(int width = 40, int height = 30) {
         return platform::createChildWindow("TestChild", &kModule, parent,
                                            platform::Rect{5, 6, 5 + width, 6 + height}, nullptr);
     }
     platform::FakeClock clock{100};
+    ScopedSlot<platform::Clock> clockSlot{platform::setClock, &clock};
     WindowHandle parent = 0;
 };
 

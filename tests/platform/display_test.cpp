@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/user_folders.h"
+#include "tests/support/scoped_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -78,10 +79,8 @@ protected:
         for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY"})
             saved_.push_back(
                 {name, std::getenv(name) != nullptr, platform::environmentValue(name)});
-        platform::setClock(&clock_);
     }
     void TearDown() override {
-        platform::setClock(nullptr);
         for (const Saved& s : saved_)
             set(s.name, s.was ? s.value.c_str() : nullptr);
     }
@@ -98,6 +97,7 @@ protected:
     };
     std::vector<Saved> saved_;
     platform::FakeClock clock_;
+    ScopedSlot<platform::Clock> clockSlot_{platform::setClock, &clock_};
 };
 
 // An X server resets when its last client leaves and refuses connections

@@ -7,6 +7,7 @@
 #include "platform/message_folder.h"
 #include "platform/thread.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/scoped_slot.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -77,14 +78,15 @@ TEST(Thread, HasItsOwnIdAndTellsWhenItEnds) {
 
 TEST(Clock, FakeClockMovesOnlyWhenTold) {
     platform::FakeClock fake(1000);
-    platform::setClock(&fake);
-    EXPECT_EQ(platform::ticks(), 1000u);
-    platform::delay(20);
-    fake.advance(5);
-    platform::delay(0);
-    EXPECT_EQ(platform::ticks(), 1025u);
-    EXPECT_EQ(fake.delays(), (std::vector<uint32_t>{20, 0}));
-    platform::setClock(nullptr);
+    {
+        ScopedSlot clock(platform::setClock, &fake);
+        EXPECT_EQ(platform::ticks(), 1000u);
+        platform::delay(20);
+        fake.advance(5);
+        platform::delay(0);
+        EXPECT_EQ(platform::ticks(), 1025u);
+        EXPECT_EQ(fake.delays(), (std::vector<uint32_t>{20, 0}));
+    }
     fake.clearDelays();
     platform::delay(1);
     EXPECT_TRUE(fake.delays().empty()) << "the system clock is back";

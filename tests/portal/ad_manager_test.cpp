@@ -7,6 +7,7 @@
 #include "portal/ads_library.h"
 #include "portal/tovimar/package.h"
 #include "tests/support/files_support.h"
+#include "tests/support/scoped_slot.h"
 #include "tests/support/zip_support.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,8 @@ protected:
         previousFolder = fs::current_path();
         fs::current_path(scratch.path());
         setenv("QUORVEL_MACHINE_SETTINGS_DIR", scratch.file("machine").c_str(), 1);
-        setAdsLibrary(&library);
     }
     void TearDown() override {
-        setAdsLibrary(nullptr);
         AdManager::destroyInstance();
         unsetenv("QUORVEL_MACHINE_SETTINGS_DIR");
         fs::current_path(previousFolder);
@@ -98,6 +97,7 @@ protected:
     testsupport::ScratchFolder scratch{"ads"};
     fs::path previousFolder;
     FakeAdsLibrary library;
+    ScopedSlot<AdsLibrary> librarySlot{setAdsLibrary, &library};
 };
 
 TEST_F(Ads, NoAnswerAndNoKeyGiveTheDefaultsAndWriteNothing) {
@@ -365,7 +365,7 @@ TEST_F(Ads, AMissingFileFallsBackBesideTheQzvmFolder) {
 
 TEST_F(Ads, WithoutALibraryBesideTheProgramNothingIsAnswered) {
     // The test program's folder holds no ads library: the stand-in answers.
-    setAdsLibrary(nullptr);
+    ScopedSlot<AdsLibrary> programsOwn(setAdsLibrary, nullptr);
     AdsLibrary* own = adsLibrary();
     ASSERT_NE(own, nullptr);
     char path[260] = "stale";
@@ -391,9 +391,10 @@ TEST_F(Ads, TheRealLibraryIsLoadedOnlyByItsFullPath) {
                            "slot 0 70 " + package + "\nslot 3 12 in play.swf\n");
     testsupport::writeFile(fs::path(scratch.path()) / "machine/SOFTWARE/Vantrel/Tovimar/Config",
                            scratch.file("conf/tovimar.conf"));
-    setAdsLibrary(real.get());
-    AdManager::instance()->init();
-    setAdsLibrary(&library);
+    {
+        ScopedSlot useReal(setAdsLibrary, real.get());
+        AdManager::instance()->init();
+    }
     EXPECT_EQ(slots(), (std::vector<std::string>{".\\logo.jpg", ".\\AdUpload.jpg", "",
                                                  scratch.file("conf/in play.swf"), "", ""}));
     EXPECT_EQ(readFile(scratch.file("logo.jpg")), "from the portal");

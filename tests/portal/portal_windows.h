@@ -8,6 +8,7 @@
 #include "portal/program_entry.h"
 #include "portal/shell_message_queue.h"
 #include "tests/support/frame_test_support.h"
+#include "tests/support/scoped_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,10 @@ protected:
         standaloneMode = 1;
         currentAdId = -1;
         previousGameWindowProc = nullptr;
-        setShellLink(nullptr);
         shellInbox.clear();
     }
     platform::WindowHandle shell = 0;
     platform::WindowHandle game = 0;
+    // The portal fills the shell link as it connects.
+    ScopedSlot<ShellLink> shellLinkSlot{setShellLink, nullptr};
 };

@@ -12,6 +12,7 @@
 #include "tests/portal/portal_windows.h"
 #include "tests/support/frame_test_support.h"
 #include "tests/support/peer_process.h"
+#include "tests/support/scoped_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -58,14 +59,7 @@ class ShellUpload : public PortalWindows {
 protected:
     void SetUp() override {
         PortalWindows::SetUp();
-        platform::setClock(&clock);
-        setAdsLibrary(&ads);
         host.transaction = &transaction;
-    }
-    void TearDown() override {
-        setAdsLibrary(nullptr);
-        platform::setClock(nullptr);
-        PortalWindows::TearDown();
     }
 
     // A message reaching the game window, as the shell or the movie sends it.
@@ -94,7 +88,9 @@ protected:
     }
 
     platform::FakeClock clock{1000};
+    ScopedSlot<platform::Clock> clockSlot{platform::setClock, &clock};
     FocusRecorder ads;
+    ScopedSlot<AdsLibrary> adsSlot{setAdsLibrary, &ads};
     RecordingHost host;
     ShellTransaction transaction{host};
 };

@@ -8,6 +8,7 @@
 
 #include "content/tools/art/swf_writer.h"
 #include "tests/support/files_support.h"
+#include "tests/support/scoped_slot.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,6 @@ protected:
     void SetUp() override {
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder.path());
-        platform::setClock(&clock);
         resetClassRegistry();
         heard.clear();
         parent = platform::createWindow(parentProc);
@@ -58,7 +58,6 @@ protected:
         HideIEWindow();
         platform::destroyWindow(parent);
         platform::pumpMessages();
-        platform::setClock(nullptr);
         std::filesystem::current_path(previous);
     }
 
@@ -93,6 +92,7 @@ protected:
     testsupport::ScratchFolder folder{"reelpane"};
     std::filesystem::path previous;
     platform::FakeClock clock{1000};
+    ScopedSlot<platform::Clock> clockSlot{platform::setClock, &clock};
     platform::WindowHandle parent = 0;
 };
 
@@ -469,7 +469,6 @@ namespace {
 class Site : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::setClock(&clock);
         window = platform::createWindow(nullptr);
         site = new CContainer;
         site->setWindow(window);
@@ -477,9 +476,9 @@ protected:
     void TearDown() override {
         site->Release();
         platform::destroyWindow(window);
-        platform::setClock(nullptr);
     }
     platform::FakeClock clock{500};
+    ScopedSlot<platform::Clock> clockSlot{platform::setClock, &clock};
     platform::WindowHandle window = 0;
     CContainer* site = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "engine/gfx/sprite.h"
 #include "engine/playfield_base.h"
 #include "engine/sound/sound_manager.h"
+#include "engine/text/font_slot.h"
 #include "engine/text/text_label.h"
 #include "world/effects/popup.h"
 #include "world/entities/entity.h"
@@ -48,7 +49,6 @@ constexpr float kShakeSeconds = 0.2f;
 
 // The score number that rises over an obstacle.
 constexpr float kScorePopupSeconds = 3.0f;
-constexpr int kScoreFont = 2;
 
 }  // namespace
 
@@ -284,7 +284,7 @@ void Obstacle::showScorePopup(int points) {
     char* text = new char[std::strlen(digits) + 1];
     std::strcpy(text, digits);
     TextLabel* label = new TextLabel;
-    label->setText(text, kScoreFont);
+    label->setText(text, kFontLatinPop);
     label->ownsText = true;
     Popup* popup = new Popup(kScorePopupSeconds, screen.x, screen.y);
     popup->accelerated = true;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/playfield_base.h"
+#include "engine/text/font_slot.h"
 #include "engine/text/text_label.h"
 
 class BallSet;
@@ -32,7 +33,7 @@ public:
     // Pixels above the waiting ball.
     static constexpr int kHintRise = 50;
     static constexpr int kArrowRise = 20;
-    static constexpr int kCaptionFont = 9;
+    static constexpr FontSlot kCaptionFont = kFontChinesePop;
 
     // Creates the balls, the stroke on them and the lightning, and registers
     // each with the host, which steps and deletes them.

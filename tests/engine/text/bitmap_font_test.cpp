@@ -6,6 +6,7 @@
 #include "engine/gfx/blit.h"
 #include "engine/gfx/surface_manager.h"
 #include "engine/text/bitmap_font.h"
+#include "engine/text/font_slot.h"
 #include "engine/text/text_label.h"
 #include "tests/support/effects_fixtures.h"
 
@@ -117,6 +118,35 @@ TEST_F(FontTest, TableOrderAndKinds) {
         EXPECT_EQ(f->doubleByte, i >= 5) << i;
         EXPECT_EQ(f->alpha, 255);
         EXPECT_EQ(f->height(), 20);
+    }
+}
+
+// The slot names say which font each holds: the image it is built from and
+// its kind.
+TEST_F(FontTest, EachSlotHoldsTheFontItIsNamedFor) {
+    struct Case {
+        FontSlot slot;
+        const char* image;
+        bool doubleByte;
+    };
+    const Case cases[] = {
+        {kFontLatin, "font", false},
+        {kFontLatinHighlight, "fontHighlight", false},
+        {kFontLatinPop, "fontPop", false},
+        {kFontLatinDark, "fontDark", false},
+        {kFontLatinRed, "fontRed", false},
+        {kFontChinese, "fontHZ", true},
+        {kFontChineseHighlight, "fontHighlightHZ", true},
+        {kFontChineseDark, "fontDarkHZ", true},
+        {kFontChineseRed, "fontRedHZ", true},
+        {kFontChinesePop, "fontPopHZ", true},
+    };
+    static_assert(sizeof cases / sizeof cases[0] == kFontSlotCount, "every slot");
+    for (const Case& c : cases) {
+        BitmapFont* f = FontTable::instance()->font(c.slot);
+        EXPECT_STREQ(kFontNames[c.slot], c.image) << c.image;
+        EXPECT_EQ(f->surface, SurfaceManager::instance()->getAlphaSurface(c.image)) << c.image;
+        EXPECT_EQ(f->doubleByte, c.doubleByte) << c.image;
     }
 }
 

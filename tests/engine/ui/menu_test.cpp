@@ -4,14 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/error_box.h"
+#include "engine/files/load_requests.h"
+#include "engine/files/resource_archive.h"
+#include "engine/fx/effect_host.h"
+#include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
+#include "engine/gfx/screen_host.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/view_transform.h"
 #include "engine/shell_link.h"
 #include "engine/text/text_label.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/text_widget.h"
+#include "engine/ui/widget_host.h"
+#include "tests/support/scoped_slot.h"
 #include "widget_test_support.h"
 
 namespace {
@@ -593,7 +602,7 @@ TEST_F(MenuTest, BackgroundsPickTheirPictureAndTheAdvertisementPanelFollowsThePo
         bool standalone() const override { return alone; }
         bool alone = true;
     } shell;
-    setShellLink(&shell);
+    ScopedSlot link(setShellLink, &shell);
     for (const Case& c : cases) {
         shell.alone = c.standalone != 0;
         Menu panel("AdCommon", nullptr, 410, 240);
@@ -612,7 +621,6 @@ TEST_F(MenuTest, BackgroundsPickTheirPictureAndTheAdvertisementPanelFollowsThePo
         EXPECT_EQ(0, background->x);
         EXPECT_EQ(0, background->y);
     }
-    setShellLink(nullptr);
 }
 
 TEST_F(MenuTest, TextLinesAreOneInertTextWidgetPerLine) {
@@ -641,3 +649,63 @@ TEST_F(MenuTest, TextLinesAreOneInertTextWidgetPerLine) {
 }
 
 }  // namespace
+
+// The engine without an App: every slot below it is unset and hands out its
+// do-nothing filler, so menus, widgets and effects go on without a crash and
+// nothing reaches the App.
+TEST_F(MenuTest, EverySlotUnsetTakesPointerAndStateChangesWithoutAnApp) {
+    a->hoverEvent = true;
+    a->leaveEvent = true;
+    menu->modal = true;
+    menu->blocking = true;
+    app->dirtyTracking = true;
+    {
+        ScopedSlot<WidgetHost> widgets(nullptr);
+        ScopedSlot<EffectHost> effects(nullptr);
+        ScopedSlot<ScreenHost> screen(nullptr);
+        ScopedSlot<ErrorBoxHost> errors(nullptr);
+        ScopedSlot<ArchiveHolder> archive(nullptr);
+        ScopedSlot<LoadRequests> requests(nullptr);
+        ASSERT_EQ(nullptr, WidgetHost::filler());
+
+        // Motion over "a" hovers it; its hover event goes nowhere.
+        EXPECT_TRUE(menu->handleEvent(motionAt(kAX, kAY)));
+        EXPECT_TRUE(a->hovered);
+        // A click activates it; its action is sent and the click sounds.
+        EXPECT_TRUE(menu->handleEvent(pressAt(kAX, kAY, kLeft, kLeft)));
+        EXPECT_TRUE(menu->handleEvent(releaseAt(kAX, kAY, kLeft, 0)));
+        EXPECT_EQ(std::vector<std::string>{"sound"}, app->log);
+        // Leaving, hiding, sliding in and showing: the modal announcements go
+        // nowhere, and showing takes the hover from a pointer at (0, 0).
+        EXPECT_TRUE(menu->handleEvent(motionAt(kOutX, kOutY)));
+        EXPECT_FALSE(a->hovered);
+        menu->setState(Menu::kHidden);
+        menu->setState(Menu::kSlidingIn);
+        menu->setState(Menu::kShown);
+        EXPECT_FALSE(a->hovered);
+        EXPECT_EQ(std::vector<std::string>{"sound"}, app->log);
+
+        // The other slots: no screen, no archive, nothing recorded or seen; a
+        // loose emitter is deleted at once; world points go through a view of
+        // the first size.
+        EXPECT_EQ(nullptr, ScreenHost::instance()->screen());
+        markDirty(CornerRect{1, 2, 3, 4});
+        EXPECT_EQ(nullptr, gameArchive());
+        noteLoadRequest(LoadRequests::kImage, "anything");
+        SpoutDef spout("spout", nullptr);
+        EffectHost::instance()->addEmitter(spout.newEmitter(1, 2));
+        const IntPoint at = EffectHost::instance()->worldToScreen(Vec2(3.0f, -2.0f));
+        const IntPoint expected = ViewTransform().worldToScreen(Vec2(3.0f, -2.0f));
+        EXPECT_EQ(expected.x, at.x);
+        EXPECT_EQ(expected.y, at.y);
+        ErrorBoxHost::instance()->log("dropped");
+        EXPECT_EQ(0u, app->dirtyCount());
+    }
+    // The guards put the App's fillers back.
+    EXPECT_NE(nullptr, WidgetHost::filler());
+    EXPECT_NE(nullptr, EffectHost::filler());
+    EXPECT_NE(nullptr, ScreenHost::filler());
+    EXPECT_NE(nullptr, ErrorBoxHost::filler());
+    EXPECT_NE(nullptr, ArchiveHolder::filler());
+    EXPECT_EQ(nullptr, LoadRequests::filler());
+}

@@ -84,7 +84,6 @@ const std::string& contentSkipReason() {
 
 EventGame::EventGame() {
     App::setInstance(this);
-    setAdvertLink(&adverts);
     standaloneMode = 1;
     shellWindow = 0;
     currentAdId = -1;
@@ -104,7 +103,6 @@ EventGame::EventGame() {
 EventGame::~EventGame() {
     for (auto& each : menus)
         each.reset();
-    setAdvertLink(nullptr);
     HighScoreTable::destroyInstances();
     ScreenFader::destroyInstance();
     standaloneMode = 1;

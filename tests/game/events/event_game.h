@@ -13,6 +13,7 @@
 #include "engine/ui/menu.h"
 #include "game/advert_link.h"
 #include "game/game.h"
+#include "tests/support/scoped_slot.h"
 
 namespace eventtest {
 
@@ -53,6 +54,7 @@ public:
 
     std::vector<std::string> log;
     RecordingAdverts adverts;
+    ScopedSlot<AdvertLink> advertSlot{setAdvertLink, &adverts};
 };
 
 // Loads the content once for the program; empty on success, else why not.

@@ -19,6 +19,7 @@
 #include "portal/program_entry.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/replaced_files.h"
+#include "tests/support/scoped_slot.h"
 #include "world/play/playfield.h"
 
 #include <gtest/gtest.h>
@@ -433,9 +434,11 @@ TEST(GameShutdown, SavesPicturesThenEverySettingInOrderAndFreesWhatItLoaded) {
     gametest::writeSetting("musicVolume", "12");
     gametest::writeSetting("fullScreen", "1");
     LoadingAdLibrary silent(-1);
-    setAdsLibrary(&silent);
-    RecordingGame* game = gametest::startRecordingGame();
-    setAdsLibrary(nullptr);
+    RecordingGame* game;
+    {
+        ScopedSlot ads(setAdsLibrary, &silent);
+        game = gametest::startRecordingGame();
+    }
     ASSERT_NE(game->screen(), nullptr);
     for (const ProgressCall& call : game->calls)
         EXPECT_EQ(call.adId, -1) << call.fraction;

@@ -39,6 +39,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -335,31 +337,87 @@ void saveShot(const char* name) {
     XDestroyImage(image);
 }
 
+// What the steps wait for, by the mean brightness of areas of the picture
+// (as tests/game/window_clicks.sh and the game session's script do).
+// The menu: the night sky below the mode buttons.
+bool nightSky() {
+    const int sky = brightness(220, 310, 100, 50);
+    return sky >= 0 && sky < 100;
+}
+// The normal-game button standing on the menu: its caption brighter than the
+// sky under it.
+bool modeButtonShown() {
+    const int caption = brightness(300, 262, 40, 30);
+    const int below = brightness(300, 330, 40, 30);
+    return nightSky() && below >= 0 && caption > below + 20;
+}
+// A blocking dialog darkens the scene, the sidebar's buttons with it.
+bool sceneDarkened() {
+    const int sidebar = brightness(30, 330, 110, 28);
+    return sidebar >= 0 && sidebar < 140;
+}
+bool sceneLit() {
+    return brightness(30, 330, 110, 28) > 140;
+}
+// Neither the menu nor a dialog: the attract preview, the map, or the wipes
+// between them, which a click ends or cuts short.
+bool elsewhere() {
+    return !nightSky() && sceneLit();
+}
+bool always() {
+    return true;
+}
+
+// A point to click while its test holds.
+struct Aim {
+    Spot at;
+    std::function<bool()> ready;
+};
+
+// Menus ignore clicks while they slide in, and a loaded machine runs the
+// game slowly: a click that must land is repeated rather than sent once,
+// perhaps too early. Clicks at the first aim whose test holds, at most once
+// every 3 s, until done holds; false when it has not within ms.
+bool clickUntil(int ms, const std::function<bool()>& done, std::initializer_list<Aim> aims) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    auto next = Clock::now();
+    while (Clock::now() < until) {
+        if (done())
+            return true;
+        bool clicked = false;
+        for (const Aim& aim : aims) {
+            if (Clock::now() < next || clicked || !aim.ready())
+                continue;
+            click(aim.at, 500);
+            next = Clock::now() + std::chrono::seconds(3);
+            clicked = true;
+        }
+        if (!clicked)
+            usleep(500000);
+    }
+    return done();
+}
+
 // From the attract preview to the first level's end, then the question
 // whether to upload the score, under the movie window.
 void playFirstLevel() {
     // The attract preview ends on a click, and the menu shows the night sky
-    // below the mode buttons; a loaded machine runs the game slower.
-    bool menu = false;
-    for (int tries = 0; tries < 30 && !menu; ++tries) {
-        click(kAttract, 1500);
-        menu = brightness(220, 310, 100, 50) < 100;
-    }
-    if (!menu)
+    // below the mode buttons.
+    if (!clickUntil(300000, nightSky, {{kAttract, always}}))
         fail("the main menu never showed (brightness " +
              std::to_string(brightness(220, 310, 100, 50)) + " below the mode buttons)");
     std::printf("main menu shown\n");
-    // The buttons may still be sliding in: click until the map's paper shows.
-    bool map = false;
-    for (int tries = 0; tries < 5 && !map; ++tries) {
-        click(kNormalGame, 500);
-        map = within(20000, [] { return brightness(220, 310, 100, 50) > 150; });
-    }
-    if (!map)
-        fail("the normal game's map never showed");
-    std::printf("map shown\n");
-    click(kCutMap, 5000);
-    click(kCloseHelp, 2000);
+    // The normal-game button opens the map, which passes on to the first
+    // level with its help pages over the darkened scene. A menu left alone
+    // runs the attract preview again: click the button while it stands
+    // there, and elsewhere (ending the preview, cutting the map short)
+    // otherwise.
+    if (!clickUntil(300000, sceneDarkened, {{kNormalGame, modeButtonShown}, {kCutMap, elsewhere}}))
+        fail("the normal game's first level never showed");
+    std::printf("first level shown\n");
+    if (!clickUntil(120000, sceneLit, {{kCloseHelp, sceneDarkened}}))
+        fail("the help pages never closed");
     // A stroke below the ball sends it up into the exit; the results then
     // offer the next level, which brings the movie and the upload question.
     for (int tries = 0; tries < 10; ++tries) {

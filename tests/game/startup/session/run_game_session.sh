@@ -7,7 +7,8 @@
 # Exit 77 (skipped) when this machine has no xvfb-run or no xdotool.
 # Usage: run_game_session.sh PROGRAM DATA_FOLDER WINDOW_TOOL WORK_FOLDER [SHOT_FOLDER]
 # With SHOT_FOLDER, pictures of the game's window are saved there at each
-# step (menu.png, map.png, level.png, results.png when reached).
+# step reached (menu.png, help.png, level.png, question.png), and
+# failure.png at a step that never happened.
 set -u
 program="${1:?program}"
 data="${2:?data folder}"
@@ -43,69 +44,73 @@ for _ in $(seq 1 1500); do
   sleep 0.2
 done
 
-# A left click at a point of the game's 640 by 480 picture.
-click() {
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.3
-  xdotool click 1
-  sleep "${3:-1}"
+# shellcheck source=../../window_clicks.sh
+. "$here/../../window_clicks.sh"
+
+# What the steps wait for, by the mean brightness of areas of the picture.
+# The menu: the night sky below the mode buttons, and the normal-game
+# button standing there (its caption brighter than the sky under it).
+night_sky() { darker_than 100 220 310 100 50; }
+mode_button_shown() {
+  local caption sky
+  night_sky || return 1
+  caption="$(brightness 300 262 40 30)" && sky="$(brightness 300 330 40 30)" &&
+    [ -n "$caption" ] && [ -n "$sky" ] && [ "$caption" -gt $((sky + 20)) ]
+}
+# A blocking dialog darkens the scene, the sidebar's buttons with it.
+scene_darkened() { darker_than 140 30 330 110 28; }
+scene_lit() { brighter_than 140 30 330 110 28; }
+# Neither the menu nor a dialog: the attract preview, the map, or the
+# wipes between them, which a click ends or cuts short.
+elsewhere() { ! night_sky && scene_lit; }
+always() { true; }
+game_ended() { ! kill -0 "$game" 2>/dev/null; }
+
+# A picture of the game's window for the shot folder, when one was given.
+picture() {
+  shot "$1" || fail "no picture of $1: the game's window is gone"
 }
 
-# Where the game's picture lies on the screen.
-place() {
-  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+# Each step clicks until it has happened; a step that never happens is a
+# failure and ends the playing (the game is closed below).
+step() {
+  local name="$1"
+  shift
+  click_until "$@" && return 0
+  picture failure
+  fail "$name never happened"
+  return 1
 }
 
-shot() {
-  [ -n "$shots" ] || return 0
-  local X Y WIDTH HEIGHT
-  place
-  "$window_tool" shot "$shots/$1.png" "$X" "$Y" "$WIDTH" "$HEIGHT" || fail "no picture of $1"
-}
-
-# The mean brightness (0 to 255) of an area of the game's picture.
-brightness() {
-  local X Y WIDTH HEIGHT
-  place
-  "$window_tool" brightness $((X + $1)) $((Y + $2)) "$3" "$4"
+play() {
+  # Loading, then the attract preview; a click there leads to the menu,
+  # which shows the night sky below the mode buttons.
+  step "the main menu" 300 night_sky 320 240 always || return
+  picture menu
+  echo "main menu: brightness $(brightness 220 310 100 50) below the mode buttons"
+  # The "Mode" menu's normal-game button opens the map, and the map passes
+  # on to the first level, whose help pages come up over the darkened
+  # scene. The menu takes no click while it is still sliding in, and a
+  # menu left alone runs the attract preview again: click the button while
+  # it stands there, and elsewhere (ending the preview, cutting the map
+  # short) otherwise.
+  step "the normal game's first level" 300 scene_darkened \
+    319 277 mode_button_shown 410 240 elsewhere || return
+  picture help
+  echo "the first level's help: brightness $(brightness 30 330 110 28) on the sidebar"
+  # The help pages' close button, the sidebar's quit button, then "yes" to
+  # the question.
+  step "the level" 120 scene_lit 409 408 scene_darkened || return
+  picture level
+  step "the quit question" 120 scene_darkened 89 407 scene_lit || return
+  picture question
+  step 'the end after "yes"' 120 game_ended 335 290 scene_darkened
 }
 
 if [ -z "$window" ]; then
   fail "the game's window never appeared"
 else
-  # Loading, then the attract preview; a click there leads to the menu,
-  # which shows the night sky below the mode buttons. A loaded machine runs
-  # the game's steps slower: ask again until it is there.
-  sky=255
-  for _ in $(seq 1 120); do
-    click 320 240 2
-    sky="$(brightness 220 310 100 50)"
-    [ "${sky:-255}" -lt 100 ] && break
-  done
-  shot menu
-  echo "main menu: brightness $sky below the mode buttons"
-  [ "${sky:-255}" -lt 100 ] || fail "no main menu over the night sky (brightness $sky)"
-  # The "Mode" menu's normal-game button opens the map on its paper.
-  click 319 277 4
-  shot map
-  paper=0
-  for _ in $(seq 1 240); do
-    paper="$(brightness 220 310 100 50)"
-    [ "${paper:-0}" -gt 150 ] && break
-    sleep 0.5
-  done
-  echo "normal game: brightness $paper in the same area"
-  [ "${paper:-0}" -gt 150 ] || fail "no map of the normal game (brightness $paper)"
-  # A click cuts the map's display short; then the level starts with the
-  # help pages up, closed by their close button.
-  click 410 240 6
-  shot help
-  click 409 408 3
-  shot level
-  # The sidebar's quit button, then "yes" to the question.
-  click 89 407 2
-  shot question
-  click 335 290 2
+  play
 fi
 
 # The game ends by itself after "yes"; give it a moment, then close it as a
