@@ -119,9 +119,10 @@ TEST_P(DamagedLevelFile, QuittingKeepsTheSavedProgressOfTheLevelsNotRead) {
     gametest::RecordingGame* game = gametest::startRecordingGame();
     // A start-up may refuse a damaged level file, naming it; any other
     // failure (no window, no archive) would leave nothing to test.
-    if (!game->startFailure.empty())
+    if (!game->startFailure.empty()) {
         EXPECT_NE(game->startFailure.find(fs::path(c.file).filename().string()), std::string::npos)
             << game->startFailure;
+    }
     // The cut took levels away from its mode.
     EXPECT_LT(game->levelCount(c.mode), levels[c.mode]);
     // Level 0 of the damaged mode is won under its ace time in this run, when
