@@ -4,15 +4,24 @@
 // With --monsters it plays only the levels that hold a monster, each won
 // only when every monster is beaten first, and names the monster kind.
 // With --measure it measures difficulty instead: a fixed, seeded set of
-// plans on every level, and the launch alone, as Markdown tables.
+// plans on every level, as Markdown tables. With --launch-alone it plays
+// each level launched and left alone (evenly spaced directions turned by
+// --launch-offset, in steps between two directions, and the centre click,
+// at world seeds 1 to 4 or --launch-seeds) and prints a row per level and
+// seed; --launch-report reads such rows and prints the Markdown report.
 //
 // Usage: quorvel_autoplay DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]
 //        quorvel_autoplay DATA_FOLDER normal|breakout --monsters [FIRST [LAST]]
 //                         [--attempts N] [--steps N]  (plays tried, fixed steps per play)
 //        quorvel_autoplay DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]
+//        quorvel_autoplay DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]
+//                         [--launch-offset X] [--launch-seeds S,S,...]
+//                         [--launch-directions N]  (default 256)
+//        quorvel_autoplay --launch-report normal|breakout < ROWS
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +91,39 @@ int measure(const std::vector<AutoPlaySource>& levels, bool breakout, int planCo
     return 0;
 }
 
+int launchAlone(const std::vector<AutoPlaySource>& levels, int first, int last, int directions,
+                double offset, const std::vector<unsigned>& seeds) {
+    for (int number = std::max(first, 0); number <= last && number < int(levels.size()); ++number)
+        for (unsigned seed : seeds) {
+            const LaunchSweep sweep =
+                sweepLaunches(levels[number], number, directions, offset, seed);
+            std::printf("%s\n", launchRow(sweep).c_str());
+            std::fflush(stdout);
+        }
+    return 0;
+}
+
+int launchReportOfRows(const char* mode) {
+    std::vector<LaunchSweep> sweeps;
+    char line[512];
+    while (std::fgets(line, sizeof line, stdin)) {
+        LaunchSweep sweep;
+        if (parseLaunchRow(line, &sweep))
+            sweeps.push_back(sweep);
+    }
+    std::printf("%s", launchReport(mode, sweeps).c_str());
+    return 0;
+}
+
+std::vector<unsigned> seedList(const char* text) {
+    std::vector<unsigned> seeds;
+    for (char* end = nullptr;; text = end + 1) {
+        seeds.push_back(static_cast<unsigned>(std::strtoul(text, &end, 10)));
+        if (*end != ',')
+            return seeds;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +132,10 @@ int main(int argc, char** argv) {
     AutoPlayLimits limits;
     int planCount = 24;
     unsigned seed = 2026;
+    bool launching = false;
+    double launchOffset = 0;
+    int launchDirections = kLaunchDirections;
+    std::vector<unsigned> launchSeedList = launchSeeds();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--strokes") == 0)
             showStrokes = true;
@@ -105,6 +151,16 @@ int main(int argc, char** argv) {
             planCount = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (std::strcmp(argv[i], "--launch-alone") == 0)
+            launching = true;
+        else if (std::strcmp(argv[i], "--launch-offset") == 0 && i + 1 < argc)
+            launchOffset = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--launch-directions") == 0 && i + 1 < argc)
+            launchDirections = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--launch-seeds") == 0 && i + 1 < argc)
+            launchSeedList = seedList(argv[++i]);
+        else if (std::strcmp(argv[i], "--launch-report") == 0 && i + 1 < argc)
+            return launchReportOfRows(argv[i + 1]);
         else
             args.push_back(argv[i]);
     }
@@ -124,8 +180,10 @@ int main(int argc, char** argv) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
     const std::vector<AutoPlaySource> levels = modeSources(breakout);
-    const int status = measuring ? measure(levels, breakout, planCount, seed)
-                                 : playAll(levels, breakout, first, last, showStrokes, limits);
+    const int status =
+        launching ? launchAlone(levels, first, last, launchDirections, launchOffset, launchSeedList)
+        : measuring ? measure(levels, breakout, planCount, seed)
+                    : playAll(levels, breakout, first, last, showStrokes, limits);
     SDL_Quit();
     return status;
 }
