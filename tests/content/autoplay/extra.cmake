@@ -14,9 +14,11 @@ target_compile_definitions(quorvel_autoplay PRIVATE
   QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
 # Goals the content must meet: no overlapping pieces, no repeated layouts,
-# teaching pages won only with what they teach.
+# teaching pages won only with what they teach, little won by a launch alone.
 add_executable(test_content_goals ${CMAKE_SOURCE_DIR}/tests/content/goals/content_goals.cpp
-               ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp)
+               ${CMAKE_SOURCE_DIR}/tests/content/goals/launch_goals.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/play/difficulty.cpp)
 target_link_libraries(test_content_goals PRIVATE quorvel_scripted_play quorvel_game
                       quorvel_test_support GTest::gtest GTest::gtest_main)
 target_compile_definitions(test_content_goals PRIVATE

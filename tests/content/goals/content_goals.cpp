@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/content/goals/data_folder.h"
 #include "tests/support/play/auto_player.h"
 #include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
@@ -32,18 +33,6 @@ constexpr float kInside = 0.05f;
 constexpr float kSampleStep = 0.1f;
 // Two layouts this alike (by shared pieces) are one layout.
 constexpr double kSameLayout = 0.7;
-
-class DataFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data");
-    }
-    void TearDown() override { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
 
 // A piece that stays where the level places it: no path, no monster's part.
 bool fixedPiece(const Obstacle& o) {
