@@ -627,12 +627,12 @@ void addPressure(const LevelPlan& plan, bool withMonster, int region, Field& fie
                 if (lastQuarter || (y > -10 && y < 10))
                     field.tryAdd(wall.movedBy(x, y), out, 0.3f);
     }
-    // Hazards in the open: two more in the last quarter of breakout, where
+    // Hazards in the open: three more in the last quarter of breakout, where
     // the ledge under the start would otherwise spare balls, and one more
-    // in the second half of the normal mode, where doors now shut every
-    // exit from the first generated level on.
+    // in the second half of the normal mode (two in its last quarter),
+    // where doors now shut every exit from the first generated level on.
     const bool secondHalf = plan.index >= kLevelsPerMode / 2;
-    const int more = plan.breakout ? (lastQuarter ? 2 : 0) : (secondHalf ? 1 : 0);
+    const int more = plan.breakout ? (lastQuarter ? 3 : 0) : (lastQuarter ? 2 : secondHalf ? 1 : 0);
     Random random(0x2545u * (plan.index + 1) + 7717u * plan.variant);
     for (int k = 0; k < more; ++k) {
         const char* kind = hazardKind(region, random);
