@@ -221,6 +221,8 @@ public:
         for (const Placed& p : piece.parts)
             boxes.push_back(boxOf(p));
         for (const Box& b : boxes) {
+            if (onStartingWay(b))
+                return false;
             if (b.left < -kHalf - 0.7f || b.right > kHalf + 0.7f || b.bottom < -kHalf - 0.7f)
                 return false;
             for (const Box& t : taken_)
@@ -231,6 +233,22 @@ public:
     }
     // Room no piece may take (the ball's start, a monster's body).
     void reserve(const Box& box) { taken_.push_back(box); }
+    // Keeps pieces placed from now on off the ways a ball clicked near its
+    // centre takes in its first two seconds: a click hardly pushes it,
+    // straight or aslant whichever way the click missed the centre; one sent
+    // down or aslant down bounces off the ledge under the start and goes up.
+    // A hazard there would take the ball at once, and anything else could
+    // turn it down onto the spiked floor.
+    void keepOffStartingWays(const Vec2f& start) {
+        constexpr float kDiagonal = 0.7071f, kBounce = 1.45f;
+        const Vec2f up[] = {
+            {0, 1}, {-1, 0}, {1, 0}, {-kDiagonal, kDiagonal}, {kDiagonal, kDiagonal}};
+        for (const Vec2f& d : up)
+            ways_.push_back({start, d});
+        for (float side : {-1.0f, 1.0f})
+            ways_.push_back(
+                {{start.x + side * kBounce, start.y - kBounce}, {side * kDiagonal, kDiagonal}});
+    }
     void add(const Piece& piece, std::ostringstream& out) {
         for (const Box& b : piece.sweeps)
             taken_.push_back(b);
@@ -252,7 +270,23 @@ public:
     }
 
 private:
+    // Whether the box lies within reach of a ball on one of the starting
+    // ways: two seconds of travel, the ball's radius and a little room.
+    bool onStartingWay(const Box& b) const {
+        constexpr float kTravel = 27.0f, kReach = 1.5f, kSample = 0.5f;
+        for (const auto& way : ways_)
+            for (float t = 0; t <= kTravel; t += kSample) {
+                const float x = way.first.x + way.second.x * t;
+                const float y = way.first.y + way.second.y * t;
+                const float dx = std::fmax(std::fmax(b.left - x, x - b.right), 0.0f);
+                const float dy = std::fmax(std::fmax(b.bottom - y, y - b.top), 0.0f);
+                if (dx * dx + dy * dy <= kReach * kReach)
+                    return true;
+            }
+        return false;
+    }
     std::vector<Box> taken_;
+    std::vector<std::pair<Vec2f, Vec2f>> ways_;  // from, direction
 };
 
 // Cells over the whole square: six columns of 8 units and eight rows of
@@ -586,7 +620,7 @@ void placeMonsterAndStart(std::ostringstream& out, Field& field, Random& random,
 // that every piece placed before stays where it was proven. Spikes on the
 // side walls, where a ball launched and left alone turns toward a plain
 // exit, on normal monster levels and the whole last quarter of the normal
-// mode; one more hazard in the last quarter of breakout.
+// mode; more hazards in the open late in each mode.
 void addPressure(const LevelPlan& plan, bool withMonster, int region, Field& field,
                  std::ostringstream& out) {
     const bool lastQuarter = plan.index >= (3 * kLevelsPerMode + 3) / 4;
@@ -598,11 +632,49 @@ void addPressure(const LevelPlan& plan, bool withMonster, int region, Field& fie
                 if (lastQuarter || (y > -10 && y < 10))
                     field.tryAdd(wall.movedBy(x, y), out, 0.3f);
     }
-    if (plan.breakout && lastQuarter) {
-        Random random(0x2545u * (plan.index + 1) + 7717u * plan.variant);
+    // Hazards in the open: three more in the last quarter of breakout, where
+    // the ledge under the start would otherwise spare balls, and one more
+    // in the second half of the normal mode (two in its last quarter),
+    // where doors now shut every exit from the first generated level on.
+    const bool secondHalf = plan.index >= kLevelsPerMode / 2;
+    const int more = plan.breakout ? (lastQuarter ? 3 : 0) : (lastQuarter ? 2 : secondHalf ? 1 : 0);
+    Random random(0x2545u * (plan.index + 1) + 7717u * plan.variant);
+    for (int k = 0; k < more; ++k) {
         const char* kind = hazardKind(region, random);
         placeInCell(field, random, hazardPiece(kind, random), out, 1, kRows - 2);
     }
+}
+
+// A walnut ledge right under the ball's start, in the room kept for the
+// start: a click on the ball's centre hardly pushes it, and a ball sent
+// down or aslant that way bounces back up instead of dropping onto the
+// spiked floor before the player could draw.
+void addLedge(const Vec2f& ballStart, Field& field, std::ostringstream& out) {
+    Piece ledge;
+    ledge.add("wallWalnut", ballStart.x, ballStart.y - 3.2f);
+    field.add(ledge, out);
+}
+
+// Keeps what is placed from now on off the starting ways: before the
+// monster's bombs where the start stays put, after the monster where it
+// moves the start (the rock monster lifts it off the floor).
+void keepOffStart(bool beforeMonster, bool withMonster, Monster monster, const Vec2f& ballStart,
+                  Field& field) {
+    const bool startMoves = withMonster && monster == RockMonster;
+    if (beforeMonster != startMoves)
+        field.keepOffStartingWays(ballStart);
+}
+
+// A brass post just over the ball's start, in the room kept for the start,
+// where a monster hovers above it: a ball clicked near its centre and sent
+// straight up bounces between the post and the ledge instead of flying
+// into the monster's reach.
+void addShelter(bool wanted, const Vec2f& ballStart, Field& field, std::ostringstream& out) {
+    if (!wanted)
+        return;
+    Piece post;
+    post.add("postBrass", ballStart.x, ballStart.y + 3.5f);
+    field.add(post, out);
 }
 
 std::string designLevel(const LevelPlan& plan) {
@@ -634,7 +706,13 @@ std::string designLevel(const LevelPlan& plan) {
         const float exitX = -14.0f + 7.0f * random.below(5);
         const bool locked = random.chance(30);
         // A monster level keeps its exit plain: the monster is the task.
-        const bool door = !withMonster && random.chance(25 + static_cast<int>(d * 55));
+        // Every other level shuts its exit behind a door, so that a ball
+        // launched and left alone must find the switch and then the shaft's
+        // mouth in one flight over the spiked floor. (The draw that once
+        // chose which levels have one is kept, so that the rest of each
+        // layout comes from the same sequence.)
+        random.chance(25 + static_cast<int>(d * 55));
+        const bool door = !withMonster;
         Piece exit;
         if (door) {
             exit.add(locked ? "exitLocked" : "exit", 0, 21.5f);
@@ -648,7 +726,10 @@ std::string designLevel(const LevelPlan& plan) {
             exit.add(locked ? "exitLocked" : "exit", 0, 21);
         }
         field.add(exit.movedBy(exitX, 0), body);
+        keepOffStart(true, withMonster, monster, ballStart, field);
         placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart);
+        addShelter(withMonster && monster != RockMonster, ballStart, field, body);
+        keepOffStart(false, withMonster, monster, ballStart, field);
         if (door) {
             Piece sw;
             sw.add("trigger", 0, 0, 0, " trigger=\"gate\"");
@@ -667,22 +748,11 @@ std::string designLevel(const LevelPlan& plan) {
         }
         if (!tip)
             tip = locked ? "拿齐金钥匙，门锁才开" : "点亮钥石，再进出口";
-        // Spikes grow along the floor as the levels go on, never under the
-        // ball's start, until the whole floor is spiked as in breakout: a
-        // ball that no stroke saves is lost.
-        const int strips = 10 + static_cast<int>(d * 20.0f);
-        if (strips >= 12) {
-            Piece floor;
-            floor.add("spikeFloor", 0, -25.6f);
-            field.tryAdd(floor, body, 0.0f);
-        } else {
-            for (int k = 0; k < strips; ++k) {
-                Piece strip;
-                strip.add("spikes", 0, 0);
-                const float x = (random.chance(50) ? -1.0f : 1.0f) * (6.0f + random.below(18));
-                field.tryAdd(strip.movedBy(x, -25.2f), body);
-            }
-        }
+        // The whole floor is spiked, as in breakout: a ball that no stroke
+        // saves is lost, so a ball left alone has one flight to win in.
+        Piece floor;
+        floor.add("spikeFloor", 0, -25.6f);
+        field.tryAdd(floor, body, 0.0f);
     } else {
         // Breakout: rows of the region's blocks across the top, and the
         // spiked floor that takes a ball no stroke saves.
@@ -691,7 +761,10 @@ std::string designLevel(const LevelPlan& plan) {
         field.add(floor, body);
         const int rows = 2 + static_cast<int>(d * 2.99f) - (withMonster ? 1 : 0);
         breakoutRows(body, field, random, theme, region, rows);
+        keepOffStart(true, withMonster, monster, ballStart, field);
         placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart);
+        addShelter(withMonster && monster != RockMonster, ballStart, field, body);
+        keepOffStart(false, withMonster, monster, ballStart, field);
         tip = "打碎砖块，别让球落下";
     }
     if (withMonster)
@@ -717,6 +790,7 @@ std::string designLevel(const LevelPlan& plan) {
                     plan.breakout ? kRows - 3 : kRows - 1);
     }
     addPressure(plan, withMonster, region, field, body);
+    addLedge(ballStart, field, body);
 
     std::ostringstream out;
     const int aceTime = 45 + region * 10 + static_cast<int>(d * 20);

@@ -15,12 +15,17 @@ target_compile_definitions(quorvel_autoplay PRIVATE
 
 # Content tests that play levels: goals the content must meet (no
 # overlapping pieces, no repeated layouts, teaching pages won only with what
-# they teach) and the monster and sun pages keeping their word (such a level
-# is lost without explosives and won with them; a sample each run, every
-# level on request).
+# they teach, a fair first second, little won by a launch alone) and the
+# monster and sun pages keeping their word (such a level is lost without
+# explosives and won with them; a sample each run, every level on request).
 function(add_content_play_test name)
-  add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/content/goals/${ARGN}
-                 ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp)
+  set(sources)
+  foreach(source ${ARGN})
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/content/goals/${source})
+  endforeach()
+  add_executable(${name} ${sources}
+                 ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/support/play/difficulty.cpp)
   target_link_libraries(${name} PRIVATE quorvel_scripted_play quorvel_game
                         quorvel_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -31,5 +36,5 @@ function(add_content_play_test name)
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 1800
     DISCOVERY_TIMEOUT 600 NO_PRETTY_VALUES)
 endfunction()
-add_content_play_test(test_content_goals content_goals.cpp)
+add_content_play_test(test_content_goals content_goals.cpp launch_goals.cpp)
 add_content_play_test(test_monster_pages monster_pages.cpp)

@@ -395,8 +395,10 @@ public:
         int phase = world.field().playPhase;
         for (int step = 0; step < maxSteps; ++step) {
             Playfield& field = world.field();
-            if (field.playPhase == Playfield::kBallLost && phase != Playfield::kBallLost)
-                ++result.ballsLost;
+            if (field.playPhase == Playfield::kBallLost && phase != Playfield::kBallLost) {
+                if (result.ballsLost++ == 0)
+                    result.firstLossStep = step;
+            }
             phase = field.playPhase;
             result.livesLeft = world.livesValue;
             result.monsters = world.level().entityCount();
@@ -408,17 +410,20 @@ public:
                 return result;
             }
             if (world.stateId != ScriptedPlay::kPlayState ||
-                (plan_.launchOnly && result.ballsLost > 0)) {
+                (plan_.launchOnly && !plan_.launchEveryBall && result.ballsLost > 0)) {
                 result.steps = step;
                 return result;  // the last life is gone, or the only launch
             }
             Particle& ball = world.balls().particles[0];
             if (field.playPhase == Playfield::kPlaying && !ball.isFree()) {
                 Vec2 velocity = sub(ball.position, ball.previous);
-                if (plan_.launchOnly && !result.strokes.empty()) {
-                    // Hands off after the launch.
+                if (plan_.launchOnly &&
+                    (!field.launchPending || static_cast<int>(result.strokes.size()) >
+                                                 (plan_.launchEveryBall ? result.ballsLost : 0))) {
+                    // Hands off but for the launch of each ball the plan launches.
                 } else if (field.launchPending || dot(velocity, velocity) < 1e-6f) {
-                    // Push the waiting ball the plan's way: ink just behind it.
+                    // Push the waiting ball the plan's way: ink just behind it,
+                    // or a click on its centre.
                     if (step - lastStroke >= kStrokeCooldown) {
                         const float angle =
                             (kLaunchTurns[(plan_.launch + result.ballsLost) % kLaunchCount] +
@@ -426,6 +431,12 @@ public:
                             kPi;
                         Vec2 back(ball.position.x - std::cos(angle) * 1.5f,
                                   ball.position.y - std::sin(angle) * 1.5f);
+                        if (plan_.centreClick) {
+                            IntPoint at = world.view.worldToScreen(ball.position);
+                            at.x += plan_.clickPixelX;
+                            at.y += plan_.clickPixelY;
+                            back = world.view.screenToWorld(at);
+                        }
                         lay(world, result, step, back, back);
                         lastStroke = step;
                     }
@@ -593,6 +604,23 @@ AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int 
 
 int launchDirectionCount() {
     return kLaunchCount;
+}
+
+AutoPlan launchAlonePlan(double turns, bool everyBall) {
+    AutoPlan plan;
+    plan.launch = 0;  // straight up: half a half turn
+    plan.launchOffset = static_cast<float>(2.0 * turns) - kLaunchTurns[0];
+    plan.launchOnly = true;
+    plan.launchEveryBall = everyBall;
+    return plan;
+}
+
+AutoPlan centreClickPlan(int pixelX, int pixelY) {
+    AutoPlan plan = launchAlonePlan(0, false);
+    plan.centreClick = true;
+    plan.clickPixelX = pixelX;
+    plan.clickPixelY = pixelY;
+    return plan;
 }
 
 std::vector<AutoPlan> seededPlans(unsigned seed, int count) {

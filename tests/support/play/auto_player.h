@@ -46,6 +46,7 @@ struct AutoPlayResult {
     int steps = 0;           // fixed steps of the winning play (or of the last try)
     int attempts = 0;        // plays tried
     int ballsLost = 0;       // main balls lost in that play
+    int firstLossStep = -1;  // the step the first ball was lost at (-1: none)
     int livesLeft = 0;       // lives when that play ended
     int monsters = 0;        // entities of the level
     int monstersBeaten = 0;  // of them beaten when that play ended
@@ -56,14 +57,20 @@ struct AutoPlayResult {
 // The plan of one play: every choice the search varies.
 struct AutoPlan {
     int launch = 0;            // which of the launch directions pushes the first
-                               // ball; each new ball after a lost one takes the next
+                               // ball (0: straight up); each new ball after a lost
+                               // one takes the next
     float launchOffset = 0;    // turned further by this many half turns
-    float mirrorAhead = 3.0f;  // world units between the ball and the stroke
-    unsigned pick = 0;         // which of the near targets to aim at first
-    bool armFirst = false;     // take a bomb before going for a monster (every
-                               // plan does where only bombs win the level; a
-                               // plan without it launches 1/16 turned there)
-    bool launchOnly = false;   // one launch stroke and no other input
+    bool centreClick = false;  // the launch is a click on the pixel of the ball's
+                               // centre, or this many pixels right and down of it:
+    int clickPixelX = 0, clickPixelY = 0;
+    float mirrorAhead = 3.0f;      // world units between the ball and the stroke
+    unsigned pick = 0;             // which of the near targets to aim at first
+    bool armFirst = false;         // take a bomb before going for a monster (every
+                                   // plan does where only bombs win the level; a
+                                   // plan without it launches 1/16 turned there)
+    bool launchOnly = false;       // one launch stroke and no other input
+    bool launchEveryBall = false;  // with launchOnly: each new ball after a lost
+                                   // one is launched too, until the last life
     // Beat every monster of the level (arming with a bomb before each
     // attack) before making for the exit; a win with a monster left counts
     // as lost.
@@ -72,6 +79,14 @@ struct AutoPlan {
 
 // How many launch directions there are (up, then the diagonals and sides).
 int launchDirectionCount();
+
+// A hands-off plan: the first ball launched this many full turns
+// counterclockwise from straight right, and nothing more (with everyBall,
+// each new ball launched too: the next launch direction, turned alike).
+AutoPlan launchAlonePlan(double turns, bool everyBall);
+// A hands-off plan whose launch is a click on the ball's centre (its pixel
+// on the screen), or that many pixels right and down of it.
+AutoPlan centreClickPlan(int pixelX = 0, int pixelY = 0);
 
 // A fixed set of plans drawn from the seed: the same on every machine.
 std::vector<AutoPlan> seededPlans(unsigned seed, int count);

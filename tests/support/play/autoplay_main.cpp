@@ -4,17 +4,27 @@
 // With --monsters it plays only the levels that hold a monster, each won
 // only when every monster is beaten first, and names the monster kind.
 // With --measure it measures difficulty instead: a fixed, seeded set of
-// plans on every level, and the launch alone, as Markdown tables.
+// plans on every level, as Markdown tables. With --launch-alone it plays
+// each level launched and left alone (evenly spaced directions turned by
+// --launch-offset, in steps between two directions, and the centre click,
+// at world seeds 1 to 4 or --launch-seeds) and prints a row per level and
+// seed; --launch-report reads such rows and prints the Markdown report.
 //
 // Usage: quorvel_autoplay DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]
 //        quorvel_autoplay DATA_FOLDER normal|breakout --monsters [FIRST [LAST]]
 //                         [--attempts N] [--steps N]  (plays tried, fixed steps per play)
 //        quorvel_autoplay DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]
-// Every form takes --world-seed N: the seed of the world's random numbers
-// (default 1), which the game draws from the clock.
+//        quorvel_autoplay DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]
+//                         [--launch-offset X] [--launch-seeds S,S,...]
+//                         [--launch-directions N]  (default 256)
+//        quorvel_autoplay --launch-report normal|breakout < ROWS
+// Every form but --launch-alone (which takes --launch-seeds) takes
+// --world-seed N: the seed of the world's random numbers (default 1), which
+// the game draws from the clock.
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +94,39 @@ int measure(const std::vector<AutoPlaySource>& levels, bool breakout, int planCo
     return 0;
 }
 
+int launchAlone(const std::vector<AutoPlaySource>& levels, int first, int last, int directions,
+                double offset, const std::vector<unsigned>& seeds) {
+    for (int number = std::max(first, 0); number <= last && number < int(levels.size()); ++number)
+        for (unsigned seed : seeds) {
+            const LaunchSweep sweep =
+                sweepLaunches(levels[number], number, directions, offset, seed);
+            std::printf("%s\n", launchRow(sweep).c_str());
+            std::fflush(stdout);
+        }
+    return 0;
+}
+
+int launchReportOfRows(const char* mode) {
+    std::vector<LaunchSweep> sweeps;
+    char line[512];
+    while (std::fgets(line, sizeof line, stdin)) {
+        LaunchSweep sweep;
+        if (parseLaunchRow(line, &sweep))
+            sweeps.push_back(sweep);
+    }
+    std::printf("%s", launchReport(mode, sweeps).c_str());
+    return 0;
+}
+
+std::vector<unsigned> seedList(const char* text) {
+    std::vector<unsigned> seeds;
+    for (char* end = nullptr;; text = end + 1) {
+        seeds.push_back(static_cast<unsigned>(std::strtoul(text, &end, 10)));
+        if (*end != ',')
+            return seeds;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +136,10 @@ int main(int argc, char** argv) {
     int planCount = 24;
     unsigned seed = 2026;
     unsigned worldSeed = 1;
+    bool launching = false;
+    double launchOffset = 0;
+    int launchDirections = kLaunchDirections;
+    std::vector<unsigned> launchSeedList = launchSeeds();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--strokes") == 0)
             showStrokes = true;
@@ -110,6 +157,16 @@ int main(int argc, char** argv) {
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (std::strcmp(argv[i], "--world-seed") == 0 && i + 1 < argc)
             worldSeed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (std::strcmp(argv[i], "--launch-alone") == 0)
+            launching = true;
+        else if (std::strcmp(argv[i], "--launch-offset") == 0 && i + 1 < argc)
+            launchOffset = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--launch-directions") == 0 && i + 1 < argc)
+            launchDirections = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--launch-seeds") == 0 && i + 1 < argc)
+            launchSeedList = seedList(argv[++i]);
+        else if (std::strcmp(argv[i], "--launch-report") == 0 && i + 1 < argc)
+            return launchReportOfRows(argv[i + 1]);
         else
             args.push_back(argv[i]);
     }
@@ -119,8 +176,11 @@ int main(int argc, char** argv) {
             "usage: %s DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes] [--monsters]\n"
             "           [--attempts N] [--steps N] [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]\n"
-            "           [--world-seed N]\n",
-            argv[0], argv[0]);
+            "           [--world-seed N]\n"
+            "       %s DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]\n"
+            "           [--launch-offset X] [--launch-seeds S,S,...] [--launch-directions N]\n"
+            "       %s --launch-report normal|breakout < ROWS\n",
+            argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     std::filesystem::current_path(args[0]);
@@ -132,8 +192,10 @@ int main(int argc, char** argv) {
     std::vector<AutoPlaySource> levels = modeSources(breakout);
     for (AutoPlaySource& level : levels)
         level.worldSeed = worldSeed;
-    const int status = measuring ? measure(levels, breakout, planCount, seed)
-                                 : playAll(levels, breakout, first, last, showStrokes, limits);
+    const int status =
+        launching ? launchAlone(levels, first, last, launchDirections, launchOffset, launchSeedList)
+        : measuring ? measure(levels, breakout, planCount, seed)
+                    : playAll(levels, breakout, first, last, showStrokes, limits);
     SDL_Quit();
     return status;
 }

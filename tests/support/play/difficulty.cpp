@@ -49,12 +49,6 @@ LevelDifficulty measureLevel(const AutoPlaySource& source, const std::vector<Aut
         level.ballsLostInWins += result.ballsLost;
         level.strokesInWins += static_cast<int>(result.strokes.size());
     }
-    for (int direction = 0; direction < launchDirectionCount(); ++direction) {
-        AutoPlan alone;
-        alone.launch = direction;
-        alone.launchOnly = true;
-        level.launchAloneWins += playPlan(source, alone, maxSteps).won;
-    }
     return level;
 }
 
@@ -81,54 +75,192 @@ int quarterStart(int quarter, int levelCount) {
 
 std::string difficultyReport(const std::string& mode, const std::vector<LevelDifficulty>& levels) {
     const int n = static_cast<int>(levels.size());
-    const int directions = launchDirectionCount();
     std::string out = "### " + mode + "\n\n";
     out +=
-        "| level | file | win share | balls lost per won attempt | strokes to win | launch alone "
-        "wins |\n|---:|---|---:|---:|---:|---:|\n";
+        "| level | file | win share | balls lost per won attempt | strokes to win |\n"
+        "|---:|---|---:|---:|---:|\n";
     for (int i = 0; i < n; ++i) {
         const LevelDifficulty& l = levels[i];
         out += "| " + std::to_string(i) + " | " + l.name + " | " + format("%.2f", l.winShare()) +
                " | " + ratio(l.ballsLostInWins, l.wins) + " | " + ratio(l.strokesInWins, l.wins) +
-               " | " + std::to_string(l.launchAloneWins) + "/" + std::to_string(directions) +
                " |\n";
     }
     out +=
-        "\n| quarter | levels | mean win share | balls lost per won attempt | strokes to win | "
-        "launch alone wins |\n|---|---|---:|---:|---:|---:|\n";
+        "\n| quarter | levels | mean win share | balls lost per won attempt | strokes to win "
+        "|\n|---|---|---:|---:|---:|\n";
     for (int q = 0; q < 4; ++q) {
         const int first = quarterStart(q, n), end = quarterStart(q + 1, n);
         if (first >= end)
             continue;
         double shares = 0;
-        long wins = 0, lost = 0, strokes = 0, alone = 0;
+        long wins = 0, lost = 0, strokes = 0;
         for (int i = first; i < end; ++i) {
             shares += levels[i].winShare();
             wins += levels[i].wins;
             lost += levels[i].ballsLostInWins;
             strokes += levels[i].strokesInWins;
-            alone += levels[i].launchAloneWins > 0;
         }
         out += "| " + std::to_string(q + 1) + " | " + std::to_string(first) + "-" +
                std::to_string(end - 1) + " | " + format("%.2f", shares / (end - first)) + " | " +
-               ratio(lost, wins) + " | " + ratio(strokes, wins) + " | " + std::to_string(alone) +
-               " of " + std::to_string(end - first) + " |\n";
+               ratio(lost, wins) + " | " + ratio(strokes, wins) + " |\n";
     }
     std::vector<double> index, share;
-    int later = 0, laterAlone = 0;
     for (int i = 0; i < n; ++i) {
         index.push_back(i);
         share.push_back(levels[i].winShare());
-        if (i >= 10) {
-            ++later;
-            laterAlone += levels[i].launchAloneWins > 0;
-        }
     }
     out += "\n- Spearman correlation of level index against win share: " +
            format("%.3f", spearman(index, share)) + "\n";
-    out += "- Levels after the first ten that a launch alone wins: " + std::to_string(laterAlone) +
-           " of " + std::to_string(later) +
-           (later ? " (" + format("%.1f", 100.0 * laterAlone / later) + "%)" : std::string()) +
-           "\n";
+    return out;
+}
+
+// ---- The launch alone ----
+
+double LaunchSweep::share() const {
+    return static_cast<double>(wins + centreWins) / (directions + 1);
+}
+
+const std::vector<unsigned>& launchSeeds() {
+    static const std::vector<unsigned> seeds = {1, 2, 3, 4};
+    return seeds;
+}
+
+LaunchSweep sweepLaunches(const AutoPlaySource& level0, int level, int directions, double offset,
+                          unsigned seed, int maxSteps) {
+    AutoPlaySource source = level0;
+    source.worldSeed = seed;
+    LaunchSweep sweep = centreClickStart(source, level, seed);
+    sweep.centreWins = playPlan(source, centreClickPlan(), maxSteps).won;
+    sweep.directions = directions;
+    for (int k = 0; k < directions; ++k) {
+        const AutoPlayResult result =
+            playPlan(source, launchAlonePlan((k + offset) / directions, true), maxSteps);
+        sweep.everyBallWins += result.won;
+        sweep.wins += result.won && result.ballsLost == 0;
+    }
+    return sweep;
+}
+
+LaunchSweep centreClickStart(const AutoPlaySource& level0, int level, unsigned seed, int steps) {
+    AutoPlaySource source = level0;
+    source.worldSeed = seed;
+    LaunchSweep sweep;
+    sweep.name = sourceName(source);
+    sweep.level = level;
+    sweep.seed = seed;
+    // A click lands on a pixel: the centre's, or one beside it.
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) {
+            const int lost = playPlan(source, centreClickPlan(x, y), steps).firstLossStep;
+            if (lost >= 0 && (sweep.centreLossStep < 0 || lost < sweep.centreLossStep))
+                sweep.centreLossStep = lost;
+        }
+    return sweep;
+}
+
+std::string launchFaults(const LaunchSweep& sweep) {
+    std::string faults;
+    auto add = [&faults](const std::string& fault) {
+        faults += (faults.empty() ? "" : "; ") + fault;
+    };
+    if (sweep.centreLossStep >= 0 && sweep.centreLossStep < kCentreSafeSteps)
+        add("a ball clicked on its centre is lost at step " + std::to_string(sweep.centreLossStep));
+    const bool first = sweep.level < kFirstLevels;
+    if (first && sweep.centreWins)
+        add("won by a click on the ball's centre");
+    const double goal = first ? kFirstLevelsShare : kLaterLevelsShare;
+    if (sweep.directions > 0 && sweep.share() > goal)
+        add(format("%.1f%% of the launches win alone", 100 * sweep.share()) +
+            format(" (goal %.0f%%)", 100 * goal));
+    return faults;
+}
+
+std::string launchRow(const LaunchSweep& s) {
+    return s.name + " " + std::to_string(s.level) + " " + std::to_string(s.seed) + " " +
+           std::to_string(s.directions) + " " + std::to_string(s.wins) + " " +
+           std::to_string(s.everyBallWins) + " " + std::to_string(s.centreWins ? 1 : 0) + " " +
+           std::to_string(s.centreLossStep);
+}
+
+bool parseLaunchRow(const std::string& line, LaunchSweep* s) {
+    char name[128];
+    int centre = 0;
+    if (std::sscanf(line.c_str(), "%127s %d %u %d %d %d %d %d", name, &s->level, &s->seed,
+                    &s->directions, &s->wins, &s->everyBallWins, &centre, &s->centreLossStep) != 8)
+        return false;
+    s->name = name;
+    s->centreWins = centre != 0;
+    return true;
+}
+
+std::string launchReport(const std::string& mode, std::vector<LaunchSweep> sweeps) {
+    std::stable_sort(sweeps.begin(), sweeps.end(), [](const LaunchSweep& a, const LaunchSweep& b) {
+        return a.level != b.level ? a.level < b.level : a.seed < b.seed;
+    });
+    std::string out = "### " + mode + "\n\n";
+    out +=
+        "| level | file | seeds | launch alone wins (worst seed) | worst share | every ball "
+        "launched wins | centre click | over the goal |\n|---:|---|---:|---:|---:|---:|---|---|\n";
+    int later = 0, over = 0, laterAlone = 0, laterEveryAny = 0;
+    double laterEveryShare = 0, everyShareOfLater = 0;
+    std::string overNames;
+    for (size_t i = 0; i < sweeps.size();) {
+        size_t j = i;
+        const LaunchSweep* worst = &sweeps[i];
+        int everyWins = 0, directions = 0, centreWins = 0, seeds = 0, earliestLoss = -1;
+        std::string faults;
+        for (; j < sweeps.size() && sweeps[j].level == sweeps[i].level; ++j) {
+            const LaunchSweep& s = sweeps[j];
+            ++seeds;
+            if (s.share() > worst->share())
+                worst = &s;
+            everyWins += s.everyBallWins;
+            directions += s.directions;
+            centreWins += s.centreWins;
+            if (s.centreLossStep >= 0 && (earliestLoss < 0 || s.centreLossStep < earliestLoss))
+                earliestLoss = s.centreLossStep;
+            const std::string fault = launchFaults(s);
+            if (!fault.empty() && faults.empty())
+                faults = "seed " + std::to_string(s.seed) + ": " + fault;
+        }
+        const double everyShare = directions ? static_cast<double>(everyWins) / directions : 0;
+        out += "| " + std::to_string(worst->level) + " | " + worst->name + " | " +
+               std::to_string(seeds) + " | " + std::to_string(worst->wins + worst->centreWins) +
+               "/" + std::to_string(worst->directions + 1) + " | " +
+               format("%.1f%%", 100 * worst->share()) + " | " + format("%.1f%%", 100 * everyShare) +
+               " | " +
+               (centreWins ? "won at " + std::to_string(centreWins) + " seeds" : "not won") +
+               (earliestLoss >= 0 ? ", lost at step " + std::to_string(earliestLoss) : "") + " | " +
+               faults + " |\n";
+        if (!faults.empty()) {
+            ++over;
+            overNames += (overNames.empty() ? "" : ", ") + std::to_string(worst->level);
+        }
+        if (worst->level >= kFirstLevels) {
+            ++later;
+            laterAlone += worst->wins + worst->centreWins > 0;
+            laterEveryAny += everyWins > 0;
+            laterEveryShare += everyShare;
+        }
+        i = j;
+    }
+    out += "\n- Levels over the goals: " + std::to_string(over) +
+           (overNames.empty() ? "" : " (" + overNames + ")") + "\n";
+    if (later) {
+        out += "- Levels after the first " + std::to_string(kFirstLevels) +
+               " that the launch alone wins in some direction (worst seed): " +
+               std::to_string(laterAlone) + " of " + std::to_string(later) + "\n";
+        const double everyShare = laterEveryShare / later;
+        everyShareOfLater = everyShare;
+        out +=
+            "- Launching every ball and never steering, from a launch direction drawn at "
+            "random, wins " +
+            format("%.1f%%", 100 * everyShare) + " of the levels after the first " +
+            std::to_string(kFirstLevels) + format(" (goal at most %.0f%%)", 100 * kEveryBallShare) +
+            "; levels it wins in some direction: " + std::to_string(laterEveryAny) + " of " +
+            std::to_string(later) + "\n";
+    }
+    const bool met = over == 0 && everyShareOfLater <= kEveryBallShare;
+    out += std::string("- Every goal met: ") + (met ? "yes" : "no") + "\n";
     return out;
 }

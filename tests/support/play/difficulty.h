@@ -1,9 +1,10 @@
 #pragma once
 // How hard the levels of a mode are, as the automated player finds them: a
-// fixed set of plans is played on every level, and each level is also
-// launched alone, once in every launch direction, with no other input.
-// The figures go out as Markdown tables: per level, per quarter of the
-// mode, and the trend over the mode.
+// fixed set of plans is played on every level, per level, per quarter of the
+// mode, and the trend over the mode. Apart, how much a level gives away to a
+// ball launched and left alone: evenly spaced launch directions, a click on
+// the ball's centre, and every ball launched without a stroke. The figures
+// go out as Markdown tables.
 
 #include <string>
 #include <vector>
@@ -16,7 +17,6 @@ struct LevelDifficulty {
     int wins = 0;
     int ballsLostInWins = 0;
     int strokesInWins = 0;
-    int launchAloneWins = 0;  // launch directions that win with no other input
     double winShare() const { return plans ? static_cast<double>(wins) / plans : 0; }
 };
 
@@ -31,7 +31,62 @@ double spearman(const std::vector<double>& x, const std::vector<double>& y);
 // 103 levels give 0-25, 26-51, 52-77, 78-102.
 int quarterStart(int quarter, int levelCount);
 
-// The Markdown report of a mode: the level table, the quarter table, the
-// rank correlation of level index against win share, and the share of
-// levels after the first ten that a launch alone wins.
+// The Markdown report of a mode: the level table, the quarter table and the
+// rank correlation of level index against win share.
 std::string difficultyReport(const std::string& mode, const std::vector<LevelDifficulty>& levels);
+
+// ---- The launch alone ----
+
+// A level launched and left alone at one world seed.
+struct LaunchSweep {
+    std::string name;         // "file#index"
+    int level = 0;            // index in its mode
+    unsigned seed = 1;        // world seed
+    int directions = 0;       // evenly spaced launch directions tried
+    int wins = 0;             // of them won by the first ball, launched and left alone
+    int everyBallWins = 0;    // of them won launching every ball and never steering
+    bool centreWins = false;  // won by a click on the ball's centre, left alone
+    int centreLossStep = -1;  // earliest step a ball clicked on its centre's pixel or
+                              // one beside it was lost at in its first steps, -1: never
+    // The share of the directions and the centre click won by the launch alone.
+    double share() const;
+    double everyBallShare() const { return directions ? double(everyBallWins) / directions : 0; }
+};
+
+// The goals of a ball left alone. The first levels of a mode give away at
+// most a quarter of their launches, later ones at most one in twenty; none
+// of the first is won by a click on the ball's centre; a ball so clicked
+// lives its first two seconds on every level; and a player who launches
+// every ball and never steers wins at most a tenth of the levels after the
+// first ones.
+constexpr int kFirstLevels = 10;
+constexpr double kFirstLevelsShare = 0.25;
+constexpr double kLaterLevelsShare = 0.05;
+constexpr int kCentreSafeSteps = 60;
+constexpr double kEveryBallShare = 0.10;
+
+// The world seeds and the directions of the full measure.
+constexpr int kLaunchDirections = 256;
+const std::vector<unsigned>& launchSeeds();
+
+// Plays the directions (a full turn in even steps, all turned by offset
+// steps, 0 <= offset < 1), each with every ball launched, and the centre
+// click, at the world seed.
+LaunchSweep sweepLaunches(const AutoPlaySource& source, int level, int directions, double offset,
+                          unsigned seed, int maxSteps = 3000);
+// Plays only the centre click, on the centre's pixel and each beside it,
+// for its first steps: whether and when the ball is lost (centreLossStep;
+// nothing else of the launches is filled).
+LaunchSweep centreClickStart(const AutoPlaySource& source, int level, unsigned seed,
+                             int steps = kCentreSafeSteps);
+// What of the goals a sweep misses, one clause each; empty when none.
+std::string launchFaults(const LaunchSweep& sweep);
+
+// A sweep as one line of text and back, so that sweeps run apart can be
+// reported together.
+std::string launchRow(const LaunchSweep& sweep);
+bool parseLaunchRow(const std::string& line, LaunchSweep* sweep);
+// The Markdown report of a mode's sweeps (any number of seeds per level):
+// per level the worst seed's share, the levels over the goals, and the
+// share of the levels after the first ones that launching every ball wins.
+std::string launchReport(const std::string& mode, std::vector<LaunchSweep> sweeps);
