@@ -620,9 +620,11 @@ void placeMonsterAndStart(std::ostringstream& out, Field& field, Random& random,
 // that every piece placed before stays where it was proven. Spikes on the
 // side walls, where a ball launched and left alone turns toward a plain
 // exit, on normal monster levels and the whole last quarter of the normal
-// mode; more hazards in the open late in each mode.
-void addPressure(const LevelPlan& plan, bool withMonster, int region, Field& field,
-                 std::ostringstream& out) {
+// mode; more hazards late in each mode (in the last quarter of the normal
+// mode right beside the switch and the keys, where a ball on its way to
+// them is lost unless a stroke steers it clear).
+void addPressure(const LevelPlan& plan, bool withMonster, int region,
+                 const std::vector<Vec2f>& guarded, Field& field, std::ostringstream& out) {
     const bool lastQuarter = plan.index >= (3 * kLevelsPerMode + 3) / 4;
     if (!plan.breakout && (withMonster || lastQuarter)) {
         Piece wall;
@@ -634,13 +636,16 @@ void addPressure(const LevelPlan& plan, bool withMonster, int region, Field& fie
     }
     // Hazards in the open: three more in the last quarter of breakout, where
     // the ledge under the start would otherwise spare balls, and one more
-    // in the second half of the normal mode (two in its last quarter),
+    // in the second half of the normal mode (three in its last quarter),
     // where doors now shut every exit from the first generated level on.
     const bool secondHalf = plan.index >= kLevelsPerMode / 2;
-    const int more = plan.breakout ? (lastQuarter ? 3 : 0) : (lastQuarter ? 2 : secondHalf ? 1 : 0);
+    const int more = plan.breakout ? (lastQuarter ? 3 : 0) : (lastQuarter ? 3 : secondHalf ? 1 : 0);
     Random random(0x2545u * (plan.index + 1) + 7717u * plan.variant);
     for (int k = 0; k < more; ++k) {
         const char* kind = hazardKind(region, random);
+        if (!plan.breakout && lastQuarter && !guarded.empty() &&
+            guard(field, random, kind, guarded[k % guarded.size()], 1.5f, out))
+            continue;
         placeInCell(field, random, hazardPiece(kind, random), out, 1, kRows - 2);
     }
 }
@@ -789,7 +794,7 @@ std::string designLevel(const LevelPlan& plan) {
         placeInCell(field, random, piece, body, plan.breakout ? 0 : 0,
                     plan.breakout ? kRows - 3 : kRows - 1);
     }
-    addPressure(plan, withMonster, region, field, body);
+    addPressure(plan, withMonster, region, guarded, field, body);
     addLedge(ballStart, field, body);
 
     std::ostringstream out;
