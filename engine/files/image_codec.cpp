@@ -2,6 +2,7 @@
 
 #include "engine/files/file_access.h"
 #include "platform/jpeg_decoder.h"
+#include "platform/pixel_memory.h"
 #include "platform/settings_store.h"
 
 #include <SDL.h>
@@ -9,8 +10,9 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +82,47 @@ void pngWarningQuietly(png_structp, png_const_charp) {}
 
 }  // namespace
 
+PixelBlock::~PixelBlock() {
+    std::free(data_);
+}
+
+PixelBlock& PixelBlock::operator=(PixelBlock&& other) noexcept {
+    PixelBlock gone;
+    gone.swap(other);
+    swap(gone);
+    return *this;
+}
+
+void PixelBlock::swap(PixelBlock& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+}
+
+bool PixelBlock::assignZeros(size_t bytes) {
+    if (bytes <= capacity_) {
+        // Memory in place already: faster to fill than fresh memory.
+        std::memset(data_, 0, bytes);
+        size_ = bytes;
+        return true;
+    }
+    std::free(release());
+    // Fresh memory from the system is zero already: calloc then writes
+    // nothing, and each page is first touched by the decoder filling it.
+    data_ = static_cast<unsigned char*>(platform::allocateZeroed(bytes));
+    if (!data_)
+        return false;
+    size_ = capacity_ = bytes;
+    return true;
+}
+
+unsigned char* PixelBlock::release() {
+    unsigned char* taken = data_;
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    return taken;
+}
+
 void DecodedImage::reset() {
     width = 0;
     height = 0;
@@ -100,9 +143,7 @@ bool DecodedImage::allocate(int w, int h, bool withAlpha) {
     pitch = (w * bytes + 3) & ~3;
     // A block kept from an earlier picture is used again when it is large
     // enough: its memory is in place already.
-    try {
-        pixels.assign(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0);
-    } catch (const std::bad_alloc&) {
+    if (!pixels.assignZeros(static_cast<size_t>(pitch) * static_cast<size_t>(h))) {
         // Out of memory, as SDL would say with a null surface.
         reset();
         return false;

@@ -126,7 +126,7 @@ DecodedImage ImageDecodeQueue::take(size_t index) {
 }
 
 void ImageDecodeQueue::recycle(DecodedImage&& image) {
-    std::vector<unsigned char> pixels;
+    PixelBlock pixels;
     pixels.swap(image.pixels);
     image.reset();
     std::lock_guard<std::mutex> hold(lock_);

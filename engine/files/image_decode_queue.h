@@ -65,11 +65,11 @@ private:
     std::vector<std::thread> workers_;
     std::mutex lock_;
     std::condition_variable changed_;
-    size_t nextJob_ = 0;  // the next one a worker looks at
-    size_t taken_ = 0;    // pictures the consumer has taken
-    size_t ahead_ = 0;    // how far the workers may run ahead of the consumer
-    std::vector<std::vector<unsigned char>> spares_;  // memory given back
-    std::vector<unsigned char> scratch_;              // the consumer's archive reads
+    size_t nextJob_ = 0;                  // the next one a worker looks at
+    size_t taken_ = 0;                    // pictures the consumer has taken
+    size_t ahead_ = 0;                    // how far the workers may run ahead of the consumer
+    std::vector<PixelBlock> spares_;      // memory given back
+    std::vector<unsigned char> scratch_;  // the consumer's archive reads
     size_t spareBytes_ = 0;
     bool stopping_ = false;
 };

@@ -150,6 +150,36 @@ private:
     std::vector<SurfaceElement>* elements_;
 };
 
+// The decoded picture as its display-format surface without a copy, where
+// the conversion would only copy it: SDL's conversion of an empty picture of
+// the same kind gives the surface a whole conversion gives (flags, format,
+// alpha, colour key) with no pixels, and when its pixels are laid out as the
+// decoded ones, the surface takes those over. Null (the picture untouched)
+// where a conversion has more to do.
+SDL_Surface* adoptConverted(const SDL_Surface* view, DecodedImage& decoded, bool withAlpha) {
+    const SDL_PixelFormat* from = view->format;
+    SurfacePtr empty{SDL_CreateRGBSurfaceFrom(nullptr, 0, 0, from->BitsPerPixel, 0, from->Rmask,
+                                              from->Gmask, from->Bmask, from->Amask)};
+    if (!empty)
+        return nullptr;
+    SurfacePtr made{withAlpha ? SDL_DisplayFormatAlpha(empty.get())
+                              : SDL_DisplayFormat(empty.get())};
+    if (!made || (made->flags & SDL_HWSURFACE) || made->pixels)
+        return nullptr;
+    const SDL_PixelFormat* to = made->format;
+    // The layout for which SDL's conversion is a plain copy of the rows.
+    if (to->BitsPerPixel != from->BitsPerPixel || to->Rmask != from->Rmask ||
+        to->Gmask != from->Gmask || to->Bmask != from->Bmask || to->Amask != from->Amask)
+        return nullptr;
+    made->w = decoded.width;
+    made->h = decoded.height;
+    made->pitch = static_cast<Uint16>(decoded.pitch);
+    made->pixels = decoded.pixels.release();
+    SDL_SetClipRect(made.get(), nullptr);
+    decoded.reset();
+    return made.release();
+}
+
 }  // namespace
 
 void SurfaceMap::deleteValue(void* value) {
@@ -188,9 +218,13 @@ SDL_Surface* SurfaceManager::loadDecoded(const char* name, const char* path, boo
 SDL_Surface* SurfaceManager::storeDecoded(const char* name, const char* path, DecodedImage& decoded,
                                           bool withAlpha) {
     SDL_Surface* converted = nullptr;
-    // The conversion makes its own copy: the decoded pixels are only viewed.
-    if (SurfacePtr view{decoded.view()})
-        converted = withAlpha ? SDL_DisplayFormatAlpha(view.get()) : SDL_DisplayFormat(view.get());
+    // A conversion makes its own copy: the decoded pixels are only viewed.
+    if (SurfacePtr view{decoded.view()}) {
+        converted = adoptConverted(view.get(), decoded, withAlpha);
+        if (!converted)
+            converted =
+                withAlpha ? SDL_DisplayFormatAlpha(view.get()) : SDL_DisplayFormat(view.get());
+    }
     if (!converted)
         showFailure(withAlpha ? "Failed to load alphaSurface: " : "Failed to load surface: ",
                     path ? path : "");
