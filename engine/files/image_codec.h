@@ -51,6 +51,11 @@ struct DecodedImage {
     bool hasAlpha = false;
     int pitch = 0;
     PixelBlock pixels;
+    // Bytes of an opaque pixel, chosen before decoding and kept by reset: 3,
+    // or 4 with the fourth zero (a 32-bit display's own layout).
+    int opaqueBytes = 3;
+
+    int bytesPerPixel() const { return hasAlpha ? 4 : opaqueBytes; }
 
     bool empty() const { return pixels.empty(); }
     // No picture; the pixels' memory is kept for the next one.

@@ -22,8 +22,10 @@ class ImageDecodeQueue {
 public:
     // Starts decoding the pictures at the paths (routed as loadImageFrom
     // routes them; the archive may be null). workers: threads beside the
-    // consumer; negative: the default below.
-    ImageDecodeQueue(ArchiveChain* archive, std::vector<std::string> paths, int workers = -1);
+    // consumer; negative: the default below. opaqueBytes: the layout of the
+    // opaque pictures (DecodedImage::opaqueBytes).
+    ImageDecodeQueue(ArchiveChain* archive, std::vector<std::string> paths, int workers = -1,
+                     int opaqueBytes = 3);
     // Stops the workers; pictures not taken are dropped.
     ~ImageDecodeQueue();
     ImageDecodeQueue(const ImageDecodeQueue&) = delete;
@@ -61,6 +63,7 @@ private:
     void decode(size_t index, std::vector<unsigned char>* scratch);
 
     ArchiveChain* archive_;
+    int opaqueBytes_;
     std::vector<Job> jobs_;
     std::vector<std::thread> workers_;
     std::mutex lock_;

@@ -1,6 +1,7 @@
 #include "engine/gfx/surface_manager.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +181,30 @@ SDL_Surface* adoptConverted(const SDL_Surface* view, DecodedImage& decoded, bool
     return made.release();
 }
 
+// 4 when SDL converts an opaque picture to the display format by following
+// each pixel's blue, green and red with a zero byte (a 32-bit display): the
+// pictures may then be decoded in that layout, which the display format's
+// surfaces take over as they are. Else 3, the decoders' own layout. Asks SDL
+// with a sample, once, on the thread that may call SDL.
+int opaqueBytesForDisplay() {
+    unsigned char sample[] = {1, 2, 3, 250, 251, 252, 0, 128, 255, 77, 0, 9};
+    SurfacePtr view{
+        SDL_CreateRGBSurfaceFrom(sample, 4, 1, 24, sizeof sample, 0xFF0000, 0xFF00, 0xFF, 0)};
+    SurfacePtr made{view ? SDL_DisplayFormat(view.get()) : nullptr};
+    if (!made || made->format->BitsPerPixel != 32 || made->format->Rmask != 0xFF0000 ||
+        made->format->Gmask != 0xFF00 || made->format->Bmask != 0xFF || made->format->Amask != 0)
+        return 3;
+    if (SDL_LockSurface(made.get()) != 0)
+        return 3;
+    const unsigned char* pixels = static_cast<const unsigned char*>(made->pixels);
+    bool same = true;
+    for (size_t i = 0; i < 4; ++i)
+        same =
+            same && std::memcmp(pixels + i * 4, sample + i * 3, 3) == 0 && pixels[i * 4 + 3] == 0;
+    SDL_UnlockSurface(made.get());
+    return same ? 4 : 3;
+}
+
 }  // namespace
 
 void SurfaceMap::deleteValue(void* value) {
@@ -287,7 +312,7 @@ bool SurfaceListLoader::load(const char* fileName) {
     }
     // The pictures are decoded ahead on the workers; each is converted and
     // stored here, in the file's order, as soon as it is ready.
-    ImageDecodeQueue queue(gameArchive(), std::move(paths), workers_);
+    ImageDecodeQueue queue(gameArchive(), std::move(paths), workers_, opaqueBytesForDisplay());
     for (size_t i = 0; i < elements.size(); ++i) {
         DecodedImage decoded = queue.take(i);
         if (!storeElement(elements[i], decoded))

@@ -146,7 +146,8 @@ TEST(SurfaceList, DecodedOnWorkersGivesTheImagesOfTheOneAtATimeReader) {
 
 // A stored picture is the one SDL's own conversion of the decoded picture
 // gives, whether the store takes the decoded pixels over (their layout is the
-// display format's) or converts them, on displays of several depths.
+// display format's) or converts them, loaded alone or in a list decoded on
+// workers, on displays of several depths.
 TEST(SurfaceList, StoredPicturesAreSDLsOwnConversions) {
     std::string reason;
     ASSERT_TRUE(gametest::prepareEnvironment(&reason)) << reason;
@@ -155,26 +156,48 @@ TEST(SurfaceList, StoredPicturesAreSDLsOwnConversions) {
     ArchiveChain archive("Quorvel.bin");
     ArchiveChain* before = App::instance()->archive;
     App::instance()->archive = &archive;
+    testsupport::ScratchFolder scratch("surface-conversions");
     // Large and small, with and without alpha, gray, a JPEG from the disk.
-    const char* const paths[] = {"res\\fonts\\fontHZ.png",    "res\\fonts\\font.png",
-                                 "res\\menu\\background.png", "res\\menu\\dialog.png",
-                                 "res\\menu\\play.png",       "config\\loading.jpg"};
+    const std::vector<std::string> paths = {"res\\fonts\\fontHZ.png",    "res\\fonts\\font.png",
+                                            "res\\menu\\background.png", "res\\menu\\dialog.png",
+                                            "res\\menu\\play.png",       "config\\loading.jpg"};
+    std::string list = "<surfaces>\n";
+    for (size_t i = 0; i < paths.size(); ++i)
+        list += "<surface logicalName=\"p" + std::to_string(i) + "\" fileName=\"" + paths[i] +
+                "\"/>\n<alphaSurface logicalName=\"p" + std::to_string(i) + "\" fileName=\"" +
+                paths[i] + "\"/>\n";
+    const std::string file = scratch.write("surfaces.xml", list + "</surfaces>\n");
     SurfaceManager* m = SurfaceManager::instance();
     for (int depth : {32, 24, 16}) {
         ASSERT_NE(SDL_SetVideoMode(64, 48, depth, SDL_SWSURFACE), nullptr) << depth;
-        for (const char* path : paths) {
+        SurfaceListLoader loader(3);
+        ASSERT_TRUE(loader.load(file.c_str()));
+        EXPECT_TRUE(loader.failedFiles().empty());
+        std::vector<std::string> listed;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const std::string name = "p" + std::to_string(i);
+            listed.push_back(describe(m->getSurface(name.c_str())));
+            listed.push_back(describe(m->getAlphaSurface(name.c_str())));
+        }
+        m->clear();
+        for (size_t i = 0; i < paths.size(); ++i) {
             for (bool withAlpha : {false, true}) {
-                SCOPED_TRACE(std::string(path) + (withAlpha ? " alpha, " : " opaque, ") +
+                const char* path = paths[i].c_str();
+                SCOPED_TRACE(paths[i] + (withAlpha ? " alpha, " : " opaque, ") +
                              std::to_string(depth) + " bits");
                 SurfacePtr decoded{loadImageFrom(&archive, path)};
                 ASSERT_NE(decoded, nullptr);
                 SurfacePtr converted{withAlpha ? SDL_DisplayFormatAlpha(decoded.get())
                                                : SDL_DisplayFormat(decoded.get())};
+                const std::string expected = describe(converted.get());
                 SDL_Surface* stored = withAlpha ? m->loadAlphaSurface("picture", path)
                                                 : m->loadSurface("picture", path);
-                EXPECT_TRUE(describe(stored) == describe(converted.get()))
-                    << describe(stored).substr(0, 80) << " against "
-                    << describe(converted.get()).substr(0, 80);
+                EXPECT_TRUE(describe(stored) == expected)
+                    << "alone: " << describe(stored).substr(0, 80) << " against "
+                    << expected.substr(0, 80);
+                EXPECT_TRUE(listed[i * 2 + withAlpha] == expected)
+                    << "listed: " << listed[i * 2 + withAlpha].substr(0, 80) << " against "
+                    << expected.substr(0, 80);
                 m->clear();
             }
         }
