@@ -2,6 +2,7 @@
 
 #include "engine/files/file_access.h"
 #include "platform/jpeg_decoder.h"
+#include "platform/pixel_memory.h"
 #include "platform/settings_store.h"
 
 #include <SDL.h>
@@ -9,8 +10,9 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +82,47 @@ void pngWarningQuietly(png_structp, png_const_charp) {}
 
 }  // namespace
 
+PixelBlock::~PixelBlock() {
+    std::free(data_);
+}
+
+PixelBlock& PixelBlock::operator=(PixelBlock&& other) noexcept {
+    PixelBlock gone;
+    gone.swap(other);
+    swap(gone);
+    return *this;
+}
+
+void PixelBlock::swap(PixelBlock& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+}
+
+bool PixelBlock::assignZeros(size_t bytes) {
+    if (bytes <= capacity_) {
+        // Memory in place already: faster to fill than fresh memory.
+        std::memset(data_, 0, bytes);
+        size_ = bytes;
+        return true;
+    }
+    std::free(release());
+    // Fresh memory from the system is zero already: calloc then writes
+    // nothing, and each page is first touched by the decoder filling it.
+    data_ = static_cast<unsigned char*>(platform::allocateZeroed(bytes));
+    if (!data_)
+        return false;
+    size_ = capacity_ = bytes;
+    return true;
+}
+
+unsigned char* PixelBlock::release() {
+    unsigned char* taken = data_;
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    return taken;
+}
+
 void DecodedImage::reset() {
     width = 0;
     height = 0;
@@ -92,17 +135,15 @@ bool DecodedImage::allocate(int w, int h, bool withAlpha) {
     reset();
     if (!isAcceptedSize(w, h))
         return false;
-    const int bytes = withAlpha ? 4 : 3;
     width = w;
     height = h;
     hasAlpha = withAlpha;
+    const int bytes = bytesPerPixel();
     // SDL's own row length: whole pixels, rounded up to four bytes.
     pitch = (w * bytes + 3) & ~3;
     // A block kept from an earlier picture is used again when it is large
     // enough: its memory is in place already.
-    try {
-        pixels.assign(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0);
-    } catch (const std::bad_alloc&) {
+    if (!pixels.assignZeros(static_cast<size_t>(pitch) * static_cast<size_t>(h))) {
         // Out of memory, as SDL would say with a null surface.
         reset();
         return false;
@@ -116,17 +157,23 @@ SDL_Surface* DecodedImage::toSurface() const {
     SDL_Surface* surface = makeSurface(width, height, hasAlpha);
     if (!surface)
         return nullptr;
-    const size_t rowBytes = static_cast<size_t>(width) * (hasAlpha ? 4 : 3);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch,
-                    pixels.data() + static_cast<size_t>(y) * pitch, rowBytes);
+    const int bytes = bytesPerPixel();
+    for (int y = 0; y < height; ++y) {
+        unsigned char* to = static_cast<unsigned char*>(surface->pixels) + y * surface->pitch;
+        const unsigned char* from = pixels.data() + static_cast<size_t>(y) * pitch;
+        if (bytes == surface->format->BytesPerPixel)
+            std::memcpy(to, from, static_cast<size_t>(width) * bytes);
+        else
+            for (int x = 0; x < width; ++x)
+                std::memcpy(to + x * 3, from + x * bytes, 3);
+    }
     return surface;
 }
 
 SDL_Surface* DecodedImage::view() {
     if (empty())
         return nullptr;
-    return SDL_CreateRGBSurfaceFrom(pixels.data(), width, height, hasAlpha ? 32 : 24, pitch,
+    return SDL_CreateRGBSurfaceFrom(pixels.data(), width, height, bytesPerPixel() * 8, pitch,
                                     kRedMask, kGreenMask, kBlueMask, hasAlpha ? kAlphaMask : 0);
 }
 
@@ -188,14 +235,24 @@ bool decodePNG(const unsigned char* data, size_t size, DecodedImage* image) {
                          nullptr);
     png_read_end(png, info);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (channels < 3) {
-        // Gray, with or without its alpha: the gray repeated, from the
-        // row's end so that no byte is overwritten before it is read.
+    const int bytes = image->bytesPerPixel();
+    if (channels != bytes) {
+        // Gray, with or without its alpha (the gray repeated), or colour
+        // into four bytes a pixel: spread from the row's end so that no
+        // byte is overwritten before it is read.
         for (int y = 0; y < h; ++y) {
             unsigned char* row = image->pixels.data() + static_cast<size_t>(y) * image->pitch;
             for (int x = w - 1; x >= 0; --x) {
-                const unsigned char gray = row[x * channels];
-                row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = gray;
+                const unsigned char* from = row + x * channels;
+                const unsigned char blue = from[0];
+                const unsigned char green = channels < 3 ? blue : from[1];
+                const unsigned char red = channels < 3 ? blue : from[2];
+                unsigned char* to = row + x * bytes;
+                to[0] = blue;
+                to[1] = green;
+                to[2] = red;
+                if (bytes == 4)
+                    to[3] = 0;
             }
         }
     }
@@ -224,10 +281,11 @@ bool decodeJPEG(const unsigned char* data, size_t size, DecodedImage* image) {
         }
         void row(int y, const unsigned char* rgb) override {
             unsigned char* to = image_->pixels.data() + static_cast<size_t>(y) * image_->pitch;
+            const int bytes = image_->bytesPerPixel();  // a fourth byte stays zero
             for (int x = 0; x < image_->width; ++x) {
-                to[x * 3] = rgb[x * 3 + 2];
-                to[x * 3 + 1] = rgb[x * 3 + 1];
-                to[x * 3 + 2] = rgb[x * 3];
+                to[x * bytes] = rgb[x * 3 + 2];
+                to[x * bytes + 1] = rgb[x * 3 + 1];
+                to[x * bytes + 2] = rgb[x * 3];
             }
         }
 

@@ -9,6 +9,39 @@
 
 struct SDL_Surface;
 
+// A block of pixel memory from the C library's allocator, the one SDL 1.2
+// frees a surface's pixels with, so that a surface may take the block over
+// instead of copying it.
+class PixelBlock {
+public:
+    PixelBlock() = default;
+    ~PixelBlock();
+    PixelBlock(PixelBlock&& other) noexcept { swap(other); }
+    PixelBlock& operator=(PixelBlock&& other) noexcept;
+    PixelBlock(const PixelBlock&) = delete;
+    PixelBlock& operator=(const PixelBlock&) = delete;
+
+    unsigned char* data() { return data_; }
+    const unsigned char* data() const { return data_; }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    void swap(PixelBlock& other) noexcept;
+    // No bytes; the memory is kept for the next picture.
+    void clear() { size_ = 0; }
+    // bytes zero bytes, in the memory held when it is large enough; false,
+    // leaving the block empty, when there is no memory for them.
+    bool assignZeros(size_t bytes);
+    // Hands the memory over (to be freed with free()); the block is empty
+    // and holds nothing after.
+    unsigned char* release();
+
+private:
+    unsigned char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // A decoded picture in plain memory, made without SDL so that any thread may
 // decode: rows of width pixels, each row pitch bytes long (padded as SDL pads
 // a surface's rows), pixels blue, green, red and, with alpha, a fourth byte.
@@ -17,7 +50,12 @@ struct DecodedImage {
     int height = 0;
     bool hasAlpha = false;
     int pitch = 0;
-    std::vector<unsigned char> pixels;
+    PixelBlock pixels;
+    // Bytes of an opaque pixel, chosen before decoding and kept by reset: 3,
+    // or 4 with the fourth zero (a 32-bit display's own layout).
+    int opaqueBytes = 3;
+
+    int bytesPerPixel() const { return hasAlpha ? 4 : opaqueBytes; }
 
     bool empty() const { return pixels.empty(); }
     // No picture; the pixels' memory is kept for the next one.

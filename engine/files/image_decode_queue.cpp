@@ -18,8 +18,8 @@ int ImageDecodeQueue::defaultWorkers() {
 }
 
 ImageDecodeQueue::ImageDecodeQueue(ArchiveChain* archive, std::vector<std::string> paths,
-                                   int workers)
-    : archive_(archive), jobs_(paths.size()) {
+                                   int workers, int opaqueBytes)
+    : archive_(archive), opaqueBytes_(opaqueBytes), jobs_(paths.size()) {
     for (size_t i = 0; i < paths.size(); ++i)
         jobs_[i].path = std::move(paths[i]);
     if (workers < 0)
@@ -92,6 +92,7 @@ void ImageDecodeQueue::decode(size_t index, std::vector<unsigned char>* scratch)
             spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(largest));
         }
     }
+    image.opaqueBytes = opaqueBytes_;
     readImagePixels(archive_, jobs_[index].path.c_str(), &image, scratch);
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -126,7 +127,7 @@ DecodedImage ImageDecodeQueue::take(size_t index) {
 }
 
 void ImageDecodeQueue::recycle(DecodedImage&& image) {
-    std::vector<unsigned char> pixels;
+    PixelBlock pixels;
     pixels.swap(image.pixels);
     image.reset();
     std::lock_guard<std::mutex> hold(lock_);

@@ -22,8 +22,10 @@ class ImageDecodeQueue {
 public:
     // Starts decoding the pictures at the paths (routed as loadImageFrom
     // routes them; the archive may be null). workers: threads beside the
-    // consumer; negative: the default below.
-    ImageDecodeQueue(ArchiveChain* archive, std::vector<std::string> paths, int workers = -1);
+    // consumer; negative: the default below. opaqueBytes: the layout of the
+    // opaque pictures (DecodedImage::opaqueBytes).
+    ImageDecodeQueue(ArchiveChain* archive, std::vector<std::string> paths, int workers = -1,
+                     int opaqueBytes = 3);
     // Stops the workers; pictures not taken are dropped.
     ~ImageDecodeQueue();
     ImageDecodeQueue(const ImageDecodeQueue&) = delete;
@@ -61,15 +63,16 @@ private:
     void decode(size_t index, std::vector<unsigned char>* scratch);
 
     ArchiveChain* archive_;
+    int opaqueBytes_;
     std::vector<Job> jobs_;
     std::vector<std::thread> workers_;
     std::mutex lock_;
     std::condition_variable changed_;
-    size_t nextJob_ = 0;  // the next one a worker looks at
-    size_t taken_ = 0;    // pictures the consumer has taken
-    size_t ahead_ = 0;    // how far the workers may run ahead of the consumer
-    std::vector<std::vector<unsigned char>> spares_;  // memory given back
-    std::vector<unsigned char> scratch_;              // the consumer's archive reads
+    size_t nextJob_ = 0;                  // the next one a worker looks at
+    size_t taken_ = 0;                    // pictures the consumer has taken
+    size_t ahead_ = 0;                    // how far the workers may run ahead of the consumer
+    std::vector<PixelBlock> spares_;      // memory given back
+    std::vector<unsigned char> scratch_;  // the consumer's archive reads
     size_t spareBytes_ = 0;
     bool stopping_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/gfx/surface_manager.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +151,60 @@ private:
     std::vector<SurfaceElement>* elements_;
 };
 
+// The decoded picture as its display-format surface without a copy, where
+// the conversion would only copy it: SDL's conversion of an empty picture of
+// the same kind gives the surface a whole conversion gives (flags, format,
+// alpha, colour key) with no pixels, and when its pixels are laid out as the
+// decoded ones, the surface takes those over. Null (the picture untouched)
+// where a conversion has more to do.
+SDL_Surface* adoptConverted(const SDL_Surface* view, DecodedImage& decoded, bool withAlpha) {
+    const SDL_PixelFormat* from = view->format;
+    SurfacePtr empty{SDL_CreateRGBSurfaceFrom(nullptr, 0, 0, from->BitsPerPixel, 0, from->Rmask,
+                                              from->Gmask, from->Bmask, from->Amask)};
+    if (!empty)
+        return nullptr;
+    SurfacePtr made{withAlpha ? SDL_DisplayFormatAlpha(empty.get())
+                              : SDL_DisplayFormat(empty.get())};
+    if (!made || (made->flags & SDL_HWSURFACE) || made->pixels)
+        return nullptr;
+    const SDL_PixelFormat* to = made->format;
+    // The layout for which SDL's conversion is a plain copy of the rows.
+    if (to->BitsPerPixel != from->BitsPerPixel || to->Rmask != from->Rmask ||
+        to->Gmask != from->Gmask || to->Bmask != from->Bmask || to->Amask != from->Amask)
+        return nullptr;
+    made->w = decoded.width;
+    made->h = decoded.height;
+    made->pitch = static_cast<Uint16>(decoded.pitch);
+    made->pixels = decoded.pixels.release();
+    SDL_SetClipRect(made.get(), nullptr);
+    decoded.reset();
+    return made.release();
+}
+
+// 4 when SDL converts an opaque picture to the display format by following
+// each pixel's blue, green and red with a zero byte (a 32-bit display): the
+// pictures may then be decoded in that layout, which the display format's
+// surfaces take over as they are. Else 3, the decoders' own layout. Asks SDL
+// with a sample, once, on the thread that may call SDL.
+int opaqueBytesForDisplay() {
+    unsigned char sample[] = {1, 2, 3, 250, 251, 252, 0, 128, 255, 77, 0, 9};
+    SurfacePtr view{
+        SDL_CreateRGBSurfaceFrom(sample, 4, 1, 24, sizeof sample, 0xFF0000, 0xFF00, 0xFF, 0)};
+    SurfacePtr made{view ? SDL_DisplayFormat(view.get()) : nullptr};
+    if (!made || made->format->BitsPerPixel != 32 || made->format->Rmask != 0xFF0000 ||
+        made->format->Gmask != 0xFF00 || made->format->Bmask != 0xFF || made->format->Amask != 0)
+        return 3;
+    if (SDL_LockSurface(made.get()) != 0)
+        return 3;
+    const unsigned char* pixels = static_cast<const unsigned char*>(made->pixels);
+    bool same = true;
+    for (size_t i = 0; i < 4; ++i)
+        same =
+            same && std::memcmp(pixels + i * 4, sample + i * 3, 3) == 0 && pixels[i * 4 + 3] == 0;
+    SDL_UnlockSurface(made.get());
+    return same ? 4 : 3;
+}
+
 }  // namespace
 
 void SurfaceMap::deleteValue(void* value) {
@@ -188,9 +243,13 @@ SDL_Surface* SurfaceManager::loadDecoded(const char* name, const char* path, boo
 SDL_Surface* SurfaceManager::storeDecoded(const char* name, const char* path, DecodedImage& decoded,
                                           bool withAlpha) {
     SDL_Surface* converted = nullptr;
-    // The conversion makes its own copy: the decoded pixels are only viewed.
-    if (SurfacePtr view{decoded.view()})
-        converted = withAlpha ? SDL_DisplayFormatAlpha(view.get()) : SDL_DisplayFormat(view.get());
+    // A conversion makes its own copy: the decoded pixels are only viewed.
+    if (SurfacePtr view{decoded.view()}) {
+        converted = adoptConverted(view.get(), decoded, withAlpha);
+        if (!converted)
+            converted =
+                withAlpha ? SDL_DisplayFormatAlpha(view.get()) : SDL_DisplayFormat(view.get());
+    }
     if (!converted)
         showFailure(withAlpha ? "Failed to load alphaSurface: " : "Failed to load surface: ",
                     path ? path : "");
@@ -253,7 +312,7 @@ bool SurfaceListLoader::load(const char* fileName) {
     }
     // The pictures are decoded ahead on the workers; each is converted and
     // stored here, in the file's order, as soon as it is ready.
-    ImageDecodeQueue queue(gameArchive(), std::move(paths), workers_);
+    ImageDecodeQueue queue(gameArchive(), std::move(paths), workers_, opaqueBytesForDisplay());
     for (size_t i = 0; i < elements.size(); ++i) {
         DecodedImage decoded = queue.take(i);
         if (!storeElement(elements[i], decoded))

@@ -1,6 +1,7 @@
 #include "engine/files/image_codec.h"
 
 #include "engine/files/file_access.h"
+#include "engine/gfx/surface_ptr.h"
 
 #include "platform/settings_store.h"
 #include "tests/support/files_support.h"
@@ -125,6 +126,32 @@ TEST(LoadPng, GivesTheLayoutOfEachKindOfImage) {
         EXPECT_EQ(decoded.surface->format->Rmask, 0xFF0000u) << c.label;
         EXPECT_EQ(decoded.surface->format->Amask, c.alpha ? 0xFF000000u : 0u) << c.label;
         EXPECT_EQ(files_test::pixelBytes(decoded.surface), c.pixels) << c.label;
+
+        // Opaque pixels asked four bytes wide (a 32-bit display's layout):
+        // the same colours, each followed by a zero byte, and the same
+        // surface made of them.
+        const std::string png = files_test::makePng(c.picture);
+        DecodedImage wide;
+        wide.opaqueBytes = 4;
+        ASSERT_TRUE(
+            decodePNG(reinterpret_cast<const unsigned char*>(png.data()), png.size(), &wide))
+            << c.label;
+        Bytes widened = c.pixels;
+        if (!c.alpha) {
+            widened.clear();
+            for (size_t i = 0; i < c.pixels.size(); i += 3) {
+                widened.insert(widened.end(), c.pixels.begin() + i, c.pixels.begin() + i + 3);
+                widened.push_back(0);
+            }
+        }
+        SurfacePtr view{wide.view()};
+        ASSERT_NE(view, nullptr) << c.label;
+        EXPECT_EQ(view->format->BitsPerPixel, 32) << c.label;
+        EXPECT_EQ(files_test::pixelBytes(view.get()), widened) << c.label;
+        SurfacePtr copy{wide.toSurface()};
+        ASSERT_NE(copy, nullptr) << c.label;
+        EXPECT_EQ(copy->format->BitsPerPixel, c.bits) << c.label;
+        EXPECT_EQ(files_test::pixelBytes(copy.get()), c.pixels) << c.label;
     }
 }
 

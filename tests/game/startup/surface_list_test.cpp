@@ -5,9 +5,11 @@
 // failure boxes in the same order, for several numbers of workers.
 
 #include "engine/app.h"
+#include "engine/files/file_access.h"
 #include "engine/files/resource_archive.h"
 #include "engine/files/xml_reader.h"
 #include "engine/gfx/surface_manager.h"
+#include "engine/gfx/surface_ptr.h"
 #include "platform/message_box.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/scratch_folder.h"
@@ -63,7 +65,7 @@ std::vector<std::string> namesIn(const std::string& list) {
     return names;
 }
 
-// One stored image as it came out: its format, flags and every byte.
+// One stored image as it came out: its format, flags, clip and every byte.
 std::string describe(const SDL_Surface* s) {
     if (!s)
         return "none";
@@ -71,7 +73,9 @@ std::string describe(const SDL_Surface* s) {
     std::ostringstream out;
     out << s->w << "x" << s->h << " pitch " << s->pitch << " bits " << int(f->BitsPerPixel)
         << " masks " << f->Rmask << "/" << f->Gmask << "/" << f->Bmask << "/" << f->Amask
-        << " flags " << s->flags << " key " << f->colorkey << " alpha " << int(f->alpha) << " ";
+        << " flags " << s->flags << " clip " << s->clip_rect.x << "," << s->clip_rect.y << ","
+        << s->clip_rect.w << "," << s->clip_rect.h << " key " << f->colorkey << " alpha "
+        << int(f->alpha) << " ";
     out.write(static_cast<const char*>(s->pixels), static_cast<std::streamsize>(s->h) * s->pitch);
     return out.str();
 }
@@ -139,3 +143,65 @@ TEST(SurfaceList, DecodedOnWorkersGivesTheImagesOfTheOneAtATimeReader) {
 }
 
 }  // namespace
+
+// A stored picture is the one SDL's own conversion of the decoded picture
+// gives, whether the store takes the decoded pixels over (their layout is the
+// display format's) or converts them, loaded alone or in a list decoded on
+// workers, on displays of several depths.
+TEST(SurfaceList, StoredPicturesAreSDLsOwnConversions) {
+    std::string reason;
+    ASSERT_TRUE(gametest::prepareEnvironment(&reason)) << reason;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    ArchiveChain archive("Quorvel.bin");
+    ArchiveChain* before = App::instance()->archive;
+    App::instance()->archive = &archive;
+    testsupport::ScratchFolder scratch("surface-conversions");
+    // Large and small, with and without alpha, gray, a JPEG from the disk.
+    const std::vector<std::string> paths = {"res\\fonts\\fontHZ.png",    "res\\fonts\\font.png",
+                                            "res\\menu\\background.png", "res\\menu\\dialog.png",
+                                            "res\\menu\\play.png",       "config\\loading.jpg"};
+    std::string list = "<surfaces>\n";
+    for (size_t i = 0; i < paths.size(); ++i)
+        list += "<surface logicalName=\"p" + std::to_string(i) + "\" fileName=\"" + paths[i] +
+                "\"/>\n<alphaSurface logicalName=\"p" + std::to_string(i) + "\" fileName=\"" +
+                paths[i] + "\"/>\n";
+    const std::string file = scratch.write("surfaces.xml", list + "</surfaces>\n");
+    SurfaceManager* m = SurfaceManager::instance();
+    for (int depth : {32, 24, 16}) {
+        ASSERT_NE(SDL_SetVideoMode(64, 48, depth, SDL_SWSURFACE), nullptr) << depth;
+        SurfaceListLoader loader(3);
+        ASSERT_TRUE(loader.load(file.c_str()));
+        EXPECT_TRUE(loader.failedFiles().empty());
+        std::vector<std::string> listed;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const std::string name = "p" + std::to_string(i);
+            listed.push_back(describe(m->getSurface(name.c_str())));
+            listed.push_back(describe(m->getAlphaSurface(name.c_str())));
+        }
+        m->clear();
+        for (size_t i = 0; i < paths.size(); ++i) {
+            for (bool withAlpha : {false, true}) {
+                const char* path = paths[i].c_str();
+                SCOPED_TRACE(paths[i] + (withAlpha ? " alpha, " : " opaque, ") +
+                             std::to_string(depth) + " bits");
+                SurfacePtr decoded{loadImageFrom(&archive, path)};
+                ASSERT_NE(decoded, nullptr);
+                SurfacePtr converted{withAlpha ? SDL_DisplayFormatAlpha(decoded.get())
+                                               : SDL_DisplayFormat(decoded.get())};
+                const std::string expected = describe(converted.get());
+                SDL_Surface* stored = withAlpha ? m->loadAlphaSurface("picture", path)
+                                                : m->loadSurface("picture", path);
+                EXPECT_TRUE(describe(stored) == expected)
+                    << "alone: " << describe(stored).substr(0, 80) << " against "
+                    << expected.substr(0, 80);
+                EXPECT_TRUE(listed[i * 2 + withAlpha] == expected)
+                    << "listed: " << listed[i * 2 + withAlpha].substr(0, 80) << " against "
+                    << expected.substr(0, 80);
+                m->clear();
+            }
+        }
+    }
+    EXPECT_TRUE(platform::shownMessageBoxes().empty());
+    App::instance()->archive = before;
+}
