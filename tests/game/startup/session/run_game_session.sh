@@ -64,7 +64,10 @@ scene_lit() { brighter_than 140 30 330 110 28; }
 # wipes between them, which a click ends or cuts short.
 elsewhere() { ! night_sky && scene_lit; }
 always() { true; }
-game_ended() { ! kill -0 "$game" 2>/dev/null; }
+# After "yes" the window goes first, and the process ends once it has
+# saved (later under a sanitizer): either means the question was answered;
+# the wait below checks that the process ends.
+game_leaving() { ! kill -0 "$game" 2>/dev/null || ! place; }
 
 # A picture of the game's window for the shot folder, when one was given.
 picture() {
@@ -104,7 +107,7 @@ play() {
   picture level
   step "the quit question" 120 scene_darkened 89 407 scene_lit || return
   picture question
-  step 'the end after "yes"' 120 game_ended 335 290 scene_darkened
+  step 'the end after "yes"' 120 game_leaving 335 290 scene_darkened
 }
 
 if [ -z "$window" ]; then
