@@ -5,7 +5,8 @@
 // filled it, instance() hands out the interface's own do-nothing filler
 // (the engine on its own: no events handled, nothing recorded, nothing held),
 // so a slot never gives a null pointer. Each interface provides that filler
-// by defining HostSlot<Interface>::unsetFiller beside its other code.
+// by defining HostSlot<Interface>::unsetFiller beside its other code, as
+// lastingFiller<ItsDoNothingClass>().
 
 template <class Interface>
 class HostSlot {
@@ -26,3 +27,11 @@ private:
     static Interface* unsetFiller();
     static inline Interface* current_ = nullptr;
 };
+
+// The filler of class Filler made on first use and never destroyed, so that
+// it outlives every caller (also those running while statics are destroyed).
+template <class Filler>
+Filler* lastingFiller() {
+    static Filler* const filler = new Filler;
+    return filler;
+}
