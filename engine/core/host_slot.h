@@ -8,6 +8,8 @@
 // by defining HostSlot<Interface>::unsetFiller beside its other code, as
 // lastingFiller<ItsDoNothingClass>().
 
+#include <utility>
+
 template <class Interface>
 class HostSlot {
 public:
@@ -17,11 +19,7 @@ public:
     static Interface* filler() { return current_; }
     // Puts filler in place (not owned; null unsets the slot) and returns the
     // one it replaced, or null.
-    static Interface* setInstance(Interface* filler) {
-        Interface* previous = current_;
-        current_ = filler;
-        return previous;
-    }
+    static Interface* setInstance(Interface* filler) { return std::exchange(current_, filler); }
 
 private:
     static Interface* unsetFiller();
