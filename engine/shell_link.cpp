@@ -1,5 +1,7 @@
 #include "engine/shell_link.h"
 
+#include <utility>
+
 namespace {
 ShellLink* currentLink = nullptr;
 }
@@ -9,9 +11,7 @@ ShellLink* shellLink() {
 }
 
 ShellLink* setShellLink(ShellLink* link) {
-    ShellLink* previous = currentLink;
-    currentLink = link;
-    return previous;
+    return std::exchange(currentLink, link);
 }
 
 bool runsStandalone() {

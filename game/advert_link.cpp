@@ -1,6 +1,7 @@
 #include "game/advert_link.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/clock.h"
 #include "portal/ad_manager.h"
@@ -46,7 +47,5 @@ AdvertLink* advertLink() {
 }
 
 AdvertLink* setAdvertLink(AdvertLink* link) {
-    AdvertLink* previous = current;
-    current = link;
-    return previous;
+    return std::exchange(current, link);
 }

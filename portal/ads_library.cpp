@@ -4,6 +4,7 @@
 #include "platform/user_folders.h"
 
 #include <cstring>
+#include <utility>
 
 const char* const kAdsLibraryFileName = "libtovimar.so";
 
@@ -93,7 +94,5 @@ AdsLibrary* adsLibrary() {
 }
 
 AdsLibrary* setAdsLibrary(AdsLibrary* library) {
-    AdsLibrary* previous = chosen;
-    chosen = library;
-    return previous;
+    return std::exchange(chosen, library);
 }

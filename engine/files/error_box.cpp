@@ -39,10 +39,6 @@ bool hold(const char* text) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The engine on its own: nothing to leave full screen, no log to write.
 class UnsetErrorBoxHost final : public ErrorBoxHost {
 public:
@@ -54,9 +50,7 @@ public:
 
 template <>
 ErrorBoxHost* HostSlot<ErrorBoxHost>::unsetFiller() {
-    // Never destroyed, so that it outlives every caller.
-    static ErrorBoxHost* const filler = new UnsetErrorBoxHost;
-    return filler;
+    return lastingFiller<UnsetErrorBoxHost>();
 }
 
 void showError(const char* text) {

@@ -12,9 +12,7 @@ public:
 
 template <>
 LoadRequests* HostSlot<LoadRequests>::unsetFiller() {
-    // Never destroyed, so that it outlives every caller.
-    static LoadRequests* const filler = new UnsetLoadRequests;
-    return filler;
+    return lastingFiller<UnsetLoadRequests>();
 }
 
 void noteLoadRequest(LoadRequests::Kind kind, const char* name) {

@@ -241,9 +241,7 @@ public:
 
 template <>
 ArchiveHolder* HostSlot<ArchiveHolder>::unsetFiller() {
-    // Never destroyed, so that it outlives every caller.
-    static ArchiveHolder* const filler = new UnsetArchiveHolder;
-    return filler;
+    return lastingFiller<UnsetArchiveHolder>();
 }
 
 ArchiveChain* gameArchive() {

@@ -20,7 +20,5 @@ private:
 
 template <>
 EffectHost* HostSlot<EffectHost>::unsetFiller() {
-    // Never destroyed, so that it outlives every caller.
-    static EffectHost* const filler = new UnsetEffectHost;
-    return filler;
+    return lastingFiller<UnsetEffectHost>();
 }

@@ -13,9 +13,7 @@ public:
 
 template <>
 ScreenHost* HostSlot<ScreenHost>::unsetFiller() {
-    // Never destroyed, so that it outlives every caller.
-    static ScreenHost* const filler = new UnsetScreenHost;
-    return filler;
+    return lastingFiller<UnsetScreenHost>();
 }
 
 void markDirty(const CornerRect& rect) {

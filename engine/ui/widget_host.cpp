@@ -16,7 +16,5 @@ public:
 
 template <>
 WidgetHost* HostSlot<WidgetHost>::unsetFiller() {
-    // Never destroyed, so that it outlives every caller.
-    static WidgetHost* const filler = new UnsetWidgetHost;
-    return filler;
+    return lastingFiller<UnsetWidgetHost>();
 }

@@ -379,24 +379,22 @@ struct Aim {
 // perhaps too early. Clicks at the first aim whose test holds, at most once
 // every 3 s, until done holds; false when it has not within ms.
 bool clickUntil(int ms, const std::function<bool()>& done, std::initializer_list<Aim> aims) {
-    using Clock = std::chrono::steady_clock;
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    auto next = Clock::now();
-    while (Clock::now() < until) {
+    auto next = std::chrono::steady_clock::now();
+    const auto clickOrCheck = [&] {
         if (done())
             return true;
-        bool clicked = false;
+        if (std::chrono::steady_clock::now() < next)
+            return false;
         for (const Aim& aim : aims) {
-            if (Clock::now() < next || clicked || !aim.ready())
-                continue;
-            click(aim.at, 500);
-            next = Clock::now() + std::chrono::seconds(3);
-            clicked = true;
+            if (aim.ready()) {
+                click(aim.at, 0);
+                next = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                break;
+            }
         }
-        if (!clicked)
-            usleep(500000);
-    }
-    return done();
+        return false;
+    };
+    return within(ms, clickOrCheck, 500) || done();
 }
 
 // From the attract preview to the first level's end, then the question
