@@ -6,7 +6,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <utility>
 #include <vector>
@@ -14,8 +13,6 @@
 namespace tovimar {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The file-type bits of a Unix mode kept in an entry's external attributes.
 constexpr uint32_t kTypeMask = 0170000;
@@ -65,13 +62,6 @@ bool plainName(const std::string& name, std::string* out) {
     return true;
 }
 
-// What is at the path itself (a link is not followed): not_found only when
-// nothing is there, none when it cannot be told.
-fs::file_type typeOf(const std::string& path) {
-    std::error_code error;
-    return fs::symlink_status(path, error).type();
-}
-
 // The folders a relative name passes through ("a", "a/b" for "a/b/c"), and
 // the name itself at the end when whole.
 std::vector<std::string> folderPrefixes(const std::string& name, bool whole) {
@@ -92,7 +82,7 @@ std::vector<std::string> entryFolders(const PlannedEntry& entry) {
 // land wherever it points.
 bool passesLink(const std::string& folder, const std::vector<std::string>& folders) {
     for (const std::string& name : folders) {
-        if (typeOf(folder + "/" + name) == fs::file_type::symlink)
+        if (platform::isSymbolicLink(folder + "/" + name))
             return true;
     }
     return false;
@@ -107,16 +97,6 @@ std::vector<std::string> folderLevels(const std::string& folder) {
               out.end());
     std::reverse(out.begin(), out.end());
     return out;
-}
-
-// Removes the folder when it is one and empty; a folder that holds something
-// else now keeps it. False when an empty folder could not be removed.
-bool removeFolderIfEmpty(const std::string& path) {
-    if (typeOf(path) != fs::file_type::directory)
-        return true;
-    std::error_code error;
-    fs::remove(path, error);
-    return !error || error == std::errc::directory_not_empty;
 }
 
 std::string asidePath(const std::string& path) {
@@ -214,17 +194,14 @@ bool undoStep(const std::string& folder, const Journal::Record& record) {
         return false;
     switch (record.step) {
         case Journal::Step::kFolder:
-            return removeFolderIfEmpty(path);
+            return platform::removeEmptyFolder(path);
         case Journal::Step::kNew:
             return platform::removeFile(path);
         case Journal::Step::kOld: {
             // Not aside: the file was never moved, or is back already.
             const std::string aside = asidePath(path);
-            if (typeOf(aside) == fs::file_type::not_found)
-                return true;
-            std::error_code error;
-            fs::rename(aside, path, error);
-            return !error;
+            return platform::pathKind(aside) == platform::PathKind::kNothing ||
+                   platform::renameFile(aside, path);
         }
     }
     return false;
@@ -251,7 +228,7 @@ bool settle(const std::string& folder, const Journal& journal) {
     if (!journal.done) {
         const std::vector<std::string> levels = folderLevels(folder);
         for (size_t i = 0; i < levels.size() && i < static_cast<size_t>(journal.madeLevels); ++i)
-            ok = removeFolderIfEmpty(levels[i]) && ok;
+            ok = platform::removeEmptyFolder(levels[i]) && ok;
     }
     return ok;
 }
@@ -260,12 +237,12 @@ bool settle(const std::string& folder, const Journal& journal) {
 // undo failed); false when that cannot be done yet.
 bool settleEarlierUnpack(const std::string& folder) {
     const std::string path = folder + "/" + kJournalName;
-    const fs::file_type type = typeOf(path);
-    if (type == fs::file_type::not_found)
+    const platform::PathKind kind = platform::pathKind(path);
+    if (kind == platform::PathKind::kNothing)
         return true;
     std::string text;
     Journal journal;
-    return type == fs::file_type::regular &&
+    return kind == platform::PathKind::kFile &&
            platform::readFilePrefix(path, kMaxJournalBytes, &text) &&
            text.size() < kMaxJournalBytes && parseJournal(text, &journal) &&
            settle(folder, journal);
@@ -355,7 +332,7 @@ public:
     bool start() {
         const std::vector<std::string> levels = folderLevels(folder_);
         while (static_cast<size_t>(journal_.madeLevels) < levels.size() &&
-               typeOf(levels[journal_.madeLevels]) == fs::file_type::not_found)
+               platform::pathKind(levels[journal_.madeLevels]) == platform::PathKind::kNothing)
             ++journal_.madeLevels;
         return platform::makeFolders(folder_) &&
                append("made " + std::to_string(journal_.madeLevels) + "\n");
@@ -364,11 +341,11 @@ public:
     bool write(const PlannedEntry& entry, const std::string& bytes) {
         for (const std::string& name : entryFolders(entry)) {
             const std::string path = folder_ + "/" + name;
-            const fs::file_type type = typeOf(path);
-            if (type == fs::file_type::not_found) {
+            const platform::PathKind kind = platform::pathKind(path);
+            if (kind == platform::PathKind::kNothing) {
                 if (!note(Journal::Step::kFolder, name) || !platform::makeFolders(path))
                     return false;
-            } else if (type != fs::file_type::directory) {
+            } else if (kind != platform::PathKind::kFolder) {
                 return false;
             }
         }
@@ -406,25 +383,21 @@ private:
         // An earlier entry of the package wrote this file: its step stands.
         if (!written_.insert(name).second)
             return platform::removeFile(path) && platform::appendToFile(path, bytes);
-        const fs::file_type type = typeOf(path);
-        if (type == fs::file_type::directory)
+        const platform::PathKind kind = platform::pathKind(path);
+        if (kind == platform::PathKind::kFolder)
             return false;
         // A file of this name aside with no journal to tell of it was left by
         // an unpack whose journal was deleted: it is of no use any more.
         const std::string aside = asidePath(path);
-        if (typeOf(aside) != fs::file_type::not_found && !platform::removeFile(aside))
+        if (!platform::removeFile(aside))
             return false;
-        if (type == fs::file_type::not_found) {
+        if (kind == platform::PathKind::kNothing) {
             if (!note(Journal::Step::kNew, name))
                 return false;
         } else {
             // Whatever is there (a link, a file too big or not readable) is
             // kept whole by a rename, in the same folder.
-            std::error_code error;
-            if (!note(Journal::Step::kOld, name))
-                return false;
-            fs::rename(path, aside, error);
-            if (error)
+            if (!note(Journal::Step::kOld, name) || !platform::renameFile(path, aside))
                 return false;
         }
         return platform::appendToFile(path, bytes);
@@ -446,8 +419,9 @@ bool unpackArchive(zip_t* archive, const std::string& folder) {
     for (size_t i = 0; i < plan.size(); ++i) {
         if (passesLink(folder, entryFolders(plan[i])))
             return false;
-        if (!plan[i].folder && (typeOf(folder + "/" + plan[i].name) == fs::file_type::directory ||
-                                !readEntry(archive, plan[i], &contents[i])))
+        if (!plan[i].folder &&
+            (platform::pathKind(folder + "/" + plan[i].name) == platform::PathKind::kFolder ||
+             !readEntry(archive, plan[i], &contents[i])))
             return false;
     }
     // Writing can still fail (a full disk, a file where a folder goes): then
