@@ -112,19 +112,31 @@ struct Journal {
         Step step;
         std::string name;  // relative to the folder, as in PlannedEntry
     };
-    int madeLevels = 0;  // the folder and the folders above it it made
+    size_t madeLevels = 0;  // the folder and the folders above it it made
     std::vector<Record> records;
     bool done = false;  // every file is written: only the old ones aside are left
 };
 
+// The note's lines, as the writer appends them and as parseJournal takes
+// them back (a line counts only when writing what was read from it gives its
+// very bytes): "made N" first, N being how many folders of the destination's
+// path the unpack made; a line for each step ("new 5 a.txt": the step's word,
+// the name's length, the name, which may hold any byte); "done" once all is
+// written.
 const char* const kStepWords[] = {"folder", "old", "new"};
+const std::string kDoneLine = "done\n";
 
-std::string recordText(const Journal::Record& record) {
+std::string madeLine(size_t levels) {
+    return "made " + std::to_string(levels) + "\n";
+}
+
+std::string recordLine(const Journal::Record& record) {
     return std::string(kStepWords[static_cast<int>(record.step)]) + " " +
            std::to_string(record.name.size()) + " " + record.name + "\n";
 }
 
-// Reads a number ended by the character at *at; false when there is none.
+// Reads the digits from *at up to the end character, and moves past it;
+// false when there are none, or something else.
 bool readNumber(const std::string& text, size_t* at, char end, size_t* value) {
     size_t stop = text.find(end, *at);
     if (stop == std::string::npos || stop == *at || stop - *at > 9)
@@ -139,51 +151,67 @@ bool readNumber(const std::string& text, size_t* at, char end, size_t* value) {
     return true;
 }
 
-// Reads the journal's records. A record cut short by a kill is left out (its
-// step was not taken); false for anything this code does not write.
+enum class LineRead { kWhole, kCut, kBad };
+
+// Reads the step line at *at. kCut when the text ends inside it: the kill
+// came while it was written, and its step was not taken.
+LineRead readRecord(const std::string& text, size_t* at, Journal::Record* record) {
+    const size_t space = text.find_first_of(" \n", *at);
+    if (space == std::string::npos)
+        return LineRead::kCut;
+    int step = 0;
+    while (step < 3 && text.compare(*at, space - *at, kStepWords[step]) != 0)
+        ++step;
+    if (step == 3 || text[space] != ' ')
+        return LineRead::kBad;
+    size_t nameAt = space + 1;
+    size_t length = 0;
+    if (text.find(' ', nameAt) == std::string::npos)
+        return LineRead::kCut;
+    if (!readNumber(text, &nameAt, ' ', &length))
+        return LineRead::kBad;
+    if (text.size() - nameAt <= length)
+        return LineRead::kCut;
+    *record = {static_cast<Journal::Step>(step), text.substr(nameAt, length)};
+    const std::string line = recordLine(*record);
+    std::string plain;
+    if (text.compare(*at, line.size(), line) != 0 || !isSafeEntryName(record->name) ||
+        !plainName(record->name, &plain) || plain != record->name)
+        return LineRead::kBad;
+    *at += line.size();
+    return LineRead::kWhole;
+}
+
+// Reads the journal's records. A record cut short by a kill is left out;
+// false for anything this code does not write.
 bool parseJournal(const std::string& text, Journal* journal) {
     // Killed before its first line was whole: nothing was noted, and the
     // folders made before it are not known to be its own.
-    if (text.find('\n') == std::string::npos)
+    const size_t firstEnd = text.find('\n');
+    if (firstEnd == std::string::npos)
         return true;
-    const std::string made = "made ";
-    size_t at = made.size();
+    size_t at = text.find(' ') + 1;
     size_t levels = 0;
-    if (text.compare(0, made.size(), made) != 0 || !readNumber(text, &at, '\n', &levels) ||
-        levels > 4096)
+    if (at == 0 || at > firstEnd || !readNumber(text, &at, '\n', &levels) || levels > 4096 ||
+        text.compare(0, at, madeLine(levels)) != 0)
         return false;
-    journal->madeLevels = static_cast<int>(levels);
-    while (at < text.size() && !journal->done) {
-        const size_t space = text.find_first_of(" \n", at);
-        if (space == std::string::npos)
-            return true;  // cut short
-        const std::string word = text.substr(at, space - at);
-        at = space + 1;
-        if (word == "done" && text[space] == '\n') {
+    journal->madeLevels = levels;
+    while (at < text.size()) {
+        if (text.compare(at, std::string::npos, kDoneLine) == 0) {
             journal->done = true;
-            break;
+            return true;
         }
-        int step = 0;
-        while (step < 3 && word != kStepWords[step])
-            ++step;
-        size_t length = 0;
-        if (step == 3 || text[space] != ' ')
-            return false;
-        if (text.find(' ', at) == std::string::npos)
-            return true;
-        if (!readNumber(text, &at, ' ', &length))
-            return false;
-        if (text.size() - at < length + 1)
-            return true;
-        std::string name = text.substr(at, length);
-        std::string plain;
-        if (text[at + length] != '\n' || !isSafeEntryName(name) || !plainName(name, &plain) ||
-            plain != name)
-            return false;
-        at += length + 1;
-        journal->records.push_back({static_cast<Journal::Step>(step), std::move(name)});
+        Journal::Record record;
+        switch (readRecord(text, &at, &record)) {
+            case LineRead::kCut:
+                return true;
+            case LineRead::kBad:
+                return false;
+            case LineRead::kWhole:
+                journal->records.push_back(std::move(record));
+        }
     }
-    return at == text.size();
+    return true;
 }
 
 // Takes back one step: a folder made goes when empty, a file written goes
@@ -227,7 +255,7 @@ bool settle(const std::string& folder, const Journal& journal) {
         return false;
     if (!journal.done) {
         const std::vector<std::string> levels = folderLevels(folder);
-        for (size_t i = 0; i < levels.size() && i < static_cast<size_t>(journal.madeLevels); ++i)
+        for (size_t i = 0; i < levels.size() && i < journal.madeLevels; ++i)
             ok = platform::removeEmptyFolder(levels[i]) && ok;
     }
     return ok;
@@ -331,11 +359,10 @@ public:
     // Makes the folder (and the folders above it that are missing).
     bool start() {
         const std::vector<std::string> levels = folderLevels(folder_);
-        while (static_cast<size_t>(journal_.madeLevels) < levels.size() &&
+        while (journal_.madeLevels < levels.size() &&
                platform::pathKind(levels[journal_.madeLevels]) == platform::PathKind::kNothing)
             ++journal_.madeLevels;
-        return platform::makeFolders(folder_) &&
-               append("made " + std::to_string(journal_.madeLevels) + "\n");
+        return platform::makeFolders(folder_) && append(madeLine(journal_.madeLevels));
     }
 
     bool write(const PlannedEntry& entry, const std::string& bytes) {
@@ -354,7 +381,7 @@ public:
 
     // All is written: the old files aside can go.
     bool finish() {
-        if (!append("done\n"))
+        if (!append(kDoneLine))
             return false;
         journal_.done = true;
         // What cannot be removed now is settled by the next unpack.
@@ -372,7 +399,7 @@ private:
 
     bool note(Journal::Step step, const std::string& name) {
         Journal::Record record{step, name};
-        if (!append(recordText(record)))
+        if (!append(recordLine(record)))
             return false;
         journal_.records.push_back(std::move(record));
         return true;

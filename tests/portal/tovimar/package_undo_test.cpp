@@ -217,6 +217,8 @@ TEST_F(Unpacking, TheNoteOfAKilledUnpackIsReadWithCare) {
         {"a name of its own", "made 0\n" + record("new", note), {}, nullptr},
         {"a step it does not know", "made 0\n" + record("move", "a.txt"), {}, nullptr},
         {"a length that does not fit", "made 0\nnew 3 a.txt\n", {}, nullptr},
+        {"a number written otherwise", "made 00\n", {}, nullptr},
+        {"a length written otherwise", "made 0\nnew 05 a.txt\n", {}, nullptr},
         {"more after the end", "made 0\ndone\n" + record("new", "a.txt"), {}, nullptr},
     };
     const fs::path folder = destination();
