@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace platform {
 
@@ -30,6 +31,17 @@ bool isReadableFile(const std::string& path) {
 bool isSymbolicLink(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+PathKind pathKind(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::kNothing : PathKind::kOther;
+    if (S_ISREG(info.st_mode))
+        return PathKind::kFile;
+    if (S_ISDIR(info.st_mode))
+        return PathKind::kFolder;
+    return S_ISLNK(info.st_mode) ? PathKind::kLink : PathKind::kOther;
 }
 
 std::vector<std::string> listFiles(const std::string& folder) {
@@ -56,6 +68,16 @@ bool removeFile(const std::string& path) {
     if (S_ISDIR(info.st_mode))
         return false;
     return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool removeEmptyFolder(const std::string& path) {
+    if (pathKind(path) != PathKind::kFolder)
+        return true;
+    return rmdir(path.c_str()) == 0 || errno == ENOENT || errno == ENOTEMPTY;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+    return rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool readFilePrefix(const std::string& path, size_t limit, std::string* out) {

@@ -18,6 +18,11 @@ bool isReadableFile(const std::string& path);
 // True when the path itself is a symbolic link (not followed).
 bool isSymbolicLink(const std::string& path);
 
+// What lies at the path itself (a link is not followed): kNothing only when
+// nothing is there, kOther also when it cannot be told.
+enum class PathKind { kNothing, kFile, kFolder, kLink, kOther };
+PathKind pathKind(const std::string& path);
+
 // The names of the regular files (links included, as the folder lists them)
 // directly inside the folder, sorted by byte order so that every machine
 // lists them alike; empty when the folder cannot be read.
@@ -25,6 +30,16 @@ std::vector<std::string> listFiles(const std::string& folder);
 
 // Deletes the file (not a folder); true when it is gone afterwards.
 bool removeFile(const std::string& path);
+
+// Removes the folder when it is empty. False only when an empty folder could
+// not be removed: anything else at the path, a folder holding something
+// included, is left as it is.
+bool removeEmptyFolder(const std::string& path);
+
+// Gives what lies at from (a link itself, not what it names) the name to in
+// the same file system, replacing a file or link there in one step. False
+// when it cannot.
+bool renameFile(const std::string& from, const std::string& to);
 
 // Reads at most limit bytes of the file into out. False when it cannot be
 // opened or read (out then holds nothing).

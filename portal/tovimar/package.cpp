@@ -6,7 +6,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <utility>
 #include <vector>
@@ -14,8 +13,6 @@
 namespace tovimar {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The file-type bits of a Unix mode kept in an entry's external attributes.
 constexpr uint32_t kTypeMask = 0170000;
@@ -65,13 +62,6 @@ bool plainName(const std::string& name, std::string* out) {
     return true;
 }
 
-// What is at the path itself (a link is not followed): not_found only when
-// nothing is there, none when it cannot be told.
-fs::file_type typeOf(const std::string& path) {
-    std::error_code error;
-    return fs::symlink_status(path, error).type();
-}
-
 // The folders a relative name passes through ("a", "a/b" for "a/b/c"), and
 // the name itself at the end when whole.
 std::vector<std::string> folderPrefixes(const std::string& name, bool whole) {
@@ -92,7 +82,7 @@ std::vector<std::string> entryFolders(const PlannedEntry& entry) {
 // land wherever it points.
 bool passesLink(const std::string& folder, const std::vector<std::string>& folders) {
     for (const std::string& name : folders) {
-        if (typeOf(folder + "/" + name) == fs::file_type::symlink)
+        if (platform::isSymbolicLink(folder + "/" + name))
             return true;
     }
     return false;
@@ -109,16 +99,6 @@ std::vector<std::string> folderLevels(const std::string& folder) {
     return out;
 }
 
-// Removes the folder when it is one and empty; a folder that holds something
-// else now keeps it. False when an empty folder could not be removed.
-bool removeFolderIfEmpty(const std::string& path) {
-    if (typeOf(path) != fs::file_type::directory)
-        return true;
-    std::error_code error;
-    fs::remove(path, error);
-    return !error || error == std::errc::directory_not_empty;
-}
-
 std::string asidePath(const std::string& path) {
     const size_t slash = path.rfind('/') + 1;
     return path.substr(0, slash) + kAsidePrefix + path.substr(slash);
@@ -132,19 +112,31 @@ struct Journal {
         Step step;
         std::string name;  // relative to the folder, as in PlannedEntry
     };
-    int madeLevels = 0;  // the folder and the folders above it it made
+    size_t madeLevels = 0;  // the folder and the folders above it it made
     std::vector<Record> records;
     bool done = false;  // every file is written: only the old ones aside are left
 };
 
+// The note's lines, as the writer appends them and as parseJournal takes
+// them back (a line counts only when writing what was read from it gives its
+// very bytes): "made N" first, N being how many folders of the destination's
+// path the unpack made; a line for each step ("new 5 a.txt": the step's word,
+// the name's length, the name, which may hold any byte); "done" once all is
+// written.
 const char* const kStepWords[] = {"folder", "old", "new"};
+const std::string kDoneLine = "done\n";
 
-std::string recordText(const Journal::Record& record) {
+std::string madeLine(size_t levels) {
+    return "made " + std::to_string(levels) + "\n";
+}
+
+std::string recordLine(const Journal::Record& record) {
     return std::string(kStepWords[static_cast<int>(record.step)]) + " " +
            std::to_string(record.name.size()) + " " + record.name + "\n";
 }
 
-// Reads a number ended by the character at *at; false when there is none.
+// Reads the digits from *at up to the end character, and moves past it;
+// false when there are none, or something else.
 bool readNumber(const std::string& text, size_t* at, char end, size_t* value) {
     size_t stop = text.find(end, *at);
     if (stop == std::string::npos || stop == *at || stop - *at > 9)
@@ -159,51 +151,67 @@ bool readNumber(const std::string& text, size_t* at, char end, size_t* value) {
     return true;
 }
 
-// Reads the journal's records. A record cut short by a kill is left out (its
-// step was not taken); false for anything this code does not write.
+enum class LineRead { kWhole, kCut, kBad };
+
+// Reads the step line at *at. kCut when the text ends inside it: the kill
+// came while it was written, and its step was not taken.
+LineRead readRecord(const std::string& text, size_t* at, Journal::Record* record) {
+    const size_t space = text.find_first_of(" \n", *at);
+    if (space == std::string::npos)
+        return LineRead::kCut;
+    int step = 0;
+    while (step < 3 && text.compare(*at, space - *at, kStepWords[step]) != 0)
+        ++step;
+    if (step == 3 || text[space] != ' ')
+        return LineRead::kBad;
+    size_t nameAt = space + 1;
+    size_t length = 0;
+    if (text.find(' ', nameAt) == std::string::npos)
+        return LineRead::kCut;
+    if (!readNumber(text, &nameAt, ' ', &length))
+        return LineRead::kBad;
+    if (text.size() - nameAt <= length)
+        return LineRead::kCut;
+    *record = {static_cast<Journal::Step>(step), text.substr(nameAt, length)};
+    const std::string line = recordLine(*record);
+    std::string plain;
+    if (text.compare(*at, line.size(), line) != 0 || !isSafeEntryName(record->name) ||
+        !plainName(record->name, &plain) || plain != record->name)
+        return LineRead::kBad;
+    *at += line.size();
+    return LineRead::kWhole;
+}
+
+// Reads the journal's records. A record cut short by a kill is left out;
+// false for anything this code does not write.
 bool parseJournal(const std::string& text, Journal* journal) {
     // Killed before its first line was whole: nothing was noted, and the
     // folders made before it are not known to be its own.
-    if (text.find('\n') == std::string::npos)
+    const size_t firstEnd = text.find('\n');
+    if (firstEnd == std::string::npos)
         return true;
-    const std::string made = "made ";
-    size_t at = made.size();
+    size_t at = text.find(' ') + 1;
     size_t levels = 0;
-    if (text.compare(0, made.size(), made) != 0 || !readNumber(text, &at, '\n', &levels) ||
-        levels > 4096)
+    if (at == 0 || at > firstEnd || !readNumber(text, &at, '\n', &levels) || levels > 4096 ||
+        text.compare(0, at, madeLine(levels)) != 0)
         return false;
-    journal->madeLevels = static_cast<int>(levels);
-    while (at < text.size() && !journal->done) {
-        const size_t space = text.find_first_of(" \n", at);
-        if (space == std::string::npos)
-            return true;  // cut short
-        const std::string word = text.substr(at, space - at);
-        at = space + 1;
-        if (word == "done" && text[space] == '\n') {
+    journal->madeLevels = levels;
+    while (at < text.size()) {
+        if (text.compare(at, std::string::npos, kDoneLine) == 0) {
             journal->done = true;
-            break;
+            return true;
         }
-        int step = 0;
-        while (step < 3 && word != kStepWords[step])
-            ++step;
-        size_t length = 0;
-        if (step == 3 || text[space] != ' ')
-            return false;
-        if (text.find(' ', at) == std::string::npos)
-            return true;
-        if (!readNumber(text, &at, ' ', &length))
-            return false;
-        if (text.size() - at < length + 1)
-            return true;
-        std::string name = text.substr(at, length);
-        std::string plain;
-        if (text[at + length] != '\n' || !isSafeEntryName(name) || !plainName(name, &plain) ||
-            plain != name)
-            return false;
-        at += length + 1;
-        journal->records.push_back({static_cast<Journal::Step>(step), std::move(name)});
+        Journal::Record record;
+        switch (readRecord(text, &at, &record)) {
+            case LineRead::kCut:
+                return true;
+            case LineRead::kBad:
+                return false;
+            case LineRead::kWhole:
+                journal->records.push_back(std::move(record));
+        }
     }
-    return at == text.size();
+    return true;
 }
 
 // Takes back one step: a folder made goes when empty, a file written goes
@@ -214,17 +222,14 @@ bool undoStep(const std::string& folder, const Journal::Record& record) {
         return false;
     switch (record.step) {
         case Journal::Step::kFolder:
-            return removeFolderIfEmpty(path);
+            return platform::removeEmptyFolder(path);
         case Journal::Step::kNew:
             return platform::removeFile(path);
         case Journal::Step::kOld: {
             // Not aside: the file was never moved, or is back already.
             const std::string aside = asidePath(path);
-            if (typeOf(aside) == fs::file_type::not_found)
-                return true;
-            std::error_code error;
-            fs::rename(aside, path, error);
-            return !error;
+            return platform::pathKind(aside) == platform::PathKind::kNothing ||
+                   platform::renameFile(aside, path);
         }
     }
     return false;
@@ -250,8 +255,8 @@ bool settle(const std::string& folder, const Journal& journal) {
         return false;
     if (!journal.done) {
         const std::vector<std::string> levels = folderLevels(folder);
-        for (size_t i = 0; i < levels.size() && i < static_cast<size_t>(journal.madeLevels); ++i)
-            ok = removeFolderIfEmpty(levels[i]) && ok;
+        for (size_t i = 0; i < levels.size() && i < journal.madeLevels; ++i)
+            ok = platform::removeEmptyFolder(levels[i]) && ok;
     }
     return ok;
 }
@@ -260,12 +265,12 @@ bool settle(const std::string& folder, const Journal& journal) {
 // undo failed); false when that cannot be done yet.
 bool settleEarlierUnpack(const std::string& folder) {
     const std::string path = folder + "/" + kJournalName;
-    const fs::file_type type = typeOf(path);
-    if (type == fs::file_type::not_found)
+    const platform::PathKind kind = platform::pathKind(path);
+    if (kind == platform::PathKind::kNothing)
         return true;
     std::string text;
     Journal journal;
-    return type == fs::file_type::regular &&
+    return kind == platform::PathKind::kFile &&
            platform::readFilePrefix(path, kMaxJournalBytes, &text) &&
            text.size() < kMaxJournalBytes && parseJournal(text, &journal) &&
            settle(folder, journal);
@@ -354,21 +359,20 @@ public:
     // Makes the folder (and the folders above it that are missing).
     bool start() {
         const std::vector<std::string> levels = folderLevels(folder_);
-        while (static_cast<size_t>(journal_.madeLevels) < levels.size() &&
-               typeOf(levels[journal_.madeLevels]) == fs::file_type::not_found)
+        while (journal_.madeLevels < levels.size() &&
+               platform::pathKind(levels[journal_.madeLevels]) == platform::PathKind::kNothing)
             ++journal_.madeLevels;
-        return platform::makeFolders(folder_) &&
-               append("made " + std::to_string(journal_.madeLevels) + "\n");
+        return platform::makeFolders(folder_) && append(madeLine(journal_.madeLevels));
     }
 
     bool write(const PlannedEntry& entry, const std::string& bytes) {
         for (const std::string& name : entryFolders(entry)) {
             const std::string path = folder_ + "/" + name;
-            const fs::file_type type = typeOf(path);
-            if (type == fs::file_type::not_found) {
+            const platform::PathKind kind = platform::pathKind(path);
+            if (kind == platform::PathKind::kNothing) {
                 if (!note(Journal::Step::kFolder, name) || !platform::makeFolders(path))
                     return false;
-            } else if (type != fs::file_type::directory) {
+            } else if (kind != platform::PathKind::kFolder) {
                 return false;
             }
         }
@@ -377,7 +381,7 @@ public:
 
     // All is written: the old files aside can go.
     bool finish() {
-        if (!append("done\n"))
+        if (!append(kDoneLine))
             return false;
         journal_.done = true;
         // What cannot be removed now is settled by the next unpack.
@@ -395,7 +399,7 @@ private:
 
     bool note(Journal::Step step, const std::string& name) {
         Journal::Record record{step, name};
-        if (!append(recordText(record)))
+        if (!append(recordLine(record)))
             return false;
         journal_.records.push_back(std::move(record));
         return true;
@@ -406,25 +410,21 @@ private:
         // An earlier entry of the package wrote this file: its step stands.
         if (!written_.insert(name).second)
             return platform::removeFile(path) && platform::appendToFile(path, bytes);
-        const fs::file_type type = typeOf(path);
-        if (type == fs::file_type::directory)
+        const platform::PathKind kind = platform::pathKind(path);
+        if (kind == platform::PathKind::kFolder)
             return false;
         // A file of this name aside with no journal to tell of it was left by
         // an unpack whose journal was deleted: it is of no use any more.
         const std::string aside = asidePath(path);
-        if (typeOf(aside) != fs::file_type::not_found && !platform::removeFile(aside))
+        if (!platform::removeFile(aside))
             return false;
-        if (type == fs::file_type::not_found) {
+        if (kind == platform::PathKind::kNothing) {
             if (!note(Journal::Step::kNew, name))
                 return false;
         } else {
             // Whatever is there (a link, a file too big or not readable) is
             // kept whole by a rename, in the same folder.
-            std::error_code error;
-            if (!note(Journal::Step::kOld, name))
-                return false;
-            fs::rename(path, aside, error);
-            if (error)
+            if (!note(Journal::Step::kOld, name) || !platform::renameFile(path, aside))
                 return false;
         }
         return platform::appendToFile(path, bytes);
@@ -446,8 +446,9 @@ bool unpackArchive(zip_t* archive, const std::string& folder) {
     for (size_t i = 0; i < plan.size(); ++i) {
         if (passesLink(folder, entryFolders(plan[i])))
             return false;
-        if (!plan[i].folder && (typeOf(folder + "/" + plan[i].name) == fs::file_type::directory ||
-                                !readEntry(archive, plan[i], &contents[i])))
+        if (!plan[i].folder &&
+            (platform::pathKind(folder + "/" + plan[i].name) == platform::PathKind::kFolder ||
+             !readEntry(archive, plan[i], &contents[i])))
             return false;
     }
     // Writing can still fail (a full disk, a file where a folder goes): then

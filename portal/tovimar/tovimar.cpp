@@ -90,8 +90,7 @@ int Tovimar_SetFocus(int id, int shown, int mode) {
 int Tovimar_Unzip(const char* package, const char* folder) {
     if (!package || !*package || !folder || !*folder)
         return 0;
-    std::string destination = platform::withForwardSlashes(folder);
-    while (destination.size() > 1 && destination.back() == '/')
-        destination.pop_back();
-    return tovimar::unpackPackageFile(platform::withForwardSlashes(package), destination) ? 1 : 0;
+    const bool unpacked = tovimar::unpackPackageFile(platform::withForwardSlashes(package),
+                                                     platform::withForwardSlashes(folder));
+    return unpacked ? 1 : 0;
 }

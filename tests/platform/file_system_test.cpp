@@ -44,6 +44,53 @@ TEST(FileSystem, RemovesFilesAndLinksNeverFolders) {
     EXPECT_TRUE(platform::removeFile(folder.file("never there")));
 }
 
+TEST(FileSystem, TellsWhatLiesAtAPathWithoutFollowingLinks) {
+    testsupport::ScratchFolder folder("files");
+    const std::string file = folder.write("file", "x");
+    fs::create_symlink(file, folder.file("link"));
+    fs::create_symlink("nowhere", folder.file("dangling"));
+    struct Case {
+        std::string path;
+        platform::PathKind kind;
+    } cases[] = {
+        {file, platform::PathKind::kFile},
+        {folder.path(), platform::PathKind::kFolder},
+        {folder.file("link"), platform::PathKind::kLink},
+        {folder.file("dangling"), platform::PathKind::kLink},
+        {folder.file("missing"), platform::PathKind::kNothing},
+        {file + "/below", platform::PathKind::kNothing},
+        {"/dev/null", platform::PathKind::kOther},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::pathKind(c.path), c.kind) << c.path;
+}
+
+TEST(FileSystem, RemovesAFolderOnlyWhenEmpty) {
+    testsupport::ScratchFolder folder("files");
+    fs::create_directories(folder.file("empty"));
+    folder.write("full/inner", "x");
+    const std::string file = folder.write("file", "x");
+    EXPECT_TRUE(platform::removeEmptyFolder(folder.file("empty")));
+    EXPECT_FALSE(fs::exists(folder.file("empty")));
+    EXPECT_TRUE(platform::removeEmptyFolder(folder.file("full")));
+    EXPECT_EQ(readFile(folder.file("full/inner")), "x");
+    EXPECT_TRUE(platform::removeEmptyFolder(file));
+    EXPECT_EQ(readFile(file), "x");
+    EXPECT_TRUE(platform::removeEmptyFolder(folder.file("missing")));
+}
+
+TEST(FileSystem, RenamesALinkItselfOverAFile) {
+    testsupport::ScratchFolder folder("files");
+    const std::string victim = folder.write("victim", "untouched");
+    fs::create_symlink(victim, folder.file("link"));
+    folder.write("to", "replaced");
+    ASSERT_TRUE(platform::renameFile(folder.file("link"), folder.file("to")));
+    EXPECT_TRUE(platform::isSymbolicLink(folder.file("to")));
+    EXPECT_EQ(platform::pathKind(folder.file("link")), platform::PathKind::kNothing);
+    EXPECT_EQ(readFile(victim), "untouched");
+    EXPECT_FALSE(platform::renameFile(folder.file("missing"), folder.file("other")));
+}
+
 TEST(FileSystem, ReadsAtMostTheLimit) {
     testsupport::ScratchFolder folder("files");
     const std::string path = folder.write("text", "first line\nsecond");

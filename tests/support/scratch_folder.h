@@ -21,15 +21,15 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Every path under root (folders included), relative to it and sorted; empty
-// when root is missing.
+// Every path under root (folders and hidden files included), relative to it
+// and sorted; a link is named as itself, not where it points. Empty when root
+// is missing.
 inline std::vector<std::string> listTree(const std::filesystem::path& root) {
     std::vector<std::string> out;
     std::error_code error;
-    if (!std::filesystem::exists(root, error))
-        return out;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error))
-        out.push_back(std::filesystem::relative(entry.path(), root).string());
+    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error))
+        out.push_back(it->path().lexically_relative(root).string());
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -38,7 +38,7 @@ using tovimar_test::Unpacking;
 // True when a name of the unpacking's own (a note, a file kept aside) or a
 // temporary file is left under root.
 bool leftovers(const fs::path& root) {
-    for (const std::string& name : tovimar_test::treeNames(root)) {
+    for (const std::string& name : testsupport::listTree(root)) {
         const std::string base = fs::path(name).filename().string();
         if (base.compare(0, tovimar::kReservedPrefix.size(), tovimar::kReservedPrefix) == 0 ||
             base.find(".tmp") != std::string::npos)
@@ -126,7 +126,7 @@ TEST_F(Unpacking, WhatAnUnpackKeptAsideGoesWhenItIsDone) {
                            "stale");
     ASSERT_TRUE(tovimar::unpackPackageFile(package({{"logo.jpg", "new"}, {"click.txt", "url"}}),
                                            folder.string()));
-    EXPECT_EQ(tovimar_test::treeNames(folder), (std::vector<std::string>{"click.txt", "logo.jpg"}));
+    EXPECT_EQ(testsupport::listTree(folder), (std::vector<std::string>{"click.txt", "logo.jpg"}));
     EXPECT_EQ(describe(folder / "logo.jpg", false), "mode 33152 size 3 bytes new");
 }
 
@@ -217,6 +217,8 @@ TEST_F(Unpacking, TheNoteOfAKilledUnpackIsReadWithCare) {
         {"a name of its own", "made 0\n" + record("new", note), {}, nullptr},
         {"a step it does not know", "made 0\n" + record("move", "a.txt"), {}, nullptr},
         {"a length that does not fit", "made 0\nnew 3 a.txt\n", {}, nullptr},
+        {"a number written otherwise", "made 00\n", {}, nullptr},
+        {"a length written otherwise", "made 0\nnew 05 a.txt\n", {}, nullptr},
         {"more after the end", "made 0\ndone\n" + record("new", "a.txt"), {}, nullptr},
     };
     const fs::path folder = destination();
@@ -241,7 +243,7 @@ TEST_F(Unpacking, TheNoteOfAKilledUnpackIsReadWithCare) {
         std::vector<std::string> left = c.left;
         left.push_back("new.txt");
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(tovimar_test::treeNames(folder), left);
+        EXPECT_EQ(testsupport::listTree(folder), left);
         EXPECT_EQ(files_test::readFile((folder / "b.txt").string()), c.b);
     }
 }

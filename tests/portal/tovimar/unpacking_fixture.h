@@ -57,23 +57,11 @@ inline std::string describe(const std::filesystem::path& path, bool inode) {
     return text;
 }
 
-// Every path under root, hidden ones included, sorted; a link is named as
-// itself, not where it points. Empty when root is missing.
-inline std::vector<std::string> treeNames(const std::filesystem::path& root) {
-    std::vector<std::string> out;
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error))
-        out.push_back(it->path().lexically_relative(root).string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // Every path under root with what lies there.
 inline std::map<std::string, std::string> folderPicture(const std::filesystem::path& root,
                                                         bool inodes) {
     std::map<std::string, std::string> out;
-    for (const std::string& name : treeNames(root))
+    for (const std::string& name : testsupport::listTree(root))
         out[name] = describe(root / name, inodes);
     return out;
 }
