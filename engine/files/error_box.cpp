@@ -102,9 +102,3 @@ void HeldErrorBoxes::showFirst(int shown) {
     if (count > limit)
         showError(("(" + std::to_string(count - limit) + " more errors not shown)").c_str());
 }
-
-int HeldErrorBoxes::count() const {
-    HeldBoxes& held = heldBoxes();
-    std::lock_guard<std::mutex> guard(held.lock);
-    return held.count;
-}

@@ -40,6 +40,4 @@ public:
     // Stops holding: shows the first `shown` held boxes, then, when there
     // were more, one box saying how many more failures there were.
     void showFirst(int shown);
-    // Every box shown while this held them.
-    int count() const;
 };

@@ -56,15 +56,11 @@ void readImagePixels(ArchiveChain* archive, const char* path, DecodedImage* imag
     if (!path)
         return;
     const char* entryName = archiveEntryName(path);
-    if (archive && entryName && scratch) {
-        if (archive->readInto(entryName, scratch)) {
-            decodeImagePixels(scratch->data(), scratch->size(), image);
-            return;
-        }
-    } else if (archive && entryName) {
-        if (ArchiveEntry* copy = archive->openCopy(entryName)) {
-            decodeImagePixels(copy->data(), copy->size(), image);
-            copy->release();
+    if (archive && entryName) {
+        std::vector<unsigned char> own;
+        std::vector<unsigned char>* bytes = scratch ? scratch : &own;
+        if (archive->readInto(entryName, bytes)) {
+            decodeImagePixels(bytes->data(), bytes->size(), image);
             return;
         }
     }

@@ -136,15 +136,22 @@ unsigned char* ResourceArchive::readBlock(const ArchiveEntry& entry) {
     unsigned char* block = new (std::nothrow) unsigned char[static_cast<size_t>(entry.size_) + 1];
     if (!block)
         return nullptr;
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(entry.offset_), std::ios::beg);
-    if (!file_.read(reinterpret_cast<char*>(block), entry.size_)) {
-        file_.clear();
+    if (!readBytes(entry, block)) {
         delete[] block;
         return nullptr;
     }
     block[entry.size_] = 0;
     return block;
+}
+
+bool ResourceArchive::readBytes(const ArchiveEntry& entry, unsigned char* into) {
+    file_.clear();
+    file_.seekg(static_cast<std::streamoff>(entry.offset_), std::ios::beg);
+    if (!file_.read(reinterpret_cast<char*>(into), entry.size_)) {
+        file_.clear();
+        return false;
+    }
+    return true;
 }
 
 unsigned char* ResourceArchive::readCached(const char* name, uint32_t* size) {
@@ -183,10 +190,7 @@ bool ResourceArchive::readInto(const char* name, std::vector<unsigned char>* out
         return false;
     }
     std::lock_guard<std::mutex> hold(readLock_);
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(entry->offset_), std::ios::beg);
-    if (!file_.read(reinterpret_cast<char*>(out->data()), entry->size_)) {
-        file_.clear();
+    if (!readBytes(*entry, out->data())) {
         out->clear();
         return false;
     }

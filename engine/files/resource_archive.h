@@ -65,6 +65,8 @@ public:
 private:
     ArchiveEntry* find(const char* name) const;
     unsigned char* readBlock(const ArchiveEntry& entry);
+    // The entry's bytes into memory of its size; the caller holds readLock_.
+    bool readBytes(const ArchiveEntry& entry, unsigned char* into);
     bool readDirectory();
 
     std::ifstream file_;

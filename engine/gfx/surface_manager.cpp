@@ -75,15 +75,14 @@ bool readElement(const String& tag, const StringMap& attributes, SurfaceElement*
     return true;
 }
 
-// Stores the element's decoded picture (converted to the display format)
-// and applies the preparations, each on the image the step before left.
-// False when there is no image to store (the failure is shown).
-bool storeElement(const SurfaceElement& element, DecodedImage& decoded) {
-    SurfaceManager* m = SurfaceManager::instance();
-    const char* name = element.name.c_str();
-    SDL_Surface* image = m->storeDecoded(name, element.path.c_str(), decoded, element.withAlpha);
+// Applies the element's preparations to the image stored for it, each on the
+// image the step before left. False when nothing was stored (the load failed
+// and showed its box).
+bool prepareElement(const SurfaceElement& element, SDL_Surface* image) {
     if (!image)
         return false;
+    SurfaceManager* m = SurfaceManager::instance();
+    const char* name = element.name.c_str();
     auto replace = [m, name, &element](SDL_Surface* made) {
         if (element.withAlpha)
             m->addAlphaSurface(name, made);
@@ -287,10 +286,11 @@ void SurfaceXMLHandler::startElement(const String& name, StringMap& attributes) 
     SurfaceElement element;
     if (!readElement(name, attributes, &element))
         return;
-    noteLoadRequest(LoadRequests::kImageFile, element.path.c_str());
-    DecodedImage decoded;
-    readImagePixels(gameArchive(), element.path.c_str(), &decoded);
-    storeElement(element, decoded);
+    SurfaceManager* m = SurfaceManager::instance();
+    const char* logicalName = element.name.c_str();
+    const char* path = element.path.c_str();
+    prepareElement(element, element.withAlpha ? m->loadAlphaSurface(logicalName, path)
+                                              : m->loadSurface(logicalName, path));
 }
 
 // ---- SurfaceListLoader
@@ -313,10 +313,14 @@ bool SurfaceListLoader::load(const char* fileName) {
     // The pictures are decoded ahead on the workers; each is converted and
     // stored here, in the file's order, as soon as it is ready.
     ImageDecodeQueue queue(gameArchive(), std::move(paths), workers_, opaqueBytesForDisplay());
+    SurfaceManager* m = SurfaceManager::instance();
     for (size_t i = 0; i < elements.size(); ++i) {
+        const SurfaceElement& element = elements[i];
         DecodedImage decoded = queue.take(i);
-        if (!storeElement(elements[i], decoded))
-            failedFiles_.push_back(elements[i].path);
+        SDL_Surface* image =
+            m->storeDecoded(element.name.c_str(), element.path.c_str(), decoded, element.withAlpha);
+        if (!prepareElement(element, image))
+            failedFiles_.push_back(element.path);
         queue.recycle(std::move(decoded));
     }
     return true;

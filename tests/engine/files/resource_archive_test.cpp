@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 using files_test::RawEntry;
 using files_test::ScratchFolder;
@@ -45,6 +47,17 @@ std::string asText(const unsigned char* data) {
     return data ? std::string(reinterpret_cast<const char*>(data)) : std::string("<null>");
 }
 
+// The entry as readInto gives it, into a block that held other bytes before
+// (they must not show through); "<null>" when it is refused, and then the
+// block must be empty.
+template <typename Archive>
+std::string readIntoText(Archive& archive, const char* name) {
+    std::vector<unsigned char> block(40, 'x');
+    if (!archive.readInto(name, &block))
+        return block.empty() ? "<null>" : "<refused, but the block holds bytes>";
+    return std::string(block.begin(), block.end());
+}
+
 }  // namespace
 
 TEST(ResourceArchive, LooksUpNamesIgnoringTheCaseOfAsciiLettersOnly) {
@@ -76,6 +89,7 @@ TEST(ResourceArchive, LooksUpNamesIgnoringTheCaseOfAsciiLettersOnly) {
         EXPECT_EQ(asText(copy ? copy->data() : nullptr), c.expected) << c.name;
         if (copy)
             copy->release();
+        EXPECT_EQ(readIntoText(chain, c.name.c_str()), c.expected) << c.name;
     }
     EXPECT_EQ(chain.readFile(nullptr), nullptr);
     EXPECT_EQ(chain.archive()->entryCount(), 8);  // the duplicate shares one entry
@@ -179,6 +193,7 @@ TEST(ResourceArchive, RefusesArchivesThatDoNotFitTheirFile) {
         EXPECT_EQ(archive.entryCount(), 0) << c.label;
         EXPECT_EQ(archive.readCached("A"), nullptr) << c.label;
         EXPECT_EQ(archive.openCopy("A"), nullptr) << c.label;
+        EXPECT_EQ(readIntoText(archive, "A"), "<null>") << c.label;
     }
     files_test::writeFile(folder.file("good.bin"), good);
     ResourceArchive archive(folder.file("good.bin").c_str());
@@ -193,6 +208,7 @@ TEST(ResourceArchive, AFileShortenedAfterOpeningGivesNullNotGarbage) {
     ASSERT_EQ(archive.entryCount(), 1);
     std::filesystem::resize_file(path, 25);
     EXPECT_EQ(archive.openCopy("A"), nullptr);
+    EXPECT_EQ(readIntoText(archive, "A"), "<null>");
     EXPECT_EQ(archive.readCached("A"), nullptr);
 }
 
@@ -206,6 +222,9 @@ TEST(ResourceArchive, ChainTakesTheFirstArchiveThatHasTheName) {
     EXPECT_EQ(asText(chain.readFile("a")), "one");
     EXPECT_EQ(asText(chain.readFile("b")), "TWO");
     EXPECT_EQ(chain.readFile("c"), nullptr);
+    EXPECT_EQ(readIntoText(chain, "a"), "one");
+    EXPECT_EQ(readIntoText(chain, "b"), "TWO");
+    EXPECT_EQ(readIntoText(chain, "c"), "<null>");
 }
 
 TEST(ResourceArchive, FoundOnTheSearchPath) {

@@ -41,10 +41,8 @@ TEST(GameStartUp, ShowsTheFirstFewLoadFailuresAndCountsTheRest) {
     const std::string composites = compositesWithMissingLayers(30);
     ASSERT_FALSE(composites.empty());
     testsupport::ScratchFolder scratch("load-errors");
-    const fs::path copy = startuptest::dataCopy(scratch, nullptr);
-    fs::create_symlink(fs::path(gametest::dataFolder()) / "Quorvel.bin", copy / "Quorvel.bin");
-    fs::remove(copy / "config/compositeSurfaces.xml");
-    scratch.write("data-copy/config/compositeSurfaces.xml", composites);
+    const fs::path copy =
+        startuptest::dataCopy(scratch, "config/compositeSurfaces.xml", &composites);
     const fs::path previous = fs::current_path();
     fs::current_path(copy);
 

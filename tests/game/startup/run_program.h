@@ -94,9 +94,11 @@ inline std::string builtArchive() {
 }
 
 // A copy of the build's data folder (links to its files) in the scratch
-// folder, with the given archive bytes as its "Quorvel.bin" (none when
-// archive is null); gives the copy's path.
-inline std::string dataCopy(const testsupport::ScratchFolder& scratch, const std::string* archive) {
+// folder, with its file at `replaced` (a path inside the folder) written with
+// the given bytes instead, or left out when bytes is null; gives the copy's
+// path.
+inline std::string dataCopy(const testsupport::ScratchFolder& scratch, const std::string& replaced,
+                            const std::string* bytes) {
     namespace fs = std::filesystem;
     const fs::path source = fs::path(QUORVEL_BINARY_DIR) / "data";
     const fs::path copy = scratch.file("data-copy");
@@ -105,11 +107,11 @@ inline std::string dataCopy(const testsupport::ScratchFolder& scratch, const std
         const fs::path relative = fs::relative(entry.path(), source);
         if (entry.is_directory())
             fs::create_directories(copy / relative);
-        else if (relative != "Quorvel.bin")
+        else if (relative != replaced)
             fs::create_symlink(entry.path(), copy / relative);
     }
-    if (archive)
-        scratch.write("data-copy/Quorvel.bin", *archive);
+    if (bytes)
+        scratch.write("data-copy/" + replaced, *bytes);
     return copy.string();
 }
 

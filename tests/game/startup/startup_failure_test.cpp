@@ -72,7 +72,8 @@ std::string dataCopy(const testsupport::ScratchFolder& scratch, Data data) {
         archive = zeroedData(bytes);
     else if (data == Data::kArchiveOfOthers)
         archive = archiveOfOthers(scratch);
-    return startuptest::dataCopy(scratch, data == Data::kArchiveMissing ? nullptr : &archive);
+    return startuptest::dataCopy(scratch, "Quorvel.bin",
+                                 data == Data::kArchiveMissing ? nullptr : &archive);
 }
 
 TEST(StartUpFailure, OneLineAndANonZeroStatusFromAnyFolder) {

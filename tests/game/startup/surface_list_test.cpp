@@ -151,8 +151,9 @@ TEST(SurfaceList, DecodedOnWorkersGivesTheImagesOfTheOneAtATimeReader) {
 TEST(SurfaceList, StoredPicturesAreSDLsOwnConversions) {
     std::string reason;
     ASSERT_TRUE(gametest::prepareEnvironment(&reason)) << reason;
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    }
     ArchiveChain archive("Quorvel.bin");
     ArchiveChain* before = App::instance()->archive;
     App::instance()->archive = &archive;
