@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/startup/run_program.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -47,22 +48,6 @@ int levelElements(const fs::path& data, int mode) {
             ++count;
     }
     return count;
-}
-
-// The data folder again, through links, with one file replaced by a copy of
-// its first bytes (a real file: writing through a link would cut the build's
-// own data).
-void copyDataCuttingOne(const fs::path& source, const fs::path& copy, const fs::path& cut,
-                        size_t keep) {
-    fs::create_directories(copy);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source)) {
-        const fs::path relative = fs::relative(entry.path(), source);
-        if (entry.is_directory())
-            fs::create_directories(copy / relative);
-        else if (relative != cut)
-            fs::create_symlink(entry.path(), copy / relative);
-    }
-    testsupport::writeFile(copy / cut, contents(source / cut).substr(0, keep));
 }
 
 // A flag string of count fields, set where index % step == 1: every value
@@ -110,9 +95,10 @@ TEST_P(DamagedLevelFile, QuittingKeepsTheSavedProgressOfTheLevelsNotRead) {
         gametest::writeSetting(value.name, value.text.c_str());
 
     testsupport::ScratchFolder scratch("damaged-levels");
-    const fs::path data = scratch.file("data");
     const size_t size = fs::file_size(intact / c.file);
-    copyDataCuttingOne(intact, data, c.file, c.percent ? size * c.percent / 100 : 1);
+    const std::string cut =
+        contents(intact / c.file).substr(0, c.percent ? size * c.percent / 100 : 1);
+    const fs::path data = startuptest::dataCopy(scratch, c.file, &cut);
     const fs::path previous = fs::current_path();
     fs::current_path(data);
 
