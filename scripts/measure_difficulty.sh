@@ -26,11 +26,8 @@ seeds=2026,1,2,3 jobs=$(nproc)
 take_options "--plan-seeds=seeds --jobs=jobs" "$@"
 args=("${rest[@]}")
 seed_list "$seeds" >/dev/null || exit 2
+need_player "$build" || exit 2
 player="$build/tests/quorvel_autoplay"
-if [[ ! -x "$player" ]]; then
-    echo "no automated player in $build: build the target quorvel_autoplay first" >&2
-    exit 2
-fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # One run per seed and mode, side by side; each prints when all are done.

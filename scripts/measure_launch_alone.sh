@@ -13,48 +13,37 @@
 #   BUILD_FOLDER  a configured and built build folder (default: build)
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/scripts/lib/level_runs.sh"
 build="$here/build"
 if [[ $# -gt 0 && "$1" != --* ]]; then
     build="$1"
     shift
 fi
 offset="$(printf '0.%04d' $((RANDOM % 10000)))"
-jobs="$(nproc)"
-modes="normal breakout"
-levels="0 102"
-directions=256
-seeds=1,2,3,4
-while [[ $# -gt 0 ]]; do
-    case "$1" in
-        --offset) offset="$2"; shift 2 ;;
-        --jobs) jobs="$2"; shift 2 ;;
-        --modes) modes="$2"; shift 2 ;;
-        --levels) levels="$2"; shift 2 ;;
-        --directions) directions="$2"; shift 2 ;;
-        --seeds) seeds="$2"; shift 2 ;;
-        *) echo "unknown option $1" >&2; exit 2 ;;
-    esac
-done
-player="$build/tests/quorvel_autoplay"
-if [[ ! -x "$player" ]]; then
-    echo "no automated player in $build: build the target quorvel_autoplay first" >&2
+jobs="$(nproc)" modes="normal breakout" levels="0 102" directions=256 seeds=1,2,3,4
+take_options "--offset=offset --jobs=jobs --modes=modes --levels=levels --directions=directions
+    --seeds=seeds" "$@"
+if ((${#rest[@]} > 0)); then
+    echo "unknown option ${rest[0]}" >&2
     exit 2
 fi
+seed_list "$seeds" >/dev/null || exit 2
+need_player "$build" || exit 2
+player="$build/tests/quorvel_autoplay"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # One job per level and mode, each writing its rows.
-run() {
-    "$player" "$build/data" "$1" --launch-alone "$2" "$2" --launch-offset "$offset" \
-        --launch-directions "$directions" --launch-seeds "$seeds" >"$work/$1.$2.rows" 2>/dev/null
-}
-export -f run
-export player build offset work directions seeds
+: >"$work/jobs"
 for mode in $modes; do
+    # shellcheck disable=SC2086 # the levels are "FIRST LAST"
     for level in $(seq $levels); do
-        echo "$mode $level"
+        printf '%q %q %q --launch-alone %d %d --launch-offset %q --launch-directions %d' \
+            "$player" "$build/data" "$mode" "$level" "$level" "$offset" "$directions" >>"$work/jobs"
+        printf ' --launch-seeds %q >%q 2>/dev/null\n' "$seeds" "$work/$mode.$level.rows" >>"$work/jobs"
     done
-done | xargs -P "$jobs" -n 2 bash -c 'run "$@"' _
+done
+run_parallel "$work/jobs" "$jobs"
 echo "## The launch alone ($directions directions, world seeds $seeds, offset $offset of a" \
     "direction's step; replay with --offset $offset)"
 status=0

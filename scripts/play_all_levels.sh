@@ -30,10 +30,7 @@ seeds=1 jobs=$(nproc) keep=""
 take_options "--world-seeds=seeds --jobs=jobs --keep=keep" "$@"
 args=("${rest[@]}")
 seed_list "$seeds" >/dev/null || exit 2
-if [[ ! -x "$build/tests/quorvel_autoplay" ]]; then
-    echo "no automated player in $build: build the target quorvel_autoplay first" >&2
-    exit 2
-fi
+need_player "$build" || exit 2
 out="${keep:-$(mktemp -d)}"
 [[ -n "$keep" ]] || trap 'rm -rf "$out"' EXIT
 mkdir -p "$out/monsters"

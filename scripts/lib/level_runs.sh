@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# Shared by play_all_levels.sh, prove_levels.sh and measure_difficulty.sh
+# Shared by play_all_levels.sh, prove_levels.sh, measure_difficulty.sh and
+# measure_launch_alone.sh
 # (sourced, not run): lists of seeds, runs of the automated player spread
 # over the cores, and the table of every level at each world seed.
 
@@ -24,6 +25,14 @@ take_options() {
         [[ -n "$found" ]] || rest+=("$1")
         shift
     done
+}
+
+# Succeeds when the build folder holds the automated player; else says
+# which target to build and fails.
+need_player() {
+    [[ -x "$1/tests/quorvel_autoplay" ]] && return 0
+    echo "no automated player in $1: build the target quorvel_autoplay first" >&2
+    return 1
 }
 
 # Prints the numbers of a comma-separated list, one a line; fails on

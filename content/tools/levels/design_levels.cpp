@@ -604,16 +604,42 @@ void breakoutRows(std::ostringstream& out, Field& field, Random& random, const R
     }
 }
 
+// Keeps what is placed from now on off the starting ways: before the
+// monster's bombs where the start stays put, after the monster where it
+// moves the start (the rock monster lifts it off the floor).
+void keepOffStart(bool beforeMonster, bool withMonster, Monster monster, const Vec2f& ballStart,
+                  Field& field) {
+    const bool startMoves = withMonster && monster == RockMonster;
+    if (beforeMonster != startMoves)
+        field.keepOffStartingWays(ballStart);
+}
+
+// A brass post just over the ball's start, in the room kept for the start,
+// where a monster hovers above it: a ball clicked near its centre and sent
+// straight up bounces between the post and the ledge instead of flying
+// into the monster's reach.
+void addShelter(bool wanted, const Vec2f& ballStart, Field& field, std::ostringstream& out) {
+    if (!wanted)
+        return;
+    Piece post;
+    post.add("postBrass", ballStart.x, ballStart.y + 3.5f);
+    field.add(post, out);
+}
+
 // The monster (when the level has one), the ball's start with room to
-// launch from it, then the monster's bombs.
+// launch from it, then the monster's bombs and the post sheltering the
+// start; what comes after stays off the start's first ways.
 void placeMonsterAndStart(std::ostringstream& out, Field& field, Random& random, bool withMonster,
                           Monster monster, Vec2f* ballStart) {
+    keepOffStart(true, withMonster, monster, *ballStart, field);
     if (withMonster)
         addMonster(out, field, random, monster, ballStart);
     field.reserve(
         {ballStart->x - 4.5f, ballStart->y - 4, ballStart->x + 4.5f, ballStart->y + 4.5f});
     if (withMonster)
         addMonsterBombs(out, field, random, monster);
+    addShelter(withMonster && monster != RockMonster, *ballStart, field, out);
+    keepOffStart(false, withMonster, monster, *ballStart, field);
 }
 
 // Pressure laid over a finished layout, drawn from a sequence of its own so
@@ -658,28 +684,6 @@ void addLedge(const Vec2f& ballStart, Field& field, std::ostringstream& out) {
     Piece ledge;
     ledge.add("wallWalnut", ballStart.x, ballStart.y - 3.2f);
     field.add(ledge, out);
-}
-
-// Keeps what is placed from now on off the starting ways: before the
-// monster's bombs where the start stays put, after the monster where it
-// moves the start (the rock monster lifts it off the floor).
-void keepOffStart(bool beforeMonster, bool withMonster, Monster monster, const Vec2f& ballStart,
-                  Field& field) {
-    const bool startMoves = withMonster && monster == RockMonster;
-    if (beforeMonster != startMoves)
-        field.keepOffStartingWays(ballStart);
-}
-
-// A brass post just over the ball's start, in the room kept for the start,
-// where a monster hovers above it: a ball clicked near its centre and sent
-// straight up bounces between the post and the ledge instead of flying
-// into the monster's reach.
-void addShelter(bool wanted, const Vec2f& ballStart, Field& field, std::ostringstream& out) {
-    if (!wanted)
-        return;
-    Piece post;
-    post.add("postBrass", ballStart.x, ballStart.y + 3.5f);
-    field.add(post, out);
 }
 
 std::string designLevel(const LevelPlan& plan) {
@@ -731,10 +735,7 @@ std::string designLevel(const LevelPlan& plan) {
             exit.add(locked ? "exitLocked" : "exit", 0, 21);
         }
         field.add(exit.movedBy(exitX, 0), body);
-        keepOffStart(true, withMonster, monster, ballStart, field);
         placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart);
-        addShelter(withMonster && monster != RockMonster, ballStart, field, body);
-        keepOffStart(false, withMonster, monster, ballStart, field);
         if (door) {
             Piece sw;
             sw.add("trigger", 0, 0, 0, " trigger=\"gate\"");
@@ -766,10 +767,7 @@ std::string designLevel(const LevelPlan& plan) {
         field.add(floor, body);
         const int rows = 2 + static_cast<int>(d * 2.99f) - (withMonster ? 1 : 0);
         breakoutRows(body, field, random, theme, region, rows);
-        keepOffStart(true, withMonster, monster, ballStart, field);
         placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart);
-        addShelter(withMonster && monster != RockMonster, ballStart, field, body);
-        keepOffStart(false, withMonster, monster, ballStart, field);
         tip = "打碎砖块，别让球落下";
     }
     if (withMonster)
