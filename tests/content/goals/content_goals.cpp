@@ -10,15 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "tests/content/goals/data_folder.h"
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/data_folder.h"
 #include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"

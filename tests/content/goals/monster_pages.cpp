@@ -7,14 +7,13 @@
 // automated player, beating every monster first, wins it.
 //
 // Playing every such level takes long, so each run plays one level of each
-// page and mode drawn at random; the seed is printed and
-// QUORVEL_MONSTER_PAGES_SEED replays it. QUORVEL_MONSTER_PAGES_ALL=1 plays
+// page and mode drawn at random; the draw is printed and
+// QUORVEL_MONSTER_PAGES_SEED set to it replays it. QUORVEL_MONSTER_PAGES_ALL=1 plays
 // every such level (scripts/check_monster_pages.sh).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/content/goals/data_folder.h"
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/data_folder.h"
+#include "tests/support/play/run_draw.h"
 #include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
@@ -111,12 +111,6 @@ std::vector<PageLevel> chosen(const std::vector<PageLevel>& all, unsigned seed, 
     return picked;
 }
 
-unsigned runSeed() {
-    if (const char* text = std::getenv("QUORVEL_MONSTER_PAGES_SEED"))
-        return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
-    return static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count());
-}
-
 bool everyLevelAsked() {
     const char* text = std::getenv("QUORVEL_MONSTER_PAGES_ALL");
     return text && std::strcmp(text, "1") == 0;
@@ -146,10 +140,8 @@ TEST_F(DataFolder, TheBombSourcesAreFoundByWhatTheyDo) {
 }
 
 TEST_F(DataFolder, MonsterAndSunPagesHoldTheLevelUntilBeaten) {
-    const unsigned seed = runSeed();
+    const unsigned seed = runDraw("QUORVEL_MONSTER_PAGES_SEED");
     const bool everyLevel = everyLevelAsked();
-    std::printf("monster pages: seed %u (QUORVEL_MONSTER_PAGES_SEED=%u replays it)%s\n", seed, seed,
-                everyLevel ? ", every level" : "");
     for (bool breakout : {false, true}) {
         const std::vector<PageLevel> all = pageLevels(breakout);
         // Both modes show every one of these pages somewhere.
