@@ -43,7 +43,7 @@ TEST_F(ShippedLevels, AWorldSeedGivesItsOwnPlayAndTheSamePlayAgain) {
             }
             differs = plays.size() > 1;
         }
-        EXPECT_TRUE(differs) << (breakout ? "breakout" : "normal")
+        EXPECT_TRUE(differs) << modeName(breakout)
                              << ": the first 20 levels play the same at world seeds 1 to 4";
     }
 }
@@ -93,12 +93,12 @@ TEST_F(ShippedLevels, WinsARandomSampleAtARandomWorldSeed) {
             const AutoPlayResult result = autoPlay(levels[index]);
             std::printf(
                 "%s level %zu at world seed %u: %s in %d steps, %d balls lost, %d attempts\n",
-                breakout ? "breakout" : "normal", index, worldSeed, result.won ? "won" : "lost",
-                result.steps, result.ballsLost, result.attempts);
+                modeName(breakout), index, worldSeed, result.won ? "won" : "lost", result.steps,
+                result.ballsLost, result.attempts);
             EXPECT_TRUE(result.won)
-                << (breakout ? "breakout" : "normal") << " level " << index << " ("
-                << sourceName(levels[index]) << ") at world seed " << worldSeed << ", draw " << draw
-                << ": " << result.ballsLost << " balls lost";
+                << modeName(breakout) << " level " << index << " (" << sourceName(levels[index])
+                << ") at world seed " << worldSeed << ", draw " << draw << ": " << result.ballsLost
+                << " balls lost";
         }
     }
 }

@@ -34,10 +34,6 @@ struct Sampled {
 
 using LaunchAlone = DataFolder;
 
-const char* modeName(bool breakout) {
-    return breakout ? "breakout" : "normal";
-}
-
 // A world seed of the measure's (the first seconds hardly depend on it).
 unsigned drawSeed(std::mt19937& draw) {
     return launchSeeds()[draw() % launchSeeds().size()];

@@ -62,33 +62,24 @@ struct PageLevel {
 // Every level of the mode that holds an obstacle of one of the pages.
 std::vector<PageLevel> pageLevels(bool breakout) {
     std::vector<PageLevel> found;
-    int number = 0;
-    for (const std::string& file : modeLevelFiles(breakout)) {
-        const AutoPlaySource source = dataSource(file, 0, breakout);
-        int count = 0;
-        inspectLevels(source, [&](int index, PlayLevel& level) {
-            count = index + 1;
-            PageLevel one{source, "", "", {}};
-            one.source.levelIndex = index;
-            for (int i = 0; i < level.obstacleCount(); ++i) {
-                const ObstacleDef& def = *level.obstacle(i)->def;
-                for (const char* page : kPages)
-                    if (one.page.empty() && def.tooltipLevelBegin == tooltipIndex(page))
-                        one.page = page;
-                const std::string kind = def.name.c_str();
-                if (!level.obstacle(i)->owner && explosive(def) &&
-                    std::find(one.bombs.begin(), one.bombs.end(), kind) == one.bombs.end())
-                    one.bombs.push_back(kind);
-            }
-            if (one.page.empty())
-                return;
-            one.name = std::string(breakout ? "breakout" : "normal") + " level " +
-                       std::to_string(number + index) + " (" + sourceName(one.source) + ", " +
-                       one.page + ")";
-            found.push_back(one);
-        });
-        number += count;
-    }
+    inspectMode(breakout, [&](int number, const AutoPlaySource& source, PlayLevel& level) {
+        PageLevel one{source, "", "", {}};
+        for (int i = 0; i < level.obstacleCount(); ++i) {
+            const ObstacleDef& def = *level.obstacle(i)->def;
+            for (const char* page : kPages)
+                if (one.page.empty() && def.tooltipLevelBegin == tooltipIndex(page))
+                    one.page = page;
+            const std::string kind = def.name.c_str();
+            if (!level.obstacle(i)->owner && explosive(def) &&
+                std::find(one.bombs.begin(), one.bombs.end(), kind) == one.bombs.end())
+                one.bombs.push_back(kind);
+        }
+        if (one.page.empty())
+            return;
+        one.name = std::string(modeName(breakout)) + " level " + std::to_string(number) + " (" +
+                   sourceName(source) + ", " + one.page + ")";
+        found.push_back(one);
+    });
     return found;
 }
 
@@ -125,16 +116,15 @@ TEST_F(DataFolder, TheBombSourcesAreFoundByWhatTheyDo) {
                                                   {"blockStone", false}, {"keyStone", false}};
     std::map<std::string, int> seen;
     for (bool breakout : {false, true})
-        for (const std::string& file : modeLevelFiles(breakout))
-            inspectLevels(dataSource(file, 0, breakout), [&](int, PlayLevel& level) {
-                for (int i = 0; i < level.obstacleCount(); ++i) {
-                    const ObstacleDef& def = *level.obstacle(i)->def;
-                    const auto it = expected.find(def.name.c_str());
-                    if (it != expected.end() && seen[it->first]++ == 0) {
-                        EXPECT_EQ(it->second, explosive(def)) << it->first;
-                    }
+        inspectMode(breakout, [&](int, const AutoPlaySource&, PlayLevel& level) {
+            for (int i = 0; i < level.obstacleCount(); ++i) {
+                const ObstacleDef& def = *level.obstacle(i)->def;
+                const auto it = expected.find(def.name.c_str());
+                if (it != expected.end() && seen[it->first]++ == 0) {
+                    EXPECT_EQ(it->second, explosive(def)) << it->first;
                 }
-            });
+            }
+        });
     for (const auto& kind : expected)
         EXPECT_LT(0, seen[kind.first]) << kind.first << " is in no level";
 }
@@ -148,7 +138,7 @@ TEST_F(DataFolder, MonsterAndSunPagesHoldTheLevelUntilBeaten) {
         for (const char* page : kPages)
             EXPECT_TRUE(std::any_of(all.begin(), all.end(),
                                     [&](const PageLevel& l) { return l.page == page; }))
-                << (breakout ? "breakout" : "normal") << ": no level shows the page of " << page;
+                << modeName(breakout) << ": no level shows the page of " << page;
         for (const PageLevel& level : chosen(all, seed + (breakout ? 1u : 0u), everyLevel)) {
             EXPECT_FALSE(level.bombs.empty()) << level.name << ": no explosives to beat it with";
             AutoPlaySource bare = level.source;

@@ -693,11 +693,6 @@ std::string levelAttribute(const AutoPlaySource& source, const char* name) {
     return reader.value;
 }
 
-int levelCount(const AutoPlaySource& source) {
-    return measureLevels(source,
-                         [](const auto& levels) { return static_cast<int>(levels.size()); });
-}
-
 int entityCount(const AutoPlaySource& source) {
     return measureLevels(source, [&source](const auto& levels) {
         return source.levelIndex < static_cast<int>(levels.size())
@@ -729,16 +724,26 @@ std::vector<std::string> modeLevelFiles(bool breakout) {
     return files;
 }
 
-std::vector<AutoPlaySource> modeSources(bool breakout) {
-    std::vector<AutoPlaySource> sources;
+void inspectMode(bool breakout,
+                 const std::function<void(int, const AutoPlaySource&, PlayLevel&)>& look) {
+    int number = 0;
     for (const std::string& file : modeLevelFiles(breakout)) {
         AutoPlaySource source = dataSource(file, 0, breakout);
-        const int count = levelCount(source);
-        for (int i = 0; i < count; ++i) {
-            source.levelIndex = i;
-            sources.push_back(source);
-        }
+        int count = 0;
+        inspectLevels(source, [&](int index, PlayLevel& level) {
+            source.levelIndex = index;
+            look(number + index, source, level);
+            count = index + 1;
+        });
+        number += count;
     }
+}
+
+std::vector<AutoPlaySource> modeSources(bool breakout) {
+    std::vector<AutoPlaySource> sources;
+    inspectMode(breakout, [&sources](int, const AutoPlaySource& source, PlayLevel&) {
+        sources.push_back(source);
+    });
     return sources;
 }
 

@@ -104,8 +104,6 @@ std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits);
 // One play of one plan (attempts is 1).
 AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int maxSteps = 3000);
 
-// How many levels a level file holds (read as the game reads it).
-int levelCount(const AutoPlaySource& source);
 // How many entities (monsters) the source's level holds.
 int entityCount(const AutoPlaySource& source);
 // The kind of the source's first monster as the entity file names it
@@ -118,10 +116,18 @@ std::string monsterKind(const AutoPlaySource& source);
 std::vector<std::string> modeLevelFiles(bool breakout);
 // Every level of a mode of the data folder, in the game's order.
 std::vector<AutoPlaySource> modeSources(bool breakout);
+// "normal" or "breakout".
+inline const char* modeName(bool breakout) {
+    return breakout ? "breakout" : "normal";
+}
 // Reads the source's level file as the game does, with its types, and shows
 // each level in file order (index within the file, the level as read).
 class PlayLevel;
 void inspectLevels(const AutoPlaySource& source, const std::function<void(int, PlayLevel&)>& look);
+// Reads every level file of a mode so and shows each level in the game's
+// order (its number in the mode, its source, the level as read).
+void inspectMode(bool breakout,
+                 const std::function<void(int, const AutoPlaySource&, PlayLevel&)>& look);
 // An attribute of the source's level element as the file gives it (the
 // level reader passes over attributes it does not know); empty when absent.
 std::string levelAttribute(const AutoPlaySource& source, const char* name);

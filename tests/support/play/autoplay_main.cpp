@@ -72,7 +72,7 @@ int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first,
         std::fflush(stdout);
     }
     std::printf("%s: %d of %d levels won, %d balls lost, %d attempts, %.1f seconds\n",
-                breakout ? "breakout" : "normal", wins, played, ballsLost, attempts, totalSeconds);
+                modeName(breakout), wins, played, ballsLost, attempts, totalSeconds);
     return wins == played ? 0 : 1;
 }
 
@@ -86,11 +86,11 @@ int measure(const std::vector<AutoPlaySource>& levels, bool breakout, int planCo
         std::fprintf(stderr, ".");
     }
     std::fprintf(stderr, "\n");
-    std::printf("%s", difficultyReport(std::string(breakout ? "breakout" : "normal") + " (" +
-                                           std::to_string(planCount) + " plans, seed " +
-                                           std::to_string(seed) + ")",
-                                       measured)
-                          .c_str());
+    std::printf(
+        "%s", difficultyReport(std::string(modeName(breakout)) + " (" + std::to_string(planCount) +
+                                   " plans, seed " + std::to_string(seed) + ")",
+                               measured)
+                  .c_str());
     return 0;
 }
 
