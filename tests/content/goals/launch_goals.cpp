@@ -29,7 +29,7 @@ constexpr int kSampleFirst = 1, kSampleLater = 1;
 struct Sampled {
     bool breakout;
     int level;
-    unsigned seed;
+    AutoPlaySource source;  // at the world seed drawn
 };
 
 using LaunchAlone = DataFolder;
@@ -44,11 +44,12 @@ TEST_F(LaunchAlone, ABallClickedOnItsCentreLivesItsFirstTwoSeconds) {
     const unsigned seed = drawSeed(draw);
     std::printf("world seed %u\n", seed);
     for (bool breakout : {false, true}) {
-        const std::vector<AutoPlaySource> levels = modeSources(breakout);
+        std::vector<AutoPlaySource> levels = modeSources(breakout);
         ASSERT_LT(0u, levels.size());
         int lost = 0;
         for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
-            const LaunchSweep start = centreClickStart(levels[i], i, seed);
+            levels[i].worldSeed = seed;
+            const LaunchSweep start = centreClickStart(levels[i], i);
             if (start.centreLossStep < 0)
                 continue;
             ++lost;
@@ -66,12 +67,15 @@ TEST_F(LaunchAlone, ABallClickedOnItsCentreLivesItsFirstTwoSeconds) {
 std::vector<Sampled> sampleLevels(std::mt19937& draw) {
     std::vector<Sampled> sample;
     for (bool breakout : {false, true}) {
-        const int count = static_cast<int>(modeSources(breakout).size());
+        const std::vector<AutoPlaySource> levels = modeSources(breakout);
+        const int count = static_cast<int>(levels.size());
         for (int k = 0; k < kSampleFirst + kSampleLater; ++k) {
             const int level =
                 k < kSampleFirst ? static_cast<int>(draw() % kFirstLevels)
                                  : kFirstLevels + static_cast<int>(draw() % (count - kFirstLevels));
-            sample.push_back({breakout, level, drawSeed(draw)});
+            AutoPlaySource source = levels[level];
+            source.worldSeed = drawSeed(draw);
+            sample.push_back({breakout, level, source});
         }
     }
     return sample;
@@ -84,15 +88,12 @@ TEST_F(LaunchAlone, ASampleOfLevelsIsNotWonByTheLaunchAlone) {
     std::printf("launch offset %.4f\n", offset);
     ASSERT_FALSE(sample.empty());
     for (const Sampled& one : sample) {
-        const std::vector<AutoPlaySource> levels = modeSources(one.breakout);
-        ASSERT_LT(one.level, static_cast<int>(levels.size()))
-            << modeName(one.breakout) << " " << one.level;
-        const LaunchSweep sweep =
-            sweepLaunches(levels[one.level], one.level, kLaunchDirections, offset, one.seed);
-        EXPECT_EQ("", launchFaults(sweep)) << modeName(one.breakout) << " level " << one.level
-                                           << " (" << sweep.name << ") at world seed " << one.seed;
+        const LaunchSweep sweep = sweepLaunches(one.source, one.level, kLaunchDirections, offset);
+        EXPECT_EQ("", launchFaults(sweep))
+            << modeName(one.breakout) << " level " << one.level << " (" << sweep.name
+            << ") at world seed " << sweep.seed;
         std::printf("%s %d (%s) seed %u: %d of %d launches and the centre click win alone\n",
-                    modeName(one.breakout), one.level, sweep.name.c_str(), one.seed,
+                    modeName(one.breakout), one.level, sweep.name.c_str(), sweep.seed,
                     sweep.wins + sweep.centreWins, sweep.directions + 1);
     }
 }

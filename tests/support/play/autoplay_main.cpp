@@ -98,8 +98,9 @@ int launchAlone(const std::vector<AutoPlaySource>& levels, int first, int last, 
                 double offset, const std::vector<unsigned>& seeds) {
     for (int number = std::max(first, 0); number <= last && number < int(levels.size()); ++number)
         for (unsigned seed : seeds) {
-            const LaunchSweep sweep =
-                sweepLaunches(levels[number], number, directions, offset, seed);
+            AutoPlaySource source = levels[number];
+            source.worldSeed = seed;
+            const LaunchSweep sweep = sweepLaunches(source, number, directions, offset);
             std::printf("%s\n", launchRow(sweep).c_str());
             std::fflush(stdout);
         }

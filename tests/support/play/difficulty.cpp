@@ -125,11 +125,9 @@ const std::vector<unsigned>& launchSeeds() {
     return seeds;
 }
 
-LaunchSweep sweepLaunches(const AutoPlaySource& level0, int level, int directions, double offset,
-                          unsigned seed, int maxSteps) {
-    AutoPlaySource source = level0;
-    source.worldSeed = seed;
-    LaunchSweep sweep = centreClickStart(source, level, seed);
+LaunchSweep sweepLaunches(const AutoPlaySource& source, int level, int directions, double offset,
+                          int maxSteps) {
+    LaunchSweep sweep = centreClickStart(source, level);
     sweep.centreWins = playPlan(source, centreClickPlan(), maxSteps).won;
     sweep.directions = directions;
     for (int k = 0; k < directions; ++k) {
@@ -141,13 +139,11 @@ LaunchSweep sweepLaunches(const AutoPlaySource& level0, int level, int direction
     return sweep;
 }
 
-LaunchSweep centreClickStart(const AutoPlaySource& level0, int level, unsigned seed, int steps) {
-    AutoPlaySource source = level0;
-    source.worldSeed = seed;
+LaunchSweep centreClickStart(const AutoPlaySource& source, int level, int steps) {
     LaunchSweep sweep;
     sweep.name = sourceName(source);
     sweep.level = level;
-    sweep.seed = seed;
+    sweep.seed = source.worldSeed;
     // A click lands on a pixel: the centre's, or one beside it.
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x) {
