@@ -146,13 +146,7 @@ TEST_F(DataFolder, MonsterAndSunPagesHoldTheLevelUntilBeaten) {
             const AutoPlayResult without = autoPlay(bare);
             EXPECT_FALSE(without.won)
                 << level.name << ": won without explosives, strokes " << without.strokeText();
-            // The search of the level table's monster run: some pages are
-            // won only by one plan in a hundred or more.
-            AutoPlayLimits limits;
-            limits.beatMonsters = true;
-            limits.maxAttempts = 240;
-            limits.maxSteps = 6000;
-            const AutoPlayResult with = autoPlay(level.source, limits);
+            const AutoPlayResult with = autoPlay(level.source, monsterLimits());
             EXPECT_TRUE(with.won) << level.name << ": not won with its explosives ("
                                   << with.monstersBeaten << " of " << with.monsters
                                   << " monsters beaten)";

@@ -97,6 +97,18 @@ struct AutoPlayLimits {
     bool beatMonsters = false;  // every plan beats every monster first
 };
 
+// The search that beats every monster of a level before the exit, as the
+// level table's monster run plays it (scripts/play_all_levels.sh): longer
+// plays and more plans, since some levels are won by one plan in a hundred
+// or more.
+inline AutoPlayLimits monsterLimits() {
+    AutoPlayLimits limits;
+    limits.maxSteps = 6000;
+    limits.maxAttempts = 240;
+    limits.beatMonsters = true;
+    return limits;
+}
+
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits = {});
 // The plans autoPlay tries, in order, at most limits.maxAttempts of them.
 std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits);
