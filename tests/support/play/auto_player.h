@@ -66,8 +66,9 @@ struct AutoPlan {
     float mirrorAhead = 3.0f;      // world units between the ball and the stroke
     unsigned pick = 0;             // which of the near targets to aim at first
     bool armFirst = false;         // take a bomb before going for a monster (every
-                                   // plan does where only bombs win the level; a
-                                   // plan without it launches 1/16 turned there)
+                                   // plan does where every monster is to be beaten
+                                   // or only bombs win the level; a plan without it
+                                   // launches 1/16 turned there)
     bool launchOnly = false;       // one launch stroke and no other input
     bool launchEveryBall = false;  // with launchOnly: each new ball after a lost
                                    // one is launched too, until the last life
