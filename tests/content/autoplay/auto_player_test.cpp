@@ -270,11 +270,7 @@ void beatsEveryMonster(bool breakout) {
         if (entityCount(all[index]) == 0)
             continue;
         const std::string kind = monsterKind(all[index]);
-        AutoPlayLimits limits;
-        limits.beatMonsters = true;
-        limits.maxSteps = 6000;
-        limits.maxAttempts = 240;
-        const AutoPlayResult result = autoPlay(all[index], limits);
+        const AutoPlayResult result = autoPlay(all[index], monsterLimits());
         ++levels[kind];
         beaten[kind] += result.won;
         EXPECT_TRUE(result.won) << sourceName(all[index]) << " (" << kind

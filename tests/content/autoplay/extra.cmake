@@ -1,14 +1,15 @@
-# The automated player runs on the built data folder, on the scripted-play world.
+# The automated player runs on the built data folder, on the scripted-play
+# world; it is built once for every program below.
 include(${CMAKE_SOURCE_DIR}/tests/support/play/scripted_play.cmake)
-target_sources(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp
-               ${CMAKE_SOURCE_DIR}/tests/support/play/difficulty.cpp)
+add_library(quorvel_auto_player STATIC ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp
+            ${CMAKE_SOURCE_DIR}/tests/support/play/difficulty.cpp)
+target_link_libraries(quorvel_auto_player PUBLIC quorvel_scripted_play)
+target_link_libraries(test_${area} PRIVATE quorvel_auto_player)
 add_dependencies(test_${area} quorvel_data)
 
 # The same player as a command over every level (scripts/play_all_levels.sh).
-add_executable(quorvel_autoplay ${CMAKE_SOURCE_DIR}/tests/support/play/autoplay_main.cpp
-               ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp
-               ${CMAKE_SOURCE_DIR}/tests/support/play/difficulty.cpp)
-target_link_libraries(quorvel_autoplay PRIVATE quorvel_scripted_play quorvel_game
+add_executable(quorvel_autoplay ${CMAKE_SOURCE_DIR}/tests/support/play/autoplay_main.cpp)
+target_link_libraries(quorvel_autoplay PRIVATE quorvel_auto_player quorvel_game
                       quorvel_test_support)
 target_compile_definitions(quorvel_autoplay PRIVATE
   QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -23,10 +24,8 @@ function(add_content_play_test name)
   foreach(source ${ARGN})
     list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/content/goals/${source})
   endforeach()
-  add_executable(${name} ${sources}
-                 ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp
-                 ${CMAKE_SOURCE_DIR}/tests/support/play/difficulty.cpp)
-  target_link_libraries(${name} PRIVATE quorvel_scripted_play quorvel_game
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE quorvel_auto_player quorvel_game
                         quorvel_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -5,22 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
 
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/data_folder.h"
+#include "tests/support/play/run_draw.h"
 
 namespace {
 
-// The data folder is the current folder while it lives.
-struct InDataFolder {
-    InDataFolder() { std::filesystem::current_path(std::string(QUORVEL_BINARY_DIR) + "/data"); }
-    ~InDataFolder() { std::filesystem::current_path(previous); }
-    const std::filesystem::path previous = std::filesystem::current_path();
-};
+using ShippedLevels = DataFolder;
 
 // What a play did, as text: equal texts are equal plays.
 std::string playText(const AutoPlayResult& result) {
@@ -31,8 +26,7 @@ std::string playText(const AutoPlayResult& result) {
 // The same plan at the same world seed plays the same, and the world seed
 // reaches the world: among the first levels of each mode, one plays
 // differently from one seed to another.
-TEST(ShippedLevels, AWorldSeedGivesItsOwnPlayAndTheSamePlayAgain) {
-    const InDataFolder data;
+TEST_F(ShippedLevels, AWorldSeedGivesItsOwnPlayAndTheSamePlayAgain) {
     AutoPlan plan;
     for (bool breakout : {false, true}) {
         std::vector<AutoPlaySource> levels = modeSources(breakout);
@@ -49,7 +43,7 @@ TEST(ShippedLevels, AWorldSeedGivesItsOwnPlayAndTheSamePlayAgain) {
             }
             differs = plays.size() > 1;
         }
-        EXPECT_TRUE(differs) << (breakout ? "breakout" : "normal")
+        EXPECT_TRUE(differs) << modeName(breakout)
                              << ": the first 20 levels play the same at world seeds 1 to 4";
     }
 }
@@ -85,15 +79,11 @@ TEST(SearchPlans, TriesTheGridThenVariedPlansUpToTheAttempts) {
 // from 1 to 4: each must be won within the game's three lives. The draw is
 // printed; QUORVEL_WORLD_SEED_DRAW set to it replays the same levels at the
 // same seed.
-TEST(ShippedLevels, WinsARandomSampleAtARandomWorldSeed) {
-    const InDataFolder data;
-    const char* given = std::getenv("QUORVEL_WORLD_SEED_DRAW");
-    const unsigned draw =
-        given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+TEST_F(ShippedLevels, WinsARandomSampleAtARandomWorldSeed) {
+    const unsigned draw = runDraw("QUORVEL_WORLD_SEED_DRAW");
     std::mt19937 pick(draw);
     const unsigned worldSeed = 1 + pick() % 4;
-    std::printf("draw %u: world seed %u (replay with QUORVEL_WORLD_SEED_DRAW=%u)\n", draw,
-                worldSeed, draw);
+    std::printf("world seed %u\n", worldSeed);
     for (bool breakout : {false, true}) {
         std::vector<AutoPlaySource> levels = modeSources(breakout);
         ASSERT_FALSE(levels.empty());
@@ -103,12 +93,12 @@ TEST(ShippedLevels, WinsARandomSampleAtARandomWorldSeed) {
             const AutoPlayResult result = autoPlay(levels[index]);
             std::printf(
                 "%s level %zu at world seed %u: %s in %d steps, %d balls lost, %d attempts\n",
-                breakout ? "breakout" : "normal", index, worldSeed, result.won ? "won" : "lost",
-                result.steps, result.ballsLost, result.attempts);
+                modeName(breakout), index, worldSeed, result.won ? "won" : "lost", result.steps,
+                result.ballsLost, result.attempts);
             EXPECT_TRUE(result.won)
-                << (breakout ? "breakout" : "normal") << " level " << index << " ("
-                << sourceName(levels[index]) << ") at world seed " << worldSeed << ", draw " << draw
-                << ": " << result.ballsLost << " balls lost";
+                << modeName(breakout) << " level " << index << " (" << sourceName(levels[index])
+                << ") at world seed " << worldSeed << ", draw " << draw << ": " << result.ballsLost
+                << " balls lost";
         }
     }
 }

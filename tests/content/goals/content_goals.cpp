@@ -10,15 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "tests/content/goals/data_folder.h"
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/data_folder.h"
 #include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
@@ -98,28 +97,10 @@ std::string describe(const Obstacle& o) {
     return text;
 }
 
-// Calls look for every level of the mode (its number in the mode, its source
-// and the level as read).
-template <typename Look>
-void eachLevel(bool breakout, Look look) {
-    int number = 0;
-    for (const std::string& file : modeLevelFiles(breakout)) {
-        const AutoPlaySource source = dataSource(file, 0, breakout);
-        int last = -1;
-        inspectLevels(source, [&](int index, PlayLevel& level) {
-            AutoPlaySource one = source;
-            one.levelIndex = index;
-            look(number + index, one, level);
-            last = index;
-        });
-        number += last + 1;
-    }
-}
-
 TEST_F(DataFolder, NoTwoFixedPiecesOfALevelOverlap) {
     for (bool breakout : {false, true}) {
         int levels = 0, overlapping = 0;
-        eachLevel(breakout, [&](int number, const AutoPlaySource& source, PlayLevel& level) {
+        inspectMode(breakout, [&](int number, const AutoPlaySource& source, PlayLevel& level) {
             ++levels;
             std::vector<Obstacle*> pieces;
             for (int i = 0; i < level.obstacleCount(); ++i)
@@ -129,14 +110,14 @@ TEST_F(DataFolder, NoTwoFixedPiecesOfALevelOverlap) {
                 for (size_t j = i + 1; j < pieces.size(); ++j)
                     if (overlap(*pieces[i], *pieces[j])) {
                         ++overlapping;
-                        ADD_FAILURE() << (breakout ? "breakout" : "normal") << " level " << number
-                                      << " (" << sourceName(source) << "): " << describe(*pieces[i])
+                        ADD_FAILURE() << modeName(breakout) << " level " << number << " ("
+                                      << sourceName(source) << "): " << describe(*pieces[i])
                                       << " overlaps " << describe(*pieces[j]);
                     }
         });
         EXPECT_LT(0, levels);
-        std::printf("%s: %d overlapping pairs in %d levels\n", breakout ? "breakout" : "normal",
-                    overlapping, levels);
+        std::printf("%s: %d overlapping pairs in %d levels\n", modeName(breakout), overlapping,
+                    levels);
     }
 }
 
@@ -178,7 +159,7 @@ TEST_F(DataFolder, NoTwoLevelsOfAModeShareALayout) {
     for (bool breakout : {false, true}) {
         std::vector<Layout> plain, mirrored;
         std::vector<std::string> names;
-        eachLevel(breakout, [&](int, const AutoPlaySource& source, PlayLevel& level) {
+        inspectMode(breakout, [&](int, const AutoPlaySource& source, PlayLevel& level) {
             plain.push_back(layoutOf(level, false));
             mirrored.push_back(layoutOf(level, true));
             names.push_back(sourceName(source));
@@ -191,13 +172,12 @@ TEST_F(DataFolder, NoTwoLevelsOfAModeShareALayout) {
                     std::max(likeness(plain[i], plain[j]), likeness(plain[i], mirrored[j]));
                 if (same >= kSameLayout) {
                     ++alike;
-                    ADD_FAILURE() << (breakout ? "breakout" : "normal") << " levels " << i << " ("
-                                  << names[i] << ") and " << j << " (" << names[j] << ") share "
+                    ADD_FAILURE() << modeName(breakout) << " levels " << i << " (" << names[i]
+                                  << ") and " << j << " (" << names[j] << ") share "
                                   << static_cast<int>(same * 100 + 0.5) << "% of their layout";
                 }
             }
-        std::printf("%s: %d pairs of levels share a layout\n", breakout ? "breakout" : "normal",
-                    alike);
+        std::printf("%s: %d pairs of levels share a layout\n", modeName(breakout), alike);
     }
 }
 
@@ -222,11 +202,11 @@ TEST_F(DataFolder, EachTeachingPageIsWonOnlyWithWhatItTeaches) {
             std::vector<std::string> taught;
         };
         std::vector<Page> pages;
-        eachLevel(breakout, [&](int number, const AutoPlaySource& source, PlayLevel& level) {
+        inspectMode(breakout, [&](int number, const AutoPlaySource& source, PlayLevel& level) {
             const std::vector<std::string> taught = words(levelAttribute(source, "teaches"));
             if (taught.empty())
                 return;
-            const std::string page = std::string(breakout ? "breakout" : "normal") + " level " +
+            const std::string page = std::string(modeName(breakout)) + " level " +
                                      std::to_string(number) + " (" + sourceName(source) +
                                      ") teaching " + levelAttribute(source, "teaches");
             int present = 0;
@@ -247,8 +227,8 @@ TEST_F(DataFolder, EachTeachingPageIsWonOnlyWithWhatItTeaches) {
             std::printf("%s: %s; without it %s\n", page.name.c_str(), with.won ? "won" : "lost",
                         bare.won ? "won" : "lost");
         }
-        EXPECT_LT(0u, pages.size()) << (breakout ? "breakout" : "normal")
-                                    << ": no level says what it teaches (teaches=\"...\")";
+        EXPECT_LT(0u, pages.size())
+            << modeName(breakout) << ": no level says what it teaches (teaches=\"...\")";
     }
 }
 

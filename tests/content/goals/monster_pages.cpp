@@ -7,14 +7,13 @@
 // automated player, beating every monster first, wins it.
 //
 // Playing every such level takes long, so each run plays one level of each
-// page and mode drawn at random; the seed is printed and
-// QUORVEL_MONSTER_PAGES_SEED replays it. QUORVEL_MONSTER_PAGES_ALL=1 plays
+// page and mode drawn at random; the draw is printed and
+// QUORVEL_MONSTER_PAGES_SEED set to it replays it. QUORVEL_MONSTER_PAGES_ALL=1 plays
 // every such level (scripts/check_monster_pages.sh).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/content/goals/data_folder.h"
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/data_folder.h"
+#include "tests/support/play/run_draw.h"
 #include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
@@ -62,33 +62,24 @@ struct PageLevel {
 // Every level of the mode that holds an obstacle of one of the pages.
 std::vector<PageLevel> pageLevels(bool breakout) {
     std::vector<PageLevel> found;
-    int number = 0;
-    for (const std::string& file : modeLevelFiles(breakout)) {
-        const AutoPlaySource source = dataSource(file, 0, breakout);
-        int count = 0;
-        inspectLevels(source, [&](int index, PlayLevel& level) {
-            count = index + 1;
-            PageLevel one{source, "", "", {}};
-            one.source.levelIndex = index;
-            for (int i = 0; i < level.obstacleCount(); ++i) {
-                const ObstacleDef& def = *level.obstacle(i)->def;
-                for (const char* page : kPages)
-                    if (one.page.empty() && def.tooltipLevelBegin == tooltipIndex(page))
-                        one.page = page;
-                const std::string kind = def.name.c_str();
-                if (!level.obstacle(i)->owner && explosive(def) &&
-                    std::find(one.bombs.begin(), one.bombs.end(), kind) == one.bombs.end())
-                    one.bombs.push_back(kind);
-            }
-            if (one.page.empty())
-                return;
-            one.name = std::string(breakout ? "breakout" : "normal") + " level " +
-                       std::to_string(number + index) + " (" + sourceName(one.source) + ", " +
-                       one.page + ")";
-            found.push_back(one);
-        });
-        number += count;
-    }
+    inspectMode(breakout, [&](int number, const AutoPlaySource& source, PlayLevel& level) {
+        PageLevel one{source, "", "", {}};
+        for (int i = 0; i < level.obstacleCount(); ++i) {
+            const ObstacleDef& def = *level.obstacle(i)->def;
+            for (const char* page : kPages)
+                if (one.page.empty() && def.tooltipLevelBegin == tooltipIndex(page))
+                    one.page = page;
+            const std::string kind = def.name.c_str();
+            if (!level.obstacle(i)->owner && explosive(def) &&
+                std::find(one.bombs.begin(), one.bombs.end(), kind) == one.bombs.end())
+                one.bombs.push_back(kind);
+        }
+        if (one.page.empty())
+            return;
+        one.name = std::string(modeName(breakout)) + " level " + std::to_string(number) + " (" +
+                   sourceName(source) + ", " + one.page + ")";
+        found.push_back(one);
+    });
     return found;
 }
 
@@ -111,12 +102,6 @@ std::vector<PageLevel> chosen(const std::vector<PageLevel>& all, unsigned seed, 
     return picked;
 }
 
-unsigned runSeed() {
-    if (const char* text = std::getenv("QUORVEL_MONSTER_PAGES_SEED"))
-        return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
-    return static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count());
-}
-
 bool everyLevelAsked() {
     const char* text = std::getenv("QUORVEL_MONSTER_PAGES_ALL");
     return text && std::strcmp(text, "1") == 0;
@@ -131,32 +116,29 @@ TEST_F(DataFolder, TheBombSourcesAreFoundByWhatTheyDo) {
                                                   {"blockStone", false}, {"keyStone", false}};
     std::map<std::string, int> seen;
     for (bool breakout : {false, true})
-        for (const std::string& file : modeLevelFiles(breakout))
-            inspectLevels(dataSource(file, 0, breakout), [&](int, PlayLevel& level) {
-                for (int i = 0; i < level.obstacleCount(); ++i) {
-                    const ObstacleDef& def = *level.obstacle(i)->def;
-                    const auto it = expected.find(def.name.c_str());
-                    if (it != expected.end() && seen[it->first]++ == 0) {
-                        EXPECT_EQ(it->second, explosive(def)) << it->first;
-                    }
+        inspectMode(breakout, [&](int, const AutoPlaySource&, PlayLevel& level) {
+            for (int i = 0; i < level.obstacleCount(); ++i) {
+                const ObstacleDef& def = *level.obstacle(i)->def;
+                const auto it = expected.find(def.name.c_str());
+                if (it != expected.end() && seen[it->first]++ == 0) {
+                    EXPECT_EQ(it->second, explosive(def)) << it->first;
                 }
-            });
+            }
+        });
     for (const auto& kind : expected)
         EXPECT_LT(0, seen[kind.first]) << kind.first << " is in no level";
 }
 
 TEST_F(DataFolder, MonsterAndSunPagesHoldTheLevelUntilBeaten) {
-    const unsigned seed = runSeed();
+    const unsigned seed = runDraw("QUORVEL_MONSTER_PAGES_SEED");
     const bool everyLevel = everyLevelAsked();
-    std::printf("monster pages: seed %u (QUORVEL_MONSTER_PAGES_SEED=%u replays it)%s\n", seed, seed,
-                everyLevel ? ", every level" : "");
     for (bool breakout : {false, true}) {
         const std::vector<PageLevel> all = pageLevels(breakout);
         // Both modes show every one of these pages somewhere.
         for (const char* page : kPages)
             EXPECT_TRUE(std::any_of(all.begin(), all.end(),
                                     [&](const PageLevel& l) { return l.page == page; }))
-                << (breakout ? "breakout" : "normal") << ": no level shows the page of " << page;
+                << modeName(breakout) << ": no level shows the page of " << page;
         for (const PageLevel& level : chosen(all, seed + (breakout ? 1u : 0u), everyLevel)) {
             EXPECT_FALSE(level.bombs.empty()) << level.name << ": no explosives to beat it with";
             AutoPlaySource bare = level.source;
@@ -164,13 +146,7 @@ TEST_F(DataFolder, MonsterAndSunPagesHoldTheLevelUntilBeaten) {
             const AutoPlayResult without = autoPlay(bare);
             EXPECT_FALSE(without.won)
                 << level.name << ": won without explosives, strokes " << without.strokeText();
-            // The search of the level table's monster run: some pages are
-            // won only by one plan in a hundred or more.
-            AutoPlayLimits limits;
-            limits.beatMonsters = true;
-            limits.maxAttempts = 240;
-            limits.maxSteps = 6000;
-            const AutoPlayResult with = autoPlay(level.source, limits);
+            const AutoPlayResult with = autoPlay(level.source, monsterLimits());
             EXPECT_TRUE(with.won) << level.name << ": not won with its explosives ("
                                   << with.monstersBeaten << " of " << with.monsters
                                   << " monsters beaten)";

@@ -384,11 +384,12 @@ public:
         takeOut(world.level(), source_.withoutKinds);
         world.begin();
         world.runUntilBallWaits();
-        // Where only bombs win the level every plan arms before it attacks;
-        // a plan that would not launches a little turned instead, so that
-        // the search still tries something else.
+        // Where every monster is to be beaten, or only bombs win the level,
+        // every plan arms before it attacks; a plan that would not launches
+        // a little turned instead, so that the search still tries something
+        // else.
         if (!plan_.armFirst && plan_.launchOffset == 0 &&
-            heldForBombs(world.level(), source_.breakout))
+            (plan_.beatMonsters || heldForBombs(world.level(), source_.breakout)))
             plan_.launchOffset = 1.0f / 16;
         int lastStroke = -kStrokeCooldown;
         unsigned turn = plan_.pick;
@@ -540,7 +541,7 @@ namespace {
 
 // The plans the search tries, in order: launch directions first, then
 // mirror distances and target picks.
-std::vector<AutoPlan> gridPlans(bool beatMonsters) {
+std::vector<AutoPlan> gridPlans() {
     const float aheads[] = {3.0f, 4.5f, 2.5f};
     std::vector<AutoPlan> plans;
     for (unsigned pick = 0; pick < 3; ++pick)
@@ -552,10 +553,6 @@ std::vector<AutoPlan> gridPlans(bool beatMonsters) {
                     plan.mirrorAhead = ahead;
                     plan.pick = pick;
                     plan.armFirst = armFirst;
-                    // Beating monsters always arms first: the other half of
-                    // the plans launches a little turned instead.
-                    if (beatMonsters && !armFirst)
-                        plan.launchOffset = 1.0f / 16;
                     plans.push_back(plan);
                 }
     return plans;
@@ -570,7 +567,7 @@ std::vector<AutoPlan> gridPlans(bool beatMonsters) {
 // take the whole grid first.
 std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits) {
     constexpr int kGridHead = 2 * 2 * kLaunchCount;
-    const std::vector<AutoPlan> grid = gridPlans(limits.beatMonsters);
+    const std::vector<AutoPlan> grid = gridPlans();
     const int head = limits.beatMonsters ? static_cast<int>(grid.size()) : kGridHead;
     const int count = std::max(0, limits.maxAttempts);
     std::vector<AutoPlan> plans(grid.begin(), grid.begin() + std::min(head, count));
@@ -693,11 +690,6 @@ std::string levelAttribute(const AutoPlaySource& source, const char* name) {
     return reader.value;
 }
 
-int levelCount(const AutoPlaySource& source) {
-    return measureLevels(source,
-                         [](const auto& levels) { return static_cast<int>(levels.size()); });
-}
-
 int entityCount(const AutoPlaySource& source) {
     return measureLevels(source, [&source](const auto& levels) {
         return source.levelIndex < static_cast<int>(levels.size())
@@ -729,16 +721,26 @@ std::vector<std::string> modeLevelFiles(bool breakout) {
     return files;
 }
 
-std::vector<AutoPlaySource> modeSources(bool breakout) {
-    std::vector<AutoPlaySource> sources;
+void inspectMode(bool breakout,
+                 const std::function<void(int, const AutoPlaySource&, PlayLevel&)>& look) {
+    int number = 0;
     for (const std::string& file : modeLevelFiles(breakout)) {
         AutoPlaySource source = dataSource(file, 0, breakout);
-        const int count = levelCount(source);
-        for (int i = 0; i < count; ++i) {
-            source.levelIndex = i;
-            sources.push_back(source);
-        }
+        int count = 0;
+        inspectLevels(source, [&](int index, PlayLevel& level) {
+            source.levelIndex = index;
+            look(number + index, source, level);
+            count = index + 1;
+        });
+        number += count;
     }
+}
+
+std::vector<AutoPlaySource> modeSources(bool breakout) {
+    std::vector<AutoPlaySource> sources;
+    inspectMode(breakout, [&sources](int, const AutoPlaySource& source, PlayLevel&) {
+        sources.push_back(source);
+    });
     return sources;
 }
 

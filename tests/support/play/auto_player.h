@@ -66,8 +66,9 @@ struct AutoPlan {
     float mirrorAhead = 3.0f;      // world units between the ball and the stroke
     unsigned pick = 0;             // which of the near targets to aim at first
     bool armFirst = false;         // take a bomb before going for a monster (every
-                                   // plan does where only bombs win the level; a
-                                   // plan without it launches 1/16 turned there)
+                                   // plan does where every monster is to be beaten
+                                   // or only bombs win the level; a plan without it
+                                   // launches 1/16 turned there)
     bool launchOnly = false;       // one launch stroke and no other input
     bool launchEveryBall = false;  // with launchOnly: each new ball after a lost
                                    // one is launched too, until the last life
@@ -97,6 +98,18 @@ struct AutoPlayLimits {
     bool beatMonsters = false;  // every plan beats every monster first
 };
 
+// The search that beats every monster of a level before the exit, as the
+// level table's monster run plays it (scripts/play_all_levels.sh): longer
+// plays and more plans, since some levels are won by one plan in a hundred
+// or more.
+inline AutoPlayLimits monsterLimits() {
+    AutoPlayLimits limits;
+    limits.maxSteps = 6000;
+    limits.maxAttempts = 240;
+    limits.beatMonsters = true;
+    return limits;
+}
+
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits = {});
 // The plans autoPlay tries, in order, at most limits.maxAttempts of them.
 std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits);
@@ -104,8 +117,6 @@ std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits);
 // One play of one plan (attempts is 1).
 AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int maxSteps = 3000);
 
-// How many levels a level file holds (read as the game reads it).
-int levelCount(const AutoPlaySource& source);
 // How many entities (monsters) the source's level holds.
 int entityCount(const AutoPlaySource& source);
 // The kind of the source's first monster as the entity file names it
@@ -118,10 +129,18 @@ std::string monsterKind(const AutoPlaySource& source);
 std::vector<std::string> modeLevelFiles(bool breakout);
 // Every level of a mode of the data folder, in the game's order.
 std::vector<AutoPlaySource> modeSources(bool breakout);
+// "normal" or "breakout".
+inline const char* modeName(bool breakout) {
+    return breakout ? "breakout" : "normal";
+}
 // Reads the source's level file as the game does, with its types, and shows
 // each level in file order (index within the file, the level as read).
 class PlayLevel;
 void inspectLevels(const AutoPlaySource& source, const std::function<void(int, PlayLevel&)>& look);
+// Reads every level file of a mode so and shows each level in the game's
+// order (its number in the mode, its source, the level as read).
+void inspectMode(bool breakout,
+                 const std::function<void(int, const AutoPlaySource&, PlayLevel&)>& look);
 // An attribute of the source's level element as the file gives it (the
 // level reader passes over attributes it does not know); empty when absent.
 std::string levelAttribute(const AutoPlaySource& source, const char* name);

@@ -46,9 +46,7 @@ int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first,
                 beatMonsters ? "file, monster, beaten" : "file");
     int played = 0, wins = 0, ballsLost = 0, attempts = 0;
     double totalSeconds = 0;
-    for (int number = 0; number < static_cast<int>(levels.size()); ++number) {
-        if (number < first || number > last)
-            continue;
+    for (int number = first; number <= last && number < static_cast<int>(levels.size()); ++number) {
         if (beatMonsters && entityCount(levels[number]) == 0)
             continue;
         auto start = std::chrono::steady_clock::now();
@@ -72,7 +70,7 @@ int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first,
         std::fflush(stdout);
     }
     std::printf("%s: %d of %d levels won, %d balls lost, %d attempts, %.1f seconds\n",
-                breakout ? "breakout" : "normal", wins, played, ballsLost, attempts, totalSeconds);
+                modeName(breakout), wins, played, ballsLost, attempts, totalSeconds);
     return wins == played ? 0 : 1;
 }
 
@@ -86,20 +84,21 @@ int measure(const std::vector<AutoPlaySource>& levels, bool breakout, int planCo
         std::fprintf(stderr, ".");
     }
     std::fprintf(stderr, "\n");
-    std::printf("%s", difficultyReport(std::string(breakout ? "breakout" : "normal") + " (" +
-                                           std::to_string(planCount) + " plans, seed " +
-                                           std::to_string(seed) + ")",
-                                       measured)
-                          .c_str());
+    std::printf(
+        "%s", difficultyReport(std::string(modeName(breakout)) + " (" + std::to_string(planCount) +
+                                   " plans, seed " + std::to_string(seed) + ")",
+                               measured)
+                  .c_str());
     return 0;
 }
 
 int launchAlone(const std::vector<AutoPlaySource>& levels, int first, int last, int directions,
                 double offset, const std::vector<unsigned>& seeds) {
-    for (int number = std::max(first, 0); number <= last && number < int(levels.size()); ++number)
+    for (int number = first; number <= last && number < static_cast<int>(levels.size()); ++number)
         for (unsigned seed : seeds) {
-            const LaunchSweep sweep =
-                sweepLaunches(levels[number], number, directions, offset, seed);
+            AutoPlaySource source = levels[number];
+            source.worldSeed = seed;
+            const LaunchSweep sweep = sweepLaunches(source, number, directions, offset);
             std::printf("%s\n", launchRow(sweep).c_str());
             std::fflush(stdout);
         }
@@ -118,6 +117,7 @@ int launchReportOfRows(const char* mode) {
     return 0;
 }
 
+// Numbers separated by commas: "1,2,3".
 std::vector<unsigned> seedList(const char* text) {
     std::vector<unsigned> seeds;
     for (char* end = nullptr;; text = end + 1) {
@@ -125,6 +125,10 @@ std::vector<unsigned> seedList(const char* text) {
         if (*end != ',')
             return seeds;
     }
+}
+
+unsigned seedOf(const char* text) {
+    return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
 }
 
 }  // namespace
@@ -141,32 +145,42 @@ int main(int argc, char** argv) {
     int launchDirections = kLaunchDirections;
     std::vector<unsigned> launchSeedList = launchSeeds();
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--strokes") == 0)
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        // Whether this is the option named, followed by its value (which is
+        // then passed over).
+        auto given = [&](const char* name) {
+            if (option != name || !value)
+                return false;
+            ++i;
+            return true;
+        };
+        if (option == "--strokes")
             showStrokes = true;
-        else if (std::strcmp(argv[i], "--monsters") == 0)
+        else if (option == "--monsters")
             limits.beatMonsters = true;
-        else if (std::strcmp(argv[i], "--attempts") == 0 && i + 1 < argc)
-            limits.maxAttempts = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc)
-            limits.maxSteps = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--measure") == 0)
+        else if (option == "--measure")
             measuring = true;
-        else if (std::strcmp(argv[i], "--plans") == 0 && i + 1 < argc)
-            planCount = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
-            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (std::strcmp(argv[i], "--world-seed") == 0 && i + 1 < argc)
-            worldSeed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (std::strcmp(argv[i], "--launch-alone") == 0)
+        else if (option == "--launch-alone")
             launching = true;
-        else if (std::strcmp(argv[i], "--launch-offset") == 0 && i + 1 < argc)
-            launchOffset = std::atof(argv[++i]);
-        else if (std::strcmp(argv[i], "--launch-directions") == 0 && i + 1 < argc)
-            launchDirections = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--launch-seeds") == 0 && i + 1 < argc)
-            launchSeedList = seedList(argv[++i]);
-        else if (std::strcmp(argv[i], "--launch-report") == 0 && i + 1 < argc)
-            return launchReportOfRows(argv[i + 1]);
+        else if (given("--attempts"))
+            limits.maxAttempts = std::atoi(value);
+        else if (given("--steps"))
+            limits.maxSteps = std::atoi(value);
+        else if (given("--plans"))
+            planCount = std::atoi(value);
+        else if (given("--seed"))
+            seed = seedOf(value);
+        else if (given("--world-seed"))
+            worldSeed = seedOf(value);
+        else if (given("--launch-offset"))
+            launchOffset = std::atof(value);
+        else if (given("--launch-directions"))
+            launchDirections = std::atoi(value);
+        else if (given("--launch-seeds"))
+            launchSeedList = seedList(value);
+        else if (given("--launch-report"))
+            return launchReportOfRows(value);
         else
             args.push_back(argv[i]);
     }
@@ -185,7 +199,7 @@ int main(int argc, char** argv) {
     }
     std::filesystem::current_path(args[0]);
     const bool breakout = std::strcmp(args[1], "breakout") == 0;
-    const int first = args.size() > 2 ? std::atoi(args[2]) : 0;
+    const int first = args.size() > 2 ? std::max(0, std::atoi(args[2])) : 0;
     const int last = args.size() > 3 ? std::atoi(args[3]) : 1 << 20;
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);

@@ -125,11 +125,9 @@ const std::vector<unsigned>& launchSeeds() {
     return seeds;
 }
 
-LaunchSweep sweepLaunches(const AutoPlaySource& level0, int level, int directions, double offset,
-                          unsigned seed, int maxSteps) {
-    AutoPlaySource source = level0;
-    source.worldSeed = seed;
-    LaunchSweep sweep = centreClickStart(source, level, seed);
+LaunchSweep sweepLaunches(const AutoPlaySource& source, int level, int directions, double offset,
+                          int maxSteps) {
+    LaunchSweep sweep = centreClickStart(source, level);
     sweep.centreWins = playPlan(source, centreClickPlan(), maxSteps).won;
     sweep.directions = directions;
     for (int k = 0; k < directions; ++k) {
@@ -141,13 +139,11 @@ LaunchSweep sweepLaunches(const AutoPlaySource& level0, int level, int direction
     return sweep;
 }
 
-LaunchSweep centreClickStart(const AutoPlaySource& level0, int level, unsigned seed, int steps) {
-    AutoPlaySource source = level0;
-    source.worldSeed = seed;
+LaunchSweep centreClickStart(const AutoPlaySource& source, int level, int steps) {
     LaunchSweep sweep;
     sweep.name = sourceName(source);
     sweep.level = level;
-    sweep.seed = seed;
+    sweep.seed = source.worldSeed;
     // A click lands on a pixel: the centre's, or one beside it.
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x) {
@@ -202,7 +198,7 @@ std::string launchReport(const std::string& mode, std::vector<LaunchSweep> sweep
         "| level | file | seeds | launch alone wins (worst seed) | worst share | every ball "
         "launched wins | centre click | over the goal |\n|---:|---|---:|---:|---:|---:|---|---|\n";
     int later = 0, over = 0, laterAlone = 0, laterEveryAny = 0;
-    double laterEveryShare = 0, everyShareOfLater = 0;
+    double laterEveryShare = 0;
     std::string overNames;
     for (size_t i = 0; i < sweeps.size();) {
         size_t j = i;
@@ -246,12 +242,11 @@ std::string launchReport(const std::string& mode, std::vector<LaunchSweep> sweep
     }
     out += "\n- Levels over the goals: " + std::to_string(over) +
            (overNames.empty() ? "" : " (" + overNames + ")") + "\n";
+    const double everyShare = later ? laterEveryShare / later : 0;
     if (later) {
         out += "- Levels after the first " + std::to_string(kFirstLevels) +
                " that the launch alone wins in some direction (worst seed): " +
                std::to_string(laterAlone) + " of " + std::to_string(later) + "\n";
-        const double everyShare = laterEveryShare / later;
-        everyShareOfLater = everyShare;
         out +=
             "- Launching every ball and never steering, from a launch direction drawn at "
             "random, wins " +
@@ -260,7 +255,7 @@ std::string launchReport(const std::string& mode, std::vector<LaunchSweep> sweep
             "; levels it wins in some direction: " + std::to_string(laterEveryAny) + " of " +
             std::to_string(later) + "\n";
     }
-    const bool met = over == 0 && everyShareOfLater <= kEveryBallShare;
+    const bool met = over == 0 && everyShare <= kEveryBallShare;
     out += std::string("- Every goal met: ") + (met ? "yes" : "no") + "\n";
     return out;
 }

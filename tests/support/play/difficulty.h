@@ -41,7 +41,7 @@ std::string difficultyReport(const std::string& mode, const std::vector<LevelDif
 struct LaunchSweep {
     std::string name;         // "file#index"
     int level = 0;            // index in its mode
-    unsigned seed = 1;        // world seed
+    unsigned seed = 1;        // the source's world seed
     int directions = 0;       // evenly spaced launch directions tried
     int wins = 0;             // of them won by the first ball, launched and left alone
     int everyBallWins = 0;    // of them won launching every ball and never steering
@@ -50,7 +50,6 @@ struct LaunchSweep {
                               // one beside it was lost at in its first steps, -1: never
     // The share of the directions and the centre click won by the launch alone.
     double share() const;
-    double everyBallShare() const { return directions ? double(everyBallWins) / directions : 0; }
 };
 
 // The goals of a ball left alone. The first levels of a mode give away at
@@ -71,14 +70,13 @@ const std::vector<unsigned>& launchSeeds();
 
 // Plays the directions (a full turn in even steps, all turned by offset
 // steps, 0 <= offset < 1), each with every ball launched, and the centre
-// click, at the world seed.
+// click, at the source's world seed.
 LaunchSweep sweepLaunches(const AutoPlaySource& source, int level, int directions, double offset,
-                          unsigned seed, int maxSteps = 3000);
+                          int maxSteps = 3000);
 // Plays only the centre click, on the centre's pixel and each beside it,
 // for its first steps: whether and when the ball is lost (centreLossStep;
 // nothing else of the launches is filled).
-LaunchSweep centreClickStart(const AutoPlaySource& source, int level, unsigned seed,
-                             int steps = kCentreSafeSteps);
+LaunchSweep centreClickStart(const AutoPlaySource& source, int level, int steps = kCentreSafeSteps);
 // What of the goals a sweep misses, one clause each; empty when none.
 std::string launchFaults(const LaunchSweep& sweep);
 
