@@ -5,7 +5,8 @@
 // Usage: quorvel_design_levels CONTENT_FOLDER OUT_FOLDER
 //   reads  CONTENT/levels/teaching_normal.xml, teaching_breakout.xml and
 //          variants.txt (lines "normal|breakout INDEX VARIANT": the seed
-//          variant a level takes when its first one was not proven winnable)
+//          variant a level takes when its first one was not proven winnable
+//          or not fair at its start)
 //   writes OUT/config/levels_cn.xml, OUT/levelsBreak/breakNN.xml and
 //          OUT/config/levelsBreakout_cn.xml (UTF-8; the build converts them)
 
@@ -541,7 +542,8 @@ void addMonster(std::ostringstream& out, Field& field, Random& random, Monster m
         << point(origin.x, origin.y) << "\"/>\n";
 }
 
-void addMonsterBombs(std::ostringstream& out, Field& field, Random& random, Monster monster) {
+void addMonsterBombs(std::ostringstream& out, Field& field, Random& random, Monster monster,
+                     std::vector<Vec2f>* placed) {
     // The medusa's heads and the swarm's bees spread wide: half their bombs
     // are the great ones, whose blast reaches further.
     Piece bomb, great;
@@ -550,9 +552,13 @@ void addMonsterBombs(std::ostringstream& out, Field& field, Random& random, Mons
     // The rock monster's bombs wait just above it, within a fuse's run.
     const int lowRow = monster == RockMonster ? 3 : 0;
     const int highRow = monster == RockMonster ? 4 : kRows - 1;
-    for (int k = 0; k < kMonsterBombs[monster]; ++k)
-        placeInCell(field, random, (monster == Medusa || monster == Swarm) && k % 2 ? great : bomb,
-                    out, lowRow, highRow);
+    for (int k = 0; k < kMonsterBombs[monster]; ++k) {
+        Vec2f at;
+        if (placeInCell(field, random,
+                        (monster == Medusa || monster == Swarm) && k % 2 ? great : bomb, out,
+                        lowRow, highRow, &at))
+            placed->push_back(at);
+    }
 }
 
 // ---- Levels ----
@@ -630,16 +636,20 @@ void addShelter(bool wanted, const Vec2f& ballStart, Field& field, std::ostrings
 // launch from it, then the monster's bombs and the post sheltering the
 // start; what comes after stays off the start's first ways.
 void placeMonsterAndStart(std::ostringstream& out, Field& field, Random& random, bool withMonster,
-                          Monster monster, Vec2f* ballStart) {
+                          Monster monster, Vec2f* ballStart, std::vector<Vec2f>* bombs) {
     keepOffStart(true, withMonster, monster, *ballStart, field);
     if (withMonster)
         addMonster(out, field, random, monster, ballStart);
     field.reserve(
         {ballStart->x - 4.5f, ballStart->y - 4, ballStart->x + 4.5f, ballStart->y + 4.5f});
     if (withMonster)
-        addMonsterBombs(out, field, random, monster);
+        addMonsterBombs(out, field, random, monster, bombs);
     addShelter(withMonster && monster != RockMonster, *ballStart, field, out);
     keepOffStart(false, withMonster, monster, *ballStart, field);
+}
+
+bool inLastQuarter(const LevelPlan& plan) {
+    return plan.index >= (3 * kLevelsPerMode + 3) / 4;
 }
 
 // Pressure laid over a finished layout, drawn from a sequence of its own so
@@ -647,11 +657,13 @@ void placeMonsterAndStart(std::ostringstream& out, Field& field, Random& random,
 // side walls, where a ball launched and left alone turns toward a plain
 // exit, on normal monster levels and the whole last quarter of the normal
 // mode; more hazards late in each mode (in the last quarter of the normal
-// mode right beside the switch and the keys, where a ball on its way to
-// them is lost unless a stroke steers it clear).
-void addPressure(const LevelPlan& plan, bool withMonster, int region,
+// mode right beside what a winning ball reaches, where a ball on its way is
+// lost unless a stroke steers it clear). In the last quarter a monster level
+// also takes back the hazards its monster spared (given as spared), so that
+// it is no rest among its neighbours.
+void addPressure(const LevelPlan& plan, bool withMonster, int region, int spared,
                  const std::vector<Vec2f>& guarded, Field& field, std::ostringstream& out) {
-    const bool lastQuarter = plan.index >= (3 * kLevelsPerMode + 3) / 4;
+    const bool lastQuarter = inLastQuarter(plan);
     if (!plan.breakout && (withMonster || lastQuarter)) {
         Piece wall;
         wall.add("spikes", 0, 0, 90);
@@ -665,7 +677,9 @@ void addPressure(const LevelPlan& plan, bool withMonster, int region,
     // in the second half of the normal mode (three in its last quarter),
     // where doors now shut every exit from the first generated level on.
     const bool secondHalf = plan.index >= kLevelsPerMode / 2;
-    const int more = plan.breakout ? (lastQuarter ? 3 : 0) : (lastQuarter ? 3 : secondHalf ? 1 : 0);
+    int more = plan.breakout ? (lastQuarter ? 3 : 0) : (lastQuarter ? 3 : secondHalf ? 1 : 0);
+    if (lastQuarter)
+        more += spared;
     Random random(0x2545u * (plan.index + 1) + 7717u * plan.variant);
     for (int k = 0; k < more; ++k) {
         const char* kind = hazardKind(region, random);
@@ -703,10 +717,13 @@ std::string designLevel(const LevelPlan& plan) {
     const Monster monster = static_cast<Monster>((plan.generated / 6) % MonsterCount);
 
     const char* tip = nullptr;
-    std::vector<Vec2f> guarded;  // what the ball must reach, in order of need
+    std::vector<Vec2f> guarded;    // what the ball must reach, in order of need
+    std::vector<Vec2f> plainExit;  // the exit, where no door shuts it
+    std::vector<Vec2f> bombs;      // the monster's bombs
     // A monster level's danger is its monster: half the hazards in the
     // normal mode, none but the floor in breakout.
-    int hazards = 1 + static_cast<int>(d * 4.0f);
+    const int fullHazards = 1 + static_cast<int>(d * 4.0f);
+    int hazards = fullHazards;
     if (withMonster)
         hazards = plan.breakout ? 0 : hazards / 2;
     if (!plan.breakout) {
@@ -714,14 +731,15 @@ std::string designLevel(const LevelPlan& plan) {
         // in is the door a switch opens.
         const float exitX = -14.0f + 7.0f * random.below(5);
         const bool locked = random.chance(30);
-        // A monster level keeps its exit plain: the monster is the task.
-        // Every other level shuts its exit behind a door, so that a ball
-        // launched and left alone must find the switch and then the shaft's
-        // mouth in one flight over the spiked floor. (The draw that once
-        // chose which levels have one is kept, so that the rest of each
-        // layout comes from the same sequence.)
+        // A monster that holds the exit keeps it plain: the monster is the
+        // task. Every other level, the astrolabe's too (it holds nothing),
+        // shuts its exit behind a door, so that a ball launched and left
+        // alone must find the switch and then the shaft's mouth in one
+        // flight over the spiked floor. (The draw that once chose which
+        // levels have one is kept, so that the rest of each layout comes
+        // from the same sequence.)
         random.chance(25 + static_cast<int>(d * 55));
-        const bool door = !withMonster;
+        const bool door = !withMonster || monster == Astrolabe;
         Piece exit;
         if (door) {
             exit.add(locked ? "exitLocked" : "exit", 0, 21.5f);
@@ -733,9 +751,10 @@ std::string designLevel(const LevelPlan& plan) {
             exit.add("triggeredDoor", 0, 12.6f, 90, " trigger=\"gate\"");
         } else {
             exit.add(locked ? "exitLocked" : "exit", 0, 21);
+            plainExit.push_back({exitX, 21});
         }
         field.add(exit.movedBy(exitX, 0), body);
-        placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart);
+        placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart, &bombs);
         if (door) {
             Piece sw;
             sw.add("trigger", 0, 0, 0, " trigger=\"gate\"");
@@ -767,10 +786,11 @@ std::string designLevel(const LevelPlan& plan) {
         field.add(floor, body);
         const int rows = 2 + static_cast<int>(d * 2.99f) - (withMonster ? 1 : 0);
         breakoutRows(body, field, random, theme, region, rows);
-        placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart);
+        placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart, &bombs);
         tip = "打碎砖块，别让球落下";
     }
-    if (withMonster)
+    // The astrolabe holds nothing: behind a door, the door's tip says the task.
+    if (withMonster && (plan.breakout || monster != Astrolabe))
         tip = plan.breakout && monster == RockMonster ? "炸弹能炸倒石巨人" : kMonsterTips[monster];
 
     // Hazards: a few in the open early on; later, more of them, and right
@@ -792,7 +812,12 @@ std::string designLevel(const LevelPlan& plan) {
         placeInCell(field, random, piece, body, plan.breakout ? 0 : 0,
                     plan.breakout ? kRows - 3 : kRows - 1);
     }
-    addPressure(plan, withMonster, region, guarded, field, body);
+    // What a winning ball reaches, for the late pressure to guard: the
+    // monster's bombs, the switch and the keys, and a plain exit last.
+    std::vector<Vec2f> reached = bombs;
+    reached.insert(reached.end(), guarded.begin(), guarded.end());
+    reached.insert(reached.end(), plainExit.begin(), plainExit.end());
+    addPressure(plan, withMonster, region, fullHazards - hazards, reached, field, body);
     addLedge(ballStart, field, body);
 
     std::ostringstream out;
