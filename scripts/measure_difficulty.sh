@@ -17,13 +17,9 @@
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/lib/level_runs.sh"
-build="$here/build"
-if [[ $# -gt 0 && "$1" != --* ]]; then
-    build="$1"
-    shift
-fi
+take_build "$here/build" "$@"
 seeds=2026,1,2,3 jobs=$(nproc)
-take_options "--plan-seeds=seeds --jobs=jobs" "$@"
+take_options "--plan-seeds=seeds --jobs=jobs" "${given[@]}"
 args=("${rest[@]}")
 seed_list "$seeds" >/dev/null || exit 2
 need_player "$build" || exit 2

@@ -14,15 +14,11 @@
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/lib/level_runs.sh"
-build="$here/build"
-if [[ $# -gt 0 && "$1" != --* ]]; then
-    build="$1"
-    shift
-fi
+take_build "$here/build" "$@"
 offset="$(printf '0.%04d' $((RANDOM % 10000)))"
 jobs="$(nproc)" modes="normal breakout" levels="0 102" directions=256 seeds=1,2,3,4
 take_options "--offset=offset --jobs=jobs --modes=modes --levels=levels --directions=directions
-    --seeds=seeds" "$@"
+    --seeds=seeds" "${given[@]}"
 if ((${#rest[@]} > 0)); then
     echo "unknown option ${rest[0]}" >&2
     exit 2

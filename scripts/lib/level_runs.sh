@@ -27,6 +27,21 @@ take_options() {
     done
 }
 
+# Takes a script's build folder: the first of its arguments when that is
+# not an option, else the default given. The arguments after it are left, in
+# order, in the array "given" (read by the script).
+# Usage: take_build DEFAULT_FOLDER "$@"
+# shellcheck disable=SC2034
+take_build() {
+    build="$1"
+    shift
+    given=("$@")
+    if [[ $# -gt 0 && "$1" != --* ]]; then
+        build="$1"
+        given=("${@:2}")
+    fi
+}
+
 # Succeeds when the build folder holds the automated player; else says
 # which target to build and fails.
 need_player() {
