@@ -117,6 +117,14 @@ std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits);
 // One play of one plan (attempts is 1).
 AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int maxSteps = 3000);
 
+// Whether the monster still holds its level, as the world's rules say: in
+// normal mode its own hold on the exit (Entity::blocksExit) or a part that
+// keeps the exit shut (Obstacle::keepsExitShut); in breakout a part that is
+// a block still to break (Obstacle::isBlockLeft). The player fights such a
+// monster first.
+class Entity;
+bool monsterHoldsLevel(Entity* entity, bool breakout);
+
 // How many entities (monsters) the source's level holds.
 int entityCount(const AutoPlaySource& source);
 // The kind of the source's first monster as the entity file names it
