@@ -1,15 +1,22 @@
 // The automated player reads the level as the game does: what holds a
-// level's exit and what counts as a block to break are the world's rules.
-// Each test sets the player's answer beside the world's on cases where a
-// copy of the rule would drift.
+// level's exit and what counts as a block to break are the world's rules,
+// and a mode's level files are the list the game's reader loads. Each test
+// sets the player's answer beside the world's on cases where a copy of the
+// rule would drift.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/data_folder.h"
 #include "tests/support/play/scripted_play.h"
+#include "tests/support/scratch_folder.h"
 #include "world/entities/entity.h"
+#include "world/levels/level_xml_handler.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 
@@ -119,6 +126,85 @@ TEST(SharedRules, TheBlocksLeftAreThoseThePlayerAimsAt) {
     // The plain block, the look-alike and the key block, each while active.
     EXPECT_EQ(counted, 3);
     EXPECT_EQ(world.level().blocksLeft(), counted);
+}
+
+// A level file of n empty levels.
+std::string levelFile(int n) {
+    std::string text = "<levels>";
+    for (int i = 0; i < n; ++i)
+        text += "<level name=\"l" + std::to_string(i) + "\"/>";
+    return text + "</levels>";
+}
+
+TEST(SharedRules, ThePlayerReadsTheLevelFilesTheGameReads) {
+    testsupport::ScratchFolder data("mode-files");
+    data.write("config/animatedSprites.xml", "<animatedSprites/>");
+    data.write("config/obstacles.xml", "<obstacles/>");
+    data.write("config/entities.xml", "<entities/>");
+    data.write("config/levels_cn.xml", levelFile(2));
+    data.write("config/levelsBreakout_cn.xml", levelFile(1));
+    // The folder's files as the reader takes them: in name order, the
+    // suffix in any case, hidden files and other suffixes left out.
+    data.write("levelsBreak/b.xml", levelFile(3));
+    data.write("levelsBreak/a.xml", levelFile(1));
+    data.write("levelsBreak/c.XML", levelFile(2));
+    data.write("levelsBreak/.draft.xml", levelFile(4));
+    data.write("levelsBreak/notes.txt", levelFile(5));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(data.path());
+    const std::vector<std::string> expected[] = {
+        {"config/levels_cn.xml"},
+        {"levelsBreak\\a.xml", "levelsBreak\\b.xml", "levelsBreak\\c.XML",
+         "config/levelsBreakout_cn.xml"}};
+    const std::vector<std::string> expectedLevels[] = {
+        {"levels_cn.xml#0", "levels_cn.xml#1"},
+        {"a.xml#0", "b.xml#0", "b.xml#1", "b.xml#2", "c.XML#0", "c.XML#1",
+         "levelsBreakout_cn.xml#0"}};
+    for (int mode = 0; mode < 2; ++mode) {
+        EXPECT_EQ(modeLevelFiles(mode), expected[mode]) << "mode " << mode;
+        // The game's reader loads those files, and the player plays each of
+        // their levels in that order.
+        LevelList read;
+        LevelXMLHandler reader;
+        reader.loadMode(mode, read);
+        EXPECT_EQ(read.size(), expectedLevels[mode].size()) << "mode " << mode;
+        std::vector<std::string> played;
+        for (const AutoPlaySource& source : modeSources(mode == 1))
+            played.push_back(sourceName(source));
+        EXPECT_EQ(played, expectedLevels[mode]) << "mode " << mode;
+    }
+    std::filesystem::current_path(previous);
+}
+
+// What the built player prints for the arguments (its standard output),
+// run on SDL's dummy drivers in the built data folder.
+std::string playerOutput(const std::string& arguments) {
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                std::string(QUORVEL_BINARY_DIR) + "/tests/quorvel_autoplay " +
+                                std::string(QUORVEL_BINARY_DIR) + "/data " + arguments +
+                                " 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The scripts ask the built player how many levels a mode holds: it
+// answers from the game's list of files.
+TEST_F(DataFolder, TheScriptsAskThePlayerWhatItKnows) {
+    ASSERT_TRUE(
+        std::filesystem::exists(std::string(QUORVEL_BINARY_DIR) + "/tests/quorvel_autoplay"))
+        << "build quorvel_autoplay";
+    for (bool breakout : {false, true}) {
+        const std::string mode = modeName(breakout);
+        EXPECT_EQ(playerOutput(mode + " --count"),
+                  std::to_string(modeSources(breakout).size()) + "\n")
+            << mode;
+    }
 }
 
 }  // namespace

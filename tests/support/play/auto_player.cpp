@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -697,23 +696,10 @@ AutoPlaySource dataSource(const std::string& levelFile, int levelIndex, bool bre
                           {}};
 }
 
-std::vector<std::string> modeLevelFiles(bool breakout) {
-    if (!breakout)
-        return {"config/levels_cn.xml"};
-    std::vector<std::string> files;
-    if (std::filesystem::is_directory("levelsBreak"))
-        for (const auto& entry : std::filesystem::directory_iterator("levelsBreak"))
-            if (entry.path().extension() == ".xml")
-                files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    files.push_back("config/levelsBreakout_cn.xml");
-    return files;
-}
-
 void inspectMode(bool breakout,
                  const std::function<void(int, const AutoPlaySource&, PlayLevel&)>& look) {
     int number = 0;
-    for (const std::string& file : modeLevelFiles(breakout)) {
+    for (const std::string& file : modeLevelFiles(breakout ? 1 : 0)) {
         AutoPlaySource source = dataSource(file, 0, breakout);
         int count = 0;
         inspectLevels(source, [&](int index, PlayLevel& level) {
@@ -748,6 +734,7 @@ std::string monsterKind(const AutoPlaySource& source) {
 }
 
 std::string sourceName(const AutoPlaySource& source) {
-    return std::filesystem::path(source.levelFile).filename().string() + "#" +
-           std::to_string(source.levelIndex);
+    // The reader's names separate a folder's files with either slash.
+    const std::string& file = source.levelFile;
+    return file.substr(file.find_last_of("/\\") + 1) + "#" + std::to_string(source.levelIndex);
 }

@@ -131,11 +131,8 @@ int entityCount(const AutoPlaySource& source);
 // ("dragon", "rockMonster", "swarm", "medusa", "astrolabe"); empty without one.
 std::string monsterKind(const AutoPlaySource& source);
 
-// A mode's level files in the order the game reads them, relative to the
-// data folder: normal "config/levels_cn.xml"; breakout every "*.xml" of
-// "levelsBreak" by name, then "config/levelsBreakout_cn.xml".
-std::vector<std::string> modeLevelFiles(bool breakout);
-// Every level of a mode of the data folder, in the game's order.
+// Every level of a mode of the data folder, in the game's order (its files
+// as the game's reader lists them, modeLevelFiles).
 std::vector<AutoPlaySource> modeSources(bool breakout);
 // "normal" or "breakout".
 inline const char* modeName(bool breakout) {

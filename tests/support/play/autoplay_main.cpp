@@ -9,11 +9,14 @@
 // --launch-offset, in steps between two directions, and the centre click,
 // at world seeds 1 to 4 or --launch-seeds) and prints a row per level and
 // seed; --launch-report reads such rows and prints the Markdown report.
+// With --count it prints only how many levels the mode holds (its files as
+// the game reads them), for the scripts.
 //
 // Usage: quorvel_autoplay DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]
 //        quorvel_autoplay DATA_FOLDER normal|breakout --monsters [FIRST [LAST]]
 //                         [--attempts N] [--steps N]  (plays tried, fixed steps per play)
 //        quorvel_autoplay DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]
+//        quorvel_autoplay DATA_FOLDER normal|breakout --count
 //        quorvel_autoplay DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]
 //                         [--launch-offset X] [--launch-seeds S,S,...]
 //                         [--launch-directions N]  (default 256)
@@ -137,6 +140,7 @@ int main(int argc, char** argv) {
     std::vector<const char*> args;
     bool showStrokes = false, measuring = false;
     AutoPlayLimits limits;
+    bool counting = false;
     int planCount = 24;
     unsigned seed = 2026;
     unsigned worldSeed = 1;
@@ -159,6 +163,8 @@ int main(int argc, char** argv) {
             showStrokes = true;
         else if (option == "--monsters")
             limits.beatMonsters = true;
+        else if (option == "--count")
+            counting = true;
         else if (option == "--measure")
             measuring = true;
         else if (option == "--launch-alone")
@@ -193,8 +199,9 @@ int main(int argc, char** argv) {
             "           [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]\n"
             "           [--launch-offset X] [--launch-seeds S,S,...] [--launch-directions N]\n"
+            "       %s DATA_FOLDER normal|breakout --count\n"
             "       %s --launch-report normal|breakout < ROWS\n",
-            argv[0], argv[0], argv[0], argv[0]);
+            argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     std::filesystem::current_path(args[0]);
@@ -204,6 +211,11 @@ int main(int argc, char** argv) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
     std::vector<AutoPlaySource> levels = modeSources(breakout);
+    if (counting) {
+        std::printf("%zu\n", levels.size());
+        SDL_Quit();
+        return 0;
+    }
     for (AutoPlaySource& level : levels)
         level.worldSeed = worldSeed;
     const int status =
