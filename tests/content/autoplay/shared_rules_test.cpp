@@ -193,8 +193,9 @@ std::string playerOutput(const std::string& arguments) {
     return out;
 }
 
-// The scripts ask the built player how many levels a mode holds: it
-// answers from the game's list of files.
+// The scripts ask the built player how many levels a mode holds and run
+// its monster search without restating it: the player answers from the
+// game's list of files and from monsterLimits.
 TEST_F(DataFolder, TheScriptsAskThePlayerWhatItKnows) {
     ASSERT_TRUE(
         std::filesystem::exists(std::string(QUORVEL_BINARY_DIR) + "/tests/quorvel_autoplay"))
@@ -204,6 +205,19 @@ TEST_F(DataFolder, TheScriptsAskThePlayerWhatItKnows) {
         EXPECT_EQ(playerOutput(mode + " --count"),
                   std::to_string(modeSources(breakout).size()) + "\n")
             << mode;
+        // No level played (first after last): only the table's head and its
+        // last line, which names the search.
+        const AutoPlayLimits search = monsterLimits();
+        const std::string expected = "(at most " + std::to_string(search.maxAttempts) +
+                                     " plans of " + std::to_string(search.maxSteps) +
+                                     " steps, every monster beaten)";
+        const std::string monsters = playerOutput(mode + " --monsters 1 0");
+        EXPECT_NE(monsters.find(expected), std::string::npos) << monsters;
+        // The command line still narrows it.
+        const std::string narrowed = playerOutput(mode + " --monsters 1 0 --steps 7 --attempts 3");
+        EXPECT_NE(narrowed.find("(at most 3 plans of 7 steps, every monster beaten)"),
+                  std::string::npos)
+            << narrowed;
     }
 }
 

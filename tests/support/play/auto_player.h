@@ -99,11 +99,11 @@ struct AutoPlayLimits {
 };
 
 // The search that beats every monster of a level before the exit, as the
-// level table's monster run plays it (scripts/play_all_levels.sh): longer
-// plays and more plans, since some levels are won by one plan in a hundred
-// or more.
-inline AutoPlayLimits monsterLimits() {
-    AutoPlayLimits limits;
+// level table's monster run plays it (quorvel_autoplay --monsters, which
+// scripts/play_all_levels.sh runs): longer plays and more plans, since some
+// levels are won by one plan in a hundred or more. Sets these on the limits
+// given and leaves the rest.
+inline AutoPlayLimits monsterLimits(AutoPlayLimits limits = {}) {
     limits.maxSteps = 6000;
     limits.maxAttempts = 240;
     limits.beatMonsters = true;

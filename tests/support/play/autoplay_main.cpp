@@ -2,7 +2,9 @@
 // table: level, won or not, fixed steps, strokes, balls lost, lives left,
 // attempts, seconds taken; with --strokes also the strokes of each play.
 // With --monsters it plays only the levels that hold a monster, each won
-// only when every monster is beaten first, and names the monster kind.
+// only when every monster is beaten first, and names the monster kind; its
+// search is monsterLimits' unless --attempts or --steps change it. The last
+// line names the search played.
 // With --measure it measures difficulty instead: a fixed, seeded set of
 // plans on every level, as Markdown tables. With --launch-alone it plays
 // each level launched and left alone (evenly spaced directions turned by
@@ -72,8 +74,11 @@ int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first,
             std::printf("      %s\n", result.strokeText().c_str());
         std::fflush(stdout);
     }
-    std::printf("%s: %d of %d levels won, %d balls lost, %d attempts, %.1f seconds\n",
-                modeName(breakout), wins, played, ballsLost, attempts, totalSeconds);
+    std::printf(
+        "%s: %d of %d levels won, %d balls lost, %d attempts, %.1f seconds"
+        " (at most %d plans of %d steps%s)\n",
+        modeName(breakout), wins, played, ballsLost, attempts, totalSeconds, limits.maxAttempts,
+        limits.maxSteps, beatMonsters ? ", every monster beaten" : "");
     return wins == played ? 0 : 1;
 }
 
@@ -140,7 +145,8 @@ int main(int argc, char** argv) {
     std::vector<const char*> args;
     bool showStrokes = false, measuring = false;
     AutoPlayLimits limits;
-    bool counting = false;
+    bool monsters = false, counting = false;
+    int attempts = 0, steps = 0;  // 0: the search's own
     int planCount = 24;
     unsigned seed = 2026;
     unsigned worldSeed = 1;
@@ -162,7 +168,7 @@ int main(int argc, char** argv) {
         if (option == "--strokes")
             showStrokes = true;
         else if (option == "--monsters")
-            limits.beatMonsters = true;
+            monsters = true;
         else if (option == "--count")
             counting = true;
         else if (option == "--measure")
@@ -170,9 +176,9 @@ int main(int argc, char** argv) {
         else if (option == "--launch-alone")
             launching = true;
         else if (given("--attempts"))
-            limits.maxAttempts = std::atoi(value);
+            attempts = std::atoi(value);
         else if (given("--steps"))
-            limits.maxSteps = std::atoi(value);
+            steps = std::atoi(value);
         else if (given("--plans"))
             planCount = std::atoi(value);
         else if (given("--seed"))
@@ -216,6 +222,12 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 0;
     }
+    if (monsters)
+        limits = monsterLimits(limits);
+    if (attempts > 0)
+        limits.maxAttempts = attempts;
+    if (steps > 0)
+        limits.maxSteps = steps;
     for (AutoPlaySource& level : levels)
         level.worldSeed = worldSeed;
     const int status =
