@@ -567,12 +567,24 @@ std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits) {
 }
 
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits) {
+    return autoPlay(source, searchPlans(limits), limits.maxSteps);
+}
+
+std::vector<AutoPlan> anyWinPlans(const AutoPlayLimits& limits) {
+    std::vector<AutoPlan> plans = searchPlans(limits);
+    for (AutoPlan& plan : plans)
+        plan.beatMonsters = false;
+    return plans;
+}
+
+AutoPlayResult autoPlay(const AutoPlaySource& source, const std::vector<AutoPlan>& plans,
+                        int maxSteps) {
     AutoPlayResult last;
     int attempt = 0;
-    for (const AutoPlan& plan : searchPlans(limits)) {
+    for (const AutoPlan& plan : plans) {
         ++attempt;
         Game game(source, plan);
-        last = game.play(limits.maxSteps);
+        last = game.play(maxSteps);
         last.attempts = attempt;
         if (last.won)
             return last;

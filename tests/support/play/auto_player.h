@@ -113,6 +113,14 @@ inline AutoPlayLimits monsterLimits(AutoPlayLimits limits = {}) {
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits = {});
 // The plans autoPlay tries, in order, at most limits.maxAttempts of them.
 std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits);
+// Plays the plans in order until one wins (attempts: the plans played).
+AutoPlayResult autoPlay(const AutoPlaySource& source, const std::vector<AutoPlan>& plans,
+                        int maxSteps);
+// The search's plans, each aiming at the level's own goal, so that a win
+// counts whether or not every monster was beaten: played with the limits'
+// steps, the search that shows a level is not won (without its explosives,
+// say) as widely as the one that wins it.
+std::vector<AutoPlan> anyWinPlans(const AutoPlayLimits& limits);
 
 // One play of one plan (attempts is 1).
 AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int maxSteps = 3000);
