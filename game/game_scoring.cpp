@@ -73,10 +73,8 @@ int Game::gemsLeft() const {
 }
 
 int Game::blocksLeft() const {
-    // Only the exact name: a sand block's look-alikes still count.
-    return countActive(currentLevel(), [](Obstacle& obstacle) {
-        return obstacle.def->breakable && !obstacle.def->name.equals("sandBlock");
-    });
+    const PlayLevel* level = currentLevel();
+    return level ? level->blocksLeft() : 0;
 }
 
 void Game::recordAceTime() {

@@ -279,10 +279,9 @@ void Game::loadAll() {
 
     drawProgress(0.44f);
     LevelXMLHandler levelReader(this);
-    levelReader.loadFile(String("config/levels_cn.xml"), levels[0], 0);
+    levelReader.loadMode(0, levels[0]);
     drawProgress(0.52f);
-    levelReader.loadFolder(String("levelsBreak"), levels[1], 1);
-    levelReader.loadFile(String("config/levelsBreakout_cn.xml"), levels[1], 1);
+    levelReader.loadMode(1, levels[1]);
     for (int m = 0; m < kModeCount; ++m)
         highestLevels[m] = saves::checkedHighestLevel(highestLevels[m], levelCount(m));
     currentLevelIndex = 0;

@@ -2,8 +2,10 @@
 # Plays every level of both modes that can show the swarm's, the dragon's,
 # the medusa's, the rock monster's or the magic sun's hint page twice: with
 # every source of an explosion taken out (it must not be won) and with them,
-# beating every monster first (it must be won). CI plays one such level per
-# page and mode, drawn at random; this plays them all.
+# beating every monster first (it must be won). Both plays search alike: the
+# plans and steps of the automated player's monster search, any win counting
+# in the first. CI plays one such level per page and mode, drawn at random;
+# this plays them all.
 # Usage: scripts/check_monster_pages.sh [BUILD_FOLDER]
 #   BUILD_FOLDER  a configured and built build folder (default: build)
 set -uo pipefail

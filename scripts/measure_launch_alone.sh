@@ -11,12 +11,13 @@
 #            [--modes "normal breakout"] [--levels "FIRST LAST"]
 #            [--directions N] [--seeds S,S,...]   (a quicker look while designing)
 #   BUILD_FOLDER  a configured and built build folder (default: build)
+#   --levels      the levels of each mode played (default: every one)
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/lib/level_runs.sh"
 take_build "$here/build" "$@"
 offset="$(printf '0.%04d' $((RANDOM % 10000)))"
-jobs="$(nproc)" modes="normal breakout" levels="0 102" directions=256 seeds=1,2,3,4
+jobs="$(nproc)" modes="normal breakout" levels="" directions=256 seeds=1,2,3,4
 take_options "--offset=offset --jobs=jobs --modes=modes --levels=levels --directions=directions
     --seeds=seeds" "${given[@]}"
 if ((${#rest[@]} > 0)); then
@@ -32,8 +33,13 @@ trap 'rm -rf "$work"' EXIT
 # One job per level and mode, each writing its rows.
 : >"$work/jobs"
 for mode in $modes; do
+    range="$levels"
+    if [[ -z "$range" ]]; then
+        count=$(mode_level_count "$build" "$mode") || exit 2
+        range="0 $((count - 1))"
+    fi
     # shellcheck disable=SC2086 # the levels are "FIRST LAST"
-    for level in $(seq $levels); do
+    for level in $(seq $range); do
         printf '%q %q %q --launch-alone %d %d --launch-offset %q --launch-directions %d' \
             "$player" "$build/data" "$mode" "$level" "$level" "$offset" "$directions" >>"$work/jobs"
         printf ' --launch-seeds %q >%q 2>/dev/null\n' "$seeds" "$work/$mode.$level.rows" >>"$work/jobs"

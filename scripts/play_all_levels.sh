@@ -6,8 +6,9 @@
 # each, and the level file; then a line per mode and seed with the levels
 # won, balls lost and attempts. A level counts as won only when the player
 # wins it within the game's three lives. Then plays every level of both
-# modes that holds a monster to beat each monster before winning (the table
-# also names the monster kind and how many were beaten at each seed).
+# modes that holds a monster to beat each monster before winning, with the
+# player's own search for that (--monsters; the table also names the monster
+# kind and how many were beaten at each seed).
 # Fails when a level is not won at some seed, or a monster level not won
 # with every monster beaten.
 # Usage: scripts/play_all_levels.sh [BUILD_FOLDER] [--world-seeds LIST] [--jobs N]
@@ -31,8 +32,7 @@ out="${keep:-$(mktemp -d)}"
 [[ -n "$keep" ]] || trap 'rm -rf "$out"' EXIT
 mkdir -p "$out/monsters"
 play_levels "$build" "$out" "$seeds" "$jobs" "${args[@]}"
-play_levels "$build" "$out/monsters" "$seeds" "$jobs" --monsters --attempts 240 --steps 6000 \
-    "${args[@]}"
+play_levels "$build" "$out/monsters" "$seeds" "$jobs" --monsters "${args[@]}"
 status=0
 for mode in normal breakout; do
     seed_table "$out" "$mode" "$seeds" || status=1

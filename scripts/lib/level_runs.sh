@@ -65,15 +65,12 @@ seed_list() {
     done
 }
 
-# How many levels a mode of the data folder holds (the level elements of
-# its files, as the game reads them).
+# How many levels a mode of the build's data folder holds, as the
+# automated player reads them (the game's files of that mode).
+# Usage: mode_level_count BUILD MODE
 mode_level_count() {
-    local data="$1" mode="$2"
-    if [[ "$mode" == normal ]]; then
-        grep -o '<level[ >]' "$data/config/levels_cn.xml" | wc -l
-    else
-        cat "$data"/levelsBreak/*.xml "$data/config/levelsBreakout_cn.xml" | grep -o '<level[ >]' | wc -l
-    fi
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        "$1/tests/quorvel_autoplay" "$1/data" "$2" --count 2>/dev/null
 }
 
 # Runs the command lines of a file (one job a line) on JOBS cores at once;
@@ -96,7 +93,10 @@ play_levels() {
     : >"$out/jobs"
     for seed in $(seed_list "$seeds"); do
         for mode in normal breakout; do
-            count=$(mode_level_count "$build/data" "$mode")
+            count=$(mode_level_count "$build" "$mode") || {
+                echo "the automated player in $build cannot count the $mode levels" >&2
+                return 1
+            }
             for ((first = 0; first < count; first += chunk)); do
                 # shellcheck disable=SC2016 # the player's output is cut by sed
                 printf '%q %q %q %d %d --world-seed %d%s 2>/dev/null | sed "1d;\$d" >%q\n' \

@@ -116,6 +116,13 @@ void Level::addEntity(Entity* entity) {
     entities.push(entity);
 }
 
+int Level::blocksLeft() const {
+    int count = 0;
+    for (int i = 0; i < obstacleCount(); ++i)
+        count += obstacle(i)->isBlockLeft() ? 1 : 0;
+    return count;
+}
+
 void Level::setAtmosphere(AtmosphereInstance* instance) {
     atmosphere.reset(instance);
 }

@@ -49,6 +49,9 @@ public:
     Obstacle* obstacle(int index) const { return obstacles.at(index); }
     int entityCount() const { return entities.size(); }
     Entity* entity(int index) const { return entities.at(index); }
+    // The blocks still to break (Obstacle::isBlockLeft): a breakout level is
+    // won when none is left. The game and any planner ask this count.
+    int blocksLeft() const;
 
     std::vector<std::unique_ptr<String>> introTexts;
     std::vector<std::unique_ptr<String>> outroTexts;

@@ -38,13 +38,35 @@ void LevelXMLHandler::forgetCurrent() {
     currentEntity_ = nullptr;
 }
 
+namespace {
+
+// The "*.xml" files of a folder (hidden ones left out) in name order, each
+// named as the folder, a backslash and the file's name.
+std::vector<std::string> folderLevelFiles(const char* folder) {
+    std::vector<std::string> files;
+    for (const std::string& name : platform::listFolder(nativePath(folder), ".xml"))
+        files.push_back(std::string(folder) + "\\" + name);
+    return files;
+}
+
+}  // namespace
+
+std::vector<std::string> modeLevelFiles(int mode) {
+    if (mode == 0)
+        return {"config/levels_cn.xml"};
+    std::vector<std::string> files = folderLevelFiles("levelsBreak");
+    files.push_back("config/levelsBreakout_cn.xml");
+    return files;
+}
+
 void LevelXMLHandler::loadFolder(const String& folder, LevelList& list, int mode) {
-    for (const std::string& name : platform::listFolder(nativePath(folder.c_str()), ".xml")) {
-        String path(folder);
-        path.append("\\");
-        path.append(name.c_str());
-        loadFile(path, list, mode);
-    }
+    for (const std::string& file : folderLevelFiles(folder.c_str()))
+        loadFile(String(file.c_str()), list, mode);
+}
+
+void LevelXMLHandler::loadMode(int mode, LevelList& list) {
+    for (const std::string& file : modeLevelFiles(mode))
+        loadFile(String(file.c_str()), list, mode);
 }
 
 void LevelXMLHandler::startElement(const String& name, StringMap& attributes) {

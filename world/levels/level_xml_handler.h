@@ -2,6 +2,9 @@
 // Reads level files into a level list: one file ("config/levels_cn.xml"), or
 // every "*.xml" file of a folder in name order ("levelsBreak").
 
+#include <string>
+#include <vector>
+
 #include "engine/files/xml_reader.h"
 #include "world/levels/level.h"
 
@@ -27,6 +30,8 @@ public:
     // Reads every "*.xml" file of the folder (hidden ones left out) in name
     // order; a missing folder adds nothing.
     void loadFolder(const String& folder, LevelList& list, int mode);
+    // Reads the mode's level files (modeLevelFiles) onto the end of the list.
+    void loadMode(int mode, LevelList& list);
 
     void startElement(const String& name, StringMap& attributes) override;
 
@@ -54,3 +59,11 @@ private:
     // Levels met in the file being read, kept or not.
     int levelsInFile_ = 0;
 };
+
+// A mode's level files in the order the game reads them, relative to the
+// data folder and named as the reader opens them (a file of a folder as
+// "levelsBreak\break01.xml"): normal (mode 0) "config/levels_cn.xml";
+// breakout (mode 1) every "*.xml" file of "levelsBreak" as loadFolder finds
+// them, then "config/levelsBreakout_cn.xml". The game's start-up, the
+// automated player and the tests read this one list.
+std::vector<std::string> modeLevelFiles(int mode);

@@ -359,6 +359,17 @@ bool Obstacle::killsOnTouch(const Particle& ball) const {
     return !(ball.bombLevel > 0 && st->bombableOnly) && !(ball.burning && st->burnableOnly);
 }
 
+bool Obstacle::keepsExitShut() const {
+    if (!active || !def->hasKeyState)
+        return false;
+    const ObstacleState* st = currentState();
+    return !st || !st->key;
+}
+
+bool Obstacle::isBlockLeft() const {
+    return active && def->breakable && !def->name.equals("sandBlock");
+}
+
 void Obstacle::update(float dt) {
     if (!active)
         return;
@@ -413,14 +424,9 @@ void Obstacle::moveAlongPaths(float dt) {
 bool Obstacle::exitHeldClosed() const {
     if (!level)
         return false;
-    for (int i = 0; i < level->obstacleCount(); ++i) {
-        const Obstacle* other = level->obstacle(i);
-        if (!other->active || !other->def->hasKeyState)
-            continue;
-        const ObstacleState* os = other->currentState();
-        if (!os || !os->key)
+    for (int i = 0; i < level->obstacleCount(); ++i)
+        if (level->obstacle(i)->keepsExitShut())
             return true;
-    }
     for (int i = 0; i < level->entityCount(); ++i)
         if (level->entity(i)->blocksExit())
             return true;

@@ -84,6 +84,16 @@ public:
     // one only fire breaks). The one rule of play and of any planner; a
     // shielded ball still survives, since the kill itself spares it.
     bool killsOnTouch(const Particle& ball) const;
+    // Whether this obstacle keeps the level's exits shut: active, of a type
+    // with key states, and not in one. The exit rule asks it of every
+    // obstacle of the level (with each entity's blocksExit); so do the
+    // ball's locked-exit sparks and any planner.
+    bool keepsExitShut() const;
+    // Whether this obstacle is a block still to break: active, of a
+    // breakable type, and not a sand block (only that exact name; its
+    // look-alikes count). Breakout is won when none is left
+    // (Level::blocksLeft).
+    bool isBlockLeft() const;
     // The position in screen pixels.
     IntPoint screenPosition() const;
 

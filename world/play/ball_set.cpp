@@ -83,8 +83,7 @@ void BallSet::onObstacleHit(Obstacle* obstacle, int index) {
     PtrList<Obstacle>* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
         Obstacle* key = obstacles->at(i);
-        ObstacleState* keyState = key->currentState();
-        if (!key->active || !key->def->hasKeyState || !keyState || keyState->key)
+        if (!key->keepsExitShut())
             continue;
         SpoutEmitter* emitter = newSpoutEmitter("lockedKeyBlock", screenPoint(key->position));
         if (emitter)

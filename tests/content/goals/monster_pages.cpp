@@ -4,7 +4,8 @@
 // destroy it. Every level that can show one of those pages (it holds an
 // obstacle of that page) must keep the word in both modes: with every
 // source of an explosion taken out it is not won, and with them the
-// automated player, beating every monster first, wins it.
+// automated player, beating every monster first, wins it. The first is
+// sought with the second's plans and steps, any win counting.
 //
 // Playing every such level takes long, so each run plays one level of each
 // page and mode drawn at random; the draw is printed and
@@ -102,9 +103,46 @@ std::vector<PageLevel> chosen(const std::vector<PageLevel>& all, unsigned seed, 
     return picked;
 }
 
+// The search that wins a page level with its explosives, beating every
+// monster first.
+AutoPlayLimits winSearch() {
+    return monsterLimits();
+}
+
+// The search that must not win it without them: at least as long and as
+// wide as the win's, each plan aiming at the level's own goal, so that any
+// win counts, a monster left or not.
+struct LossSearch {
+    std::vector<AutoPlan> plans;
+    int maxSteps;
+};
+LossSearch lossSearch() {
+    return LossSearch{anyWinPlans(winSearch()), winSearch().maxSteps};
+}
+
 bool everyLevelAsked() {
     const char* text = std::getenv("QUORVEL_MONSTER_PAGES_ALL");
     return text && std::strcmp(text, "1") == 0;
+}
+
+// Every plan the win tries, the loss tries too (only the win's demand to
+// beat every monster first left out), each for at least as many steps.
+TEST(MonsterPageSearch, TheLossIsSoughtAtLeastAsWidelyAsTheWin) {
+    const AutoPlayLimits win = winSearch();
+    const LossSearch loss = lossSearch();
+    EXPECT_TRUE(win.beatMonsters);
+    EXPECT_GE(loss.maxSteps, win.maxSteps);
+    const std::vector<AutoPlan> winPlans = searchPlans(win);
+    ASSERT_GE(loss.plans.size(), winPlans.size());
+    for (size_t i = 0; i < winPlans.size(); ++i) {
+        const AutoPlan& a = winPlans[i];
+        const AutoPlan& b = loss.plans[i];
+        EXPECT_TRUE(a.launch == b.launch && a.launchOffset == b.launchOffset &&
+                    a.mirrorAhead == b.mirrorAhead && a.pick == b.pick &&
+                    a.armFirst == b.armFirst && a.launchOnly == b.launchOnly)
+            << "plan " << i;
+        EXPECT_FALSE(b.beatMonsters) << "plan " << i;
+    }
 }
 
 TEST_F(DataFolder, TheBombSourcesAreFoundByWhatTheyDo) {
@@ -143,16 +181,17 @@ TEST_F(DataFolder, MonsterAndSunPagesHoldTheLevelUntilBeaten) {
             EXPECT_FALSE(level.bombs.empty()) << level.name << ": no explosives to beat it with";
             AutoPlaySource bare = level.source;
             bare.withoutKinds = level.bombs;
-            const AutoPlayResult without = autoPlay(bare);
+            const LossSearch loss = lossSearch();
+            const AutoPlayResult without = autoPlay(bare, loss.plans, loss.maxSteps);
             EXPECT_FALSE(without.won)
                 << level.name << ": won without explosives, strokes " << without.strokeText();
-            const AutoPlayResult with = autoPlay(level.source, monsterLimits());
+            const AutoPlayResult with = autoPlay(level.source, winSearch());
             EXPECT_TRUE(with.won) << level.name << ": not won with its explosives ("
                                   << with.monstersBeaten << " of " << with.monsters
                                   << " monsters beaten)";
-            std::printf("%s: with explosives %s (%d attempts); without them %s\n",
+            std::printf("%s: with explosives %s (%d attempts); without them %s (%d attempts)\n",
                         level.name.c_str(), with.won ? "won" : "lost", with.attempts,
-                        without.won ? "won" : "lost");
+                        without.won ? "won" : "lost", without.attempts);
             std::fflush(stdout);
         }
     }

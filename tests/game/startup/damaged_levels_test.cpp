@@ -2,10 +2,12 @@
 // with the levels it could read, and quitting politely leaves the progress of
 // the levels it could not read as it was saved, in both modes.
 
+#include "engine/files/file_access.h"
 #include "game/game.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/startup/run_program.h"
 #include "tests/support/scratch_folder.h"
+#include "world/levels/level_xml_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -28,25 +30,20 @@ std::string contents(const fs::path& file) {
     return bytes.str();
 }
 
-// The "<level " elements of one mode's files in the data folder, counted as
-// text: the levels an intact folder gives that mode.
+// The "<level " elements of one mode's files (those the game reads,
+// modeLevelFiles) in the data folder, counted as text: the levels an intact
+// folder gives that mode.
 int levelElements(const fs::path& data, int mode) {
-    std::vector<fs::path> files;
-    if (mode == 0) {
-        files.push_back(data / "config/levels_cn.xml");
-    } else {
-        for (const fs::directory_entry& entry : fs::directory_iterator(data / "levelsBreak"))
-            if (entry.path().extension() == ".xml")
-                files.push_back(entry.path());
-        files.push_back(data / "config/levelsBreakout_cn.xml");
-    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(data);
     int count = 0;
-    for (const fs::path& file : files) {
-        const std::string text = contents(file);
+    for (const std::string& file : modeLevelFiles(mode)) {
+        const std::string text = contents(nativePath(file.c_str()));
         for (size_t at = text.find("<level "); at != std::string::npos;
              at = text.find("<level ", at + 1))
             ++count;
     }
+    fs::current_path(previous);
     return count;
 }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -116,18 +115,8 @@ void takeOut(PlayLevel& level, const std::vector<std::string>& kinds) {
     }
 }
 
-bool breakoutCleared(ScriptedPlay& world) {
-    PlayLevel& level = world.level();
-    for (int i = 0; i < level.obstacleCount(); ++i) {
-        const Obstacle* o = level.obstacle(i);
-        if (o->active && o->def->breakable && !o->def->name.equals("sandBlock"))
-            return false;
-    }
-    return true;
-}
-
 bool won(ScriptedPlay& world, bool breakout) {
-    return breakout ? breakoutCleared(world) : world.stateId == ScriptedPlay::kTallyState;
+    return breakout ? world.level().blocksLeft() == 0 : world.stateId == ScriptedPlay::kTallyState;
 }
 
 // Whether the monster is beaten as its own code ends it: the rock monster
@@ -211,21 +200,20 @@ std::vector<const Obstacle*> partsToHit(Entity* entity) {
     return livePartsOf(found);
 }
 
-// Whether the monster still holds the level: the exit (its own hold, or a
-// part short of its key state) or, in breakout, a part that counts as a
-// block.
-bool holdsLevel(Entity* entity, bool breakout) {
+}  // namespace
+
+bool monsterHoldsLevel(Entity* entity, bool breakout) {
     if (!breakout && entity->blocksExit())
         return true;
     for (int k = 0; k < entity->partCount(); ++k) {
         const Obstacle* part = entity->part(k);
-        const ObstacleState* st = part->currentState();
-        if (part->active && st &&
-            (breakout ? part->def->breakable : part->def->hasKeyState && !st->key))
+        if (breakout ? part->isBlockLeft() : part->keepsExitShut())
             return true;
     }
     return false;
 }
+
+namespace {
 
 // Whether a state hands out the power-up whose name begins so.
 bool handsOut(const ObstacleState* state, const char* power) {
@@ -244,7 +232,7 @@ bool bombTarget(const Obstacle& o, const ObstacleState& st) {
 // Whether something that only bombs beat holds the level at the moment.
 bool heldForBombs(PlayLevel& level, bool breakout) {
     for (int e = 0; e < level.entityCount(); ++e)
-        if (!doneWith(level.entity(e)) && holdsLevel(level.entity(e), breakout))
+        if (!doneWith(level.entity(e)) && monsterHoldsLevel(level.entity(e), breakout))
             return true;
     for (int i = 0; i < level.obstacleCount(); ++i) {
         const Obstacle* o = level.obstacle(i);
@@ -271,7 +259,7 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
     for (int e = 0; e < level.entityCount(); ++e) {
         Entity* entity = level.entity(e);
         monstersLeft = monstersLeft || (beatMonsters && !beaten(entity));
-        if (doneWith(entity) || !(beatMonsters || holdsLevel(entity, breakout)))
+        if (doneWith(entity) || !(beatMonsters || monsterHoldsLevel(entity, breakout)))
             continue;
         for (const Obstacle* part : partsToHit(entity)) {
             Vec2 d = sub(part->position, ball.position);
@@ -288,10 +276,10 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
         if (!o->active || !st || !st->tangible || o->owner)
             continue;
         int tier = -1;
-        const bool block = o->def->breakable && !o->def->name.equals("sandBlock");
+        const bool block = o->isBlockLeft();
         if (st->triggerSend)
             tier = kSwitch;
-        else if (!breakout && o->def->hasKeyState && !st->key)
+        else if (!breakout && o->keepsExitShut())
             tier = kKey;
         else if (!breakout && st->exit && !monstersLeft)
             tier = kExit;
@@ -579,12 +567,24 @@ std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits) {
 }
 
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits) {
+    return autoPlay(source, searchPlans(limits), limits.maxSteps);
+}
+
+std::vector<AutoPlan> anyWinPlans(const AutoPlayLimits& limits) {
+    std::vector<AutoPlan> plans = searchPlans(limits);
+    for (AutoPlan& plan : plans)
+        plan.beatMonsters = false;
+    return plans;
+}
+
+AutoPlayResult autoPlay(const AutoPlaySource& source, const std::vector<AutoPlan>& plans,
+                        int maxSteps) {
     AutoPlayResult last;
     int attempt = 0;
-    for (const AutoPlan& plan : searchPlans(limits)) {
+    for (const AutoPlan& plan : plans) {
         ++attempt;
         Game game(source, plan);
-        last = game.play(limits.maxSteps);
+        last = game.play(maxSteps);
         last.attempts = attempt;
         if (last.won)
             return last;
@@ -708,23 +708,10 @@ AutoPlaySource dataSource(const std::string& levelFile, int levelIndex, bool bre
                           {}};
 }
 
-std::vector<std::string> modeLevelFiles(bool breakout) {
-    if (!breakout)
-        return {"config/levels_cn.xml"};
-    std::vector<std::string> files;
-    if (std::filesystem::is_directory("levelsBreak"))
-        for (const auto& entry : std::filesystem::directory_iterator("levelsBreak"))
-            if (entry.path().extension() == ".xml")
-                files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    files.push_back("config/levelsBreakout_cn.xml");
-    return files;
-}
-
 void inspectMode(bool breakout,
                  const std::function<void(int, const AutoPlaySource&, PlayLevel&)>& look) {
     int number = 0;
-    for (const std::string& file : modeLevelFiles(breakout)) {
+    for (const std::string& file : modeLevelFiles(breakout ? 1 : 0)) {
         AutoPlaySource source = dataSource(file, 0, breakout);
         int count = 0;
         inspectLevels(source, [&](int index, PlayLevel& level) {
@@ -759,6 +746,7 @@ std::string monsterKind(const AutoPlaySource& source) {
 }
 
 std::string sourceName(const AutoPlaySource& source) {
-    return std::filesystem::path(source.levelFile).filename().string() + "#" +
-           std::to_string(source.levelIndex);
+    // The reader's names separate a folder's files with either slash.
+    const std::string& file = source.levelFile;
+    return file.substr(file.find_last_of("/\\") + 1) + "#" + std::to_string(source.levelIndex);
 }

@@ -99,11 +99,11 @@ struct AutoPlayLimits {
 };
 
 // The search that beats every monster of a level before the exit, as the
-// level table's monster run plays it (scripts/play_all_levels.sh): longer
-// plays and more plans, since some levels are won by one plan in a hundred
-// or more.
-inline AutoPlayLimits monsterLimits() {
-    AutoPlayLimits limits;
+// level table's monster run plays it (quorvel_autoplay --monsters, which
+// scripts/play_all_levels.sh runs): longer plays and more plans, since some
+// levels are won by one plan in a hundred or more. Sets these on the limits
+// given and leaves the rest.
+inline AutoPlayLimits monsterLimits(AutoPlayLimits limits = {}) {
     limits.maxSteps = 6000;
     limits.maxAttempts = 240;
     limits.beatMonsters = true;
@@ -113,9 +113,25 @@ inline AutoPlayLimits monsterLimits() {
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits = {});
 // The plans autoPlay tries, in order, at most limits.maxAttempts of them.
 std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits);
+// Plays the plans in order until one wins (attempts: the plans played).
+AutoPlayResult autoPlay(const AutoPlaySource& source, const std::vector<AutoPlan>& plans,
+                        int maxSteps);
+// The search's plans, each aiming at the level's own goal, so that a win
+// counts whether or not every monster was beaten: played with the limits'
+// steps, the search that shows a level is not won (without its explosives,
+// say) as widely as the one that wins it.
+std::vector<AutoPlan> anyWinPlans(const AutoPlayLimits& limits);
 
 // One play of one plan (attempts is 1).
 AutoPlayResult playPlan(const AutoPlaySource& source, const AutoPlan& plan, int maxSteps = 3000);
+
+// Whether the monster still holds its level, as the world's rules say: in
+// normal mode its own hold on the exit (Entity::blocksExit) or a part that
+// keeps the exit shut (Obstacle::keepsExitShut); in breakout a part that is
+// a block still to break (Obstacle::isBlockLeft). The player fights such a
+// monster first.
+class Entity;
+bool monsterHoldsLevel(Entity* entity, bool breakout);
 
 // How many entities (monsters) the source's level holds.
 int entityCount(const AutoPlaySource& source);
@@ -123,11 +139,8 @@ int entityCount(const AutoPlaySource& source);
 // ("dragon", "rockMonster", "swarm", "medusa", "astrolabe"); empty without one.
 std::string monsterKind(const AutoPlaySource& source);
 
-// A mode's level files in the order the game reads them, relative to the
-// data folder: normal "config/levels_cn.xml"; breakout every "*.xml" of
-// "levelsBreak" by name, then "config/levelsBreakout_cn.xml".
-std::vector<std::string> modeLevelFiles(bool breakout);
-// Every level of a mode of the data folder, in the game's order.
+// Every level of a mode of the data folder, in the game's order (its files
+// as the game's reader lists them, modeLevelFiles).
 std::vector<AutoPlaySource> modeSources(bool breakout);
 // "normal" or "breakout".
 inline const char* modeName(bool breakout) {

@@ -2,18 +2,23 @@
 // table: level, won or not, fixed steps, strokes, balls lost, lives left,
 // attempts, seconds taken; with --strokes also the strokes of each play.
 // With --monsters it plays only the levels that hold a monster, each won
-// only when every monster is beaten first, and names the monster kind.
+// only when every monster is beaten first, and names the monster kind; its
+// search is monsterLimits' unless --attempts or --steps change it. The last
+// line names the search played.
 // With --measure it measures difficulty instead: a fixed, seeded set of
 // plans on every level, as Markdown tables. With --launch-alone it plays
 // each level launched and left alone (evenly spaced directions turned by
 // --launch-offset, in steps between two directions, and the centre click,
 // at world seeds 1 to 4 or --launch-seeds) and prints a row per level and
 // seed; --launch-report reads such rows and prints the Markdown report.
+// With --count it prints only how many levels the mode holds (its files as
+// the game reads them), for the scripts.
 //
 // Usage: quorvel_autoplay DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]
 //        quorvel_autoplay DATA_FOLDER normal|breakout --monsters [FIRST [LAST]]
 //                         [--attempts N] [--steps N]  (plays tried, fixed steps per play)
 //        quorvel_autoplay DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]
+//        quorvel_autoplay DATA_FOLDER normal|breakout --count
 //        quorvel_autoplay DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]
 //                         [--launch-offset X] [--launch-seeds S,S,...]
 //                         [--launch-directions N]  (default 256)
@@ -69,8 +74,11 @@ int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first,
             std::printf("      %s\n", result.strokeText().c_str());
         std::fflush(stdout);
     }
-    std::printf("%s: %d of %d levels won, %d balls lost, %d attempts, %.1f seconds\n",
-                modeName(breakout), wins, played, ballsLost, attempts, totalSeconds);
+    std::printf(
+        "%s: %d of %d levels won, %d balls lost, %d attempts, %.1f seconds"
+        " (at most %d plans of %d steps%s)\n",
+        modeName(breakout), wins, played, ballsLost, attempts, totalSeconds, limits.maxAttempts,
+        limits.maxSteps, beatMonsters ? ", every monster beaten" : "");
     return wins == played ? 0 : 1;
 }
 
@@ -137,6 +145,8 @@ int main(int argc, char** argv) {
     std::vector<const char*> args;
     bool showStrokes = false, measuring = false;
     AutoPlayLimits limits;
+    bool monsters = false, counting = false;
+    int attempts = 0, steps = 0;  // 0: the search's own
     int planCount = 24;
     unsigned seed = 2026;
     unsigned worldSeed = 1;
@@ -158,15 +168,17 @@ int main(int argc, char** argv) {
         if (option == "--strokes")
             showStrokes = true;
         else if (option == "--monsters")
-            limits.beatMonsters = true;
+            monsters = true;
+        else if (option == "--count")
+            counting = true;
         else if (option == "--measure")
             measuring = true;
         else if (option == "--launch-alone")
             launching = true;
         else if (given("--attempts"))
-            limits.maxAttempts = std::atoi(value);
+            attempts = std::atoi(value);
         else if (given("--steps"))
-            limits.maxSteps = std::atoi(value);
+            steps = std::atoi(value);
         else if (given("--plans"))
             planCount = std::atoi(value);
         else if (given("--seed"))
@@ -193,8 +205,9 @@ int main(int argc, char** argv) {
             "           [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]\n"
             "           [--launch-offset X] [--launch-seeds S,S,...] [--launch-directions N]\n"
+            "       %s DATA_FOLDER normal|breakout --count\n"
             "       %s --launch-report normal|breakout < ROWS\n",
-            argv[0], argv[0], argv[0], argv[0]);
+            argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     std::filesystem::current_path(args[0]);
@@ -204,6 +217,17 @@ int main(int argc, char** argv) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
     std::vector<AutoPlaySource> levels = modeSources(breakout);
+    if (counting) {
+        std::printf("%zu\n", levels.size());
+        SDL_Quit();
+        return 0;
+    }
+    if (monsters)
+        limits = monsterLimits(limits);
+    if (attempts > 0)
+        limits.maxAttempts = attempts;
+    if (steps > 0)
+        limits.maxSteps = steps;
     for (AutoPlaySource& level : levels)
         level.worldSeed = worldSeed;
     const int status =
