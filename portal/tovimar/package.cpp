@@ -5,7 +5,7 @@
 
 #include <zip.h>
 
-#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <utility>
 #include <vector>
@@ -88,17 +88,6 @@ bool passesLink(const std::string& folder, const std::vector<std::string>& folde
     return false;
 }
 
-// The folder itself and each folder above it as its path names them, the
-// deepest first ("a/b" gives "a/b", "a").
-std::vector<std::string> folderLevels(const std::string& folder) {
-    std::vector<std::string> out = folderPrefixes(folder, true);
-    out.erase(std::remove_if(out.begin(), out.end(),
-                             [](const std::string& level) { return level.empty(); }),
-              out.end());
-    std::reverse(out.begin(), out.end());
-    return out;
-}
-
 std::string asidePath(const std::string& path) {
     const size_t slash = path.rfind('/') + 1;
     return path.substr(0, slash) + kAsidePrefix + path.substr(slash);
@@ -112,17 +101,17 @@ struct Journal {
         Step step;
         std::string name;  // relative to the folder, as in PlannedEntry
     };
-    size_t madeLevels = 0;  // the folder and the folders above it it made
+    bool madeFolder = false;  // the unpack made the destination folder itself
     std::vector<Record> records;
     bool done = false;  // every file is written: only the old ones aside are left
 };
 
 // The note's lines, as the writer appends them and as parseJournal takes
 // them back (a line counts only when writing what was read from it gives its
-// very bytes): "made N" first, N being how many folders of the destination's
-// path the unpack made; a line for each step ("new 5 a.txt": the step's word,
-// the name's length, the name, which may hold any byte); "done" once all is
-// written.
+// very bytes): "made N" first, N being 1 when the unpack made the destination
+// folder itself and 0 when it was there; a line for each step
+// ("new 5 a.txt": the step's word, the name's length, the name, which may hold
+// any byte); "done" once all is written.
 const char* const kStepWords[] = {"folder", "old", "new"};
 const std::string kDoneLine = "done\n";
 
@@ -184,7 +173,11 @@ LineRead readRecord(const std::string& text, size_t* at, Journal::Record* record
 
 // Reads the journal's records. A record cut short by a kill is left out;
 // false for anything this code does not write.
-bool parseJournal(const std::string& text, Journal* journal) {
+bool parseJournal(std::string text, Journal* journal) {
+    // After a power cut a file system may show the part of the note it had
+    // not written yet as zeros: the note was cut there.
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
     // Killed before its first line was whole: nothing was noted, and the
     // folders made before it are not known to be its own.
     const size_t firstEnd = text.find('\n');
@@ -195,7 +188,11 @@ bool parseJournal(const std::string& text, Journal* journal) {
     if (at == 0 || at > firstEnd || !readNumber(text, &at, '\n', &levels) || levels > 4096 ||
         text.compare(0, at, madeLine(levels)) != 0)
         return false;
-    journal->madeLevels = levels;
+    // A count above 1 (earlier versions counted the folders made above the
+    // destination as well) claims more than this writer notes: it takes no
+    // folder, the destination included, and no folder above the one the
+    // caller named is ever removed.
+    journal->madeFolder = levels == 1;
     while (at < text.size()) {
         if (text.compare(at, std::string::npos, kDoneLine) == 0) {
             journal->done = true;
@@ -214,8 +211,8 @@ bool parseJournal(const std::string& text, Journal* journal) {
     return true;
 }
 
-// Takes back one step: a folder made goes when empty, a file written goes
-// and the old one kept aside comes back (the same file, as it was).
+// Takes back one step: a folder made goes when empty, a file written goes.
+// The old files aside come back by sweepAside.
 bool undoStep(const std::string& folder, const Journal::Record& record) {
     const std::string path = folder + "/" + record.name;
     if (passesLink(folder, folderPrefixes(record.name, false)))
@@ -225,14 +222,54 @@ bool undoStep(const std::string& folder, const Journal::Record& record) {
             return platform::removeEmptyFolder(path);
         case Journal::Step::kNew:
             return platform::removeFile(path);
-        case Journal::Step::kOld: {
-            // Not aside: the file was never moved, or is back already.
-            const std::string aside = asidePath(path);
-            return platform::pathKind(aside) == platform::PathKind::kNothing ||
-                   platform::renameFile(aside, path);
-        }
+        case Journal::Step::kOld:
+            return true;
     }
     return false;
+}
+
+// Every old file kept aside in the folder and the folders under it (links are
+// not followed), by the path it was kept for. False when a folder cannot be
+// listed.
+bool findAside(const std::string& folder, std::vector<std::string>* kept) {
+    std::vector<std::string> pending = {folder};
+    while (!pending.empty()) {
+        const std::string current = pending.back();
+        pending.pop_back();
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(current, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            const std::string path = current + "/" + name;
+            // Only files are put aside: a folder so named is not the unpack's.
+            const bool aside = name.compare(0, kAsidePrefix.size(), kAsidePrefix) == 0;
+            if (platform::pathKind(path) == platform::PathKind::kFolder) {
+                if (!aside)
+                    pending.push_back(path);
+            } else if (aside) {
+                kept->push_back(current + "/" + name.substr(kAsidePrefix.size()));
+            }
+        }
+        if (error)
+            return false;
+    }
+    return true;
+}
+
+// Puts every old file kept aside back in its place (replacing what the
+// package wrote there), or deletes them all. Every one, not only those the
+// note names: after a power cut the note may have lost the lines of steps
+// that were taken, and a note is only begun once no file is aside (see
+// Writer::start), so that all of them are its unpack's.
+bool sweepAside(const std::string& folder, bool putBack) {
+    std::vector<std::string> kept;
+    bool ok = findAside(folder, &kept);
+    for (const std::string& path : kept) {
+        ok = (putBack ? platform::renameFile(asidePath(path), path)
+                      : platform::removeFile(asidePath(path))) &&
+             ok;
+    }
+    return ok;
 }
 
 // Brings the folder to rest after the unpack the journal tells of: undone
@@ -241,23 +278,16 @@ bool undoStep(const std::string& folder, const Journal::Record& record) {
 // next unpack to try again.
 bool settle(const std::string& folder, const Journal& journal) {
     bool ok = true;
-    if (journal.done) {
-        for (const Journal::Record& record : journal.records) {
-            if (record.step == Journal::Step::kOld &&
-                !passesLink(folder, folderPrefixes(record.name, false)))
-                ok = platform::removeFile(asidePath(folder + "/" + record.name)) && ok;
-        }
-    } else {
+    if (!journal.done) {
         for (auto it = journal.records.rbegin(); it != journal.records.rend(); ++it)
             ok = undoStep(folder, *it) && ok;
     }
+    ok = sweepAside(folder, !journal.done) && ok;
     if (!ok || !platform::removeFile(folder + "/" + kJournalName))
         return false;
-    if (!journal.done) {
-        const std::vector<std::string> levels = folderLevels(folder);
-        for (size_t i = 0; i < levels.size() && i < journal.madeLevels; ++i)
-            ok = platform::removeEmptyFolder(levels[i]) && ok;
-    }
+    // The destination goes when the unpack made it; never a folder above.
+    if (!journal.done && journal.madeFolder)
+        ok = platform::removeEmptyFolder(folder);
     return ok;
 }
 
@@ -356,13 +386,13 @@ class Writer {
 public:
     explicit Writer(const std::string& folder) : folder_(folder) {}
 
-    // Makes the folder (and the folders above it that are missing).
+    // Makes the folder (and the folders above it that are missing, which
+    // stay), and begins the note with no old file aside in the folder: one
+    // left with no note to tell of it (the note deleted) is of no use.
     bool start() {
-        const std::vector<std::string> levels = folderLevels(folder_);
-        while (journal_.madeLevels < levels.size() &&
-               platform::pathKind(levels[journal_.madeLevels]) == platform::PathKind::kNothing)
-            ++journal_.madeLevels;
-        return platform::makeFolders(folder_) && append(madeLine(journal_.madeLevels));
+        journal_.madeFolder = platform::pathKind(folder_) == platform::PathKind::kNothing;
+        return platform::makeFolders(folder_) && sweepAside(folder_, false) &&
+               append(madeLine(journal_.madeFolder ? 1 : 0));
     }
 
     bool write(const PlannedEntry& entry, const std::string& bytes) {
@@ -413,18 +443,13 @@ private:
         const platform::PathKind kind = platform::pathKind(path);
         if (kind == platform::PathKind::kFolder)
             return false;
-        // A file of this name aside with no journal to tell of it was left by
-        // an unpack whose journal was deleted: it is of no use any more.
-        const std::string aside = asidePath(path);
-        if (!platform::removeFile(aside))
-            return false;
         if (kind == platform::PathKind::kNothing) {
             if (!note(Journal::Step::kNew, name))
                 return false;
         } else {
             // Whatever is there (a link, a file too big or not readable) is
             // kept whole by a rename, in the same folder.
-            if (!note(Journal::Step::kOld, name) || !platform::renameFile(path, aside))
+            if (!note(Journal::Step::kOld, name) || !platform::renameFile(path, asidePath(path)))
                 return false;
         }
         return platform::appendToFile(path, bytes);

@@ -8,9 +8,11 @@
 // link, a file keeps its bytes and mode however big or unreadable it is), and
 // each step is noted first in the folder's ".tovimar-unpack". When a write
 // fails, the steps are taken back: the package's files go, the kept ones come
-// back, and the folders it made (the destination and those above it
-// included) go when empty. Once all is written, the kept files are deleted.
-// Files the package writes are new files of mode 0600.
+// back, and the folders it made inside the destination, and the destination
+// itself when it made it, go when empty. A folder above the destination is
+// never removed: those it made on the way stay, empty. Once all is written,
+// the kept files are deleted. Files the package writes are new files of mode
+// 0600.
 //
 // A kill in the middle leaves the folder half written: the package's files
 // so far, the old ones aside and the note. The next unpack into the folder,
@@ -19,9 +21,18 @@
 // happened), or deletes the old files aside when the kill came after all was
 // written. A folder made in the instant before its note is left, empty.
 // One unpack into a folder at a time: a second one beside a live one would
-// take its steps back under it. Nothing is forced to disk: a power cut may
-// cost files written just before it (the game unpacks its package again at
-// every start).
+// take its steps back under it.
+//
+// Nothing is forced to disk (the game unpacks its package again at every
+// start). A power cut may cost files written just before it, and may cut the
+// note short of steps that were taken. The next unpack then settles it as a
+// killed one's, and every old file aside under the folder comes back to its
+// place (or goes, when the note says all was written), so none is left
+// behind; but a new file or folder whose line the note lost cannot be told
+// from the folder's own and stays, as may folders made above the destination.
+//
+// A file aside that no note tells of (its note deleted, or lost whole in a
+// power cut) is deleted when the next package is written.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Fuzzes the unpacking of advertisement packages: any bytes may come in, and
 // whatever they hold, nothing may be written outside the destination folder
 // and no link may be made inside it.
+// Covers: portal/tovimar/package.cpp
+// Coverage floor: 58%
 
 #include "portal/tovimar/package.h"
 

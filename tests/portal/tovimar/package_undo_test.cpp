@@ -16,14 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -34,6 +34,9 @@ using tovimar_test::describe;
 using tovimar_test::firstDifference;
 using tovimar_test::folderPicture;
 using tovimar_test::Unpacking;
+
+// The note of an unpack under way, in its folder.
+const std::string kNoteName = std::string(tovimar::kReservedPrefix) + "unpack";
 
 // True when a name of the unpacking's own (a note, a file kept aside) or a
 // temporary file is left under root.
@@ -111,11 +114,12 @@ TEST_F(Unpacking, AFailedWriteRemovesTheFoldersItMadeAndOnlyThose) {
     const auto before = folderPicture(destination(), true);
     EXPECT_FALSE(tovimar::unpackPackageFile(zip, destination()));
     EXPECT_EQ(firstDifference(folderPicture(destination(), true), before), "");
-    // The folder and the one above it are made by the unpacking.
+    // The folder and the one above it are made by the unpacking: the folder
+    // goes, the one above it, which the caller did not name, stays.
     const fs::path outer = scratch.file("outer");
     EXPECT_FALSE(tovimar::unpackPackageFile(zip, (outer / "dest").string()));
-    EXPECT_FALSE(fs::exists(outer));
-    EXPECT_TRUE(fs::exists(scratch.path()));
+    EXPECT_TRUE(fs::is_directory(outer));
+    EXPECT_TRUE(fs::is_empty(outer));
 }
 
 TEST_F(Unpacking, WhatAnUnpackKeptAsideGoesWhenItIsDone) {
@@ -188,12 +192,11 @@ TEST_F(Unpacking, AFailedUndoFailsAndIsFinishedByTheNextUnpack) {
 // was not acted on, and a note this library did not write (naming files
 // outside the folder, or anything else) settles nothing and lets no package in.
 TEST_F(Unpacking, TheNoteOfAKilledUnpackIsReadWithCare) {
-    const std::string note = std::string(tovimar::kReservedPrefix) + "unpack";
+    const std::string note = kNoteName;
     const std::string aside = std::string(tovimar::kReservedPrefix) + "old.b.txt";
     auto record = [](const char* step, const std::string& name) {
         return std::string(step) + " " + std::to_string(name.size()) + " " + name + "\n";
     };
-    const std::vector<std::string> all = {aside, "a.txt", "b.txt", "c.txt", "keep.txt", "sub"};
     struct Case {
         const char* what;
         std::string text;
@@ -208,11 +211,16 @@ TEST_F(Unpacking, TheNoteOfAKilledUnpackIsReadWithCare) {
          "made 0\n" + record("old", "b.txt") + "done\n",
          {"a.txt", "b.txt", "c.txt", "keep.txt", "sub"},
          "package's b"},
+        // A file aside that the note does not name lost its line in a power
+        // cut: it comes back all the same.
         {"a folder it made, now empty",
          "made 0\n" + record("folder", "sub"),
-         {aside, "a.txt", "b.txt", "c.txt", "keep.txt"},
-         "package's b"},
-        {"killed before its first line", "mad", all, "package's b"},
+         {"a.txt", "b.txt", "c.txt", "keep.txt"},
+         "old b"},
+        {"killed before its first line",
+         "mad",
+         {"a.txt", "b.txt", "c.txt", "keep.txt", "sub"},
+         "old b"},
         {"a name outside the folder", "made 0\n" + record("new", "../keep.txt"), {}, nullptr},
         {"a name of its own", "made 0\n" + record("new", note), {}, nullptr},
         {"a step it does not know", "made 0\n" + record("move", "a.txt"), {}, nullptr},
@@ -248,6 +256,41 @@ TEST_F(Unpacking, TheNoteOfAKilledUnpackIsReadWithCare) {
     }
 }
 
+// The count of folders a note says its unpack made speaks for the destination
+// only, and only as the writer notes it (1: it made the destination): no
+// folder above the one the caller named is removed, whatever the note says.
+TEST_F(Unpacking, ANoteRemovesNoFolderAboveItsOwn) {
+    const std::string note = kNoteName;
+    const fs::path above = scratch.file("up1/up2");
+    const fs::path folder = above / "dest";
+    const std::string refused = package({{"../escape.txt", "x"}}, "refused.zip");
+    const std::string zip = package({{"logo.jpg", "new"}});
+    struct Case {
+        const char* text;
+        bool folderStays;
+    } cases[] = {
+        {"made 4096\n", true},
+        // As an earlier version counted the folders above it.
+        {"made 3\n", true},
+        {"made 0\n", true},
+        // Made by the unpack, which was killed before its first step.
+        {"made 1\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(scratch.file("up1"));
+        testsupport::writeFile(folder / note, c.text);
+        EXPECT_FALSE(tovimar::unpackPackageFile(refused, folder.string()));
+        EXPECT_TRUE(fs::is_directory(above));
+        EXPECT_EQ(fs::is_directory(folder), c.folderStays);
+        EXPECT_FALSE(fs::exists(folder / note));
+        // The note is settled: the next package goes in.
+        testsupport::writeFile(folder / note, c.text);
+        EXPECT_TRUE(tovimar::unpackPackageFile(zip, folder.string()));
+        EXPECT_EQ(testsupport::listTree(folder), std::vector<std::string>{"logo.jpg"});
+    }
+}
+
 // A folder with old files, some of which a 600-entry package replaces, in
 // folders that exist and folders it makes; the old files' modes vary.
 void prepareOldFolder(const fs::path& folder) {
@@ -270,66 +313,125 @@ std::vector<ZipEntry> manyEntries() {
     return entries;
 }
 
-TEST_F(Unpacking, AKilledUnpackIsTakenBackByTheNextOne) {
+// The length of the lines the note of an unpack of these entries holds before
+// its last step, at the least (one per entry, without the folders it makes).
+size_t noteBytesBeforeDone(const std::vector<ZipEntry>& entries) {
+    size_t bytes = 0;
+    for (const ZipEntry& entry : entries)
+        bytes += std::string("new " + std::to_string(entry.name.size()) + " " + entry.name + "\n")
+                     .size();
+    return bytes;
+}
+
+// Unpacks the package into the folder in a child that is killed the moment a
+// file it writes (the note or one of the package's) would grow past limit
+// bytes: the write stops there, and the child ends before its next step.
+// True when the child was killed so, false when it ended on its own.
+constexpr int kKilledStatus = 3;
+bool unpackKilledAt(const std::string& zip, const fs::path& folder, rlim_t limit) {
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        signal(SIGXFSZ, [](int) { _exit(kKilledStatus); });
+        const struct rlimit size = {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        _exit(tovimar::unpackPackageFile(zip, folder.string()) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == kKilledStatus;
+}
+
+class KilledUnpacks : public Unpacking {
+protected:
+    void SetUp() override {
+        zip = package(entries);
+        refused = package({{"../escape.txt", "x"}}, "refused.zip");
+        prepareOldFolder(reference);
+        ASSERT_TRUE(tovimar::unpackPackageFile(zip, reference.string()));
+        after = folderPicture(reference, false);
+        ASSERT_FALSE(leftovers(reference));
+    }
+
+    // Kills an unpack at a random point before its last step.
+    void killMidway(std::mt19937* random) {
+        prepareOldFolder(folder);
+        before = folderPicture(folder, true);
+        // The limit is under the note's length when all is written, and the
+        // package's files are at most 799 bytes: a limit under that may stop
+        // one of them half written.
+        const rlim_t limit =
+            std::uniform_int_distribution<rlim_t>(1, noteBytesBeforeDone(entries) - 1)(*random);
+        SCOPED_TRACE("killed at " + std::to_string(limit) + " bytes");
+        ASSERT_TRUE(unpackKilledAt(zip, folder, limit)) << "the unpack was not killed";
+        ASSERT_TRUE(leftovers(folder)) << "the kill left no unpack half done";
+    }
+
     const std::vector<ZipEntry> entries = manyEntries();
-    const std::string zip = package(entries);
-    const std::string refused = package({{"../escape.txt", "x"}}, "refused.zip");
-
-    // What the folder holds before, and after an unpack that is not killed.
     const fs::path folder = destination();
-    prepareOldFolder(folder);
-    const auto before = folderPicture(folder, false);
     const fs::path reference = scratch.file("reference");
-    prepareOldFolder(reference);
-    ASSERT_TRUE(tovimar::unpackPackageFile(zip, reference.string()));
-    const auto after = folderPicture(reference, false);
-    ASSERT_FALSE(leftovers(reference));
+    std::string zip;
+    std::string refused;
+    std::map<std::string, std::string> before;  // of the last killMidway, with inodes
+    std::map<std::string, std::string> after;
+};
 
+TEST_F(KilledUnpacks, AreTakenBackByTheNextUnpack) {
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    int halfDone = 0;
-    constexpr int kRuns = 6;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < 6; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        prepareOldFolder(folder);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            const char go = 1;
-            if (write(ready[1], &go, 1) != 1)
-                _exit(2);
-            _exit(tovimar::unpackPackageFile(zip, folder.string()) ? 0 : 1);
-        }
-        close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
-        // Right after a random entry is written (or when the child ends).
-        const int last = std::uniform_int_distribution<int>(0, 599)(random);
-        const fs::path lastFile = folder / entries[last].name;
-        int status = 0;
-        // Looking often, but leaving the child the processor.
-        while (!fs::exists(lastFile) && waitpid(child, &status, WNOHANG) == 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        if (leftovers(folder))
-            ++halfDone;
-
-        // Even a refused package settles what the killed one left.
+        killMidway(&random);
+        // Even a refused package settles what the killed one left: the very
+        // files that were there come back.
         EXPECT_FALSE(tovimar::unpackPackageFile(refused, folder.string()));
-        const auto settled = folderPicture(folder, false);
-        EXPECT_TRUE(settled == before || settled == after) << firstDifference(settled, before);
+        EXPECT_EQ(firstDifference(folderPicture(folder, true), before), "");
         EXPECT_FALSE(leftovers(folder));
     }
     // And the folder takes a package again.
     ASSERT_TRUE(tovimar::unpackPackageFile(zip, folder.string()));
     EXPECT_EQ(firstDifference(folderPicture(folder, false), after), "");
-    std::printf("%d of %d kills left an unpack half done\n", halfDone, kRuns);
+}
+
+// A power cut may lose the note's last lines, whose steps (files put aside,
+// new files, folders) were taken, or show its unwritten end as zeros: no old
+// file stays aside, every old file is back as it was, and what stays of the
+// package is only files and folders new to the folder.
+TEST_F(KilledUnpacks, ANoteCutByAPowerCutLeavesNoOldFileAside) {
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const fs::path note = folder / kNoteName;
+    std::set<std::string> packaged = {"sub3"};
+    for (const ZipEntry& entry : entries)
+        packaged.insert(entry.name);
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        killMidway(&random);
+        // Cut at a line end after the first line, with or without zeros.
+        std::string text = files_test::readFile(note.string());
+        std::vector<size_t> ends;
+        for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', end + 1))
+            ends.push_back(end + 1);
+        if (!ends.empty())
+            text.resize(ends[std::uniform_int_distribution<size_t>(0, ends.size() - 1)(random)]);
+        text += std::string(std::uniform_int_distribution<size_t>(0, 1)(random) * 4096, '\0');
+        testsupport::writeFile(note, text);
+
+        EXPECT_FALSE(tovimar::unpackPackageFile(refused, folder.string()));
+        EXPECT_FALSE(leftovers(folder));
+        const auto settled = folderPicture(folder, true);
+        for (const auto& [name, what] : before) {
+            auto found = settled.find(name);
+            EXPECT_EQ(found == settled.end() ? "missing" : found->second, what) << name;
+        }
+        for (const auto& [name, what] : settled)
+            EXPECT_TRUE(before.count(name) || packaged.count(name)) << name << " is new";
+    }
+    ASSERT_TRUE(tovimar::unpackPackageFile(zip, folder.string()));
+    EXPECT_EQ(firstDifference(folderPicture(folder, false), after), "");
 }
 
 }  // namespace
