@@ -110,7 +110,7 @@ TEST(DamagedSurfaceList, OneLineNamingItStatusOneAndNothingSaved) {
                                     d.addressLimit);
         EXPECT_EQ(outcome.status, 1) << outcome.err;
         EXPECT_EQ(outcome.out, "");
-        ASSERT_FALSE(outcome.err.empty());
+        EXPECT_FALSE(outcome.err.empty());
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
         EXPECT_NE(outcome.err.find(d.says), std::string::npos) << outcome.err;
         EXPECT_FALSE(fs::exists(scratch.file("settings/Software/Dorrowby/Quorvel/musicVolume")));
