@@ -13,6 +13,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/animated_sprite.h"
+#include "engine/gfx/drawn_image.h"
 #include "engine/gfx/screen_fader.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/surface_manager.h"
@@ -40,6 +41,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 std::atomic<bool> loadingInProgress{false};
 
@@ -47,6 +49,9 @@ namespace {
 
 const char* const kCursorNames[Game::kCursorCount] = {"arrow",  "quill0", "quill1",
                                                       "quill2", "quill3", "quill4"};
+const DrawnImage kCursorImages(DrawnImage::kAlpha, kCursorNames);
+const DrawnImage kLifeImage(DrawnImage::kAlpha, "life");
+const DrawnImage kLifePlusImage(DrawnImage::kAlpha, "lifePlus");
 
 constexpr int kBarX = 255;
 constexpr int kBarY = 360;
@@ -86,6 +91,15 @@ std::string archiveFailure(const ArchiveChain* chain) {
         return std::string();
     return "Quorvel cannot use its resource archive \"" + platform::oneLine(path) +
            "\": it is empty, cut short or damaged";
+}
+
+// The one line for a picture the game draws that its list does not give it.
+std::string missingPicture(const std::string& name, size_t more) {
+    std::string text = "Quorvel's list of pictures \"" + std::string(kSurfaceList) +
+                       "\" lacks the picture \"" + platform::oneLine(name) + "\" that it draws";
+    if (more > 0)
+        text += " (" + std::to_string(more) + " more are missing)";
+    return text;
 }
 
 AlphaSurfaceSprite* makeIcon(const char* name, bool centred) {
@@ -236,7 +250,8 @@ void Game::loadSurfaces() {
     SurfaceListLoader surfaces;
     if (!surfaces.load(kSurfaceList)) {
         startFailure = std::string("Quorvel cannot read its list of pictures \"") + kSurfaceList +
-                       "\" in \"" + platform::oneLine(platform::currentFolder()) + "\"";
+                       "\" in \"" + platform::oneLine(platform::currentFolder()) +
+                       "\": it is missing or damaged";
         return;
     }
     if (!surfaces.failedFiles().empty()) {
@@ -247,6 +262,13 @@ void Game::loadSurfaces() {
         if (surfaces.failedFiles().size() > 1)
             startFailure +=
                 " (" + std::to_string(surfaces.failedFiles().size() - 1) + " more are missing)";
+        return;
+    }
+    // A list that loads whole may still lack a picture the game asks for by
+    // name in play: the piece would be invisible and said missing each frame.
+    const std::string missing = SurfaceManager::instance()->firstMissingDrawnImage();
+    if (!missing.empty()) {
+        startFailure = missingPicture(missing, 0);
         return;
     }
     ScreenFader::instance();
@@ -310,8 +332,14 @@ void Game::loadAll() {
 
     drawProgress(0.8f);
     mouseSparkle.reset(new ContinuousSparkle);
-    lifeIcon.reset(makeIcon("life", true));
-    lifePlusIcon.reset(makeIcon("lifePlus", true));
+    lifeIcon.reset(makeIcon(kLifeImage, true));
+    lifePlusIcon.reset(makeIcon(kLifePlusImage, true));
+
+    // A screen or piece made above of a name the list lacks would show
+    // nothing: the game does not start without it.
+    const std::vector<std::string> missing = SurfaceManager::instance()->missingNames();
+    if (!missing.empty())
+        startFailure = missingPicture(missing.front(), missing.size() - 1);
 }
 
 // ---- shut-down ----

@@ -8,7 +8,10 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <new>
 
 namespace platform {
 
@@ -107,6 +110,30 @@ bool readFilePrefix(const std::string& path, size_t limit, std::string* out) {
     }
     close(fd);
     return true;
+}
+
+bool readWholeFile(const std::string& path, size_t limit, std::string* out) {
+    out->clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool fits = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+                      static_cast<uint64_t>(info.st_size) <= limit;
+    close(fd);
+    if (!fits)
+        return false;
+    try {
+        out->reserve(static_cast<size_t>(info.st_size));
+        // One byte past the limit tells a file that grew since.
+        const size_t probe = limit == std::numeric_limits<size_t>::max() ? limit : limit + 1;
+        if (readFilePrefix(path, probe, out) && out->size() <= limit)
+            return true;
+    } catch (const std::bad_alloc&) {
+    }
+    out->clear();
+    out->shrink_to_fit();
+    return false;
 }
 
 bool copyFile(const std::string& from, const std::string& to) {

@@ -45,6 +45,12 @@ bool renameFile(const std::string& from, const std::string& to);
 // opened or read (out then holds nothing).
 bool readFilePrefix(const std::string& path, size_t limit, std::string* out);
 
+// Reads the whole file into out when it holds at most limit bytes, its size
+// checked before any memory is taken for it. False when it cannot be opened
+// or read, is larger than limit, or there is no memory for it (out then
+// holds nothing).
+bool readWholeFile(const std::string& path, size_t limit, std::string* out);
+
 // Copies the bytes of from over to (replaced atomically, links at to are
 // replaced, never followed). False when from cannot be read or to written.
 bool copyFile(const std::string& from, const std::string& to);

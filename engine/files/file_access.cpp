@@ -35,8 +35,8 @@ std::string nativePath(const char* path) {
     return platform::withForwardSlashes(path);
 }
 
-bool readWholeFile(const char* path, std::string* out) {
-    return platform::readFilePrefix(nativePath(path), std::numeric_limits<size_t>::max(), out);
+bool readWholeFile(const char* path, std::string* out, size_t limit) {
+    return platform::readWholeFile(nativePath(path), limit, out);
 }
 
 SDL_Surface* loadImage(const char* path) {
@@ -59,14 +59,14 @@ void readImagePixels(ArchiveChain* archive, const char* path, DecodedImage* imag
     if (archive && entryName) {
         std::vector<unsigned char> own;
         std::vector<unsigned char>* bytes = scratch ? scratch : &own;
-        if (archive->readInto(entryName, bytes)) {
+        if (archive->readInto(entryName, bytes, kLargestPictureFile)) {
             decodeImagePixels(bytes->data(), bytes->size(), image);
             return;
         }
     }
     // Not an archive path, or the archive lacks it: the disk, by the whole path.
     std::string bytes;
-    if (readWholeFile(path, &bytes))
+    if (readWholeFile(path, &bytes, kLargestPictureFile))
         decodeImagePixels(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                           image);
 }

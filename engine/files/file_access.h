@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,16 @@ class String;
 std::string nativePath(const char* path);
 
 // Reads the whole file at the path (Windows separators allowed). False when
-// it cannot be opened or read.
-bool readWholeFile(const char* path, std::string* out);
+// it cannot be opened or read, holds more than limit bytes, or there is no
+// memory for it.
+bool readWholeFile(const char* path, std::string* out,
+                   size_t limit = std::numeric_limits<size_t>::max());
+
+// The most a picture's file may hold, from the archive or the disk: the
+// largest picture the decoders accept (8M pixels) stored uncompressed at 16
+// bits a channel, with room to spare. A file larger than that is no picture
+// of the game and is refused before any memory is taken for it.
+constexpr size_t kLargestPictureFile = size_t{128} << 20;
 
 // The archive entry a game path names: the path without its "res\" or
 // "menu\" prefix (either separator, the letters in any case); null for a

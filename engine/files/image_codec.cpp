@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,14 +52,44 @@ bool intoSurface(const DecodedImage& image, SDL_Surface** surface) {
 
 // ---- PNG ----
 
+// What libpng may read once the last row is complete: the end of the image
+// data, its checksum and the end chunk take a few bytes. libpng inflates
+// whatever image data follows the rows before it looks at the end, and a
+// small block can hold gigabytes of it; a row is never more than this
+// allowance times the deflate ratio (1032) away from being made.
+constexpr size_t kReadAfterRows = 16u << 10;
+
 struct PngBlock {
     const unsigned char* data;
     size_t size;
     size_t position;
+    int height;
+    bool interlaced;
+    // Where the rows were complete (npos before), and whether reading stopped
+    // there because more was asked than checking the end takes.
+    size_t rowsEnd;
+    bool stoppedAfterRows;
 };
+
+// libpng counts the rows as it makes them: past the last row (or pass) the
+// picture is whole, and what it reads from then on only checks the end.
+bool rowsComplete(png_structp png, const PngBlock& block) {
+    if (block.height <= 0)
+        return false;
+    if (block.interlaced)
+        return png_get_current_pass_number(png) >= 7;
+    return png_get_current_row_number(png) >= static_cast<png_uint_32>(block.height);
+}
 
 void readFromBlock(png_structp png, png_bytep out, png_size_t count) {
     PngBlock* block = static_cast<PngBlock*>(png_get_io_ptr(png));
+    if (block->rowsEnd == std::string::npos && rowsComplete(png, *block))
+        block->rowsEnd = block->position;
+    if (block->rowsEnd != std::string::npos &&
+        block->position + count - block->rowsEnd > kReadAfterRows) {
+        block->stoppedAfterRows = true;
+        png_error(png, "Image data runs on past the last row");
+    }
     if (count > block->size - block->position)
         png_error(png, "Read past the end of the image data");
     std::memcpy(out, block->data + block->position, count);
@@ -181,13 +212,12 @@ bool isPNG(const unsigned char* data) {
     return data && png_sig_cmp(const_cast<png_bytep>(data), 0, 4) == 0;
 }
 
-bool decodePNG(const unsigned char* data, size_t size, DecodedImage* image) {
-    image->reset();
-    // libpng makes every row before it reads the first: refuse a picture
-    // too large before that. The header chunk comes first in every PNG.
-    if (data && size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 &&
-        !isAcceptedSize(png_get_uint_32(data + 16), png_get_uint_32(data + 20)))
-        return false;
+namespace {
+
+// Reads the block's rows into the picture and gives the channels of a row;
+// false when libpng fails before the rows are complete (the picture then
+// holds nothing of use).
+bool readPngRows(PngBlock* block, DecodedImage* image, int* channels) {
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngErrorQuietly, pngWarningQuietly);
     if (!png)
@@ -197,13 +227,12 @@ bool decodePNG(const unsigned char* data, size_t size, DecodedImage* image) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
-    PngBlock block{data, data ? size : 0, 0};
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        image->reset();
-        return false;
+        // Stopped after the last row: the picture is whole.
+        return block->stoppedAfterRows;
     }
-    png_set_read_fn(png, &block, readFromBlock);
+    png_set_read_fn(png, block, readFromBlock);
     png_set_sig_bytes(png, 0);
     png_set_user_limits(png, kLargestSide, kLargestSide);
     // No picture of the game carries text, and libpng sizes a text chunk's
@@ -220,13 +249,14 @@ bool decodePNG(const unsigned char* data, size_t size, DecodedImage* image) {
 
     const int w = static_cast<int>(png_get_image_width(png, info));
     const int h = static_cast<int>(png_get_image_height(png, info));
-    const int channels = png_get_channels(png, info);
-    if (channels < 1 || channels > 4 || png_get_bit_depth(png, info) != 8 ||
-        !image->allocate(w, h, channels == 4)) {
+    *channels = png_get_channels(png, info);
+    if (*channels < 1 || *channels > 4 || png_get_bit_depth(png, info) != 8 ||
+        !image->allocate(w, h, *channels == 4)) {
         png_destroy_read_struct(&png, &info, nullptr);
-        image->reset();
         return false;
     }
+    block->height = h;
+    block->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     // The rows go straight into the picture (a gray row is shorter than the
     // colour row it becomes), every pass of an interlaced one on the last.
     for (int pass = 0; pass < passes; ++pass)
@@ -235,6 +265,31 @@ bool decodePNG(const unsigned char* data, size_t size, DecodedImage* image) {
                          nullptr);
     png_read_end(png, info);
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool decodePNG(const unsigned char* data, size_t size, DecodedImage* image, size_t* bytesRead) {
+    image->reset();
+    if (bytesRead)
+        *bytesRead = 0;
+    // libpng makes every row before it reads the first: refuse a picture
+    // too large before that. The header chunk comes first in every PNG.
+    if (data && size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 &&
+        !isAcceptedSize(png_get_uint_32(data + 16), png_get_uint_32(data + 20)))
+        return false;
+    PngBlock block{data, data ? size : 0, 0, 0, false, std::string::npos, false};
+    int channels = 0;
+    const bool whole = readPngRows(&block, image, &channels);
+    if (bytesRead)
+        *bytesRead = block.position;
+    if (!whole) {
+        image->reset();
+        return false;
+    }
+    const int w = image->width;
+    const int h = image->height;
     const int bytes = image->bytesPerPixel();
     if (channels != bytes) {
         // Gray, with or without its alpha (the gray repeated), or colour

@@ -77,7 +77,11 @@ bool isPNG(const unsigned char* data);
 // The same decoders into memory, safe on any thread; the rules are those of
 // loadPNG and loadJPEG below (a JPEG that ends early keeps its rows: the
 // image is then not empty although the decoder said false).
-bool decodePNG(const unsigned char* data, size_t size, DecodedImage* image);
+// A PNG whose image data runs on past its last row is read no further than
+// a few kilobytes past the rows (the picture is whole); bytesRead, when
+// given, receives how far into the block libpng read.
+bool decodePNG(const unsigned char* data, size_t size, DecodedImage* image,
+               size_t* bytesRead = nullptr);
 bool decodeJPEG(const unsigned char* data, size_t size, DecodedImage* image);
 
 // Decodes a PNG block: a 32-bit surface (bytes blue, green, red, alpha) when

@@ -4,12 +4,28 @@
 #include "platform/thread.h"
 
 #include <cstddef>
+#include <exception>
 #include <system_error>
 #include <utility>
 
 namespace {
+
 constexpr size_t kSpareBytes = 96u << 20;
-}
+
+// The pictures as loadImageFrom routes them: the archive, then the disk.
+class ArchiveAndDiskReader final : public PictureReader {
+public:
+    explicit ArchiveAndDiskReader(ArchiveChain* archive) : archive_(archive) {}
+    void read(const std::string& path, DecodedImage* image,
+              std::vector<unsigned char>* scratch) override {
+        readImagePixels(archive_, path.c_str(), image, scratch);
+    }
+
+private:
+    ArchiveChain* archive_;
+};
+
+}  // namespace
 
 int ImageDecodeQueue::defaultWorkers() {
     // The caller is one of the decoders: on one core (or bound to one) it
@@ -19,7 +35,20 @@ int ImageDecodeQueue::defaultWorkers() {
 
 ImageDecodeQueue::ImageDecodeQueue(ArchiveChain* archive, std::vector<std::string> paths,
                                    int workers, int opaqueBytes)
-    : archive_(archive), opaqueBytes_(opaqueBytes), jobs_(paths.size()) {
+    : ownReader_(new ArchiveAndDiskReader(archive)),
+      reader_(ownReader_.get()),
+      opaqueBytes_(opaqueBytes) {
+    start(std::move(paths), workers);
+}
+
+ImageDecodeQueue::ImageDecodeQueue(PictureReader* reader, std::vector<std::string> paths,
+                                   int workers, int opaqueBytes)
+    : reader_(reader), opaqueBytes_(opaqueBytes) {
+    start(std::move(paths), workers);
+}
+
+void ImageDecodeQueue::start(std::vector<std::string> paths, int workers) {
+    jobs_.resize(paths.size());
     for (size_t i = 0; i < paths.size(); ++i)
         jobs_[i].path = std::move(paths[i]);
     if (workers < 0)
@@ -93,7 +122,15 @@ void ImageDecodeQueue::decode(size_t index, std::vector<unsigned char>* scratch)
         }
     }
     image.opaqueBytes = opaqueBytes_;
-    readImagePixels(archive_, jobs_[index].path.c_str(), &image, scratch);
+    try {
+        reader_->read(jobs_[index].path, &image, scratch);
+    } catch (const std::exception&) {
+        // Out of memory, or any other failure of this one picture: it comes
+        // back to the consumer as a picture that failed (not out of this
+        // thread, which would end the program), and its memory goes back.
+        image = DecodedImage();
+        std::vector<unsigned char>().swap(*scratch);
+    }
     {
         std::lock_guard<std::mutex> hold(lock_);
         jobs_[index].image = std::move(image);

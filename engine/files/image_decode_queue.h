@@ -18,6 +18,17 @@
 
 class ArchiveChain;
 
+// Reads and decodes one picture of a queue's list, on a worker or on the
+// consumer, so on any thread. It leaves the picture empty when it fails; it
+// may also throw (out of memory), and the picture then fails the same way.
+class PictureReader {
+public:
+    virtual ~PictureReader() = default;
+    // scratch: a block of the calling thread's, kept for its next picture.
+    virtual void read(const std::string& path, DecodedImage* image,
+                      std::vector<unsigned char>* scratch) = 0;
+};
+
 class ImageDecodeQueue {
 public:
     // Starts decoding the pictures at the paths (routed as loadImageFrom
@@ -26,14 +37,18 @@ public:
     // opaque pictures (DecodedImage::opaqueBytes).
     ImageDecodeQueue(ArchiveChain* archive, std::vector<std::string> paths, int workers = -1,
                      int opaqueBytes = 3);
+    // The same with another reader of the pictures (not owned; it outlives
+    // the queue).
+    ImageDecodeQueue(PictureReader* reader, std::vector<std::string> paths, int workers = -1,
+                     int opaqueBytes = 3);
     // Stops the workers; pictures not taken are dropped.
     ~ImageDecodeQueue();
     ImageDecodeQueue(const ImageDecodeQueue&) = delete;
     ImageDecodeQueue& operator=(const ImageDecodeQueue&) = delete;
 
     // The picture of path index, decoded (empty where loadImageFrom would
-    // give null); waits for it when a worker is still at it. Each index is
-    // taken once, in increasing order.
+    // give null, or where reading it threw); waits for it when a worker is still at it. Each index
+    // is taken once, in increasing order.
     DecodedImage take(size_t index);
     // Gives back a taken picture once it is no longer needed: its memory
     // serves a later picture (fresh memory is slow to fill on some
@@ -55,6 +70,8 @@ private:
         DecodedImage image;
     };
 
+    // Makes the jobs and starts the workers.
+    void start(std::vector<std::string> paths, int workers);
     void work();
     // Claims the next waiting picture for a worker; false when there is none
     // to claim (all claimed, or stopping). Waits while the workers are far
@@ -62,7 +79,8 @@ private:
     bool claim(size_t* index);
     void decode(size_t index, std::vector<unsigned char>* scratch);
 
-    ArchiveChain* archive_;
+    std::unique_ptr<PictureReader> ownReader_;  // the archive's and the disk's
+    PictureReader* reader_;
     int opaqueBytes_;
     std::vector<Job> jobs_;
     std::vector<std::thread> workers_;

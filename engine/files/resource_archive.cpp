@@ -179,10 +179,10 @@ ArchiveEntry* ResourceArchive::openCopy(const char* name) {
     return copy;
 }
 
-bool ResourceArchive::readInto(const char* name, std::vector<unsigned char>* out) {
+bool ResourceArchive::readInto(const char* name, std::vector<unsigned char>* out, size_t limit) {
     out->clear();
     ArchiveEntry* entry = find(name);
-    if (!entry)
+    if (!entry || entry->size_ > limit)
         return false;
     try {
         out->resize(entry->size_);
@@ -225,9 +225,9 @@ ArchiveEntry* ArchiveChain::openCopy(const char* name) {
     return nullptr;
 }
 
-bool ArchiveChain::readInto(const char* name, std::vector<unsigned char>* out) {
+bool ArchiveChain::readInto(const char* name, std::vector<unsigned char>* out, size_t limit) {
     for (ArchiveChain* node = this; node; node = node->next_.get()) {
-        if (node->archive_ && node->archive_->readInto(name, out))
+        if (node->archive_ && node->archive_->readInto(name, out, limit))
             return true;
     }
     return false;

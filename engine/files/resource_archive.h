@@ -2,8 +2,10 @@
 // The resource archive "Quorvel.bin": one packed file of images, sounds and
 // texts, looked up by name without regard to the case of a to z.
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -55,8 +57,10 @@ public:
     // with ArchiveEntry::release. Null when missing or unreadable.
     ArchiveEntry* openCopy(const char* name);
     // The entry's bytes into out (its memory used again when large enough);
-    // false, out empty, when missing or unreadable.
-    bool readInto(const char* name, std::vector<unsigned char>* out);
+    // false, out empty, when missing, unreadable, larger than limit or
+    // there is no memory for it.
+    bool readInto(const char* name, std::vector<unsigned char>* out,
+                  size_t limit = std::numeric_limits<size_t>::max());
 
     bool isOpen() const { return directory_ != nullptr && file_.is_open(); }
     int entryCount() const;
@@ -90,7 +94,8 @@ public:
 
     unsigned char* readFile(const char* name, uint32_t* size = nullptr);
     ArchiveEntry* openCopy(const char* name);
-    bool readInto(const char* name, std::vector<unsigned char>* out);
+    bool readInto(const char* name, std::vector<unsigned char>* out,
+                  size_t limit = std::numeric_limits<size_t>::max());
 
     ResourceArchive* archive() const { return archive_.get(); }
     ArchiveChain* next() const { return next_.get(); }

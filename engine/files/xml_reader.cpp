@@ -9,6 +9,8 @@ namespace {
 
 // The file being read, for error messages.
 String currentFileName;
+// Errors reported on this thread so far: a read that added none was clean.
+thread_local long reportedErrors = 0;
 
 enum class XmlState {
     kBeforeRoot,
@@ -288,16 +290,17 @@ void XMLHandler::parseFile(const String& fileName) {
     parseXMLFile(this, fileName);
 }
 
-void parseXMLFile(XMLHandler* handler, const String& fileName) {
+bool parseXMLFile(XMLHandler* handler, const String& fileName) {
     currentFileName.assignString(fileName);
+    const long errorsBefore = reportedErrors;
     if (!handler) {
         reportXMLError(String("Invalid XMLHandler"), 0, 0);
-        return;
+        return false;
     }
     BufferedReader reader(fileName);
     if (!reader.isOpen()) {
         reportXMLError(String("Invalid bufferedReader"), 0, 0);
-        return;
+        return false;
     }
     handler->startDocument();
     XmlParser parser(handler);
@@ -319,16 +322,18 @@ void parseXMLFile(XMLHandler* handler, const String& fileName) {
             ++parser.column;
         }
         if (!parser.feed(c))
-            return;
+            return reportedErrors == errorsBefore;
     }
     if (parser.state() == XmlState::kDone) {
         handler->endDocument();
     } else {
         reportXMLError(String("missing end tag"), parser.line, parser.column);
     }
+    return reportedErrors == errorsBefore;
 }
 
 void reportXMLError(const String& message, int line, int column) {
+    ++reportedErrors;
     char position[64];
     std::snprintf(position, sizeof position, ", Line: %d, Column: %d ", line, column);
     String text(currentFileName.c_str());

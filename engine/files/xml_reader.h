@@ -22,8 +22,9 @@ public:
 };
 
 // Reads the whole file and drives the handler; errors are shown in error
-// boxes as they are met and reading goes on.
-void parseXMLFile(XMLHandler* handler, const String& fileName);
+// boxes as they are met and reading goes on. True when the file was read to
+// the end of its document with no error.
+bool parseXMLFile(XMLHandler* handler, const String& fileName);
 
 // Shows "<file>, Line: <line>, Column: <column> <message>" in an error box,
 // the file being the one parseXMLFile is reading (or read last).

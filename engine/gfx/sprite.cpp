@@ -348,12 +348,9 @@ void Sprite::copyBaseTo(Sprite& other) const {
 }
 
 SDL_Surface* Sprite::adoptNamedImage(const char* logicalName, SDL_Surface* image,
-                                     const char* failure) {
-    if (!image && failure) {
-        String text(failure);
-        text.append(logicalName);
-        showErrorString(text);
-    }
+                                     MissingAs missing) {
+    if (!image && missing != MissingAs::kNothing)
+        SurfaceManager::instance()->reportMissing(logicalName, missing == MissingAs::kAlpha);
     // Turned copies of an earlier image must not be drawn for the new one.
     transformCache_.reset();
     name.assign(logicalName);
@@ -379,7 +376,7 @@ SurfaceSprite::SurfaceSprite(const char* logicalName) {
 
 void SurfaceSprite::setSurfaceName(const char* logicalName) {
     surface = adoptNamedImage(logicalName, SurfaceManager::instance()->getSurface(logicalName),
-                              "Failed to get surface: ");
+                              MissingAs::kPlain);
 }
 
 SDL_Surface* SurfaceSprite::currentImage() const {
@@ -427,11 +424,11 @@ AlphaSurfaceSprite::AlphaSurfaceSprite(const char* logicalName) {
 
 void AlphaSurfaceSprite::setSurfaceName(const char* logicalName) {
     surface = adoptNamedImage(logicalName, SurfaceManager::instance()->getAlphaSurface(logicalName),
-                              "Failed to get alphaSurface: ");
+                              MissingAs::kAlpha);
 }
 
 void AlphaSurfaceSprite::setSurface(SDL_Surface* image) {
-    surface = adoptNamedImage("", image, nullptr);
+    surface = adoptNamedImage("", image, MissingAs::kNothing);
 }
 
 void AlphaSurfaceSprite::setBlend(const char* text) {

@@ -115,10 +115,13 @@ protected:
     template <typename BlitTile>
     void drawTiled(SDL_Surface* image, SDL_Surface* target, BlitTile blitTile);
     void drawChildrenOnto(SDL_Surface* target);
-    // Takes an image looked up by name (or given, with failure null): shows
-    // the failure text with the name when there is none, drops turned copies
-    // of the old image, takes the name and clears the source rectangle.
-    SDL_Surface* adoptNamedImage(const char* logicalName, SDL_Surface* image, const char* failure);
+    // How a name without an image is told: not at all (an image given
+    // directly), or as missing from the plain or the alpha table.
+    enum class MissingAs { kNothing, kPlain, kAlpha };
+    // Takes an image looked up by name (or given): reports the name as
+    // missing when there is none, drops turned copies of the old image,
+    // takes the name and clears the source rectangle.
+    SDL_Surface* adoptNamedImage(const char* logicalName, SDL_Surface* image, MissingAs missing);
     // Size of the image as it would be drawn now (0 without one).
     int imageWidth(SDL_Surface* image) const;
     int imageHeight(SDL_Surface* image) const;

@@ -16,6 +16,7 @@
 #include "engine/files/resource_archive.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
+#include "engine/gfx/drawn_image.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/surface_ptr.h"
 
@@ -278,6 +279,35 @@ void SurfaceManager::addAlphaSurface(const char* name, SDL_Surface* surface) {
 void SurfaceManager::clear() {
     surfaces_.clear();
     alphaSurfaces_.clear();
+    std::lock_guard<std::mutex> hold(missingLock_);
+    missing_.clear();
+    reported_.clear();
+}
+
+void SurfaceManager::reportMissing(const char* name, bool withAlpha) {
+    const std::string text = name ? name : "";
+    {
+        std::lock_guard<std::mutex> hold(missingLock_);
+        if (!reported_.insert((withAlpha ? "1" : "0") + text).second)
+            return;
+        missing_.push_back(text);
+    }
+    showFailure(withAlpha ? "Failed to get alphaSurface: " : "Failed to get surface: ",
+                text.c_str());
+}
+
+std::vector<std::string> SurfaceManager::missingNames() const {
+    std::lock_guard<std::mutex> hold(missingLock_);
+    return missing_;
+}
+
+std::string SurfaceManager::firstMissingDrawnImage() const {
+    for (const DrawnImage::Name& drawn : DrawnImage::everyName()) {
+        const SurfaceMap& table = drawn.table == DrawnImage::kAlpha ? alphaSurfaces_ : surfaces_;
+        if (!table.get(drawn.name.c_str()))
+            return drawn.name;
+    }
+    return std::string();
 }
 
 // ---- SurfaceXMLHandler
@@ -301,8 +331,10 @@ bool SurfaceListLoader::load(const char* fileName) {
     failedFiles_.clear();
     std::vector<SurfaceElement> elements;
     ElementCollector collector(&elements);
-    parseXMLFile(&collector, String(fileName));
-    if (!collector.opened)
+    // A list that is damaged loads nothing: what it holds cannot be trusted
+    // to be the whole list.
+    const bool wellFormed = parseXMLFile(&collector, String(fileName));
+    if (!collector.opened || !wellFormed)
         return false;
     std::vector<std::string> paths;
     paths.reserve(elements.size());

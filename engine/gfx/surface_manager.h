@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,20 @@ public:
     void addSurface(const char* name, SDL_Surface* surface);
     void addAlphaSurface(const char* name, SDL_Surface* surface);
 
+    // Empties both tables (the names reported missing are forgotten too).
     void clear();
+
+    // A drawable was asked to show a name its table lacks: shows "Failed to
+    // get surface: " or "Failed to get alphaSurface: " with the name once
+    // per name and table, however often it is asked for again (a piece made
+    // anew every frame), and keeps the name for start-up's check.
+    void reportMissing(const char* name, bool withAlpha);
+    // The names reported missing since the tables were last emptied, in
+    // the order they were first asked for.
+    std::vector<std::string> missingNames() const;
+    // The first image the code draws by name (DrawnImage) that is not
+    // stored; empty when every one is.
+    std::string firstMissingDrawnImage() const;
 
 private:
     SurfaceManager() = default;
@@ -55,6 +70,11 @@ private:
 
     SurfaceMap surfaces_;
     SurfaceMap alphaSurfaces_;
+    // Pieces are made on the loader thread while loading and on the
+    // application thread after.
+    mutable std::mutex missingLock_;
+    std::vector<std::string> missing_;
+    std::set<std::string> reported_;  // "0" or "1" (the table) and the name
 };
 
 // Reads "config/surfaces.xml": "surface" and "alphaSurface" elements with
@@ -76,7 +96,8 @@ public:
     // the cores this process may use (the caller decodes too).
     explicit SurfaceListLoader(int workers = -1);
 
-    // False when the file could not be read (nothing was loaded).
+    // False when the file could not be read or is not well-formed (nothing
+    // was loaded).
     bool load(const char* fileName);
     // The files of the images that could not be loaded, in the file's order.
     const std::vector<std::string>& failedFiles() const { return failedFiles_; }

@@ -7,6 +7,7 @@
 #include "engine/files/error_box.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/canvas.h"
+#include "engine/gfx/drawn_image.h"
 #include "engine/gfx/screen_host.h"
 #include "engine/gfx/surface_manager.h"
 #include "engine/text/font_slot.h"
@@ -22,6 +23,7 @@ const int kFullWidthAdvance = 16;
 const int kGlyphO = 'o' - 33;
 
 FontTable* fontTable = nullptr;
+const DrawnImage kFontImages(DrawnImage::kAlpha, kFontNames);
 
 }  // namespace
 
@@ -33,9 +35,7 @@ BitmapFont::BitmapFont(const char* surfaceName, bool doubleByteGrid)
     }
     surface = SurfaceManager::instance()->getAlphaSurface(surfaceName);
     if (!surface) {
-        String message("Failed to get alphaSurface: ");
-        message.append(surfaceName);
-        showErrorString(message);
+        SurfaceManager::instance()->reportMissing(surfaceName, true);
         return;
     }
     // A grid font finds its glyphs by code; only a strip needs its columns read.

@@ -10,6 +10,7 @@
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"
+#include "engine/gfx/drawn_image.h"
 #include "engine/gfx/screen_host.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/surface_manager.h"
@@ -19,6 +20,7 @@
 namespace {
 
 const char* const kBrushNames[4] = {"ink01", "ink02", "ink03", "ink04"};
+const DrawnImage kBrushImages(DrawnImage::kAlpha, kBrushNames);
 
 // A w x h surface in the display's format with per-pixel alpha (the screen's
 // colour masks when there is a screen).

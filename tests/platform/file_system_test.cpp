@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,6 +108,31 @@ TEST(FileSystem, ReadsAtMostTheLimit) {
     EXPECT_FALSE(platform::readFilePrefix(folder.file("missing"), 10, &out));
     EXPECT_EQ(out, "");
     EXPECT_FALSE(platform::readFilePrefix(folder.path(), 10, &out)) << "a folder is no file";
+}
+
+TEST(FileSystem, ReadsAWholeFileOnlyWithinItsLimit) {
+    testsupport::ScratchFolder folder("files");
+    const std::string path = folder.write("text", "first line\nsecond");
+    struct Case {
+        size_t limit;
+        bool read;
+    } cases[] = {{17, true}, {100, true}, {16, false}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::string out = "old";
+        EXPECT_EQ(platform::readWholeFile(path, c.limit, &out), c.read);
+        EXPECT_EQ(out, c.read ? "first line\nsecond" : "");
+    }
+    std::string out = "old";
+    EXPECT_FALSE(platform::readWholeFile(folder.file("missing"), 10, &out));
+    EXPECT_FALSE(platform::readWholeFile(folder.path(), 10, &out)) << "a folder is no file";
+    EXPECT_EQ(out, "");
+    // A sparse file far over the limit is refused by its size: nothing of
+    // its 6 GB is read or made room for.
+    const std::string sparse = folder.write("sparse", "\x89PNG");
+    fs::resize_file(sparse, std::uintmax_t{6} << 30);
+    EXPECT_FALSE(platform::readWholeFile(sparse, std::size_t{1} << 20, &out));
+    EXPECT_EQ(out.capacity() < (std::size_t{1} << 20), true) << out.capacity();
 }
 
 TEST(FileSystem, CopyReplacesALinkInsteadOfWritingThroughIt) {

@@ -13,6 +13,8 @@
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/play_host.h"
 
+const DrawnImage kBallImage(DrawnImage::kAlpha, "ball");
+
 namespace {
 // A third of a turn: three satellites sit 120 degrees apart.
 constexpr float kSatelliteSpacing = 2.0943952f;
@@ -32,7 +34,7 @@ BallSet::BallSet() {
     for (uint32_t i = 0; i < count; ++i) {
         Particle& ball = particles[i];
         ball.radius = 1.0f;
-        ball.sprite.reset(newImageSprite("ball"));
+        ball.sprite.reset(newImageSprite(kBallImage));
         ball.state = Particle::kStateFree;
     }
 }
@@ -124,7 +126,7 @@ void BallSet::explodeBomb(int index) {
             obstacle->onBomb();
     }
     ball.bombLevel = 0;
-    replaceSprite(ball, newImageSprite("ball"));
+    replaceSprite(ball, newImageSprite(kBallImage));
     replaceEmitter(ball, nullptr);
 }
 
@@ -137,7 +139,7 @@ void BallSet::extinguish(int index) {
     playSoundOnce("steam");
     ball.burning = false;
     ball.passThrough = false;
-    replaceSprite(ball, newImageSprite("ball"));
+    replaceSprite(ball, newImageSprite(kBallImage));
 }
 
 void BallSet::setSatelliteMode(bool on) {
@@ -165,7 +167,7 @@ void BallSet::resetBalls() {
         ball.miniball = false;
         ball.burning = false;
         ball.bombLevel = 0;
-        replaceSprite(ball, newImageSprite("ball"));
+        replaceSprite(ball, newImageSprite(kBallImage));
         replaceEmitter(ball, nullptr);
     }
 }

@@ -4,6 +4,10 @@
 // each particle carry its power-ups.
 
 #include "engine/fx/particle_system.h"
+#include "engine/gfx/drawn_image.h"
+
+// The plain ball: the main ball and every ball a power-up leaves plain.
+extern const DrawnImage kBallImage;
 
 class BallSet : public ParticleSystem {
 public:

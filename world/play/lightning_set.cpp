@@ -3,8 +3,13 @@
 #include "engine/app.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"
+#include "engine/gfx/drawn_image.h"
 #include "engine/gfx/sprite.h"
 #include "world/effects/play_effects.h"
+
+namespace {
+const DrawnImage kBoltImage(DrawnImage::kAlpha, "lightningBall");
+}  // namespace
 
 LightningSet::LightningSet() {
     allocateParticles(kLightningCount);
@@ -18,7 +23,7 @@ LightningSet::LightningSet() {
     for (uint32_t i = 0; i < count; ++i) {
         Particle& bolt = particles[i];
         bolt.radius = 0.5f;
-        AlphaSurfaceSprite* sprite = new AlphaSurfaceSprite("lightningBall");
+        AlphaSurfaceSprite* sprite = new AlphaSurfaceSprite(kBoltImage);
         sprite->blend = BlendAdditive;
         bolt.sprite.reset(sprite);
         bolt.emitter.reset(newSpoutEmitter("lightning", IntPoint(0, 0)));

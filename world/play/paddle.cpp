@@ -5,12 +5,17 @@
 #include "engine/fx/constraints.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
+#include "engine/gfx/drawn_image.h"
 #include "engine/gfx/sprite.h"
 #include "world/effects/play_effects.h"
 #include "world/play/play_host.h"
 
 const char* const Paddle::kInkImageNames[kInkImageCount] = {"ink01", "ink02",      "ink03",
                                                             "ink04", "inkFaint01", "inkFaint02"};
+
+namespace {
+const DrawnImage kInkImages(DrawnImage::kAlpha, Paddle::kInkImageNames);
+}  // namespace
 
 Paddle::Paddle(ParticleSystem* balls) {
     allocateParticles(kSegmentCount);

@@ -24,6 +24,14 @@
 #include "world/play/play_host.h"
 
 namespace {
+// The balls' looks under their power-ups.
+const DrawnImage kSatelliteImage(DrawnImage::kAlpha, "ballSatellite");
+const DrawnImage kFastBallImage(DrawnImage::kAlpha, "ballPurple");
+const DrawnImage kFireballImage(DrawnImage::kAlpha, "ballRed");
+const DrawnImage kShieldGlowImage(DrawnImage::kAlpha, "glowBlue");
+const DrawnImage kShieldBallImage(DrawnImage::kAlpha, "ballBlue");
+const DrawnImage kThunderballImage(DrawnImage::kAlpha, "thunderball");
+
 // Overlap beyond which a ball counts as stuck in an obstacle.
 constexpr float kStuckOverlap = 0.2f;
 constexpr float kFastSpeed = 0.8f;
@@ -286,7 +294,7 @@ void Playfield::resetAllBalls() {
     for (uint32_t i = 0; i < balls->count; ++i) {
         Particle& ball = balls->particles[i];
         ball.reset();
-        replaceSprite(ball, newImageSprite("ball"));
+        replaceSprite(ball, newImageSprite(kBallImage));
     }
 }
 
@@ -433,7 +441,7 @@ void Playfield::setLiveExtraBalls(int n) {
 }
 
 void Playfield::dressExtraBall(Particle& ball, const IntPoint& at) {
-    replaceSprite(ball, newImageSprite("ballSatellite"));
+    replaceSprite(ball, newImageSprite(kSatelliteImage));
     replaceEmitter(ball, newSpoutEmitter("satellite", at));
 }
 
@@ -477,7 +485,7 @@ const char* Playfield::applyFast(const String& name, const IntPoint&) {
     balls->speed = plain ? kFastSpeed : kSuperFastSpeed;
     for (uint32_t i = 0; i < balls->count; ++i) {
         Particle& ball = balls->particles[i];
-        replaceSprite(ball, newImageSprite("ballPurple"));
+        replaceSprite(ball, newImageSprite(kFastBallImage));
         replaceEmitter(ball, newSpoutEmitter("fastball", screenPoint(ball.position)));
     }
     return plain ? kFastCaption : kSuperFastCaption;
@@ -514,7 +522,7 @@ const char* Playfield::applyFireball(const String&, const IntPoint&) {
         Particle& ball = balls->particles[i];
         ball.passThrough = true;
         ball.burning = true;
-        replaceSprite(ball, newImageSprite("ballRed"));
+        replaceSprite(ball, newImageSprite(kFireballImage));
         replaceEmitter(ball, newSpoutEmitter("fireball", screenPoint(ball.position)));
     }
     return kFireballCaption;
@@ -525,9 +533,9 @@ const char* Playfield::applyShield(const String&, const IntPoint&) {
     for (uint32_t i = 0; i < balls->count; ++i) {
         Particle& ball = balls->particles[i];
         ball.indestructible = true;
-        AlphaSurfaceSprite* glow = new AlphaSurfaceSprite("glowBlue");
+        AlphaSurfaceSprite* glow = new AlphaSurfaceSprite(kShieldGlowImage);
         glow->blend = BlendAdditive;
-        glow->addChild(newImageSprite("ballBlue"));
+        glow->addChild(newImageSprite(kShieldBallImage));
         replaceSprite(ball, glow);
     }
     return kShieldCaption;
@@ -556,7 +564,7 @@ const char* Playfield::applyBomb(const String& name, const IntPoint&) {
 const char* Playfield::applyThunderball(const String&, const IntPoint&) {
     balls->resetBalls();
     setLightning(true);
-    Sprite* sprite = newImageSprite("thunderball");
+    Sprite* sprite = newImageSprite(kThunderballImage);
     if (Sprite* middle = AnimatedSpriteXMLHandler::instance()->create("thunderballMid"))
         sprite->addChild(middle);
     replaceSprite(balls->particles[0], sprite);

@@ -11,8 +11,12 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using files_test::PngPicture;
 using Bytes = std::vector<unsigned char>;
@@ -350,6 +354,89 @@ TEST(LoadPng, TextChunksAreSkippedUnread) {
         EXPECT_EQ(decoded.surface, nullptr) << type;
     }
     EXPECT_LT(peakMemoryKilobytes() - before, 256 * 1024) << "kilobytes taken for a text chunk";
+}
+
+// A w by h RGBA PNG whose one deflate stream holds the rows and then
+// `excess` zero bytes more, cut into image data chunks of chunkBytes.
+std::string pngRunningOn(int w, int h, size_t excess, size_t chunkBytes) {
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw.push_back('\0');  // no filter
+        for (int x = 0; x < w; ++x)
+            raw += {static_cast<char>(x * 7), static_cast<char>(y * 11), static_cast<char>(x ^ y),
+                    static_cast<char>(255)};
+    }
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_RLE), Z_OK);
+    std::string stream;
+    std::vector<unsigned char> out(1 << 16);
+    auto feed = [&](const std::string& bytes, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        z.avail_in = static_cast<uInt>(bytes.size());
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            stream.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    };
+    feed(raw, Z_NO_FLUSH);
+    const std::string zeros(1 << 20, '\0');
+    for (size_t left = excess; left > 0; left -= std::min(left, zeros.size()))
+        feed(zeros.substr(0, std::min(left, zeros.size())), Z_NO_FLUSH);
+    feed(std::string(), Z_FINISH);
+    deflateEnd(&z);
+
+    std::string header;
+    for (uint32_t word : {static_cast<uint32_t>(w), static_cast<uint32_t>(h)})
+        for (int i = 0; i < 4; ++i)
+            header.push_back(static_cast<char>(word >> (24 - 8 * i)));
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
+    std::string png = "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header);
+    for (size_t at = 0; at < stream.size(); at += chunkBytes)
+        png += pngChunk("IDAT", stream.substr(at, chunkBytes));
+    return png + pngChunk("IEND", "");
+}
+
+std::string pixelsOf(const DecodedImage& image) {
+    return std::to_string(image.width) + "x" + std::to_string(image.height) + " " +
+           std::string(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
+}
+
+TEST(LoadPng, ImageDataRunningOnPastTheRowsIsReadNoFurther) {
+    const std::string intact = pngRunningOn(64, 48, 0, 1 << 20);
+    DecodedImage plain;
+    size_t plainRead = 0;
+    ASSERT_TRUE(decodePNG(reinterpret_cast<const unsigned char*>(intact.data()), intact.size(),
+                          &plain, &plainRead));
+    EXPECT_EQ(plainRead, intact.size());
+    // What may be read past the intact picture's bytes: libpng's read-ahead
+    // of image data and what checking the end takes. Inflating never gives
+    // more than 1032 bytes a byte read, so this bounds the work too.
+    const size_t kBound = intact.size() + (32 << 10);
+    struct Case {
+        const char* label;
+        size_t excess;      // zero bytes inflated past the rows
+        size_t chunkBytes;  // of each image data chunk
+    } cases[] = {
+        {"a few bytes", 100, 1 << 20},
+        {"256 MiB in one chunk", size_t{256} << 20, size_t{1} << 30},
+        {"256 MiB in 8 KiB chunks", size_t{256} << 20, 8 << 10},
+        {"256 MiB in 100-byte chunks", size_t{256} << 20, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string bomb = pngRunningOn(64, 48, c.excess, c.chunkBytes);
+        DecodedImage image;
+        size_t read = 0;
+        EXPECT_TRUE(decodePNG(reinterpret_cast<const unsigned char*>(bomb.data()), bomb.size(),
+                              &image, &read));
+        EXPECT_EQ(pixelsOf(image), pixelsOf(plain));
+        EXPECT_LE(read, kBound);
+        if (c.excess > (1 << 20)) {
+            EXPECT_GT(bomb.size(), kBound + (128 << 10)) << "the excess must be worth reading";
+        }
+    }
 }
 
 TEST(ImageDecoders, ClaimedSizeIsBoundedByPixelCount) {

@@ -200,3 +200,34 @@ TEST(XmlReader, ErrorMessagesNameTheFileBeingRead) {
     reportXMLError(String("custom"), 12, 34);
     EXPECT_EQ(files_test::shownTexts(), Lines{"config/one.xml, Line: 12, Column: 34 custom"});
 }
+
+TEST(XmlReader, TellsWhetherTheFileWasReadWholeWithoutAnError) {
+    ScratchFolder folder;
+    const std::string path = folder.file("t.xml");
+    struct Case {
+        const char* label;
+        std::string content;
+        bool clean;
+    } cases[] = {
+        {"whole", "<list>\n  <item a=\"1\"/>\n</list>\n", true},
+        {"an empty root", "<list/>", true},
+        {"empty", "", false},
+        {"cut inside the root", "<list>\n  <item a=\"1\"/>\n", false},
+        {"cut inside a value", "<list>\n  <item a=\"1", false},
+        {"a value without quotes", "<list>\n  <item a=1/>\n</list>\n", false},
+        {"an empty tag not closed", "<list>\n  <item a=\"1\"/ >\n</list>\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        files_test::writeFile(path, c.content);
+        platform::clearShownMessageBoxes();
+        Recorder recorder;
+        EXPECT_EQ(parseXMLFile(&recorder, String(path.c_str())), c.clean);
+        // A clean read showed nothing; a damaged one said why.
+        EXPECT_EQ(files_test::shownTexts().empty(), c.clean);
+    }
+    platform::clearShownMessageBoxes();
+    EXPECT_FALSE(parseXMLFile(nullptr, String(path.c_str())));
+    Recorder recorder;
+    EXPECT_FALSE(parseXMLFile(&recorder, String(folder.file("absent.xml").c_str())));
+}

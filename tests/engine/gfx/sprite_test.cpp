@@ -703,3 +703,22 @@ TEST_F(SpriteTest, RecordsLoadFromAStream) {
     EXPECT_EQ(sprite.angle, 450);
     EXPECT_EQ(stream.offset(), bytes.size());
 }
+
+TEST_F(SpriteTest, AMissingImageIsSaidOncePerNameHoweverOftenItIsAskedFor) {
+    // A piece made anew every frame of a name the list lacks, a font of
+    // another, and the same names in the other table.
+    for (int frame = 0; frame < 100; ++frame) {
+        AlphaSurfaceSprite ball("lostBall");
+        SurfaceSprite backdrop("lostBackdrop");
+        AlphaSurfaceSprite other("lostBackdrop");
+        BitmapFont font("lostFont", false);
+    }
+    EXPECT_EQ(gfx::boxesShown(), 4);
+    EXPECT_EQ(SurfaceManager::instance()->missingNames(),
+              (std::vector<std::string>{"lostBall", "lostBackdrop", "lostBackdrop", "lostFont"}));
+    // A new load says them again.
+    SurfaceManager::instance()->clear();
+    AlphaSurfaceSprite ball("lostBall");
+    EXPECT_EQ(gfx::boxesShown(), 5);
+    EXPECT_EQ(gfx::lastBoxText(), "Failed to get alphaSurface: lostBall");
+}

@@ -1,6 +1,6 @@
-// Load failures that leave the game able to run: the game starts, shows the
-// first few failures one box each and counts the rest in one more box,
-// rather than a box for every one.
+// Pictures that composite images draw missing from the list: the game does
+// not start half drawn; the one line names the first and counts the rest,
+// and none of the boxes held back while loading is shown.
 
 #include "game/game.h"
 #include "platform/message_box.h"
@@ -34,7 +34,7 @@ std::string compositesWithMissingLayers(int missing) {
     return text.insert(end, extra);
 }
 
-TEST(GameStartUp, ShowsTheFirstFewLoadFailuresAndCountsTheRest) {
+TEST(GameStartUp, PicturesMissingFromTheListEndItWithOneLineNamingTheFirst) {
     namespace fs = std::filesystem;
     std::string reason;
     ASSERT_TRUE(gametest::prepareEnvironment(&reason)) << reason;
@@ -49,23 +49,16 @@ TEST(GameStartUp, ShowsTheFirstFewLoadFailuresAndCountsTheRest) {
     platform::clearShownMessageBoxes();
     RecordingGame* game = gametest::startRecordingGame();
     const std::vector<platform::MessageBoxRecord> boxes = platform::shownMessageBoxes();
-    ASSERT_FALSE(game->calls.empty());
-    EXPECT_FLOAT_EQ(game->calls.back().fraction, 1.0f);
-    EXPECT_TRUE(game->inputEnabled);
-    EXPECT_TRUE(game->startFailure.empty()) << game->startFailure;
+    EXPECT_FALSE(game->inputEnabled);
+    const std::string failure = game->startFailure;
     gametest::finishRecordingGame(game);
     fs::current_path(previous);
 
-    std::vector<std::string> expected;
-    for (int i = 0; i < 5; ++i)
-        expected.push_back("Failed to get alphaSurface: missing" + std::to_string(i));
-    expected.push_back("(25 more errors not shown)");
-    std::vector<std::string> shown;
-    for (const platform::MessageBoxRecord& box : boxes) {
-        EXPECT_EQ(box.caption, "Error");
-        shown.push_back(box.text);
-    }
-    EXPECT_EQ(shown, expected);
+    // Thirty boxes held back while loading give way to the one line.
+    EXPECT_NE(failure.find("lacks the picture \"missing0\" that it draws (29 more are missing)"),
+              std::string::npos)
+        << failure;
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,9 +27,12 @@ struct Outcome {
 };
 
 // Runs program in folder with the environment changed by assignments
-// ("NAME=value" sets, "NAME" alone unsets); gives what it wrote and its end.
+// ("NAME=value" sets, "NAME" alone unsets) and, when addressLimit is not 0,
+// its address space limited to that many bytes; gives what it wrote and its
+// end.
 inline Outcome runProgram(const std::string& program, const std::string& folder,
-                          const std::vector<std::string>& assignments) {
+                          const std::vector<std::string>& assignments,
+                          unsigned long long addressLimit = 0) {
     Outcome outcome;
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
@@ -45,6 +49,11 @@ inline Outcome runProgram(const std::string& program, const std::string& folder,
                 unsetenv(a.c_str());
             else
                 setenv(a.substr(0, equals).c_str(), a.c_str() + equals + 1, 1);
+        }
+        if (addressLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(addressLimit),
+                               static_cast<rlim_t>(addressLimit)};
+            setrlimit(RLIMIT_AS, &limit);
         }
         if (chdir(folder.c_str()) == 0)
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
