@@ -116,6 +116,34 @@ TEST_F(ShippedPieces, OnlyABombOrABlastBesideItSetsAPowderKegOff) {
     }
 }
 
+// No wasted piece strands a level: every one-use piece a win may need comes
+// back, whole, some seconds after it is spent.
+TEST_F(ShippedPieces, ASpentPieceComesBackAfterItsTime) {
+    struct Case {
+        const char* piece;
+        const char* powerUp;  // of the ball that spends it
+    };
+    for (const Case& c : {Case{"inkwellBomb", nullptr}, Case{"inkwellBombSuper", nullptr},
+                          Case{"inkwellFire", nullptr}, Case{"inkwellShield", nullptr},
+                          Case{"powderKeg", "bomb"}, Case{"firecracker", "fireball"}}) {
+        world.levels.clear();
+        world.selectLevel(0);
+        Obstacle* piece = world.place(c.piece, Vec2(15, 15));
+        ASSERT_NE(piece, nullptr) << c.piece;
+        begin();
+        touch(piece, c.powerUp);
+        ASSERT_FALSE(whole(piece)) << c.piece << " was not spent";
+        // The ball waits again at its start, away from the piece.
+        ball().position = Vec2(0, 0);
+        ball().previous = Vec2(0, 0);
+        world.run(90);
+        EXPECT_FALSE(whole(piece)) << c.piece << " back within 3 s";
+        const bool back = world.runUntil([&] { return whole(piece); }, 600);
+        EXPECT_TRUE(back) << c.piece << " not back within 23 s";
+        EXPECT_TRUE(piece->currentState()->tangible) << c.piece;
+    }
+}
+
 // The rock monster of the shipped entity file, on a level with its path.
 class ShippedRockMonster : public ShippedPieces {
 protected:
