@@ -3,6 +3,8 @@
 // attempts, seconds taken; with --strokes also the strokes of each play.
 // With --monsters it plays only the levels that hold a monster, each won
 // only when every monster is beaten first, and names the monster kind.
+// With --spend-explosives it plays only the levels that hold a source of
+// an explosion, each with every such source spent before the launch.
 // With --measure it measures difficulty instead: a fixed, seeded set of
 // plans on every level, as Markdown tables. With --launch-alone it plays
 // each level launched and left alone (evenly spaced directions turned by
@@ -11,6 +13,7 @@
 // seed; --launch-report reads such rows and prints the Markdown report.
 //
 // Usage: quorvel_autoplay DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]
+//                         [--spend-explosives]
 //        quorvel_autoplay DATA_FOLDER normal|breakout --monsters [FIRST [LAST]]
 //                         [--attempts N] [--steps N]  (plays tried, fixed steps per play)
 //        quorvel_autoplay DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]
@@ -47,7 +50,8 @@ int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first,
     int played = 0, wins = 0, ballsLost = 0, attempts = 0;
     double totalSeconds = 0;
     for (int number = first; number <= last && number < static_cast<int>(levels.size()); ++number) {
-        if (beatMonsters && entityCount(levels[number]) == 0)
+        if ((beatMonsters && entityCount(levels[number]) == 0) ||
+            (levels[number].spendExplosives && explosiveSourceCount(levels[number]) == 0))
             continue;
         auto start = std::chrono::steady_clock::now();
         AutoPlayResult result = autoPlay(levels[number], limits);
@@ -141,6 +145,7 @@ int main(int argc, char** argv) {
     unsigned seed = 2026;
     unsigned worldSeed = 1;
     bool launching = false;
+    bool spending = false;
     double launchOffset = 0;
     int launchDirections = kLaunchDirections;
     std::vector<unsigned> launchSeedList = launchSeeds();
@@ -159,6 +164,8 @@ int main(int argc, char** argv) {
             showStrokes = true;
         else if (option == "--monsters")
             limits.beatMonsters = true;
+        else if (option == "--spend-explosives")
+            spending = true;
         else if (option == "--measure")
             measuring = true;
         else if (option == "--launch-alone")
@@ -188,7 +195,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: %s DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes] [--monsters]\n"
-            "           [--attempts N] [--steps N] [--world-seed N]\n"
+            "           [--spend-explosives] [--attempts N] [--steps N] [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]\n"
             "           [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]\n"
@@ -204,8 +211,10 @@ int main(int argc, char** argv) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE);
     SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
     std::vector<AutoPlaySource> levels = modeSources(breakout);
-    for (AutoPlaySource& level : levels)
+    for (AutoPlaySource& level : levels) {
         level.worldSeed = worldSeed;
+        level.spendExplosives = spending;
+    }
     const int status =
         launching ? launchAlone(levels, first, last, launchDirections, launchOffset, launchSeedList)
         : measuring ? measure(levels, breakout, planCount, seed)
