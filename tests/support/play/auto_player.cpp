@@ -351,11 +351,11 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
 }
 
 // Whether the obstacle, as it is now, kills this ball at a touch (only a
-// tangible state can be touched). The player keeps clear of it even under a
-// shield.
+// tangible state can be touched). Nothing kills a shielded ball, so the
+// player takes it through the hazards its shield was taken for.
 bool kills(const Obstacle& o, const Particle& ball) {
     const ObstacleState* st = o.currentState();
-    return st && st->tangible && o.killsOnTouch(ball);
+    return st && st->tangible && !ball.indestructible && o.killsOnTouch(ball);
 }
 
 std::vector<Obstacle*> killersOf(PlayLevel& level, const Particle& ball) {
