@@ -787,7 +787,7 @@ std::string designLevel(const LevelPlan& plan) {
     const Monster monster = monsterOf(plan, region);
 
     const char* tip = nullptr;
-    std::vector<Vec2f> guarded;    // what the ball must reach, in order of need
+    std::vector<Vec2f> guarded;    // what the ball must reach away from the exit
     std::vector<Vec2f> plainExit;  // the exit, where no door shuts it
     std::vector<Vec2f> bombs;      // the monster's bombs
     // A monster level's danger is its monster: half the hazards in the
@@ -835,10 +835,14 @@ std::string designLevel(const LevelPlan& plan) {
             Field once = field;
             std::ostringstream unused;
             placeInCell(once, random, sw, unused, 0, kRows - 3);
+            // The way up into the shaft stays open: nothing stands right
+            // under the door, the switch and the hazards guarding it
+            // included.
+            field.reserve({exitX - 6.0f, kDoorY - 9.0f, exitX + 6.0f, kDoorY});
             Random nearDoor(0x2f3bu * (plan.index + 1) + 613u * plan.variant);
-            Vec2f at;
-            if (placeNear(field, nearDoor, sw, body, {exitX, kDoorY}, kSwitchReach, &at))
-                guarded.push_back(at);
+            // No hazard guards it: beside the door, one would guard the
+            // shaft's mouth.
+            placeNear(field, nearDoor, sw, body, {exitX, kDoorY}, kSwitchReach, nullptr);
             tip = locked ? "碰机关，拿齐金钥匙" : "碰机关开门，点亮钥石";
         }
         const int keys = withMonster ? 1 : 1 + static_cast<int>(d * 2.5f) + random.below(2);
@@ -906,7 +910,7 @@ std::string designLevel(const LevelPlan& plan) {
                     break;
     }
     // What a winning ball reaches, for the late pressure to guard: the
-    // monster's bombs, the switch and the keys, and a plain exit last.
+    // monster's bombs, the keys, and a plain exit last.
     std::vector<Vec2f> reached = bombs;
     reached.insert(reached.end(), guarded.begin(), guarded.end());
     reached.insert(reached.end(), plainExit.begin(), plainExit.end());

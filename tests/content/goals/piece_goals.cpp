@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/content/goals/page_play.h"
 #include "tests/support/play/auto_player.h"
 #include "tests/support/play/data_folder.h"
 #include "world/entities/entity.h"
@@ -126,6 +128,39 @@ TEST_F(DataFolder, EveryLevelWithAFirecrackerOffersFire) {
         });
         std::printf("%s: %d levels with a firecracker\n", modeName(breakout), levels);
     }
+}
+
+// The firecracker's page: a plain ball no longer sets the firecracker off,
+// so the page is lost with every fire source taken out and won with them.
+TEST_F(DataFolder, AFirecrackerPageIsWonWithFireAndLostWithout) {
+    int pages = 0;
+    for (bool breakout : {false, true}) {
+        struct Page {
+            AutoPlaySource source;
+            std::string name;
+            std::vector<std::string> fire;  // the types that set the ball alight
+        };
+        std::vector<Page> found;
+        inspectMode(breakout, [&](int number, const AutoPlaySource& source, PlayLevel& level) {
+            if (levelAttribute(source, "teaches").find("firecracker") == std::string::npos)
+                return;
+            Page page{source, levelName(breakout, number, source), {}};
+            for (int i = 0; i < level.obstacleCount(); ++i) {
+                const Obstacle& o = *level.obstacle(i);
+                const std::string name = o.def->name.c_str();
+                if (firesTheBall(o) &&
+                    std::find(page.fire.begin(), page.fire.end(), name) == page.fire.end())
+                    page.fire.push_back(name);
+            }
+            found.push_back(page);
+        });
+        for (const Page& page : found) {
+            ++pages;
+            EXPECT_FALSE(page.fire.empty()) << page.name << ": nothing sets the ball alight";
+            expectWonOnlyWith(page.source, page.name, page.fire, "fire");
+        }
+    }
+    EXPECT_LT(0, pages) << "no page teaches the firecracker";
 }
 
 }  // namespace
