@@ -26,10 +26,7 @@ take_build "$here/build" "$@"
 seeds=1 jobs=$(nproc) keep=""
 take_options "--world-seeds=seeds --jobs=jobs --keep=keep" "${given[@]}"
 args=("${rest[@]}")
-seed_list "$seeds" >/dev/null || exit 2
-need_player "$build" || exit 2
-out="${keep:-$(mktemp -d)}"
-[[ -n "$keep" ]] || trap 'rm -rf "$out"' EXIT
+start_run "$build" "$seeds" "$keep" || exit 2
 mkdir -p "$out/monsters"
 play_levels "$build" "$out" "$seeds" "$jobs" "${args[@]}"
 play_levels "$build" "$out/monsters" "$seeds" "$jobs" --monsters "${args[@]}"

@@ -50,6 +50,17 @@ need_player() {
     return 1
 }
 
+# Checks a level script's seeds and player and sets "out" to the folder its
+# tables go in: the kept folder when one is given, else a scratch folder
+# removed when the script ends.
+# Usage: start_run BUILD SEEDS KEEP || exit 2
+start_run() {
+    seed_list "$2" >/dev/null || return 1
+    need_player "$1" || return 1
+    out="${3:-$(mktemp -d)}"
+    [[ -n "$3" ]] || trap 'rm -rf "$out"' EXIT
+}
+
 # Prints the numbers of a comma-separated list, one a line; fails on
 # anything but numbers.
 seed_list() {

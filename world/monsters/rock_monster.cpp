@@ -19,6 +19,10 @@ constexpr float kRollSpeed = 12.0f;  // units per second along the path
 constexpr float kRollDegreesPerRun = 1080.0f;
 constexpr float kBoulderInterval = 0.4f;
 constexpr float kBreakInterval = 0.04f;
+// The states of a rock: standing (and back from its hurt look) and rolling,
+// in which it takes a ball.
+constexpr int kRockStanding = 0;
+constexpr int kRockRolling = 1;
 
 int groupSize(const EntityDef* def, int g) {
     return def ? std::max(0, def->groupEnd(g) - def->groupStart(g)) : 0;
@@ -114,6 +118,7 @@ void RockMonster::update(float dt) {
             }
             break;
         case kRoll:
+            resumeRolling();
             pose = !updateRoll(s, dt);
             break;
         case kBreaking:
@@ -231,6 +236,12 @@ void RockMonster::shedDust(int threshold) {
     monster_fx::attachEffect(rock, "dustGrains");
 }
 
+void RockMonster::resumeRolling() {
+    for (int i = groupStart(kRocks); i < groupEnd(kRocks) && i < partCount(); ++i)
+        if (parts[i]->active && parts[i]->stateIndex == kRockStanding)
+            parts[i]->enterState(kRockRolling, true);
+}
+
 void RockMonster::setRockStates(int index) {
     for (int i = groupStart(kRocks); i < groupEnd(kRocks) && i < partCount(); ++i) {
         Obstacle* rock = parts[i];
@@ -246,7 +257,7 @@ void RockMonster::onEnter(int i) {
             break;
         case kBreathe:
             setAnimation("breathe");
-            setRockStates(0);
+            setRockStates(kRockStanding);
             break;
         case kEnterBoulder:
             setAnimation("enterBoulder");
@@ -255,9 +266,11 @@ void RockMonster::onEnter(int i) {
             smashCount = 0;
             break;
         case kRoll:
-            setRockStates(1);
+            setRockStates(kRockRolling);
             break;
         case kBreaking: {
+            // The roll's hazard ends with it: the rocks break apart standing.
+            setRockStates(kRockStanding);
             for (int k = groupStart(kBody); k < groupEnd(kBody) && k < partCount(); ++k)
                 parts[k]->active = false;
             const int first = groupStart(kRocks);

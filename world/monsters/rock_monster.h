@@ -66,6 +66,9 @@ private:
     void updateBreaking();
     void dropBoulder();
     void shedDust(int threshold);
+    // A rock back from its hurt look while the monster rolls takes up its
+    // rolling state again, so that the rocks take a ball to the roll's end.
+    void resumeRolling();
     // Every rock leaves its state and enters the given one (-1: its last).
     void setRockStates(int index);
 

@@ -28,6 +28,10 @@ constexpr int kLevelsPerMode = 103;
 constexpr int kBreakoutFiles = 10;       // levelsBreak/break01.xml ...
 constexpr int kLevelsPerBreakFile = 10;  // the rest go to levelsBreakout_cn.xml
 constexpr int kPreviewSlots = 20;        // the Game's preview list
+// The door that shuts an exit's shaft, and how far from it the switch that
+// opens it stands at most (centre to centre, in world units).
+constexpr float kDoorY = 12.6f;
+constexpr float kSwitchReach = 10.0f;
 
 // The project's 15-bit generator, so that a seed gives the same level
 // wherever the designer runs.
@@ -320,6 +324,47 @@ bool placeInCell(Field& field, Random& random, const Piece& piece, std::ostrings
     return false;
 }
 
+// Whether the piece holds an obstacle of the type.
+bool holds(const Piece& piece, const char* name) {
+    for (const Placed& p : piece.parts)
+        if (p.name == name)
+            return true;
+    return false;
+}
+
+// Puts the piece (made around the origin) below or beside the point, its
+// centre at most reach away and far enough not to touch what stands there;
+// false when no place takes it.
+bool placeNear(Field& field, Random& random, const Piece& piece, std::ostringstream& out,
+               const Vec2f& centre, float reach, Vec2f* at) {
+    constexpr float kPi = 3.14159265f, kNearest = 4.5f;
+    for (int tries = 0; tries < 96; ++tries) {
+        const float angle = -kPi * (0.02f + 0.96f * random.below(101) / 100.0f);
+        const float gap = kNearest + (reach - kNearest) * random.below(101) / 100.0f;
+        const Vec2f p{centre.x + gap * std::cos(angle), centre.y + gap * std::sin(angle)};
+        if (field.tryAdd(piece.movedBy(p.x, p.y), out)) {
+            if (at)
+                *at = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Puts the piece (made around the origin) anywhere in the square up to the
+// height given, that far from what stands there, for a piece that no cell's
+// middle takes; false when no place does.
+bool placeAnywhere(Field& field, Random& random, const Piece& piece, std::ostringstream& out,
+                   float top, float margin) {
+    for (int tries = 0; tries < 400; ++tries) {
+        const float x = -22.0f + random.below(441) / 10.0f;
+        const float y = -19.0f + random.below(static_cast<int>((top + 19.0f) * 10) + 1) / 10.0f;
+        if (field.tryAdd(piece.movedBy(x, y), out, margin))
+            return true;
+    }
+    return false;
+}
+
 // ---- The building blocks ----
 
 enum Block {
@@ -508,6 +553,17 @@ const int kMonsterBombs[] = {5, 6, 6, 6, 5};
 const char* const kMonsterTips[] = {"炸倒巨龙，躲开火柱", "炸倒石巨人，出口才开", "炸落每只蜜蜂",
                                     "先炸蛇头，再炸核心", "连炸星盘的核心"};
 
+// The monsters each region holds, in the order its monster levels take
+// them: the dragon lives in the snow and the medusa deep in the jungle, as
+// their hint pages tell; the others roam.
+const Monster kRegionMonsters[][3] = {
+    {Swarm, RockMonster, Astrolabe},  // forest
+    {Dragon, RockMonster, Dragon},    // snow
+    {Astrolabe, Swarm, RockMonster},  // desert
+    {Medusa, Swarm, Medusa},          // jungle
+    {RockMonster, Astrolabe, Swarm},  // sky
+};
+
 // Places the monster; the ball's start moves up out of the rock monster's
 // way. Its bombs come once the exit and the start are placed.
 void addMonster(std::ostringstream& out, Field& field, Random& random, Monster monster,
@@ -562,6 +618,21 @@ void addMonsterBombs(std::ostringstream& out, Field& field, Random& random, Mons
 }
 
 // ---- Levels ----
+
+// The region of a generated level: the generated levels of a mode are
+// spread over the five regions in order.
+int regionOf(int generated, int count) {
+    return generated * 5 / count;
+}
+
+// A monster level's monster: the next its region holds, counting the
+// region's monster levels before it.
+Monster monsterOf(const LevelPlan& plan, int region) {
+    int before = 0;
+    for (int g = 0; g < plan.generated; ++g)
+        before += g % 6 == 3 && regionOf(g, plan.count) == region;
+    return kRegionMonsters[region][before % 3];
+}
 
 // How hard a generated level is, 0 for the first of its mode to 1 for the last.
 float difficultyOf(const LevelPlan& plan) {
@@ -701,9 +772,8 @@ void addLedge(const Vec2f& ballStart, Field& field, std::ostringstream& out) {
 }
 
 std::string designLevel(const LevelPlan& plan) {
-    // Difficulty rises through the regions: the generated levels of a mode
-    // are spread over the five regions in order.
-    const int region = plan.generated * 5 / plan.count;
+    // Difficulty rises through the regions.
+    const int region = regionOf(plan.generated, plan.count);
     const Region& theme = kRegions[region];
     const float d = difficultyOf(plan);
     Random random(0x51u * (plan.index + 1) + (plan.breakout ? 7919u : 0u) + 104729u * plan.variant);
@@ -712,12 +782,12 @@ std::string designLevel(const LevelPlan& plan) {
     int paths = 0;
     Vec2f ballStart{0, -20};
 
-    // A monster in every sixth level, the five in turn.
+    // A monster in every sixth level, of the kinds its region holds.
     const bool withMonster = plan.generated % 6 == 3;
-    const Monster monster = static_cast<Monster>((plan.generated / 6) % MonsterCount);
+    const Monster monster = monsterOf(plan, region);
 
     const char* tip = nullptr;
-    std::vector<Vec2f> guarded;    // what the ball must reach, in order of need
+    std::vector<Vec2f> guarded;    // what the ball must reach away from the exit
     std::vector<Vec2f> plainExit;  // the exit, where no door shuts it
     std::vector<Vec2f> bombs;      // the monster's bombs
     // A monster level's danger is its monster: half the hazards in the
@@ -748,7 +818,7 @@ std::string designLevel(const LevelPlan& plan) {
                 exit.add("wallWalnut", s, 16, 90);
                 exit.add("wallWalnut", s, 24.1f, 90);
             }
-            exit.add("triggeredDoor", 0, 12.6f, 90, " trigger=\"gate\"");
+            exit.add("triggeredDoor", 0, kDoorY, 90, " trigger=\"gate\"");
         } else {
             exit.add(locked ? "exitLocked" : "exit", 0, 21);
             plainExit.push_back({exitX, 21});
@@ -756,11 +826,23 @@ std::string designLevel(const LevelPlan& plan) {
         field.add(exit.movedBy(exitX, 0), body);
         placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart, &bombs);
         if (door) {
+            // The switch stands near the door it opens, as the door's page
+            // tells. (The draw that once put it in any cell is kept, on a
+            // field of its own, so that the rest of each layout comes from the
+            // same sequence.)
             Piece sw;
             sw.add("trigger", 0, 0, 0, " trigger=\"gate\"");
-            Vec2f at;
-            if (placeInCell(field, random, sw, body, 0, kRows - 3, &at))
-                guarded.push_back(at);
+            Field once = field;
+            std::ostringstream unused;
+            placeInCell(once, random, sw, unused, 0, kRows - 3);
+            // The way up into the shaft stays open: nothing stands right
+            // under the door, the switch and the hazards guarding it
+            // included.
+            field.reserve({exitX - 6.0f, kDoorY - 9.0f, exitX + 6.0f, kDoorY});
+            Random nearDoor(0x2f3bu * (plan.index + 1) + 613u * plan.variant);
+            // No hazard guards it: beside the door, one would guard the
+            // shaft's mouth.
+            placeNear(field, nearDoor, sw, body, {exitX, kDoorY}, kSwitchReach, nullptr);
             tip = locked ? "碰机关，拿齐金钥匙" : "碰机关开门，点亮钥石";
         }
         const int keys = withMonster ? 1 : 1 + static_cast<int>(d * 2.5f) + random.below(2);
@@ -806,14 +888,29 @@ std::string designLevel(const LevelPlan& plan) {
 
     const std::vector<Block> blocks = regionBlocks(region);
     const int count = 3 + static_cast<int>(d * 5.0f);
+    bool firecracker = false, fire = false;
     for (int k = 0; k < count; ++k) {
         const Block block = blocks[random.below(static_cast<int>(blocks.size()))];
         Piece piece = makeBlock(block, random, theme, &paths);
-        placeInCell(field, random, piece, body, plan.breakout ? 0 : 0,
-                    plan.breakout ? kRows - 3 : kRows - 1);
+        if (placeInCell(field, random, piece, body, plan.breakout ? 0 : 0,
+                        plan.breakout ? kRows - 3 : kRows - 1)) {
+            firecracker = firecracker || holds(piece, "firecracker");
+            fire = fire || holds(piece, "inkwellFire") || holds(piece, "alchemistBlock");
+        }
+    }
+    // Only a burning ball sets a firecracker off: a level with one offers
+    // the fire, in the open where the ball comes.
+    if (firecracker && !fire) {
+        Random fireRandom(0x6b43u * (plan.index + 1) + 389u * plan.variant);
+        Piece inkwell;
+        inkwell.add("inkwellFire", 0, 0);
+        if (!placeInCell(field, fireRandom, inkwell, body, 0, kRows - 3))
+            for (float margin : {Field::kMargin, 0.2f})
+                if (placeAnywhere(field, fireRandom, inkwell, body, cellY(kRows - 2), margin))
+                    break;
     }
     // What a winning ball reaches, for the late pressure to guard: the
-    // monster's bombs, the switch and the keys, and a plain exit last.
+    // monster's bombs, the keys, and a plain exit last.
     std::vector<Vec2f> reached = bombs;
     reached.insert(reached.end(), guarded.begin(), guarded.end());
     reached.insert(reached.end(), plainExit.begin(), plainExit.end());

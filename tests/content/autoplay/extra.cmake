@@ -35,5 +35,5 @@ function(add_content_play_test name)
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 1800
     DISCOVERY_TIMEOUT 600 NO_PRETTY_VALUES)
 endfunction()
-add_content_play_test(test_content_goals content_goals.cpp launch_goals.cpp)
+add_content_play_test(test_content_goals content_goals.cpp launch_goals.cpp piece_goals.cpp)
 add_content_play_test(test_monster_pages monster_pages.cpp)

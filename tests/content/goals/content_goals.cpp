@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/content/goals/page_play.h"
 #include "tests/support/play/auto_player.h"
 #include "tests/support/play/data_folder.h"
 #include "world/levels/level.h"
@@ -217,15 +218,7 @@ TEST_F(DataFolder, EachTeachingPageIsWonOnlyWithWhatItTeaches) {
             pages.push_back({source, page, taught});
         });
         for (const Page& page : pages) {
-            const AutoPlayResult with = autoPlay(page.source);
-            EXPECT_TRUE(with.won) << page.name << ": not won";
-            AutoPlaySource without = page.source;
-            without.withoutKinds = page.taught;
-            const AutoPlayResult bare = autoPlay(without);
-            EXPECT_FALSE(bare.won)
-                << page.name << ": won without what it teaches, strokes " << bare.strokeText();
-            std::printf("%s: %s; without it %s\n", page.name.c_str(), with.won ? "won" : "lost",
-                        bare.won ? "won" : "lost");
+            expectWonOnlyWith(page.source, page.name, page.taught, "what it teaches");
         }
         EXPECT_LT(0u, pages.size())
             << modeName(breakout) << ": no level says what it teaches (teaches=\"...\")";

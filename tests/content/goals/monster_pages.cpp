@@ -37,22 +37,6 @@ const char* const kPages[] = {"swarm", "dragon", "medusa", "rockMonster", "sun"}
 // Levels of each page and mode played on a run that does not play them all.
 constexpr size_t kSampleEach = 1;
 
-// Whether an obstacle type makes an explosion or sets one off: a state that
-// explodes or hands out a bomb, or one that a ball's touch makes pass its
-// fire on to its neighbours (a firecracker lighting a keg). A state that
-// only a bomb sets off is what explosives are for, not a source of them.
-bool explosive(const ObstacleDef& def) {
-    for (int s = 0; s < def.stateCount(); ++s) {
-        const ObstacleState* st = def.state(s);
-        if (st->bomb || (st->chainEmit && !st->bombableOnly))
-            return true;
-        for (const String& command : st->commands)
-            if (std::strncmp(command.c_str(), "bomb", 4) == 0)
-                return true;
-    }
-    return false;
-}
-
 struct PageLevel {
     AutoPlaySource source;
     std::string name;                // "normal level 20 (file#index)"
@@ -71,7 +55,7 @@ std::vector<PageLevel> pageLevels(bool breakout) {
                 if (one.page.empty() && def.tooltipLevelBegin == tooltipIndex(page))
                     one.page = page;
             const std::string kind = def.name.c_str();
-            if (!level.obstacle(i)->owner && explosive(def) &&
+            if (!level.obstacle(i)->owner && explosiveSource(def) &&
                 std::find(one.bombs.begin(), one.bombs.end(), kind) == one.bombs.end())
                 one.bombs.push_back(kind);
         }
@@ -159,7 +143,7 @@ TEST_F(DataFolder, TheBombSourcesAreFoundByWhatTheyDo) {
                 const ObstacleDef& def = *level.obstacle(i)->def;
                 const auto it = expected.find(def.name.c_str());
                 if (it != expected.end() && seen[it->first]++ == 0) {
-                    EXPECT_EQ(it->second, explosive(def)) << it->first;
+                    EXPECT_EQ(it->second, explosiveSource(def)) << it->first;
                 }
             }
         });

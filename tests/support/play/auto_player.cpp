@@ -223,6 +223,22 @@ bool handsOut(const ObstacleState* state, const char* power) {
     return false;
 }
 
+// Spends every source of an explosion where it stands (AutoPlaySource).
+void spendExplosives(ScriptedPlay& world) {
+    PlayLevel& level = world.level();
+    for (int i = 0; i < level.obstacleCount(); ++i) {
+        Obstacle* o = level.obstacle(i);
+        const ObstacleState* st = o->currentState();
+        // A keg that a firecracker or a blast has set off is spent already.
+        if (o->owner || !o->active || !st || !st->tangible || !explosiveSource(*o->def))
+            continue;
+        const bool bomb = handsOut(st, "bomb");
+        o->nextState(true, true);
+        if (bomb)
+            world.balls().explodeBomb(0);
+    }
+}
+
 // A block that only explosives break, and that holds the level (a
 // breakable kind that does not kill the ball: the magic sun).
 bool bombTarget(const Obstacle& o, const ObstacleState& st) {
@@ -323,11 +339,11 @@ std::vector<Vec2> chooseTargets(ScriptedPlay& world, bool breakout, const Partic
 }
 
 // Whether the obstacle, as it is now, kills this ball at a touch (only a
-// tangible state can be touched). The player keeps clear of it even under a
-// shield.
+// tangible state can be touched). Nothing kills a shielded ball, so the
+// player takes it through the hazards its shield was taken for.
 bool kills(const Obstacle& o, const Particle& ball) {
     const ObstacleState* st = o.currentState();
-    return st && st->tangible && o.killsOnTouch(ball);
+    return st && st->tangible && !ball.indestructible && o.killsOnTouch(ball);
 }
 
 std::vector<Obstacle*> killersOf(PlayLevel& level, const Particle& ball) {
@@ -372,6 +388,8 @@ public:
         takeOut(world.level(), source_.withoutKinds);
         world.begin();
         world.runUntilBallWaits();
+        if (source_.spendExplosives)
+            spendExplosives(world);
         // Where every monster is to be beaten, or only bombs win the level,
         // every plan arms before it attacks; a plan that would not launches
         // a little turned instead, so that the search still tries something
@@ -513,6 +531,15 @@ private:
 };
 
 }  // namespace
+
+bool explosiveSource(const ObstacleDef& def) {
+    for (int s = 0; s < def.stateCount(); ++s) {
+        const ObstacleState* st = def.state(s);
+        if (st->bomb || (st->chainEmit && !st->bombableOnly) || handsOut(st, "bomb"))
+            return true;
+    }
+    return false;
+}
 
 std::string AutoPlayResult::strokeText() const {
     std::string out;
@@ -696,6 +723,15 @@ int entityCount(const AutoPlaySource& source) {
                    ? levels[source.levelIndex]->entityCount()
                    : 0;
     });
+}
+
+int explosiveSourceCount(const AutoPlaySource& source) {
+    int count = 0;
+    inspectLevels(source, [&source, &count](int index, PlayLevel& level) {
+        for (int i = 0; index == source.levelIndex && i < level.obstacleCount(); ++i)
+            count += !level.obstacle(i)->owner && explosiveSource(*level.obstacle(i)->def);
+    });
+    return count;
 }
 
 AutoPlaySource dataSource(const std::string& levelFile, int levelIndex, bool breakout) {

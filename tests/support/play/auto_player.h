@@ -25,10 +25,24 @@ struct AutoPlaySource {
     bool breakout = false;  // won by breaking every block but sand
     // Obstacle types taken out of the level before play (not monster parts).
     std::vector<std::string> withoutKinds;
+    // Every source of an explosion (explosiveSource) spent where it stands
+    // before the launch, as a player who wastes them all: each bomb handed
+    // to the waiting ball goes off there, each keg and firecracker is set
+    // off in place (with what it sets off).
+    bool spendExplosives = false;
     // The seed of the world's random numbers (the game takes one from the
     // clock): the same seed gives the same play.
     unsigned worldSeed = 1;
 };
+
+class ObstacleDef;
+// Whether an obstacle type makes an explosion or sets one off: a state that
+// explodes or hands out a bomb, or one that a ball's touch makes pass its
+// fire on to its neighbours (a firecracker lighting a keg). A state that
+// only a bomb sets off is what explosives are for, not a source of them.
+bool explosiveSource(const ObstacleDef& def);
+// How many sources of an explosion (not monster parts) the source's level holds.
+int explosiveSourceCount(const AutoPlaySource& source);
 
 // A level of the data folder (the current folder), read with the data
 // folder's animations and types.

@@ -5,6 +5,8 @@
 // only when every monster is beaten first, and names the monster kind; its
 // search is monsterLimits' unless --attempts or --steps change it. The last
 // line names the search played.
+// With --spend-explosives it plays only the levels that hold a source of
+// an explosion, each with every such source spent before the launch.
 // With --measure it measures difficulty instead: a fixed, seeded set of
 // plans on every level, as Markdown tables. With --launch-alone it plays
 // each level launched and left alone (evenly spaced directions turned by
@@ -15,6 +17,7 @@
 // the game reads them), for the scripts.
 //
 // Usage: quorvel_autoplay DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes]
+//                         [--spend-explosives]
 //        quorvel_autoplay DATA_FOLDER normal|breakout --monsters [FIRST [LAST]]
 //                         [--attempts N] [--steps N]  (plays tried, fixed steps per play)
 //        quorvel_autoplay DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]
@@ -52,7 +55,8 @@ int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first,
     int played = 0, wins = 0, ballsLost = 0, attempts = 0;
     double totalSeconds = 0;
     for (int number = first; number <= last && number < static_cast<int>(levels.size()); ++number) {
-        if (beatMonsters && entityCount(levels[number]) == 0)
+        if ((beatMonsters && entityCount(levels[number]) == 0) ||
+            (levels[number].spendExplosives && explosiveSourceCount(levels[number]) == 0))
             continue;
         auto start = std::chrono::steady_clock::now();
         AutoPlayResult result = autoPlay(levels[number], limits);
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
     unsigned seed = 2026;
     unsigned worldSeed = 1;
     bool launching = false;
+    bool spending = false;
     double launchOffset = 0;
     int launchDirections = kLaunchDirections;
     std::vector<unsigned> launchSeedList = launchSeeds();
@@ -171,6 +176,8 @@ int main(int argc, char** argv) {
             monsters = true;
         else if (option == "--count")
             counting = true;
+        else if (option == "--spend-explosives")
+            spending = true;
         else if (option == "--measure")
             measuring = true;
         else if (option == "--launch-alone")
@@ -200,7 +207,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: %s DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes] [--monsters]\n"
-            "           [--attempts N] [--steps N] [--world-seed N]\n"
+            "           [--spend-explosives] [--attempts N] [--steps N] [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]\n"
             "           [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]\n"
@@ -228,8 +235,10 @@ int main(int argc, char** argv) {
         limits.maxAttempts = attempts;
     if (steps > 0)
         limits.maxSteps = steps;
-    for (AutoPlaySource& level : levels)
+    for (AutoPlaySource& level : levels) {
         level.worldSeed = worldSeed;
+        level.spendExplosives = spending;
+    }
     const int status =
         launching ? launchAlone(levels, first, last, launchDirections, launchOffset, launchSeedList)
         : measuring ? measure(levels, breakout, planCount, seed)
