@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -584,6 +585,66 @@ TEST_F(ContentTest, DoubleByteFontsCoverGB2312) {
             EXPECT_EQ(c.inked, hasVisiblePixel(f->surface, x, y, 20, 20))
                 << "font " << i << " cell " << c.n;
         }
+    }
+}
+
+// Whether every opaque pixel of the sprite, each drawn as a square of
+// scale by scale pixels, has its colour (within rounding) somewhere on the
+// picture.
+bool showsSprite(SDL_Surface* picture, SDL_Surface* sprite, int scale) {
+    struct Pixel {
+        int x, y;
+        Uint8 r, g, b;
+    };
+    std::vector<Pixel> opaque;
+    SDL_LockSurface(sprite);
+    for (int y = 0; y < sprite->h; ++y)
+        for (int x = 0; x < sprite->w; ++x) {
+            Pixel p{x, y, 0, 0, 0};
+            Uint8 a;
+            SDL_GetRGBA(pixelAt(sprite, x, y), sprite->format, &p.r, &p.g, &p.b, &a);
+            if (a == 255)
+                opaque.push_back(p);
+        }
+    SDL_UnlockSurface(sprite);
+    if (opaque.empty())
+        return false;
+    SDL_LockSurface(picture);
+    auto near = [picture](int x, int y, const Pixel& want) {
+        Uint8 r, g, b;
+        SDL_GetRGB(pixelAt(picture, x, y), picture->format, &r, &g, &b);
+        return std::abs(r - want.r) <= 3 && std::abs(g - want.g) <= 3 && std::abs(b - want.b) <= 3;
+    };
+    bool found = false;
+    for (int oy = 0; oy + sprite->h * scale <= picture->h && !found; ++oy)
+        for (int ox = 0; ox + sprite->w * scale <= picture->w && !found; ++ox) {
+            found = true;
+            for (const Pixel& p : opaque) {
+                for (int k = 0; k < scale * scale && found; ++k)
+                    found = near(ox + p.x * scale + k % scale, oy + p.y * scale + k / scale, p);
+                if (!found)
+                    break;
+            }
+        }
+    SDL_UnlockSurface(picture);
+    return found;
+}
+
+TEST_F(ContentTest, CharacterBlockHintPagesShowTheBlockAsPlayDrawsIt) {
+    // A character block's hint page pictures the block the player meets:
+    // the play sprite, each pixel doubled, stands on the page.
+    const std::pair<const char*, const char*> pages[] = {{"hintLead", "blockAlchemist"},
+                                                         {"hintStar", "blockAstrologer"},
+                                                         {"hintDruid", "blockDruid"},
+                                                         {"hintMask", "blockNecromancer"},
+                                                         {"hintTorch", "blockSorceress"}};
+    for (const auto& page : pages) {
+        SDL_Surface* picture = SurfaceManager::instance()->getSurface(page.first);
+        SDL_Surface* sprite = SurfaceManager::instance()->getAlphaSurface(page.second);
+        ASSERT_TRUE(picture && sprite) << page.first;
+        EXPECT_TRUE(showsSprite(picture, sprite, 2))
+            << "the page \"" << page.first << "\" does not show \"" << page.second
+            << "\" as play draws it";
     }
 }
 
