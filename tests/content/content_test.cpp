@@ -29,6 +29,7 @@
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/surface_manager.h"
+#include "engine/gfx/view_transform.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/bitmap_font.h"
 #include "engine/ui/menu.h"
@@ -41,6 +42,7 @@
 #include "portal/ad_manager.h"
 #include "portal/ads_library.h"
 #include "tests/support/scoped_slot.h"
+#include "world/effects/play_effects.h"
 #include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
 #include "world/levels/level.h"
@@ -50,6 +52,7 @@
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/paddle.h"
+#include "world/play/play_view.h"
 
 namespace {
 
@@ -586,6 +589,54 @@ TEST_F(ContentTest, DoubleByteFontsCoverGB2312) {
                 << "font " << i << " cell " << c.n;
         }
     }
+}
+
+TEST_F(ContentTest, EveryLevelLineFitsUnderThePlayField) {
+    // The line under the play field ("第N关:" and the level's first text
+    // line), drawn where the game draws it in its font, stays within the
+    // field's columns on every level of both modes: no character lies over
+    // the frame or beyond the window.
+    ViewTransform view;
+    setUpGameView(view);
+    const int fieldLeft = view.worldToScreen(Vec2(-kBallSquare, 0)).x;
+    const int fieldRight = view.worldToScreen(Vec2(kBallSquare, 0)).x;  // exclusive
+    ASSERT_EQ(416, fieldRight - fieldLeft);
+    BitmapFont* font = FontTable::instance()->font(kFontChineseHighlight);
+    ASSERT_NE(nullptr, font->surface);
+    // A grey page without per-pixel alpha: every pixel a glyph covers differs.
+    SDL_Surface* page =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xff0000, 0xff00, 0xff, 0);
+    ASSERT_NE(nullptr, page);
+    const Uint32 grey = SDL_MapRGB(page->format, 128, 128, 128);
+    int widest = 0;
+    for (int m = 0; m < 2; ++m) {
+        const LevelList& levels = m == 0 ? normalLevels : breakoutLevels;
+        for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+            String line;
+            Game::levelLine(i, levels[i].get(), line);
+            SDL_FillRect(page, nullptr, grey);
+            font->drawString(line.c_str(), page, Game::levelLineLeft(*font, line.c_str()),
+                             Game::kLevelLineTop);
+            int first = -1, last = -1;
+            SDL_LockSurface(page);
+            for (int x = 0; x < page->w; ++x)
+                for (int y = Game::kLevelLineTop; y < Game::kLevelLineTop + font->height(); ++y)
+                    if (pixelAt(page, x, y) != grey) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+            SDL_UnlockSurface(page);
+            ASSERT_GE(first, 0) << (m ? "breakout" : "normal") << " " << i << " draws nothing";
+            widest = std::max(widest, last + 1 - first);
+            EXPECT_TRUE(first >= fieldLeft && last < fieldRight)
+                << (m ? "breakout" : "normal") << " level " << i << ": \"" << line.c_str()
+                << "\" is drawn over columns " << first << " to " << last << ", the field is "
+                << fieldLeft << " to " << fieldRight - 1;
+        }
+    }
+    SDL_FreeSurface(page);
+    std::printf("widest level line: %d of %d pixels\n", widest, fieldRight - fieldLeft);
 }
 
 // Whether every opaque pixel of the sprite, each drawn as a square of
