@@ -22,6 +22,7 @@
 
 struct SDL_Surface;
 class AlphaSurfaceSprite;
+class BitmapFont;
 class Button;
 class Canvas;
 class Constraint;
@@ -392,6 +393,15 @@ public:
     uint8_t levelFlags[4 * kFlagsPerBlock] = {};
     int currentScore = 0;
     int livesLeft = kStartLives;
+
+    // The level line under the play field, "第%d关:%s" with index + 1 and
+    // the level's first text line, and where its left edge goes: centred on
+    // the width the font draws it (not on the 10-pixel estimate, which is
+    // short by 6 pixels for each digit or colon).
+    static void levelLine(int index, const PlayLevel* shown, String& out);
+    static int levelLineLeft(const BitmapFont& font, const char* text);
+    static constexpr int kLevelLineCentreX = 410;
+    static constexpr int kLevelLineTop = 454;
 
     // ---- the map ----
     bool handleHoverEvent(const String& action) override;

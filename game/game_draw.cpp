@@ -159,17 +159,28 @@ void Game::drawScene(Canvas& canvas) {
     drawScore(canvas);
 }
 
+void Game::levelLine(int index, const PlayLevel* shown, String& out) {
+    const char* firstLine =
+        shown && !shown->introTexts.empty() ? shown->introTexts[0]->c_str() : "";
+    char text[512];
+    std::snprintf(text, sizeof text, "\xb5\xda%d\xb9\xd8:%s",  // 第%d关:%s
+                  index + 1, firstLine);
+    out = String(text);
+}
+
+int Game::levelLineLeft(const BitmapFont& font, const char* text) {
+    return kLevelLineCentreX - font.penAdvance(text) / 2;
+}
+
 void Game::drawPlayTexts(Canvas& canvas, int id) {
     PlayLevel* current = currentLevel();
     FontTable* fonts = FontTable::instance();
     char text[512];
     if (id != kSnapshotTransitionState && id != kDemoState) {
-        const char* firstLine =
-            current && !current->introTexts.empty() ? current->introTexts[0]->c_str() : "";
-        std::snprintf(text, sizeof text, "\xb5\xda%d\xb9\xd8:%s",  // 第%d关:%s
-                      currentLevelIndex + 1, firstLine);
+        String line;
+        levelLine(currentLevelIndex, current, line);
         if (BitmapFont* font = fonts->font(kFontChineseHighlight))
-            font->drawCentred(text, canvas, 410, 454);
+            font->draw(line.c_str(), canvas, levelLineLeft(*font, line.c_str()), kLevelLineTop);
     }
     if (id != kDemoState) {
         std::snprintf(text, sizeof text,

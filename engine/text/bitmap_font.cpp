@@ -125,43 +125,79 @@ void BitmapFont::drawGlyph(int sx, int sy, int w, SDL_Surface* target, int x, in
         SDL_BlitSurface(surface, &src, target, &dst);
 }
 
+namespace {
+
+// Steps over one double-byte font character: its grid cell and how far the
+// pen moves; false at the end of the text (a lead byte with nothing after
+// it ends the text too).
+bool nextCell(const unsigned char*& p, int& cell, int& advance) {
+    if (!*p)
+        return false;
+    if (*p > 0xA0) {
+        const unsigned char trail = p[1];
+        if (!trail)
+            return false;
+        const int lead = static_cast<signed char>(static_cast<unsigned char>(*p - 0xA1));
+        const int second = static_cast<signed char>(static_cast<unsigned char>(trail - 0xA1));
+        cell = kCellsPerRow * lead + second;
+        advance = kCellSize;
+        p += 2;
+        return true;
+    }
+    cell = kFullWidthRowStart + (*p - 33);
+    advance = kFullWidthAdvance;
+    ++p;
+    return true;
+}
+
+}  // namespace
+
+int BitmapFont::stripAdvance(unsigned char ch) const {
+    const int i = ch - 33;
+    // Range first: bytes above 160 have no table entry at all.
+    const bool inTable = i >= 0 && i < 128;
+    const int w = inTable ? glyphEnd[i] - glyphStart[i] : 0;
+    return (inTable && w > 0) ? w : glyphEnd[kGlyphO] - glyphStart[kGlyphO];
+}
+
 void BitmapFont::drawString(const char* text, SDL_Surface* target, int x, int y) {
     if (!text || !surface || !target)
         return;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     if (!doubleByte) {
-        const int oWidth = glyphEnd[kGlyphO] - glyphStart[kGlyphO];
         for (; *p; ++p) {
             const int i = *p - 33;
-            // Range first: bytes above 160 have no table entry at all.
-            const bool inTable = i >= 0 && i < 128;
-            const int w = inTable ? glyphEnd[i] - glyphStart[i] : 0;
+            const int w = i >= 0 && i < 128 ? glyphEnd[i] - glyphStart[i] : 0;
             if (*p >= 33 && *p <= 127 && w > 0)
                 drawGlyph(glyphStart[i], 0, w, target, x, y);
-            x += (inTable && w > 0) ? w : oWidth;
+            x += stripAdvance(*p);
         }
         return;
     }
-    for (; *p; ++p) {
-        int cell;
-        int advance;
-        if (*p > 0xA0) {
-            const unsigned char trail = p[1];
-            if (!trail)
-                break;  // a lead byte with nothing after it ends the text
-            const int lead = static_cast<signed char>(static_cast<unsigned char>(*p - 0xA1));
-            const int second = static_cast<signed char>(static_cast<unsigned char>(trail - 0xA1));
-            cell = kCellsPerRow * lead + second;
-            advance = kCellSize;
-            ++p;
-        } else {
-            cell = kFullWidthRowStart + (*p - 33);
-            advance = kFullWidthAdvance;
-        }
+    int cell = 0;
+    int advance = 0;
+    while (nextCell(p, cell, advance)) {
         drawGlyph(kCellSize * (cell % kGridColumns), kCellSize * (cell / kGridColumns), kCellSize,
                   target, x, y);
         x += advance;
     }
+}
+
+int BitmapFont::penAdvance(const char* text) const {
+    if (!text || !surface)
+        return 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    int width = 0;
+    if (!doubleByte) {
+        for (; *p; ++p)
+            width += stripAdvance(*p);
+        return width;
+    }
+    int cell = 0;
+    int advance = 0;
+    while (nextCell(p, cell, advance))
+        width += advance;
+    return width;
 }
 
 FontTable* FontTable::instance() {

@@ -26,6 +26,9 @@ public:
 
     // A fixed estimate of 10 pixels per byte, used for centring.
     int textWidth(const char* text) const;
+    // How far drawing the text moves the pen: the width the text takes on
+    // the screen (0 without an image).
+    int penAdvance(const char* text) const;
     // 20 with an image, -1 without one.
     int height() const;
 
@@ -41,6 +44,8 @@ public:
 
 private:
     void scanGlyphs();
+    // A strip's pen advance for one byte: its glyph's width, or that of "o".
+    int stripAdvance(unsigned char ch) const;
     void drawGlyph(int sx, int sy, int w, SDL_Surface* target, int x, int y);
 };
 

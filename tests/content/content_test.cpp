@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -28,6 +29,7 @@
 #include "engine/gfx/canvas.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/surface_manager.h"
+#include "engine/gfx/view_transform.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/bitmap_font.h"
 #include "engine/ui/menu.h"
@@ -40,6 +42,7 @@
 #include "portal/ad_manager.h"
 #include "portal/ads_library.h"
 #include "tests/support/scoped_slot.h"
+#include "world/effects/play_effects.h"
 #include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
 #include "world/levels/level.h"
@@ -49,6 +52,7 @@
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/paddle.h"
+#include "world/play/play_view.h"
 
 namespace {
 
@@ -584,6 +588,114 @@ TEST_F(ContentTest, DoubleByteFontsCoverGB2312) {
             EXPECT_EQ(c.inked, hasVisiblePixel(f->surface, x, y, 20, 20))
                 << "font " << i << " cell " << c.n;
         }
+    }
+}
+
+TEST_F(ContentTest, EveryLevelLineFitsUnderThePlayField) {
+    // The line under the play field ("第N关:" and the level's first text
+    // line), drawn where the game draws it in its font, stays within the
+    // field's columns on every level of both modes: no character lies over
+    // the frame or beyond the window.
+    ViewTransform view;
+    setUpGameView(view);
+    const int fieldLeft = view.worldToScreen(Vec2(-kBallSquare, 0)).x;
+    const int fieldRight = view.worldToScreen(Vec2(kBallSquare, 0)).x;  // exclusive
+    ASSERT_EQ(416, fieldRight - fieldLeft);
+    BitmapFont* font = FontTable::instance()->font(kFontChineseHighlight);
+    ASSERT_NE(nullptr, font->surface);
+    // A grey page without per-pixel alpha: every pixel a glyph covers differs.
+    SDL_Surface* page =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xff0000, 0xff00, 0xff, 0);
+    ASSERT_NE(nullptr, page);
+    const Uint32 grey = SDL_MapRGB(page->format, 128, 128, 128);
+    int widest = 0;
+    for (int m = 0; m < 2; ++m) {
+        const LevelList& levels = m == 0 ? normalLevels : breakoutLevels;
+        for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+            String line;
+            Game::levelLine(i, levels[i].get(), line);
+            SDL_FillRect(page, nullptr, grey);
+            font->drawString(line.c_str(), page, Game::levelLineLeft(*font, line.c_str()),
+                             Game::kLevelLineTop);
+            int first = -1, last = -1;
+            SDL_LockSurface(page);
+            for (int x = 0; x < page->w; ++x)
+                for (int y = Game::kLevelLineTop; y < Game::kLevelLineTop + font->height(); ++y)
+                    if (pixelAt(page, x, y) != grey) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+            SDL_UnlockSurface(page);
+            ASSERT_GE(first, 0) << (m ? "breakout" : "normal") << " " << i << " draws nothing";
+            widest = std::max(widest, last + 1 - first);
+            EXPECT_TRUE(first >= fieldLeft && last < fieldRight)
+                << (m ? "breakout" : "normal") << " level " << i << ": \"" << line.c_str()
+                << "\" is drawn over columns " << first << " to " << last << ", the field is "
+                << fieldLeft << " to " << fieldRight - 1;
+        }
+    }
+    SDL_FreeSurface(page);
+    std::printf("widest level line: %d of %d pixels\n", widest, fieldRight - fieldLeft);
+}
+
+// Whether every opaque pixel of the sprite, each drawn as a square of
+// scale by scale pixels, has its colour (within rounding) somewhere on the
+// picture.
+bool showsSprite(SDL_Surface* picture, SDL_Surface* sprite, int scale) {
+    struct Pixel {
+        int x, y;
+        Uint8 r, g, b;
+    };
+    std::vector<Pixel> opaque;
+    SDL_LockSurface(sprite);
+    for (int y = 0; y < sprite->h; ++y)
+        for (int x = 0; x < sprite->w; ++x) {
+            Pixel p{x, y, 0, 0, 0};
+            Uint8 a;
+            SDL_GetRGBA(pixelAt(sprite, x, y), sprite->format, &p.r, &p.g, &p.b, &a);
+            if (a == 255)
+                opaque.push_back(p);
+        }
+    SDL_UnlockSurface(sprite);
+    if (opaque.empty())
+        return false;
+    SDL_LockSurface(picture);
+    auto near = [picture](int x, int y, const Pixel& want) {
+        Uint8 r, g, b;
+        SDL_GetRGB(pixelAt(picture, x, y), picture->format, &r, &g, &b);
+        return std::abs(r - want.r) <= 3 && std::abs(g - want.g) <= 3 && std::abs(b - want.b) <= 3;
+    };
+    bool found = false;
+    for (int oy = 0; oy + sprite->h * scale <= picture->h && !found; ++oy)
+        for (int ox = 0; ox + sprite->w * scale <= picture->w && !found; ++ox) {
+            found = true;
+            for (const Pixel& p : opaque) {
+                for (int k = 0; k < scale * scale && found; ++k)
+                    found = near(ox + p.x * scale + k % scale, oy + p.y * scale + k / scale, p);
+                if (!found)
+                    break;
+            }
+        }
+    SDL_UnlockSurface(picture);
+    return found;
+}
+
+TEST_F(ContentTest, CharacterBlockHintPagesShowTheBlockAsPlayDrawsIt) {
+    // A character block's hint page pictures the block the player meets:
+    // the play sprite, each pixel doubled, stands on the page.
+    const std::pair<const char*, const char*> pages[] = {{"hintLead", "blockAlchemist"},
+                                                         {"hintStar", "blockAstrologer"},
+                                                         {"hintDruid", "blockDruid"},
+                                                         {"hintMask", "blockNecromancer"},
+                                                         {"hintTorch", "blockSorceress"}};
+    for (const auto& page : pages) {
+        SDL_Surface* picture = SurfaceManager::instance()->getSurface(page.first);
+        SDL_Surface* sprite = SurfaceManager::instance()->getAlphaSurface(page.second);
+        ASSERT_TRUE(picture && sprite) << page.first;
+        EXPECT_TRUE(showsSprite(picture, sprite, 2))
+            << "the page \"" << page.first << "\" does not show \"" << page.second
+            << "\" as play draws it";
     }
 }
 

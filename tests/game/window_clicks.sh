@@ -9,6 +9,17 @@
 # that must land uses click_until, which waits for what it clicks on and
 # clicks again until the step has happened.
 
+# Sets "window" to the game's window (the one titled exactly "Quorvel")
+# once it appears, or to nothing after five minutes.
+find_game_window() {
+  window=""
+  for _ in $(seq 1 1500); do
+    window="$(xdotool search --name '^Quorvel$' 2>/dev/null | head -n 1)"
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+}
+
 # Sets X, Y, WIDTH and HEIGHT to where the game's picture lies on the
 # screen; fails (and sets nothing) once the window is gone.
 place() {
@@ -82,4 +93,28 @@ click_until() {
     sleep 0.5
   done
   "$done"
+}
+
+# What the steps wait for, by the mean brightness of areas of the picture.
+# The menu: the night sky below the mode buttons, and the normal-game
+# button standing there (its caption brighter than the sky under it).
+night_sky() { darker_than 100 220 310 100 50; }
+mode_button_shown() {
+  local caption sky
+  night_sky || return 1
+  caption="$(brightness 300 262 40 30)" && sky="$(brightness 300 330 40 30)" &&
+    [ -n "$caption" ] && [ -n "$sky" ] && [ "$caption" -gt $((sky + 20)) ]
+}
+# A blocking dialog darkens the scene, the sidebar's buttons with it.
+scene_darkened() { darker_than 140 30 330 110 28; }
+scene_lit() { brighter_than 140 30 330 110 28; }
+# Neither the menu nor a dialog: the attract preview, the map, or the
+# wipes between them, which a click ends or cuts short.
+elsewhere() { ! night_sky && scene_lit; }
+always() { true; }
+
+# A picture of the game's window for the shot folder, when one was given
+# (the script defines fail).
+picture() {
+  shot "$1" || fail "no picture of $1: the game's window is gone"
 }

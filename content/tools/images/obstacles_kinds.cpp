@@ -15,6 +15,37 @@ using namespace studio;
 
 namespace {
 
+struct Character {
+    const char* name;
+    unsigned colour;
+    int sides;  // of the sigil's star; 0 for a leaf
+};
+const Character kCharacters[kCharacterBlockKinds] = {{"blockAlchemist", 0xd86a20, 3},
+                                                     {"blockAstrologer", 0x3a4ab0, 5},
+                                                     {"blockDruid", 0x3a8a3a, 0},
+                                                     {"blockNecromancer", 0x4a3a5a, 4},
+                                                     {"blockSorceress", 0xa03ac8, 6}};
+
+}  // namespace
+
+const char* characterBlockName(int kind) {
+    return kCharacters[kind].name;
+}
+
+Canvas characterBlock(int kind) {
+    const Character& p = kCharacters[kind];
+    Canvas c = block(32, 16, pal::parch, pal::ink);
+    const Colour col = art::rgb(p.colour);
+    if (p.sides == 0)
+        c.fillShape(art::ellipse(16, 8, 6, 3.5f), col);
+    else
+        c.fillShape(star(16, 8, 5.5f, 2.5f, p.sides), col);
+    c.strokeShape(art::roundedBox(16, 8, 14, 6, 1.5f), 0.8f, art::withAlpha(col, 0.8f));
+    return c;
+}
+
+namespace {
+
 // A region block: the bevelled block with the region's motif pressed into it.
 void paintRegionBlocks(Studio& s) {
     struct Region {
@@ -187,26 +218,8 @@ void paintFountain(Studio& s) {
 
 // A character block: parchment block with a sigil in the character's colour.
 void paintCharacters(Studio& s) {
-    struct Character {
-        const char* name;
-        unsigned colour;
-        int sides;
-    };
-    const Character people[] = {{"blockAlchemist", 0xd86a20, 3},
-                                {"blockAstrologer", 0x3a4ab0, 5},
-                                {"blockDruid", 0x3a8a3a, 0},
-                                {"blockNecromancer", 0x4a3a5a, 4},
-                                {"blockSorceress", 0xa03ac8, 6}};
-    for (const Character& p : people) {
-        Canvas c = block(32, 16, pal::parch, pal::ink);
-        const Colour col = art::rgb(p.colour);
-        if (p.sides == 0)
-            c.fillShape(art::ellipse(16, 8, 6, 3.5f), col);
-        else
-            c.fillShape(star(16, 8, 5.5f, 2.5f, p.sides), col);
-        c.strokeShape(art::roundedBox(16, 8, 14, 6, 1.5f), 0.8f, art::withAlpha(col, 0.8f));
-        s.save(obstacleEntry(p.name), c, true);
-    }
+    for (int kind = 0; kind < kCharacterBlockKinds; ++kind)
+        s.save(obstacleEntry(characterBlockName(kind)), characterBlock(kind), true);
 }
 
 void paintSky(Studio& s) {

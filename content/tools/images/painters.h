@@ -22,3 +22,9 @@ std::string obstacleEntry(const std::string& name);
 // A rectangular block of w x h pixels with a bevel: light on the top left,
 // dark on the bottom right.
 studio::Canvas block(int w, int h, studio::Colour face, studio::Colour edge);
+// The five character blocks as play draws them (32 x 16), by kind: 0
+// alchemist, 1 astrologer, 2 druid, 3 necromancer, 4 sorceress; their hint
+// pages show the same picture.
+constexpr int kCharacterBlockKinds = 5;
+const char* characterBlockName(int kind);
+studio::Canvas characterBlock(int kind);

@@ -488,36 +488,15 @@ void textBlock(Studio& s, Canvas& c, const std::string& text, float cx, float to
     art::drawTextLines(c, s.cjk(px), text, cx, top, step, pal::sepia);
 }
 
-void blockIcon(Canvas& c, int kind, float cx, float cy) {
-    art::Shape block = art::roundedBox(cx, cy, 26, 18, 3);
-    const Colour colours[] = {art::rgb(0x8a8c94), art::rgb(0x3a3a78), art::rgb(0x4a7a36),
-                              art::rgb(0x4a3a5a), art::rgb(0xa8442a)};
-    c.fillShape(block, art::linear({cx - 26, cy - 18}, {cx + 26, cy + 18},
-                                   art::scaled(colours[kind], 1.35f), colours[kind]));
-    c.strokeShape(block, 2.0f, pal::ink);
-    switch (kind) {
-        case 0:
-            c.fillShape(art::circle(cx, cy, 7),
-                        art::radial({cx - 2, cy - 2}, 8, pal::goldLight, pal::goldDark));
-            break;
-        case 1:
-            c.fillShape(star(cx, cy, 10, 4, 5), pal::goldLight);
-            break;
-        case 2:
-            c.fillShape(art::ellipse(cx - 6, cy, 8, 4), art::rgb(0x9ad878));
-            c.fillShape(art::ellipse(cx + 7, cy - 3, 7, 3.5f), art::rgb(0x9ad878));
-            break;
-        case 3:
-            c.fillShape(art::ellipse(cx, cy, 12, 9), art::rgb(0xe8e0d0));
-            c.fillShape(art::ellipse(cx - 5, cy - 1, 3, 2), pal::ink);
-            c.fillShape(art::ellipse(cx + 5, cy - 1, 3, 2), pal::ink);
-            break;
-        default:
-            c.fillShape(art::roundedBox(cx, cy + 5, 2.5f, 9, 1), pal::sepia);
-            c.fillShape(art::ellipse(cx, cy - 7, 5, 8),
-                        art::radial({cx, cy - 5}, 8, pal::goldLight, pal::vermilion));
-            break;
-    }
+// A character block as play draws it, every pixel doubled, centred on
+// (cx, cy): the hint page shows the very block the player meets.
+void blockIcon(Canvas& c, int kind, int cx, int cy) {
+    const Canvas small = characterBlock(kind);
+    Canvas big(small.width() * 2, small.height() * 2);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.set(x, y, small.get(x / 2, y / 2));
+    c.draw(big, cx - big.width() / 2, cy - big.height() / 2);
 }
 
 // Little pictures under the help texts: a ball off an ink stroke, the four

@@ -25,6 +25,15 @@ if(X11_FOUND AND TARGET quorvel AND TARGET game_window_tool)
     # One virtual X server at a time: xvfb-run -a races for a free number.
     RESOURCE_LOCK quorvel_x_display
     TIMEOUT 1200)
+  # The map's caption follows the pointer over the level nodes, no button held.
+  add_test(NAME game_map_hover
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/session/run_map_hover.sh
+            $<TARGET_FILE:quorvel> ${CMAKE_BINARY_DIR}/data
+            $<TARGET_FILE:game_window_tool> ${CMAKE_BINARY_DIR}/game-map-hover)
+  set_tests_properties(game_map_hover PROPERTIES
+    SKIP_RETURN_CODE 77
+    RESOURCE_LOCK quorvel_x_display
+    TIMEOUT 900)
 endif()
 
 # Archives of the game's shape with other contents are written by the packer.

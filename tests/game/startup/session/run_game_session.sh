@@ -36,43 +36,15 @@ timeout 900 "$program" 2>"$work/stderr.txt" &
 game=$!
 status=0
 
-# The game's window: the one titled exactly "Quorvel".
-window=""
-for _ in $(seq 1 1500); do
-  window="$(xdotool search --name '^Quorvel$' 2>/dev/null | head -n 1)"
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-
 # shellcheck source=../../window_clicks.sh
 . "$here/../../window_clicks.sh"
+find_game_window
 
-# What the steps wait for, by the mean brightness of areas of the picture.
-# The menu: the night sky below the mode buttons, and the normal-game
-# button standing there (its caption brighter than the sky under it).
-night_sky() { darker_than 100 220 310 100 50; }
-mode_button_shown() {
-  local caption sky
-  night_sky || return 1
-  caption="$(brightness 300 262 40 30)" && sky="$(brightness 300 330 40 30)" &&
-    [ -n "$caption" ] && [ -n "$sky" ] && [ "$caption" -gt $((sky + 20)) ]
-}
-# A blocking dialog darkens the scene, the sidebar's buttons with it.
-scene_darkened() { darker_than 140 30 330 110 28; }
-scene_lit() { brighter_than 140 30 330 110 28; }
-# Neither the menu nor a dialog: the attract preview, the map, or the
-# wipes between them, which a click ends or cuts short.
-elsewhere() { ! night_sky && scene_lit; }
-always() { true; }
 # After "yes" the window goes first, and the process ends once it has
 # saved (later under a sanitizer): either means the question was answered;
 # the wait below checks that the process ends.
 game_leaving() { ! kill -0 "$game" 2>/dev/null || ! place; }
 
-# A picture of the game's window for the shot folder, when one was given.
-picture() {
-  shot "$1" || fail "no picture of $1: the game's window is gone"
-}
 
 # Each step clicks until it has happened; a step that never happens is a
 # failure and ends the playing (the game is closed below).

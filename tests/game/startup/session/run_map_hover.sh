@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Plays the real game program on a virtual X display: with a level already
+# reached, the "Mode" menu's normal-game button opens the map for choosing
+# a level. The pointer then moves, with no button pressed, onto the first
+# level's node: the map's caption (the level's number and first line, over
+# the map) must show; moved off the node, the caption must go again.
+# Exit 77 (skipped) when this machine has no xvfb-run or no xdotool.
+# Usage: run_map_hover.sh PROGRAM DATA_FOLDER WINDOW_TOOL WORK_FOLDER [SHOT_FOLDER]
+# With SHOT_FOLDER, pictures of the window are saved there (map.png,
+# hover.png, left.png, and failure.png at a step that never happened).
+set -u
+program="${1:?program}"
+data="${2:?data folder}"
+window_tool="${3:?window tool}"
+work="${4:?work folder}"
+shots="${5:-}"
+absolute() { [ -z "$1" ] || echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+program="$(absolute "$program")"
+window_tool="$(absolute "$window_tool")"
+work="$(absolute "$work")"
+[ -n "$shots" ] && shots="$(cd "$shots" && pwd)"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=../../game_on_display.sh
+. "$here/../../game_on_display.sh"
+game_on_display "${BASH_SOURCE[0]}" "$data" "$work" xdotool -- "$@"
+
+fail() {
+  echo "$*" >&2
+  status=1
+}
+
+# A player who has reached the fourth level: the map lets them choose.
+key="$work/settings/Software/Dorrowby/Quorvel"
+mkdir -p "$key" && printf 3 >"$key/highestLevelNormal"
+
+cd "$data" || exit 1
+timeout 600 "$program" 2>"$work/stderr.txt" &
+game=$!
+status=0
+
+# shellcheck source=../../window_clicks.sh
+. "$here/../../window_clicks.sh"
+find_game_window
+
+# The map's caption lies centred on x 410 at y 53; the first level's node
+# at (236, 124); nothing of the map answers the pointer at (560, 420).
+caption_area() { brightness 330 45 160 18; }
+node_x=236 node_y=124 off_x=560 off_y=420
+
+point_at() {
+  xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null
+}
+# The caption area's brightness once the pointer has rested a while (the
+# game's steps may be slow on a busy machine).
+settled_caption() {
+  sleep 1.5
+  caption_area
+}
+
+play() {
+  if ! click_until 300 night_sky 320 240 always; then
+    picture failure
+    fail "the main menu never showed"
+    return
+  fi
+  # The map for choosing: neither the menu's night sky nor a dialog. It
+  # waits for a choice, so the wipe that opens it is given time to end.
+  if ! click_until 300 elsewhere 319 277 mode_button_shown; then
+    picture failure
+    fail "the map never showed"
+    return
+  fi
+  point_at "$off_x" "$off_y"
+  sleep 3
+  picture map
+  local empty hovered left
+  empty="$(settled_caption)" || { fail "the window went away"; return; }
+  # Onto the node, no button held.
+  point_at "$node_x" "$node_y"
+  hovered="$(settled_caption)" || { fail "the window went away"; return; }
+  picture hover
+  point_at "$off_x" "$off_y"
+  left="$(settled_caption)" || { fail "the window went away"; return; }
+  picture left
+  echo "caption area brightness: $empty before, $hovered over the node, $left after leaving"
+  # The caption is dark text over the map's paper.
+  [ "$hovered" -lt $((empty - 3)) ] ||
+    fail "no caption over the map while the pointer rests on a level's node"
+  [ "$left" -gt $((hovered + 3)) ] ||
+    fail "the caption stays after the pointer has left the node"
+}
+
+if [ -z "$window" ]; then
+  fail "the game's window never appeared"
+else
+  play
+fi
+
+"$window_tool" close Quorvel
+for _ in $(seq 1 600); do
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$game" 2>/dev/null && kill "$game"
+wait "$game"
+if grep -q '^Error: ' "$work/stderr.txt"; then
+  cat "$work/stderr.txt" >&2
+  fail "the game showed an error box"
+fi
+exit $status
