@@ -6,6 +6,8 @@ add_library(quorvel_auto_player STATIC ${CMAKE_SOURCE_DIR}/tests/support/play/au
 target_link_libraries(quorvel_auto_player PUBLIC quorvel_scripted_play)
 target_link_libraries(test_${area} PRIVATE quorvel_auto_player)
 add_dependencies(test_${area} quorvel_data)
+# Every program here plays shipped levels: the long content plays.
+set(QUORVEL_TEST_LABELS ${QUORVEL_CONTENT_PLAY_LABEL})
 
 # The same player as a command over every level (scripts/play_all_levels.sh).
 add_executable(quorvel_autoplay ${CMAKE_SOURCE_DIR}/tests/support/play/autoplay_main.cpp)
@@ -30,10 +32,7 @@ function(add_content_play_test name)
   target_compile_definitions(${name} PRIVATE
     QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(${name} quorvel_data)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 1800
-    DISCOVERY_TIMEOUT 600 NO_PRETTY_VALUES)
+  quorvel_discover_tests(${name} ${QUORVEL_CONTENT_PLAY_LABEL})
 endfunction()
 add_content_play_test(test_content_goals content_goals.cpp launch_goals.cpp piece_goals.cpp)
 add_content_play_test(test_monster_pages monster_pages.cpp)
