@@ -157,9 +157,8 @@ protected:
         ObstacleXMLHandler::instance()->parseFile(String("config/obstacles.xml"));
         EntityXMLHandler::instance()->parseFile(String("config/entities.xml"));
         LevelXMLHandler levels(&previews);
-        levels.loadFile(String("config/levels_cn.xml"), normalLevels, 0);
-        levels.loadFolder(String("levelsBreak"), breakoutLevels, 1);
-        levels.loadFile(String("config/levelsBreakout_cn.xml"), breakoutLevels, 1);
+        levels.loadMode(0, normalLevels);
+        levels.loadMode(1, breakoutLevels);
         FontTable::instance();
         boxes = platform::shownMessageBoxes();
         buildGameMenus();
