@@ -59,3 +59,31 @@ game_on_display() {
   support="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)"
   export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$support/x11_leaks.supp"
 }
+
+# For the scripts that play a session through xdotool, whose arguments are
+# PROGRAM DATA_FOLDER WINDOW_TOOL WORK_FOLDER [SHOT_FOLDER]: sets program,
+# data, window_tool, work and shots (absolute, since the game runs in the
+# data folder) and goes on display as above. Usage:
+#   game_session_on_display "${BASH_SOURCE[0]}" "$@"
+game_session_on_display() {
+  local script="$1"
+  shift
+  program="${1:?program}"
+  data="${2:?data folder}"
+  window_tool="${3:?window tool}"
+  work="${4:?work folder}"
+  shots="${5:-}"
+  program="$(absolute_path "$program")"
+  window_tool="$(absolute_path "$window_tool")"
+  work="$(absolute_path "$work")"
+  [ -n "$shots" ] && shots="$(cd "$shots" && pwd)"
+  game_on_display "$script" "$data" "$work" xdotool -- "$@"
+}
+
+absolute_path() { [ -z "$1" ] || echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+
+# A step that went wrong: said, and the script's status set to fail.
+fail() {
+  echo "$*" >&2
+  status=1
+}

@@ -10,26 +10,10 @@
 # step reached (menu.png, help.png, level.png, question.png), and
 # failure.png at a step that never happened.
 set -u
-program="${1:?program}"
-data="${2:?data folder}"
-window_tool="${3:?window tool}"
-work="${4:?work folder}"
-shots="${5:-}"
-# The game runs in the data folder: every path is made absolute first.
-absolute() { [ -z "$1" ] || echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
-program="$(absolute "$program")"
-window_tool="$(absolute "$window_tool")"
-work="$(absolute "$work")"
-[ -n "$shots" ] && shots="$(cd "$shots" && pwd)"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=../../game_on_display.sh
 . "$here/../../game_on_display.sh"
-game_on_display "${BASH_SOURCE[0]}" "$data" "$work" xdotool -- "$@"
-
-fail() {
-  echo "$*" >&2
-  status=1
-}
+game_session_on_display "${BASH_SOURCE[0]}" "$@"
 
 cd "$data" || exit 1
 timeout 900 "$program" 2>"$work/stderr.txt" &

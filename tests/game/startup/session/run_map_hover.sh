@@ -9,25 +9,10 @@
 # With SHOT_FOLDER, pictures of the window are saved there (map.png,
 # hover.png, left.png, and failure.png at a step that never happened).
 set -u
-program="${1:?program}"
-data="${2:?data folder}"
-window_tool="${3:?window tool}"
-work="${4:?work folder}"
-shots="${5:-}"
-absolute() { [ -z "$1" ] || echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
-program="$(absolute "$program")"
-window_tool="$(absolute "$window_tool")"
-work="$(absolute "$work")"
-[ -n "$shots" ] && shots="$(cd "$shots" && pwd)"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=../../game_on_display.sh
 . "$here/../../game_on_display.sh"
-game_on_display "${BASH_SOURCE[0]}" "$data" "$work" xdotool -- "$@"
-
-fail() {
-  echo "$*" >&2
-  status=1
-}
+game_session_on_display "${BASH_SOURCE[0]}" "$@"
 
 # A player who has reached the fourth level: the map lets them choose.
 key="$work/settings/Software/Dorrowby/Quorvel"
