@@ -32,14 +32,27 @@ find_game_window
 caption_area() { brightness 330 45 160 18; }
 node_x=236 node_y=124 off_x=560 off_y=420
 
+map_frame() { elsewhere && darker_than 150 203 150 4 250; }
+# A wipe passing over the screen may show the frame's dark for a moment.
+map_shown() { map_frame && sleep 1 && map_frame && sleep 1 && map_frame; }
+preview_shown() { elsewhere && brighter_than 150 203 150 4 250; }
+
 point_at() {
   xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null
 }
-# The caption area's brightness once the pointer has rested a while (the
-# game's steps may be slow on a busy machine).
+# The caption area's brightness once it has settled: two readings half a
+# second apart within one step of each other (a wipe or a caption still
+# rolling in changes it more), or the last reading after two minutes. The
+# game's steps may be slow on a busy machine.
 settled_caption() {
-  sleep 1.5
-  caption_area
+  local last=-100 now _
+  for _ in $(seq 1 240); do
+    sleep 0.5
+    now="$(caption_area)" || return 1
+    [ $((now - last)) -le 1 ] && [ $((last - now)) -le 1 ] && break
+    last="$now"
+  done
+  echo "$now"
 }
 
 play() {
@@ -48,18 +61,20 @@ play() {
     fail "the main menu never showed"
     return
   fi
-  # The map for choosing: neither the menu's night sky nor a dialog. It
-  # waits for a choice, so the wipe that opens it is given time to end.
-  if ! click_until 300 elsewhere 319 277 mode_button_shown; then
+  # The map for choosing: neither the menu's night sky nor a dialog, and
+  # the map's dark frame on the left of the play field. It waits for a
+  # choice, so the wipe that opens it is given time to end. On a slow
+  # machine the menu may have given way to the attract preview first: a
+  # click where the map has only its title ends the preview.
+  if ! click_until 300 map_shown 319 277 mode_button_shown 410 20 preview_shown; then
     picture failure
     fail "the map never showed"
     return
   fi
   point_at "$off_x" "$off_y"
-  sleep 3
-  picture map
   local empty hovered left
   empty="$(settled_caption)" || { fail "the window went away"; return; }
+  picture map
   # Onto the node, no button held.
   point_at "$node_x" "$node_y"
   hovered="$(settled_caption)" || { fail "the window went away"; return; }
