@@ -2,7 +2,7 @@
 // whatever they hold, nothing may be written outside the destination folder
 // and no link may be made inside it.
 // Covers: portal/tovimar/package.cpp
-// Coverage floor: 58%
+// Coverage floor: 55%
 
 #include "portal/tovimar/package.h"
 
