@@ -83,16 +83,10 @@ bool renameFile(const std::string& from, const std::string& to) {
     return rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool readFilePrefix(const std::string& path, size_t limit, std::string* out) {
-    out->clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return false;
-    }
+namespace {
+
+// Reads up to limit bytes of an open file onto out; closes the file.
+bool readOpenFile(int fd, size_t limit, std::string* out) {
     char buffer[4096];
     while (out->size() < limit) {
         size_t want = std::min(sizeof buffer, limit - out->size());
@@ -112,6 +106,21 @@ bool readFilePrefix(const std::string& path, size_t limit, std::string* out) {
     return true;
 }
 
+}  // namespace
+
+bool readFilePrefix(const std::string& path, size_t limit, std::string* out) {
+    out->clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return false;
+    }
+    return readOpenFile(fd, limit, out);
+}
+
 bool readWholeFile(const std::string& path, size_t limit, std::string* out) {
     out->clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -120,16 +129,19 @@ bool readWholeFile(const std::string& path, size_t limit, std::string* out) {
     struct stat info;
     const bool fits = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
                       static_cast<uint64_t>(info.st_size) <= limit;
-    close(fd);
-    if (!fits)
+    if (!fits) {
+        close(fd);
         return false;
+    }
     try {
         out->reserve(static_cast<size_t>(info.st_size));
-        // One byte past the limit tells a file that grew since.
+        // One byte past the limit tells a file that grew since it was measured.
         const size_t probe = limit == std::numeric_limits<size_t>::max() ? limit : limit + 1;
-        if (readFilePrefix(path, probe, out) && out->size() <= limit)
+        // The read closes the file, unless memory runs out on the way.
+        if (readOpenFile(fd, probe, out) && out->size() <= limit)
             return true;
     } catch (const std::bad_alloc&) {
+        close(fd);
     }
     out->clear();
     out->shrink_to_fit();
