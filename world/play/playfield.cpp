@@ -1,5 +1,7 @@
 #include "world/play/playfield.h"
 
+#include <cmath>
+
 #include "engine/app.h"
 #include "engine/core/ptr_vector.h"
 #include "engine/core/random.h"
@@ -40,6 +42,7 @@ constexpr float kSlowSpeed = 0.35f;
 constexpr float kCaptionSeconds = 3.0f;
 constexpr float kCaptionDelay = 0.5f;
 constexpr float kCaptionRise = -150.0f;  // pixels per second squared, upward
+constexpr float kRadiansPerDegree = 0.017453292f;
 
 // "点击球开始"
 const char kStartHint[] = "\xb5\xe3\xbb\xf7\xc7\xf2\xbf\xaa\xca\xbc";
@@ -183,8 +186,26 @@ void Playfield::releaseLightning() {
     }
 }
 
+void Playfield::turnRowLaunch(Particle& ball) {
+    Vec2 push = ball.position;
+    push.subtract(ball.previous);
+    const float ax = std::fabs(push.x), ay = std::fabs(push.y);
+    if (ay > ax * std::tan(kRowLaunchSlack * kRadiansPerDegree))
+        return;
+    // Up the diagonal, away from the ledge under the start.
+    const float turn = kRowLaunchTurn * kRadiansPerDegree;
+    push.set(std::copysign(std::cos(turn), push.x), std::sin(turn));
+    push.scale(std::sqrt(ax * ax + ay * ay));
+    ball.previous = ball.position;
+    ball.previous.subtract(push);
+    // The ink it leaves lets go until the ball is clear of it, so that the
+    // dot does not bend the new way back toward the row.
+    paddle->collisionPause = kStuckPause;
+}
+
 void Playfield::launch() {
     launchPending = false;
+    turnRowLaunch(balls->particles[0]);
     if (startArrow)
         startArrow->visible = false;
     host()->setLevelClockRunning(true);

@@ -34,6 +34,11 @@ public:
     static constexpr int kHintRise = 50;
     static constexpr int kArrowRise = 20;
     static constexpr FontSlot kCaptionFont = kFontChinesePop;
+    // A launch within this many degrees of the start's row is turned this
+    // many degrees off it: onto the diagonal, a way the levels keep clear of
+    // the start as they keep its row.
+    static constexpr float kRowLaunchSlack = 2.0f;
+    static constexpr float kRowLaunchTurn = 45.0f;
 
     // Creates the balls, the stroke on them and the lightning, and registers
     // each with the host, which steps and deletes them.
@@ -82,6 +87,11 @@ private:
     void updatePlaying(float dt);
     void releaseLightning();
     void launch();
+    // The waiting ball's first move, when it runs along the start's row (a
+    // click on the ball's centre, or level with it), would bring it back
+    // from a side wall onto the click's ink dot, and again for good: such a
+    // move is turned up onto the diagonal.
+    void turnRowLaunch(Particle& ball);
     void endSpawn();
     void hideHintAndArrow();
     // The current level's ball start, the origin without a level.

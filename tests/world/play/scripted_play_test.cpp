@@ -126,7 +126,9 @@ TEST(ScriptedPlay, AShieldCarriesTheBallThroughAKillingObstacleSilently) {
             world.field().applyPowerUp(String("shield"), Vec2(0, 0));
         ScopedPlayLog sounds;
         Particle& ball = world.balls().particles[0];
-        ball.previous = Vec2(-0.45f, 0);  // rolling toward the spikes
+        // Rolling toward the spikes, a little aslant: a first move straight
+        // along the start's row would be turned up the diagonal.
+        ball.previous = Vec2(-0.45f, -0.05f);
         world.run(15);
         EXPECT_EQ(ball.isFree(), !shielded) << shielded;
         EXPECT_EQ(emitterNames(world.effectLayer()).empty(), shielded) << shielded;
@@ -158,3 +160,33 @@ TEST(ScriptedPlay, OnlyTheMainBallLostCostsALife) {
 }
 
 }  // namespace
+
+// The waiting ball's first move: a click on its centre, or level with it,
+// sends it up the diagonal (away from the click, never back along the row
+// onto the click's dot); a click off the row, or straight below it, pushes
+// it straight away from the click as ever.
+TEST(ScriptedPlay, AClickLevelWithTheWaitingBallSendsItUpTheDiagonal) {
+    struct Case {
+        Vec2 click;  // from the ball's start
+        float dirX, dirY;
+    };
+    const float d = 0.70710678f;
+    const Case cases[] = {
+        {Vec2(0, 0), d, d},         {Vec2(-0.5f, 0), d, d},
+        {Vec2(0.5f, 0), -d, d},     {Vec2(0, -0.5f), 0, 1},
+        {Vec2(-0.5f, -0.5f), d, d}, {Vec2(0.5f, -0.25f), -0.8944272f, 0.4472136f}};
+    for (const Case& c : cases) {
+        ScriptedPlay world;
+        world.level().ballStart = Vec2(0, -10);
+        world.begin();
+        world.runUntilBallWaits();
+        const Vec2 at(c.click.x, c.click.y - 10);
+        world.replay({{0, ScriptedInput::kPress, at}, {0, ScriptedInput::kRelease, at}}, 12);
+        const Particle& ball = world.balls().particles[0];
+        Vec2 way = ball.position;  // this step's move
+        way.subtract(ball.previous);
+        way.normalize();
+        EXPECT_NEAR(c.dirX, way.x, 0.02f) << c.click.x << "," << c.click.y;
+        EXPECT_NEAR(c.dirY, way.y, 0.02f) << c.click.x << "," << c.click.y;
+    }
+}
