@@ -4,14 +4,6 @@
 // the band of 3 world units around its start's row within 10 seconds (or be
 // lost, which other goals limit): a ball that shuttles between the click's
 // ink dot and a side wall looks like a broken game.
-//
-// Not yet met, and so counted in the output but not failed: clicks straight
-// above or below the centre. One above sends the ball down onto the ledge
-// under the start and back onto the dot; one below, where a brass post
-// stands over the start (the normal mode's monster levels), up against the
-// post and back. Turning those launches as the row's are turned loses the
-// ball to hazards and monsters within its first two seconds on several
-// levels.
 
 #include <gtest/gtest.h>
 
@@ -46,23 +38,17 @@ TEST_F(StartRow, ABallClickedNearItsCentreLeavesItsStartRow) {
     for (bool breakout : {false, true}) {
         std::vector<AutoPlaySource> levels = modeSources(breakout);
         ASSERT_LT(0u, levels.size());
-        int trapping = 0, columnTrapping = 0;
+        int trapping = 0;
         for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
             levels[i].worldSeed = seed;
-            std::string trapped, column;
+            std::string trapped;
             for (const auto& click : clicks) {
                 const AutoPlayResult result =
                     playPlan(levels[i], centreClickPlan(click.first, click.second), kSteps);
                 if (result.firstLossStep >= 0 || result.firstBallRowReach > kRowBand)
                     continue;
-                const std::string at =
+                trapped +=
                     " (" + std::to_string(click.first) + "," + std::to_string(click.second) + ")";
-                (click.first == 0 && click.second != 0 ? column : trapped) += at;
-            }
-            if (!column.empty()) {
-                ++columnTrapping;
-                std::printf("%s level %d: still kept in its row by a click at%s\n",
-                            modeName(breakout), i, column.c_str());
             }
             if (trapped.empty())
                 continue;
@@ -72,10 +58,8 @@ TEST_F(StartRow, ABallClickedNearItsCentreLeavesItsStartRow) {
                           << ": the ball stays in its start's row for 10 s after a click at"
                           << trapped << " pixels from its centre";
         }
-        std::printf(
-            "%s: %d of %zu levels keep a ball clicked near its centre in its row, %d one "
-            "clicked straight above or below it\n",
-            modeName(breakout), trapping, levels.size(), columnTrapping);
+        std::printf("%s: %d of %zu levels keep a ball clicked near its centre in its row\n",
+                    modeName(breakout), trapping, levels.size());
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "tests/support/effects_fixtures.h"
 #include "tests/support/play/scripted_play.h"
@@ -14,6 +17,13 @@
 #include "world/play/playfield.h"
 
 namespace {
+
+// A particle's move over its last step.
+Vec2 moveOf(const Particle& particle) {
+    Vec2 move = particle.position;
+    move.subtract(particle.previous);
+    return move;
+}
 
 struct PlayResult {
     std::string world;
@@ -159,8 +169,6 @@ TEST(ScriptedPlay, OnlyTheMainBallLostCostsALife) {
     }
 }
 
-}  // namespace
-
 // The waiting ball's first move: a click on its centre, or level with it,
 // sends it up the diagonal (away from the click, never back along the row
 // onto the click's dot); a click off the row, or straight below it, pushes
@@ -182,11 +190,59 @@ TEST(ScriptedPlay, AClickLevelWithTheWaitingBallSendsItUpTheDiagonal) {
         world.runUntilBallWaits();
         const Vec2 at(c.click.x, c.click.y - 10);
         world.replay({{0, ScriptedInput::kPress, at}, {0, ScriptedInput::kRelease, at}}, 12);
-        const Particle& ball = world.balls().particles[0];
-        Vec2 way = ball.position;  // this step's move
-        way.subtract(ball.previous);
+        Vec2 way = moveOf(world.balls().particles[0]);
         way.normalize();
         EXPECT_NEAR(c.dirX, way.x, 0.02f) << c.click.x << "," << c.click.y;
         EXPECT_NEAR(c.dirY, way.y, 0.02f) << c.click.x << "," << c.click.y;
     }
 }
+
+// A lone click straight above the waiting ball sends it down onto a ledge,
+// one straight below it up against a post: the ball comes back along its
+// column onto the click's dot, goes through it and on up or down the
+// diagonal, and leaves the start's row, where it used to bounce for good
+// between the dot and the ledge or post. A stroke drawn after the click
+// takes the dot away, and the ball keeps to its column.
+TEST(ScriptedPlay, ABallComingBackOntoItsLaunchingDotGoesThroughItOntoTheDiagonal) {
+    struct Case {
+        float click;    // above (+) or below the ball's centre
+        float barrier;  // the ledge's or post's height over the start
+        bool drawAfter;
+    };
+    const Case cases[] = {{0.5f, -3.2f, false}, {-0.5f, 3.5f, false}, {0.5f, -3.2f, true}};
+    for (const Case& c : cases) {
+        ScriptedPlay world;
+        ObstacleDef* wall = world.defineType("wall", kShapeBox);
+        wall->extents = Vec2(4, 0.75f);
+        addState(wall);
+        wall->finalize();
+        world.place(wall, Vec2(0, -10 + c.barrier));
+        world.level().ballStart = Vec2(0, -10);
+        world.begin();
+        world.runUntilBallWaits();
+        const Vec2 at(0, -10 + c.click);
+        std::vector<ScriptedInput> inputs = {{0, ScriptedInput::kPress, at},
+                                             {0, ScriptedInput::kRelease, at}};
+        if (c.drawAfter) {  // a stroke far off, drawn at once
+            inputs.push_back({1, ScriptedInput::kPress, Vec2(-20, 20)});
+            inputs.push_back({1, ScriptedInput::kDrag, Vec2(-16, 20)});
+            inputs.push_back({1, ScriptedInput::kRelease, Vec2(-16, 20)});
+        }
+        world.replay(inputs, 2);
+        float farthest = 0;
+        world.runUntil(
+            [&] {
+                const Particle& ball = world.balls().particles[0];
+                farthest = std::max(farthest, std::fabs(ball.position.y + 10));
+                return false;
+            },
+            150);
+        if (c.drawAfter) {  // the new stroke took the dot: straight on
+            EXPECT_NEAR(0, moveOf(world.balls().particles[0]).x, 1e-4f);
+        } else {
+            EXPECT_GT(farthest, 3.0f) << c.click;
+        }
+    }
+}
+
+}  // namespace
