@@ -1,5 +1,7 @@
 #include "world/play/playfield.h"
 
+#include <cmath>
+
 #include "engine/app.h"
 #include "engine/core/ptr_vector.h"
 #include "engine/core/random.h"
@@ -40,6 +42,7 @@ constexpr float kSlowSpeed = 0.35f;
 constexpr float kCaptionSeconds = 3.0f;
 constexpr float kCaptionDelay = 0.5f;
 constexpr float kCaptionRise = -150.0f;  // pixels per second squared, upward
+constexpr float kRadiansPerDegree = 0.017453292f;
 
 // "点击球开始"
 const char kStartHint[] = "\xb5\xe3\xbb\xf7\xc7\xf2\xbf\xaa\xca\xbc";
@@ -149,6 +152,7 @@ void Playfield::updatePlaying(float dt) {
     Particle& ball = balls->particles[0];
     if (ball.isFree())
         setPhase(kBallLost);  // the rest of this frame still runs
+    turnAtLaunchDot(ball);
     balls->update(dt);
     updateParticleVisuals(*paddle, dt);
     updateParticleVisuals(*lightning, dt);
@@ -183,8 +187,68 @@ void Playfield::releaseLightning() {
     }
 }
 
+void Playfield::turnRowLaunch(Particle& ball) {
+    Vec2 push = ball.position;
+    push.subtract(ball.previous);
+    const float ax = std::fabs(push.x), ay = std::fabs(push.y);
+    const float slack = std::tan(kStraightLaunchSlack * kRadiansPerDegree);
+    // Straight up or down off a lone click's dot: turned if it comes back.
+    dotReturnArmed = ax <= ay * slack && strokeIsDot();
+    if (ay > ax * slack)
+        return;
+    // Up the diagonal, away from the ledge under the start.
+    const float turn = kStraightLaunchTurn * kRadiansPerDegree;
+    push.set(std::copysign(std::cos(turn), push.x), std::sin(turn));
+    push.scale(std::sqrt(ax * ax + ay * ay));
+    ball.previous = ball.position;
+    ball.previous.subtract(push);
+    // The ink it leaves lets go until the ball is clear of it, so that the
+    // dot does not bend the new way back toward the row.
+    paddle->collisionPause = kStuckPause;
+}
+
+void Playfield::turnAtLaunchDot(Particle& ball) {
+    if (!dotReturnArmed)
+        return;
+    if (ball.isFree() || !strokeIsDot()) {
+        dotReturnArmed = false;  // lost, or the player drew
+        return;
+    }
+    Vec2 move = ball.position;
+    move.subtract(ball.previous);
+    Vec2 next = ball.position;
+    next.add(move);
+    const Particle& dot = paddle->particles[0];
+    const float reach = dot.radius + ball.radius;
+    const bool towardDot =
+        move.x * (dot.position.x - ball.position.x) + move.y * (dot.position.y - ball.position.y) >
+        0;
+    if (!towardDot || squaredDistance(next, dot.position) >= reach * reach)
+        return;
+    // Through the dot and on along the diagonal, keeping its way up or down.
+    dotReturnArmed = false;
+    const float turn = kStraightLaunchTurn * kRadiansPerDegree;
+    const float speed = std::sqrt(move.x * move.x + move.y * move.y);
+    move.set(std::copysign(std::sin(turn), move.x), std::copysign(std::cos(turn), move.y));
+    move.scale(speed);
+    ball.previous = ball.position;
+    ball.previous.subtract(move);
+    paddle->collisionPause = kStuckPause;
+}
+
+bool Playfield::strokeIsDot() const {
+    // A click lays every segment of its stroke on one point.
+    if (paddle->particles[0].isFree())
+        return false;  // no stroke at all
+    for (int s = 1; s <= paddle->lastSegment; ++s)
+        if (!paddle->particles[s].position.equals(paddle->particles[0].position))
+            return false;
+    return true;
+}
+
 void Playfield::launch() {
     launchPending = false;
+    turnRowLaunch(balls->particles[0]);
     if (startArrow)
         startArrow->visible = false;
     host()->setLevelClockRunning(true);
@@ -249,9 +313,10 @@ bool Playfield::handleInput(const InputEvent& event) {
     if (!host()->isPlayable())
         return false;
     Vec2 point = App::instance()->view.screenToWorld(IntPoint(event.x, event.y));
-    if (event.kind == InputEvent::kMouseDown && event.button == InputEvent::kButtonLeft)
+    if (event.kind == InputEvent::kMouseDown && event.button == InputEvent::kButtonLeft) {
         paddle->startStroke(point);
-    else if (event.kind == InputEvent::kMouseMotion && event.buttonHeld(InputEvent::kButtonLeft))
+        dotReturnArmed = false;  // new ink: the dot the ball left is gone
+    } else if (event.kind == InputEvent::kMouseMotion && event.buttonHeld(InputEvent::kButtonLeft))
         paddle->extendStroke(point);
     return false;
 }
@@ -318,6 +383,7 @@ void Playfield::startDemo() {
 void Playfield::stopPlay() {
     hideHintAndArrow();
     paddle->killAll();
+    dotReturnArmed = false;
     effects->clear();
     if (PlayLevel* level = host()->currentLevel())
         level->notifyEntities();
@@ -331,6 +397,7 @@ void Playfield::spawnBall() {
     setLightning(false);
     balls->speed = BallSet::kNormalSpeed;
     paddle->killAll();
+    dotReturnArmed = false;
     spawnEffectStarted = false;
 }
 

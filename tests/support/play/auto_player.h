@@ -61,6 +61,9 @@ struct AutoPlayResult {
     int attempts = 0;        // plays tried
     int ballsLost = 0;       // main balls lost in that play
     int firstLossStep = -1;  // the step the first ball was lost at (-1: none)
+    // The farthest the first main ball got from its start's row (world
+    // units, up or down) while it lived.
+    float firstBallRowReach = 0;
     int livesLeft = 0;       // lives when that play ended
     int monsters = 0;        // entities of the level
     int monstersBeaten = 0;  // of them beaten when that play ended

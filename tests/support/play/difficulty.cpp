@@ -128,7 +128,10 @@ const std::vector<unsigned>& launchSeeds() {
 LaunchSweep sweepLaunches(const AutoPlaySource& source, int level, int directions, double offset,
                           int maxSteps) {
     LaunchSweep sweep = centreClickStart(source, level);
-    sweep.centreWins = playPlan(source, centreClickPlan(), maxSteps).won;
+    // The centre's pixel and those beside it on its row: the two ways a
+    // click level with the ball sends it.
+    for (int x = -1; x <= 1 && !sweep.centreWins; ++x)
+        sweep.centreWins = playPlan(source, centreClickPlan(x, 0), maxSteps).won;
     sweep.directions = directions;
     for (int k = 0; k < directions; ++k) {
         const AutoPlayResult result =

@@ -45,7 +45,7 @@ struct LaunchSweep {
     int directions = 0;       // evenly spaced launch directions tried
     int wins = 0;             // of them won by the first ball, launched and left alone
     int everyBallWins = 0;    // of them won launching every ball and never steering
-    bool centreWins = false;  // won by a click on the ball's centre, left alone
+    bool centreWins = false;  // won by a click on the ball's centre (or level with it), left alone
     int centreLossStep = -1;  // earliest step a ball clicked on its centre's pixel or
                               // one beside it was lost at in its first steps, -1: never
     // The share of the directions and the centre click won by the launch alone.
@@ -54,7 +54,7 @@ struct LaunchSweep {
 
 // The goals of a ball left alone. The first levels of a mode give away at
 // most a quarter of their launches, later ones at most one in twenty; none
-// of the first is won by a click on the ball's centre; a ball so clicked
+// of the first is won by a click on the ball's centre or level with it; a ball so clicked
 // lives its first two seconds on every level; and a player who launches
 // every ball and never steers wins at most a tenth of the levels after the
 // first ones.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "tests/support/effects_fixtures.h"
 #include "tests/support/play/scripted_play.h"
@@ -14,6 +17,13 @@
 #include "world/play/playfield.h"
 
 namespace {
+
+// A particle's move over its last step.
+Vec2 moveOf(const Particle& particle) {
+    Vec2 move = particle.position;
+    move.subtract(particle.previous);
+    return move;
+}
 
 struct PlayResult {
     std::string world;
@@ -126,7 +136,9 @@ TEST(ScriptedPlay, AShieldCarriesTheBallThroughAKillingObstacleSilently) {
             world.field().applyPowerUp(String("shield"), Vec2(0, 0));
         ScopedPlayLog sounds;
         Particle& ball = world.balls().particles[0];
-        ball.previous = Vec2(-0.45f, 0);  // rolling toward the spikes
+        // Rolling toward the spikes, a little aslant: a first move straight
+        // along the start's row would be turned up the diagonal.
+        ball.previous = Vec2(-0.45f, -0.05f);
         world.run(15);
         EXPECT_EQ(ball.isFree(), !shielded) << shielded;
         EXPECT_EQ(emitterNames(world.effectLayer()).empty(), shielded) << shielded;
@@ -154,6 +166,82 @@ TEST(ScriptedPlay, OnlyTheMainBallLostCostsALife) {
         world.balls().killParticle(0);
         world.run(60);
         EXPECT_EQ(kStartingLives - kLivesPerLostBall, world.lives());
+    }
+}
+
+// The waiting ball's first move: a click on its centre, or level with it,
+// sends it up the diagonal (away from the click, never back along the row
+// onto the click's dot); a click off the row, or straight below it, pushes
+// it straight away from the click as ever.
+TEST(ScriptedPlay, AClickLevelWithTheWaitingBallSendsItUpTheDiagonal) {
+    struct Case {
+        Vec2 click;  // from the ball's start
+        float dirX, dirY;
+    };
+    const float d = 0.70710678f;
+    const Case cases[] = {
+        {Vec2(0, 0), d, d},         {Vec2(-0.5f, 0), d, d},
+        {Vec2(0.5f, 0), -d, d},     {Vec2(0, -0.5f), 0, 1},
+        {Vec2(-0.5f, -0.5f), d, d}, {Vec2(0.5f, -0.25f), -0.8944272f, 0.4472136f}};
+    for (const Case& c : cases) {
+        ScriptedPlay world;
+        world.level().ballStart = Vec2(0, -10);
+        world.begin();
+        world.runUntilBallWaits();
+        const Vec2 at(c.click.x, c.click.y - 10);
+        world.replay({{0, ScriptedInput::kPress, at}, {0, ScriptedInput::kRelease, at}}, 12);
+        Vec2 way = moveOf(world.balls().particles[0]);
+        way.normalize();
+        EXPECT_NEAR(c.dirX, way.x, 0.02f) << c.click.x << "," << c.click.y;
+        EXPECT_NEAR(c.dirY, way.y, 0.02f) << c.click.x << "," << c.click.y;
+    }
+}
+
+// A lone click straight above the waiting ball sends it down onto a ledge,
+// one straight below it up against a post: the ball comes back along its
+// column onto the click's dot, goes through it and on up or down the
+// diagonal, and leaves the start's row, where it used to bounce for good
+// between the dot and the ledge or post. A stroke drawn after the click
+// takes the dot away, and the ball keeps to its column.
+TEST(ScriptedPlay, ABallComingBackOntoItsLaunchingDotGoesThroughItOntoTheDiagonal) {
+    struct Case {
+        float click;    // above (+) or below the ball's centre
+        float barrier;  // the ledge's or post's height over the start
+        bool drawAfter;
+    };
+    const Case cases[] = {{0.5f, -3.2f, false}, {-0.5f, 3.5f, false}, {0.5f, -3.2f, true}};
+    for (const Case& c : cases) {
+        ScriptedPlay world;
+        ObstacleDef* wall = world.defineType("wall", kShapeBox);
+        wall->extents = Vec2(4, 0.75f);
+        addState(wall);
+        wall->finalize();
+        world.place(wall, Vec2(0, -10 + c.barrier));
+        world.level().ballStart = Vec2(0, -10);
+        world.begin();
+        world.runUntilBallWaits();
+        const Vec2 at(0, -10 + c.click);
+        std::vector<ScriptedInput> inputs = {{0, ScriptedInput::kPress, at},
+                                             {0, ScriptedInput::kRelease, at}};
+        if (c.drawAfter) {  // a stroke far off, drawn at once
+            inputs.push_back({1, ScriptedInput::kPress, Vec2(-20, 20)});
+            inputs.push_back({1, ScriptedInput::kDrag, Vec2(-16, 20)});
+            inputs.push_back({1, ScriptedInput::kRelease, Vec2(-16, 20)});
+        }
+        world.replay(inputs, 2);
+        float farthest = 0;
+        world.runUntil(
+            [&] {
+                const Particle& ball = world.balls().particles[0];
+                farthest = std::max(farthest, std::fabs(ball.position.y + 10));
+                return false;
+            },
+            150);
+        if (c.drawAfter) {  // the new stroke took the dot: straight on
+            EXPECT_NEAR(0, moveOf(world.balls().particles[0]).x, 1e-4f);
+        } else {
+            EXPECT_GT(farthest, 3.0f) << c.click;
+        }
     }
 }
 
