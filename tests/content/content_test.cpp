@@ -961,6 +961,23 @@ TEST_F(ContentTest, EveryMonsterLivesInSeveralLevelsWithWhatItNeeds) {
         EXPECT_NE(nullptr, SoundManager::instance()->findSound(sound)) << sound;
 }
 
+TEST_F(ContentTest, TheLastQuarterOfEachModeOffersNoPowerUpThatSparesTheBall) {
+    // A shield (which comes back after it is spent) or a slow ball would
+    // make a late level a rest among its neighbours.
+    for (const LevelList* list : {&normalLevels, &breakoutLevels}) {
+        const size_t first = (3 * list->size() + 3) / 4;
+        for (size_t i = first; i < list->size(); ++i) {
+            const PlayLevel& level = *list->at(i);
+            for (int k = 0; k < level.obstacleCount(); ++k) {
+                const String& name = level.obstacle(k)->def->name;
+                EXPECT_FALSE(name.equals("inkwellShield") || name.equals("inkwellSlow"))
+                    << (list == &breakoutLevels ? "breakout level " : "level ") << i << " holds "
+                    << name.c_str();
+            }
+        }
+    }
+}
+
 TEST_F(ContentTest, TheRockMonsterGoesRoundItsWholeCycle) {
     // With the shipped animations it forms, smashes twice, rolls and
     // breathes again; an animation that loops where it should end would

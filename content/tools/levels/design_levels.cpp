@@ -723,6 +723,16 @@ bool inLastQuarter(const LevelPlan& plan) {
     return plan.index >= (3 * kLevelsPerMode + 3) / 4;
 }
 
+// The last quarter offers no power-up that spares the ball: a shield (which
+// saves it from every hazard, and comes back after it is spent) or a slow
+// ball there would make a late level a rest among its neighbours, so the
+// inkwell drawn becomes the fast one, which asks for quicker strokes.
+void withoutRest(Piece* piece) {
+    for (Placed& p : piece->parts)
+        if (p.name == "inkwellShield" || p.name == "inkwellSlow")
+            p.name = "inkwellFast";
+}
+
 // Pressure laid over a finished layout, drawn from a sequence of its own so
 // that every piece placed before stays where it was proven. Spikes on the
 // side walls, where a ball launched and left alone turns toward a plain
@@ -757,7 +767,12 @@ void addPressure(const LevelPlan& plan, bool withMonster, int region, int spared
         if (!plan.breakout && lastQuarter && !guarded.empty() &&
             guard(field, random, kind, guarded[k % guarded.size()], 1.5f, out))
             continue;
-        placeInCell(field, random, hazardPiece(kind, random), out, 1, kRows - 2);
+        // Where no cell's middle is free (a monster's room and its bombs
+        // fill them), the hazard goes anywhere there is room, so that the
+        // last quarter's pressure is laid in full on every level.
+        const Piece hazard = hazardPiece(kind, random);
+        if (!placeInCell(field, random, hazard, out, 1, kRows - 2) && lastQuarter)
+            placeAnywhere(field, random, hazard, out, cellY(kRows - 2), Field::kMargin);
     }
 }
 
@@ -787,9 +802,9 @@ std::string designLevel(const LevelPlan& plan) {
     const Monster monster = monsterOf(plan, region);
 
     const char* tip = nullptr;
-    std::vector<Vec2f> guarded;    // what the ball must reach away from the exit
-    std::vector<Vec2f> plainExit;  // the exit, where no door shuts it
-    std::vector<Vec2f> bombs;      // the monster's bombs
+    std::vector<Vec2f> guarded;  // what the ball must reach away from the exit
+    std::vector<Vec2f> wayEnd;   // the switch, or the exit where no door shuts it
+    std::vector<Vec2f> bombs;    // the monster's bombs
     // A monster level's danger is its monster: half the hazards in the
     // normal mode, none but the floor in breakout.
     const int fullHazards = 1 + static_cast<int>(d * 4.0f);
@@ -821,7 +836,7 @@ std::string designLevel(const LevelPlan& plan) {
             exit.add("triggeredDoor", 0, kDoorY, 90, " trigger=\"gate\"");
         } else {
             exit.add(locked ? "exitLocked" : "exit", 0, 21);
-            plainExit.push_back({exitX, 21});
+            wayEnd.push_back({exitX, 21});
         }
         field.add(exit.movedBy(exitX, 0), body);
         placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart, &bombs);
@@ -840,9 +855,12 @@ std::string designLevel(const LevelPlan& plan) {
             // included.
             field.reserve({exitX - 6.0f, kDoorY - 9.0f, exitX + 6.0f, kDoorY});
             Random nearDoor(0x2f3bu * (plan.index + 1) + 613u * plan.variant);
-            // No hazard guards it: beside the door, one would guard the
-            // shaft's mouth.
-            placeNear(field, nearDoor, sw, body, {exitX, kDoorY}, kSwitchReach, nullptr);
+            // The level's own hazards leave it be; the last quarter's
+            // pressure guards it, and the room kept under the door keeps
+            // the shaft's mouth open.
+            Vec2f switchAt;
+            if (placeNear(field, nearDoor, sw, body, {exitX, kDoorY}, kSwitchReach, &switchAt))
+                wayEnd.push_back(switchAt);
             tip = locked ? "碰机关，拿齐金钥匙" : "碰机关开门，点亮钥石";
         }
         const int keys = withMonster ? 1 : 1 + static_cast<int>(d * 2.5f) + random.below(2);
@@ -892,6 +910,8 @@ std::string designLevel(const LevelPlan& plan) {
     for (int k = 0; k < count; ++k) {
         const Block block = blocks[random.below(static_cast<int>(blocks.size()))];
         Piece piece = makeBlock(block, random, theme, &paths);
+        if (inLastQuarter(plan))
+            withoutRest(&piece);
         if (placeInCell(field, random, piece, body, plan.breakout ? 0 : 0,
                         plan.breakout ? kRows - 3 : kRows - 1)) {
             firecracker = firecracker || holds(piece, "firecracker");
@@ -909,11 +929,13 @@ std::string designLevel(const LevelPlan& plan) {
                 if (placeAnywhere(field, fireRandom, inkwell, body, cellY(kRows - 2), margin))
                     break;
     }
-    // What a winning ball reaches, for the late pressure to guard: the
-    // monster's bombs, the keys, and a plain exit last.
-    std::vector<Vec2f> reached = bombs;
+    // What a winning ball reaches, for the late pressure to guard: first
+    // what every winning ball must come to, the switch or a plain exit
+    // (the room kept under the door keeps the shaft's mouth open), then
+    // the monster's bombs and the keys.
+    std::vector<Vec2f> reached = wayEnd;
+    reached.insert(reached.end(), bombs.begin(), bombs.end());
     reached.insert(reached.end(), guarded.begin(), guarded.end());
-    reached.insert(reached.end(), plainExit.begin(), plainExit.end());
     addPressure(plan, withMonster, region, fullHazards - hazards, reached, field, body);
     addLedge(ballStart, field, body);
 
