@@ -44,6 +44,13 @@ constexpr float kCaptionDelay = 0.5f;
 constexpr float kCaptionRise = -150.0f;  // pixels per second squared, upward
 constexpr float kRadiansPerDegree = 0.017453292f;
 
+// A particle's move over its last step.
+Vec2 moveOf(const Particle& particle) {
+    Vec2 move = particle.position;
+    move.subtract(particle.previous);
+    return move;
+}
+
 // "点击球开始"
 const char kStartHint[] = "\xb5\xe3\xbb\xf7\xc7\xf2\xbf\xaa\xca\xbc";
 // "快速球"
@@ -188,23 +195,18 @@ void Playfield::releaseLightning() {
 }
 
 void Playfield::turnRowLaunch(Particle& ball) {
-    Vec2 push = ball.position;
-    push.subtract(ball.previous);
+    const Vec2 push = moveOf(ball);
     const float ax = std::fabs(push.x), ay = std::fabs(push.y);
     const float slack = std::tan(kStraightLaunchSlack * kRadiansPerDegree);
     // Straight up or down off a lone click's dot: turned if it comes back.
     dotReturnArmed = ax <= ay * slack && strokeIsDot();
     if (ay > ax * slack)
         return;
-    // Up the diagonal, away from the ledge under the start.
+    // Up the diagonal, away from the ledge under the start. The ink it
+    // leaves lets go until the ball is clear of it, so that the dot does not
+    // bend the new way back toward the row.
     const float turn = kStraightLaunchTurn * kRadiansPerDegree;
-    push.set(std::copysign(std::cos(turn), push.x), std::sin(turn));
-    push.scale(std::sqrt(ax * ax + ay * ay));
-    ball.previous = ball.position;
-    ball.previous.subtract(push);
-    // The ink it leaves lets go until the ball is clear of it, so that the
-    // dot does not bend the new way back toward the row.
-    paddle->collisionPause = kStuckPause;
+    sendBallOn(ball, Vec2(std::copysign(std::cos(turn), push.x), std::sin(turn)));
 }
 
 void Playfield::turnAtLaunchDot(Particle& ball) {
@@ -214,23 +216,25 @@ void Playfield::turnAtLaunchDot(Particle& ball) {
         dotReturnArmed = false;  // lost, or the player drew
         return;
     }
-    Vec2 move = ball.position;
-    move.subtract(ball.previous);
+    const Vec2 move = moveOf(ball);
+    const Particle& dot = paddle->particles[0];
+    Vec2 toDot = dot.position;
+    toDot.subtract(ball.position);
     Vec2 next = ball.position;
     next.add(move);
-    const Particle& dot = paddle->particles[0];
     const float reach = dot.radius + ball.radius;
-    const bool towardDot =
-        move.x * (dot.position.x - ball.position.x) + move.y * (dot.position.y - ball.position.y) >
-        0;
-    if (!towardDot || squaredDistance(next, dot.position) >= reach * reach)
+    if (move.dot(toDot) <= 0 || squaredDistance(next, dot.position) >= reach * reach)
         return;
     // Through the dot and on along the diagonal, keeping its way up or down.
     dotReturnArmed = false;
     const float turn = kStraightLaunchTurn * kRadiansPerDegree;
-    const float speed = std::sqrt(move.x * move.x + move.y * move.y);
-    move.set(std::copysign(std::sin(turn), move.x), std::copysign(std::cos(turn), move.y));
-    move.scale(speed);
+    sendBallOn(ball,
+               Vec2(std::copysign(std::sin(turn), move.x), std::copysign(std::cos(turn), move.y)));
+}
+
+void Playfield::sendBallOn(Particle& ball, const Vec2& way) {
+    Vec2 move = way;
+    move.scale(moveOf(ball).length());
     ball.previous = ball.position;
     ball.previous.subtract(move);
     paddle->collisionPause = kStuckPause;

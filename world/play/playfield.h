@@ -102,6 +102,9 @@ private:
     // over it or the ceiling), would bounce for good between the two: it
     // goes through the dot instead, turned onto the diagonal.
     void turnAtLaunchDot(Particle& ball);
+    // Sends the ball on the way given (a unit vector) at its speed, the ink
+    // letting go of it until it is clear.
+    void sendBallOn(Particle& ball, const Vec2& way);
     // Whether the stroke is one point: a click, nothing drawn.
     bool strokeIsDot() const;
     void endSpawn();
