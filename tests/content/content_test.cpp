@@ -41,6 +41,7 @@
 #include "platform/movie/swf_header.h"
 #include "portal/ad_manager.h"
 #include "portal/ads_library.h"
+#include "tests/support/play/difficulty.h"
 #include "tests/support/scoped_slot.h"
 #include "world/effects/play_effects.h"
 #include "world/entities/entity.h"
@@ -965,8 +966,8 @@ TEST_F(ContentTest, TheLastQuarterOfEachModeOffersNoPowerUpThatSparesTheBall) {
     // A shield (which comes back after it is spent) or a slow ball would
     // make a late level a rest among its neighbours.
     for (const LevelList* list : {&normalLevels, &breakoutLevels}) {
-        const size_t first = (3 * list->size() + 3) / 4;
-        for (size_t i = first; i < list->size(); ++i) {
+        const int count = static_cast<int>(list->size());
+        for (int i = quarterStart(3, count); i < count; ++i) {
             const PlayLevel& level = *list->at(i);
             for (int k = 0; k < level.obstacleCount(); ++k) {
                 const String& name = level.obstacle(k)->def->name;

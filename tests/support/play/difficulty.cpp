@@ -69,10 +69,6 @@ double spearman(const std::vector<double>& x, const std::vector<double>& y) {
     return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
 }
 
-int quarterStart(int quarter, int levelCount) {
-    return (quarter * levelCount + 3) / 4;
-}
-
 std::string difficultyReport(const std::string& mode, const std::vector<LevelDifficulty>& levels) {
     const int n = static_cast<int>(levels.size());
     std::string out = "### " + mode + "\n\n";

@@ -29,7 +29,9 @@ double spearman(const std::vector<double>& x, const std::vector<double>& y);
 
 // Level i of n belongs to quarter q when it lies in [first(q), first(q+1)):
 // 103 levels give 0-25, 26-51, 52-77, 78-102.
-int quarterStart(int quarter, int levelCount);
+inline int quarterStart(int quarter, int levelCount) {
+    return (quarter * levelCount + 3) / 4;
+}
 
 // The Markdown report of a mode: the level table, the quarter table and the
 // rank correlation of level index against win share.
