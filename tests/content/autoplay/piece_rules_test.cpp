@@ -22,6 +22,16 @@
 
 namespace {
 
+// Every one-use piece that comes back, with the ball that spends it (null:
+// a plain ball).
+struct SpentKind {
+    const char* piece;
+    const char* powerUp;
+};
+const SpentKind kSpentKinds[] = {{"inkwellBomb", nullptr}, {"inkwellBombSuper", nullptr},
+                                 {"inkwellFire", nullptr}, {"inkwellShield", nullptr},
+                                 {"powderKeg", "bomb"},    {"firecracker", "fireball"}};
+
 // A world with the shipped types; its level's ball waits at the origin.
 class ShippedPieces : public ::testing::Test {
 protected:
@@ -55,6 +65,27 @@ protected:
     }
     // Whether the piece still stands as placed, waiting to go off.
     static bool whole(const Obstacle* piece) { return piece->active && piece->stateIndex == 0; }
+    // Whether the piece has gone off and waits to come back: still there,
+    // but nothing touches it.
+    static bool spent(const Obstacle* piece) {
+        return piece->active && piece->stateIndex != 0 && !piece->currentState()->tangible;
+    }
+    // A level holding only the piece, begun.
+    Obstacle* placeAlone(const SpentKind& kind) {
+        world.levels.clear();
+        world.selectLevel(0);
+        Obstacle* piece = world.place(kind.piece, Vec2(15, 15));
+        if (piece)
+            begin();
+        return piece;
+    }
+    // The piece spent by a ball with the kind's power-up; the ball then
+    // waits again at its start, away from the piece.
+    void spend(Obstacle* piece, const SpentKind& kind) {
+        touch(piece, kind.powerUp);
+        ball().position = Vec2(0, 0);
+        ball().previous = Vec2(0, 0);
+    }
 
     ScriptedPlay world;
     std::unique_ptr<ArchiveChain> archive;
@@ -116,26 +147,53 @@ TEST_F(ShippedPieces, OnlyABombOrABlastBesideItSetsAPowderKegOff) {
     }
 }
 
+// Two kegs side by side, as on the breakout pages: whichever is set off,
+// its blast sets the other off, whose blast reaches back to the first while
+// it is still going off. Each moves on once: both end spent, neither made
+// whole again by a second step round its loop.
+TEST_F(ShippedPieces, TwoKegsSideBySideBothEndSpentWhicheverIsSetOff) {
+    enum How { kBombBall, kLitFirecracker };
+    struct Case {
+        int setOff;  // 0 the left keg, 1 the right one
+        How how;
+    };
+    const Vec2 kegAt[2] = {Vec2(-1, 11), Vec2(3, 11)};
+    // A firecracker out beyond the keg it lights, too far from the other.
+    const Vec2 crackerAt[2] = {Vec2(-5, 11), Vec2(7, 11)};
+    for (const Case& c : {Case{0, kBombBall}, Case{1, kBombBall}, Case{0, kLitFirecracker},
+                          Case{1, kLitFirecracker}}) {
+        world.levels.clear();
+        world.selectLevel(0);
+        Obstacle* kegs[2] = {world.place("powderKeg", kegAt[0]),
+                             world.place("powderKeg", kegAt[1])};
+        Obstacle* cracker = world.place("firecracker", crackerAt[c.setOff]);
+        ASSERT_NE(kegs[0], nullptr);
+        ASSERT_NE(kegs[1], nullptr);
+        ASSERT_NE(cracker, nullptr);
+        begin();
+        ASSERT_TRUE(whole(kegs[0]) && whole(kegs[1]));
+        if (c.how == kBombBall)
+            touch(kegs[c.setOff], "bomb");
+        else
+            touch(cracker, "fireball");
+        const char* which = c.setOff == 0 ? "left" : "right";
+        const char* how = c.how == kBombBall ? "a bomb ball" : "a lit firecracker";
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_TRUE(spent(kegs[k]))
+                << (k == 0 ? "left" : "right") << " keg, the " << which << " one set off by " << how
+                << ": state " << kegs[k]->stateIndex;
+        }
+    }
+}
+
 // No wasted piece strands a level: every one-use piece a win may need comes
 // back, whole, some seconds after it is spent.
 TEST_F(ShippedPieces, ASpentPieceComesBackAfterItsTime) {
-    struct Case {
-        const char* piece;
-        const char* powerUp;  // of the ball that spends it
-    };
-    for (const Case& c : {Case{"inkwellBomb", nullptr}, Case{"inkwellBombSuper", nullptr},
-                          Case{"inkwellFire", nullptr}, Case{"inkwellShield", nullptr},
-                          Case{"powderKeg", "bomb"}, Case{"firecracker", "fireball"}}) {
-        world.levels.clear();
-        world.selectLevel(0);
-        Obstacle* piece = world.place(c.piece, Vec2(15, 15));
+    for (const SpentKind& c : kSpentKinds) {
+        Obstacle* piece = placeAlone(c);
         ASSERT_NE(piece, nullptr) << c.piece;
-        begin();
-        touch(piece, c.powerUp);
+        spend(piece, c);
         ASSERT_FALSE(whole(piece)) << c.piece << " was not spent";
-        // The ball waits again at its start, away from the piece.
-        ball().position = Vec2(0, 0);
-        ball().previous = Vec2(0, 0);
         world.run(90);
         EXPECT_FALSE(whole(piece)) << c.piece << " back within 3 s";
         const bool back = world.runUntil([&] { return whole(piece); }, 600);
