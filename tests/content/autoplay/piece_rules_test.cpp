@@ -1,17 +1,25 @@
 // The shipped pieces do what their hint pages say, met by a ball of the
 // real play field: only fire sets a firecracker off; only a bomb, a blast
-// or a lit firecracker beside it sets a powder keg off; the rock monster's
-// rocks take a ball while it rolls (a shield saves it), and only then.
+// or a lit firecracker beside it sets a powder keg off; a spent piece shows
+// faint on the screen until it comes back; the rock monster's rocks take a
+// ball while it rolls (a shield saves it), and only then.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/fx/spout.h"
+#include "engine/gfx/blit.h"
+#include "engine/gfx/canvas.h"
 #include "engine/gfx/surface_manager.h"
 #include "tests/support/loaded_content.h"
+#include "tests/support/play/run_draw.h"
 #include "tests/support/play/scripted_play.h"
 #include "world/entities/entity_def.h"
 #include "world/monsters/rock_monster.h"
@@ -199,6 +207,90 @@ TEST_F(ShippedPieces, ASpentPieceComesBackAfterItsTime) {
         const bool back = world.runUntil([&] { return whole(piece); }, 600);
         EXPECT_TRUE(back) << c.piece << " not back within 23 s";
         EXPECT_TRUE(piece->currentState()->tangible) << c.piece;
+    }
+}
+
+// A picture of one piece, drawn as the game draws it, onto a page of one
+// colour in a pixel format a window may have.
+struct PiecePicture {
+    std::vector<Uint8> bytes;
+    long deviation = 0;  // summed over the pixels and channels, from the page
+};
+
+// The window's own format (the game's back buffer is made this way), and
+// the 16- and 24-bit ones a desktop may give the window instead.
+struct WindowFormat {
+    const char* name;
+    int depth;  // 0: the window's own
+    Uint32 red, green, blue;
+};
+const WindowFormat kWindowFormats[] = {{"the window's own", 0, 0, 0, 0},
+                                       {"16 bits", 16, 0xF800, 0x07E0, 0x001F},
+                                       {"24 bits", 24, 0xFF0000, 0x00FF00, 0x0000FF}};
+
+SDL_Surface* windowSurface(const WindowFormat& format) {
+    if (format.depth == 0)
+        return SDL_DisplayFormat(SDL_GetVideoSurface());
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, format.depth, format.red, format.green,
+                                format.blue, 0);
+}
+
+PiecePicture drawPiece(Obstacle* piece, SDL_Surface* target, const SDL_Color& page) {
+    const Uint32 pageValue = SDL_MapRGB(target->format, page.r, page.g, page.b);
+    SDL_FillRect(target, nullptr, pageValue);
+    // The page as the format holds it (16 bits round the colour).
+    Uint8 pageRed, pageGreen, pageBlue;
+    SDL_GetRGB(pageValue, target->format, &pageRed, &pageGreen, &pageBlue);
+    Canvas canvas(target);
+    piece->draw(canvas);
+    PiecePicture picture;
+    const Uint8* pixels = static_cast<const Uint8*>(target->pixels);
+    picture.bytes.assign(pixels, pixels + target->pitch * target->h);
+    for (int y = 0; y < target->h; ++y)
+        for (int x = 0; x < target->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(getPixel(target, x, y), target->format, &r, &g, &b);
+            picture.deviation +=
+                std::abs(r - pageRed) + std::abs(g - pageGreen) + std::abs(b - pageBlue);
+        }
+    return picture;
+}
+
+// What the player sees of a spent piece: drawn on the screen it stands out
+// from the page clearly less than the whole piece does (yet still shows),
+// and once it is back it is drawn exactly as before. The page's colour is
+// drawn at random on each run.
+TEST_F(ShippedPieces, ASpentPieceLooksFaintUntilItComesBack) {
+    std::mt19937 random(runDraw("QUORVEL_SPENT_LOOK_DRAW"));
+    std::uniform_int_distribution<int> channel(0, 255);
+    const SDL_Color page = {static_cast<Uint8>(channel(random)),
+                            static_cast<Uint8>(channel(random)),
+                            static_cast<Uint8>(channel(random)), 0};
+    std::printf("page colour %d,%d,%d\n", page.r, page.g, page.b);
+    for (const WindowFormat& format : kWindowFormats) {
+        SDL_Surface* target = windowSurface(format);
+        ASSERT_NE(target, nullptr) << format.name;
+        for (const SpentKind& c : kSpentKinds) {
+            const std::string what = std::string(c.piece) + " on " + format.name;
+            Obstacle* piece = placeAlone(c);
+            ASSERT_NE(piece, nullptr) << what;
+            const PiecePicture intact = drawPiece(piece, target, page);
+            ASSERT_GT(intact.deviation, 0) << what << " draws nothing";
+            spend(piece, c);
+            ASSERT_TRUE(spent(piece)) << what;
+            const PiecePicture faint = drawPiece(piece, target, page);
+            std::printf("%s: spent stands out %.0f%% as much as whole\n", what.c_str(),
+                        100.0 * faint.deviation / intact.deviation);
+            EXPECT_LE(faint.deviation * 2, intact.deviation)
+                << what << " spent looks whole: " << faint.deviation << " against "
+                << intact.deviation;
+            EXPECT_GE(faint.deviation * 20, intact.deviation)
+                << what << " spent is gone: " << faint.deviation << " against " << intact.deviation;
+            ASSERT_TRUE(world.runUntil([&] { return whole(piece); }, 900)) << what;
+            EXPECT_TRUE(drawPiece(piece, target, page).bytes == intact.bytes)
+                << what << " back, but drawn otherwise than before";
+        }
+        SDL_FreeSurface(target);
     }
 }
 
