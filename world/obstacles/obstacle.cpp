@@ -295,13 +295,19 @@ void Obstacle::showScorePopup(int points) {
 }
 
 void Obstacle::nextState(bool runCommands, bool withSounds) {
+    // A blast, chain or trigger that comes back here while this obstacle is
+    // still leaving its state (its own blast set off a neighbour, whose blast
+    // reaches back) takes no step of its own: the step under way already
+    // moves it on, and a second one would carry a looping type round to its
+    // first state again.
+    if (busy)
+        return;
     leaveState(runCommands, withSounds);
     enterState(stateIndex + 1, runCommands);
 }
 
 void Obstacle::advanceWithEffects() {
-    leaveState(true, true);
-    enterState(stateIndex + 1, true);
+    nextState(true, true);
 }
 
 void Obstacle::trigger() {
@@ -313,8 +319,7 @@ void Obstacle::onChain() {
     ObstacleState* st = currentState();
     if (!active || !st || !st->chainReceive)
         return;
-    leaveState(false, true);
-    enterState(stateIndex + 1, false);
+    nextState(false, true);
 }
 
 void Obstacle::onBomb() {

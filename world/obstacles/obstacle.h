@@ -101,6 +101,9 @@ public:
     void activate();
     void enterState(int index, bool runCommands);
     void leaveState(bool runCommands, bool withSounds);
+    // Leaves the current state and enters the next; nothing while the
+    // obstacle is still leaving a state (what comes back to it then is
+    // absorbed).
     void nextState(bool runCommands, bool withSounds);
     void trigger();
 

@@ -1,17 +1,25 @@
 // The shipped pieces do what their hint pages say, met by a ball of the
 // real play field: only fire sets a firecracker off; only a bomb, a blast
-// or a lit firecracker beside it sets a powder keg off; the rock monster's
-// rocks take a ball while it rolls (a shield saves it), and only then.
+// or a lit firecracker beside it sets a powder keg off; a spent piece shows
+// faint on the screen until it comes back; the rock monster's rocks take a
+// ball while it rolls (a shield saves it), and only then.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/fx/spout.h"
+#include "engine/gfx/blit.h"
+#include "engine/gfx/canvas.h"
 #include "engine/gfx/surface_manager.h"
 #include "tests/support/loaded_content.h"
+#include "tests/support/play/run_draw.h"
 #include "tests/support/play/scripted_play.h"
 #include "world/entities/entity_def.h"
 #include "world/monsters/rock_monster.h"
@@ -21,6 +29,16 @@
 #include "world/play/playfield.h"
 
 namespace {
+
+// Every one-use piece that comes back, with the ball that spends it (null:
+// a plain ball).
+struct SpentKind {
+    const char* piece;
+    const char* powerUp;
+};
+const SpentKind kSpentKinds[] = {{"inkwellBomb", nullptr}, {"inkwellBombSuper", nullptr},
+                                 {"inkwellFire", nullptr}, {"inkwellShield", nullptr},
+                                 {"powderKeg", "bomb"},    {"firecracker", "fireball"}};
 
 // A world with the shipped types; its level's ball waits at the origin.
 class ShippedPieces : public ::testing::Test {
@@ -55,6 +73,27 @@ protected:
     }
     // Whether the piece still stands as placed, waiting to go off.
     static bool whole(const Obstacle* piece) { return piece->active && piece->stateIndex == 0; }
+    // Whether the piece has gone off and waits to come back: still there,
+    // but nothing touches it.
+    static bool spent(const Obstacle* piece) {
+        return piece->active && piece->stateIndex != 0 && !piece->currentState()->tangible;
+    }
+    // A level holding only the piece, begun.
+    Obstacle* placeAlone(const SpentKind& kind) {
+        world.levels.clear();
+        world.selectLevel(0);
+        Obstacle* piece = world.place(kind.piece, Vec2(15, 15));
+        if (piece)
+            begin();
+        return piece;
+    }
+    // The piece spent by a ball with the kind's power-up; the ball then
+    // waits again at its start, away from the piece.
+    void spend(Obstacle* piece, const SpentKind& kind) {
+        touch(piece, kind.powerUp);
+        ball().position = Vec2(0, 0);
+        ball().previous = Vec2(0, 0);
+    }
 
     ScriptedPlay world;
     std::unique_ptr<ArchiveChain> archive;
@@ -116,31 +155,142 @@ TEST_F(ShippedPieces, OnlyABombOrABlastBesideItSetsAPowderKegOff) {
     }
 }
 
+// Two kegs side by side, as on the breakout pages: whichever is set off,
+// its blast sets the other off, whose blast reaches back to the first while
+// it is still going off. Each moves on once: both end spent, neither made
+// whole again by a second step round its loop.
+TEST_F(ShippedPieces, TwoKegsSideBySideBothEndSpentWhicheverIsSetOff) {
+    enum How { kBombBall, kLitFirecracker };
+    struct Case {
+        int setOff;  // 0 the left keg, 1 the right one
+        How how;
+    };
+    const Vec2 kegAt[2] = {Vec2(-1, 11), Vec2(3, 11)};
+    // A firecracker out beyond the keg it lights, too far from the other.
+    const Vec2 crackerAt[2] = {Vec2(-5, 11), Vec2(7, 11)};
+    for (const Case& c : {Case{0, kBombBall}, Case{1, kBombBall}, Case{0, kLitFirecracker},
+                          Case{1, kLitFirecracker}}) {
+        world.levels.clear();
+        world.selectLevel(0);
+        Obstacle* kegs[2] = {world.place("powderKeg", kegAt[0]),
+                             world.place("powderKeg", kegAt[1])};
+        Obstacle* cracker = world.place("firecracker", crackerAt[c.setOff]);
+        ASSERT_NE(kegs[0], nullptr);
+        ASSERT_NE(kegs[1], nullptr);
+        ASSERT_NE(cracker, nullptr);
+        begin();
+        ASSERT_TRUE(whole(kegs[0]) && whole(kegs[1]));
+        if (c.how == kBombBall)
+            touch(kegs[c.setOff], "bomb");
+        else
+            touch(cracker, "fireball");
+        const char* which = c.setOff == 0 ? "left" : "right";
+        const char* how = c.how == kBombBall ? "a bomb ball" : "a lit firecracker";
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_TRUE(spent(kegs[k]))
+                << (k == 0 ? "left" : "right") << " keg, the " << which << " one set off by " << how
+                << ": state " << kegs[k]->stateIndex;
+        }
+    }
+}
+
 // No wasted piece strands a level: every one-use piece a win may need comes
 // back, whole, some seconds after it is spent.
 TEST_F(ShippedPieces, ASpentPieceComesBackAfterItsTime) {
-    struct Case {
-        const char* piece;
-        const char* powerUp;  // of the ball that spends it
-    };
-    for (const Case& c : {Case{"inkwellBomb", nullptr}, Case{"inkwellBombSuper", nullptr},
-                          Case{"inkwellFire", nullptr}, Case{"inkwellShield", nullptr},
-                          Case{"powderKeg", "bomb"}, Case{"firecracker", "fireball"}}) {
-        world.levels.clear();
-        world.selectLevel(0);
-        Obstacle* piece = world.place(c.piece, Vec2(15, 15));
+    for (const SpentKind& c : kSpentKinds) {
+        Obstacle* piece = placeAlone(c);
         ASSERT_NE(piece, nullptr) << c.piece;
-        begin();
-        touch(piece, c.powerUp);
+        spend(piece, c);
         ASSERT_FALSE(whole(piece)) << c.piece << " was not spent";
-        // The ball waits again at its start, away from the piece.
-        ball().position = Vec2(0, 0);
-        ball().previous = Vec2(0, 0);
         world.run(90);
         EXPECT_FALSE(whole(piece)) << c.piece << " back within 3 s";
         const bool back = world.runUntil([&] { return whole(piece); }, 600);
         EXPECT_TRUE(back) << c.piece << " not back within 23 s";
         EXPECT_TRUE(piece->currentState()->tangible) << c.piece;
+    }
+}
+
+// A picture of one piece, drawn as the game draws it, onto a page of one
+// colour in a pixel format a window may have.
+struct PiecePicture {
+    std::vector<Uint8> bytes;
+    long deviation = 0;  // summed over the pixels and channels, from the page
+};
+
+// The window's own format (the game's back buffer is made this way), and
+// the 16- and 24-bit ones a desktop may give the window instead.
+struct WindowFormat {
+    const char* name;
+    int depth;  // 0: the window's own
+    Uint32 red, green, blue;
+};
+const WindowFormat kWindowFormats[] = {{"the window's own", 0, 0, 0, 0},
+                                       {"16 bits", 16, 0xF800, 0x07E0, 0x001F},
+                                       {"24 bits", 24, 0xFF0000, 0x00FF00, 0x0000FF}};
+
+SDL_Surface* windowSurface(const WindowFormat& format) {
+    if (format.depth == 0)
+        return SDL_DisplayFormat(SDL_GetVideoSurface());
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, format.depth, format.red, format.green,
+                                format.blue, 0);
+}
+
+PiecePicture drawPiece(Obstacle* piece, SDL_Surface* target, const SDL_Color& page) {
+    const Uint32 pageValue = SDL_MapRGB(target->format, page.r, page.g, page.b);
+    SDL_FillRect(target, nullptr, pageValue);
+    // The page as the format holds it (16 bits round the colour).
+    Uint8 pageRed, pageGreen, pageBlue;
+    SDL_GetRGB(pageValue, target->format, &pageRed, &pageGreen, &pageBlue);
+    Canvas canvas(target);
+    piece->draw(canvas);
+    PiecePicture picture;
+    const Uint8* pixels = static_cast<const Uint8*>(target->pixels);
+    picture.bytes.assign(pixels, pixels + target->pitch * target->h);
+    for (int y = 0; y < target->h; ++y)
+        for (int x = 0; x < target->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(getPixel(target, x, y), target->format, &r, &g, &b);
+            picture.deviation +=
+                std::abs(r - pageRed) + std::abs(g - pageGreen) + std::abs(b - pageBlue);
+        }
+    return picture;
+}
+
+// What the player sees of a spent piece: drawn on the screen it stands out
+// from the page clearly less than the whole piece does (yet still shows),
+// and once it is back it is drawn exactly as before. The page's colour is
+// drawn at random on each run.
+TEST_F(ShippedPieces, ASpentPieceLooksFaintUntilItComesBack) {
+    std::mt19937 random(runDraw("QUORVEL_SPENT_LOOK_DRAW"));
+    std::uniform_int_distribution<int> channel(0, 255);
+    const SDL_Color page = {static_cast<Uint8>(channel(random)),
+                            static_cast<Uint8>(channel(random)),
+                            static_cast<Uint8>(channel(random)), 0};
+    std::printf("page colour %d,%d,%d\n", page.r, page.g, page.b);
+    for (const WindowFormat& format : kWindowFormats) {
+        SDL_Surface* target = windowSurface(format);
+        ASSERT_NE(target, nullptr) << format.name;
+        for (const SpentKind& c : kSpentKinds) {
+            const std::string what = std::string(c.piece) + " on " + format.name;
+            Obstacle* piece = placeAlone(c);
+            ASSERT_NE(piece, nullptr) << what;
+            const PiecePicture intact = drawPiece(piece, target, page);
+            ASSERT_GT(intact.deviation, 0) << what << " draws nothing";
+            spend(piece, c);
+            ASSERT_TRUE(spent(piece)) << what;
+            const PiecePicture faint = drawPiece(piece, target, page);
+            std::printf("%s: spent stands out %.0f%% as much as whole\n", what.c_str(),
+                        100.0 * faint.deviation / intact.deviation);
+            EXPECT_LE(faint.deviation * 2, intact.deviation)
+                << what << " spent looks whole: " << faint.deviation << " against "
+                << intact.deviation;
+            EXPECT_GE(faint.deviation * 20, intact.deviation)
+                << what << " spent is gone: " << faint.deviation << " against " << intact.deviation;
+            ASSERT_TRUE(world.runUntil([&] { return whole(piece); }, 900)) << what;
+            EXPECT_TRUE(drawPiece(piece, target, page).bytes == intact.bytes)
+                << what << " back, but drawn otherwise than before";
+        }
+        SDL_FreeSurface(target);
     }
 }
 

@@ -204,9 +204,9 @@ TEST_F(ObstacleTest, BombsSetEachOtherOffAndBusyAbsorbsTheReturn) {
     Obstacle* second = placeActive(def, Vec2(4, 0));
     Obstacle* far = placeActive(def, Vec2(20, 0));
     first->nextState(true, true);
-    // The second's explosion reached back: the first left its state once but
-    // moved on one further state.
-    EXPECT_EQ(first->stateIndex, 2);
+    // The second's explosion reached back while the first was still leaving
+    // its state: the first left it once and moved on once.
+    EXPECT_EQ(first->stateIndex, 1);
     EXPECT_EQ(second->stateIndex, 1);
     EXPECT_EQ(far->stateIndex, 0);
     EXPECT_EQ(app->total, 200);
@@ -214,6 +214,48 @@ TEST_F(ObstacleTest, BombsSetEachOtherOffAndBusyAbsorbsTheReturn) {
     EXPECT_TRUE(app->view.isShaking());
     EXPECT_FLOAT_EQ(app->view.shakeAmplitudeX, 6.0f);
     EXPECT_FLOAT_EQ(app->view.shakeDuration, 0.2f);
+}
+
+// A looping piece whose blast sets off a neighbour, which answers back by a
+// blast, a chain or a trigger while the first is still leaving its state:
+// the first moves on once (a second step would take it round its loop to
+// its first state again) and so does the neighbour.
+TEST_F(ObstacleTest, AnObstacleLeavingItsStateTakesNoStepFromWhatComesBack) {
+    enum Back { kBlast, kChain, kTrigger };
+    struct Case {
+        const char* name;
+        Back back;
+    };
+    // Each type loops over two states; the first state is armed.
+    auto loopingPair = [](ObstacleDef& def, bool bomb, bool chain, bool trigger, bool receives) {
+        ObstacleState* armed = addState(def);
+        armed->bomb = bomb;
+        armed->chainReceive = chain && receives;
+        armed->chainEmit = chain && !receives;
+        armed->triggerReceive = trigger && receives;
+        armed->triggerSend = trigger && !receives;
+        addState(def);
+        def.loopState = true;
+        def.radius = 1.0f;
+        def.finalize();
+    };
+    for (const Case& c :
+         {Case{"a blast", kBlast}, Case{"a chain", kChain}, Case{"a trigger", kTrigger}}) {
+        ObstacleDef firstType("keg", kShapeSphere);
+        loopingPair(firstType, true, c.back == kChain, c.back == kTrigger, true);
+        ObstacleDef secondType("answer", kShapeSphere);
+        loopingPair(secondType, c.back == kBlast, c.back == kChain, c.back == kTrigger, false);
+        level.clear();
+        Obstacle* first = placeActive(firstType, Vec2(0, 0));
+        Obstacle* second = placeActive(secondType, Vec2(2, 0));
+        first->setTriggerName("pair");
+        second->setTriggerName("pair");
+        first->nextState(true, true);
+        EXPECT_EQ(first->stateIndex, 1) << "answered by " << c.name;
+        EXPECT_EQ(second->stateIndex, 1) << "answered by " << c.name;
+        EXPECT_FALSE(first->busy) << "answered by " << c.name;
+        level.clear();
+    }
 }
 
 TEST_F(ObstacleTest, BombConditions) {
