@@ -979,6 +979,34 @@ TEST_F(ContentTest, TheLastQuarterOfEachModeOffersNoPowerUpThatSparesTheBall) {
     }
 }
 
+// Whether a spiked floor lies along the bottom of the level's field.
+bool hasSpikedFloor(const PlayLevel& level) {
+    for (int k = 0; k < level.obstacleCount(); ++k)
+        if (level.obstacle(k)->def->name.equals("spikeFloor"))
+            return true;
+    return false;
+}
+
+TEST_F(ContentTest, TheFloorIsSpikedWhereTheReadmeSaysSo) {
+    // The README tells the player where a ball that falls is lost: in
+    // normal mode on every level but the rock monster's after its two
+    // teaching pages (it rolls along a bare floor there); in breakout from
+    // the third level on.
+    int rockMonsterLevels = 0;
+    for (size_t i = 0; i < normalLevels.size(); ++i) {
+        const PlayLevel& level = *normalLevels[i];
+        bool rockMonster = false;
+        for (int e = 0; e < level.entityCount(); ++e)
+            rockMonster = rockMonster || level.entity(e)->def->type == EntityType::RockMonster;
+        rockMonsterLevels += rockMonster ? 1 : 0;
+        EXPECT_EQ(!(rockMonster && rockMonsterLevels > 2), hasSpikedFloor(level))
+            << "level " << i << (rockMonster ? ", a rock monster's" : "");
+    }
+    EXPECT_LT(2, rockMonsterLevels);
+    for (size_t i = 0; i < breakoutLevels.size(); ++i)
+        EXPECT_EQ(i >= 2, hasSpikedFloor(*breakoutLevels[i])) << "breakout level " << i;
+}
+
 TEST_F(ContentTest, TheRockMonsterGoesRoundItsWholeCycle) {
     // With the shipped animations it forms, smashes twice, rolls and
     // breathes again; an animation that loops where it should end would

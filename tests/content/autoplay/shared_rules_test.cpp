@@ -194,12 +194,20 @@ std::string playerOutput(const std::string& arguments) {
 }
 
 // The scripts ask the built player how many levels a mode holds and run
-// its monster search without restating it: the player answers from the
-// game's list of files and from monsterLimits.
+// its monster and spent-explosives searches without restating them: the
+// player answers from the game's list of files, from monsterLimits and from
+// spentLimits.
 TEST_F(DataFolder, TheScriptsAskThePlayerWhatItKnows) {
     ASSERT_TRUE(
         std::filesystem::exists(std::string(QUORVEL_BINARY_DIR) + "/tests/quorvel_autoplay"))
         << "build quorvel_autoplay";
+    struct Search {
+        const char* option;
+        AutoPlayLimits limits;
+        const char* named;  // how the last line names what the search asks
+    };
+    const Search searches[] = {{"--monsters", monsterLimits(), ", every monster beaten"},
+                               {"--spend-explosives", spentLimits(), ", every explosive spent"}};
     for (bool breakout : {false, true}) {
         const std::string mode = modeName(breakout);
         EXPECT_EQ(playerOutput(mode + " --count"),
@@ -207,12 +215,13 @@ TEST_F(DataFolder, TheScriptsAskThePlayerWhatItKnows) {
             << mode;
         // No level played (first after last): only the table's head and its
         // last line, which names the search.
-        const AutoPlayLimits search = monsterLimits();
-        const std::string expected = "(at most " + std::to_string(search.maxAttempts) +
-                                     " plans of " + std::to_string(search.maxSteps) +
-                                     " steps, every monster beaten)";
-        const std::string monsters = playerOutput(mode + " --monsters 1 0");
-        EXPECT_NE(monsters.find(expected), std::string::npos) << monsters;
+        for (const Search& search : searches) {
+            const std::string expected = "(at most " + std::to_string(search.limits.maxAttempts) +
+                                         " plans of " + std::to_string(search.limits.maxSteps) +
+                                         " steps" + search.named + ")";
+            const std::string shown = playerOutput(mode + " " + search.option + " 1 0");
+            EXPECT_NE(shown.find(expected), std::string::npos) << search.option << ": " << shown;
+        }
         // The command line still narrows it.
         const std::string narrowed = playerOutput(mode + " --monsters 1 0 --steps 7 --attempts 3");
         EXPECT_NE(narrowed.find("(at most 3 plans of 7 steps, every monster beaten)"),

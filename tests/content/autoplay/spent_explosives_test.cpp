@@ -2,12 +2,14 @@
 // explosion, with every one of them spent where it stands before the
 // launch (each bomb handed to the waiting ball goes off at the start, each
 // keg and firecracker is set off in place), the automated player must
-// still win within the game's three lives at world seeds 1 to 4, since
-// every piece a win needs comes back some seconds after it is spent.
+// still win within the game's three lives, by the search of spentLimits,
+// at whatever world seed the game draws from its clock, since every piece
+// a win needs comes back some seconds after it is spent.
 //
 // Playing every such level takes long, so each run plays a few of each
-// mode drawn at random; the draw is printed and QUORVEL_SPENT_DRAW set to
-// it replays them. scripts/play_spent_levels.sh plays them all.
+// mode drawn at random, each at world seeds drawn at random too; the draw
+// is printed and QUORVEL_SPENT_DRAW set to it replays the same levels at
+// the same seeds. scripts/play_spent_levels.sh plays them all.
 
 #include <gtest/gtest.h>
 
@@ -25,8 +27,8 @@ namespace {
 
 using ShippedLevels = DataFolder;
 
-// Levels of each mode played on a run.
-constexpr int kSampleEach = 4;
+// Levels of each mode played on a run, and world seeds each is played at.
+constexpr int kSampleEach = 4, kSeedsEach = 4;
 
 // Every level of the mode that holds a source of an explosion.
 std::vector<AutoPlaySource> levelsWithExplosives(bool breakout, std::vector<int>& numbers) {
@@ -53,9 +55,10 @@ TEST_F(ShippedLevels, AreWonWithEveryExplosiveSpentBeforeTheLaunch) {
             const size_t index = pick() % levels.size();
             AutoPlaySource source = levels[index];
             source.spendExplosives = true;
-            for (unsigned worldSeed = 1; worldSeed <= 4; ++worldSeed) {
+            for (int s = 0; s < kSeedsEach; ++s) {
+                const unsigned worldSeed = 1 + pick() % 4000000000u;
                 source.worldSeed = worldSeed;
-                const AutoPlayResult result = autoPlay(source);
+                const AutoPlayResult result = autoPlay(source, spentLimits());
                 std::printf(
                     "%s level %d (%s), explosives spent, world seed %u: %s in %d steps, "
                     "%d balls lost, %d attempts\n",
@@ -65,7 +68,8 @@ TEST_F(ShippedLevels, AreWonWithEveryExplosiveSpentBeforeTheLaunch) {
                 EXPECT_TRUE(result.won)
                     << modeName(breakout) << " level " << numbers[index] << " ("
                     << sourceName(source) << ") with every explosive spent, world seed "
-                    << worldSeed << ", draw " << draw;
+                    << worldSeed << ", draw " << draw << ": not won by " << result.attempts
+                    << " plans";
             }
         }
     }

@@ -127,6 +127,19 @@ inline AutoPlayLimits monsterLimits(AutoPlayLimits limits = {}) {
     return limits;
 }
 
+// The search that shows a level with every explosive spent before the
+// launch is still won, as scripts/play_spent_levels.sh plays it
+// (quorvel_autoplay --spend-explosives): with nothing to blast its way, a
+// level must wait for its pieces to come back, and at some world seeds only
+// a plan past the default search's 64, now and then past a hundred, wins it.
+// It claims a win is there, not that it is easy, so it goes on far beyond
+// that; a level truly lost so costs some seconds. Sets the plans on the
+// limits given and leaves the rest.
+inline AutoPlayLimits spentLimits(AutoPlayLimits limits = {}) {
+    limits.maxAttempts = 1000;
+    return limits;
+}
+
 AutoPlayResult autoPlay(const AutoPlaySource& source, const AutoPlayLimits& limits = {});
 // The plans autoPlay tries, in order, at most limits.maxAttempts of them.
 std::vector<AutoPlan> searchPlans(const AutoPlayLimits& limits);

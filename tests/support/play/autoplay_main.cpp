@@ -6,7 +6,8 @@
 // search is monsterLimits' unless --attempts or --steps change it. The last
 // line names the search played.
 // With --spend-explosives it plays only the levels that hold a source of
-// an explosion, each with every such source spent before the launch.
+// an explosion, each with every such source spent before the launch; its
+// search is spentLimits' unless --attempts or --steps change it.
 // With --measure it measures difficulty instead: a fixed, seeded set of
 // plans on every level, as Markdown tables. With --launch-alone it plays
 // each level launched and left alone (evenly spaced directions turned by
@@ -49,6 +50,7 @@ namespace {
 int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first, int last,
             bool showStrokes, const AutoPlayLimits& limits) {
     const bool beatMonsters = limits.beatMonsters;
+    const bool spending = !levels.empty() && levels.front().spendExplosives;
     std::printf("%-5s %-4s %6s %7s %10s %10s %8s %7s  %s\n", "level", "won", "steps", "strokes",
                 "balls lost", "lives left", "attempts", "seconds",
                 beatMonsters ? "file, monster, beaten" : "file");
@@ -80,9 +82,10 @@ int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first,
     }
     std::printf(
         "%s: %d of %d levels won, %d balls lost, %d attempts, %.1f seconds"
-        " (at most %d plans of %d steps%s)\n",
+        " (at most %d plans of %d steps%s%s)\n",
         modeName(breakout), wins, played, ballsLost, attempts, totalSeconds, limits.maxAttempts,
-        limits.maxSteps, beatMonsters ? ", every monster beaten" : "");
+        limits.maxSteps, beatMonsters ? ", every monster beaten" : "",
+        spending ? ", every explosive spent" : "");
     return wins == played ? 0 : 1;
 }
 
@@ -231,6 +234,8 @@ int main(int argc, char** argv) {
     }
     if (monsters)
         limits = monsterLimits(limits);
+    if (spending)
+        limits = spentLimits(limits);
     if (attempts > 0)
         limits.maxAttempts = attempts;
     if (steps > 0)
