@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,35 +88,38 @@ struct Case {
 // A list of named definitions and how other files ask for them.
 struct NamedList {
     const char* file;
-    const char* tag;                  // the defining element
-    const char* nameAttribute;        // its name attribute
-    const char* kind;                 // as the line names it
-    std::vector<std::string> askers;  // none: the game itself asks for every entry
-    const char* asking;               // the pattern of a request; its group is the name
+    const char* tag;            // the defining element
+    const char* nameAttribute;  // its name attribute
+    const char* kind;           // as the line names it
+    std::vector<std::string> askers;
+    const char* asking;  // the pattern of a request; its group is the name
+    bool gameAsks;       // the game itself asks for the entries no file asks for
 };
 
-// The list without one entry that a file asks for, drawn at random.
+// The list without one entry that a file or the game asks for, drawn at
+// random; a file that asks is named first.
 Case lackingOne(const NamedList& list, std::mt19937& random) {
     const std::string text = builtFile(list.file);
     const std::string opening = std::string("<") + list.tag + " " + list.nameAttribute + "=\"";
     const std::set<std::string> defined = matches(text, opening + "([^\"]+)\"");
-    std::set<std::string> asked = list.askers.empty() ? defined : std::set<std::string>();
+    std::set<std::string> asked;
     for (const std::string& asker : list.askers)
         for (const std::string& name : matches(builtFile(asker), list.asking))
             if (defined.count(name))
                 asked.insert(name);
-    if (asked.empty())
+    const std::set<std::string>& candidates = list.gameAsks ? defined : asked;
+    if (candidates.empty())
         return {std::string(list.file) + " without an entry asked for",
                 list.file,
                 text,
                 {"nothing asks for any entry"}};
-    const std::string& name = drawOne(asked, random);
+    const std::string& name = drawOne(candidates, random);
     const size_t at = text.find(opening + name + "\"");
     return {std::string(list.file) + " without \"" + name + "\"",
             list.file,
             withoutElementAt(text, at, list.tag),
             {std::string("the ") + list.kind + " \"" + name + "\"",
-             list.askers.empty() ? "that the game asks for" : "asks at line"}};
+             asked.count(name) ? "asks at line" : "that the game asks for"}};
 }
 
 // A level of the file without its exit, drawn at random.
@@ -184,27 +188,33 @@ TEST(DamagedData, EndsStartUpInOneLineNamingItAndKeepsProgress) {
         cases.push_back(
             {file + " with a value without its quote", file, unquoted(text), {unread, "(line "}});
     }
-    const std::vector<std::string> levelFiles = {normal, breakout, breakFile};
+    std::vector<std::string> levelFiles(breakFiles.begin(), breakFiles.end());
+    levelFiles.push_back(normal);
+    levelFiles.push_back(breakout);
+    std::vector<std::string> withEntities = levelFiles;
+    withEntities.push_back("config/entities.xml");
+    std::vector<std::string> withSounds = levelFiles;
+    withSounds.push_back("config/obstacles.xml");
+    withSounds.push_back("config/sounds.xml");
+    // Every spout, sound, atmosphere and animation is asked for by a file or
+    // by the game; the obstacles and monsters drawn are those a file asks for.
     const std::vector<NamedList> lists = {
-        {"config/obstacles.xml", "obstacle", "name", "obstacle", levelFiles,
-         "<obstacle name=\"([^\"]+)\""},
+        {"config/obstacles.xml", "obstacle", "name", "obstacle", withEntities,
+         "<obstacle name=\"([^\"]+)\"", false},
         {"config/entities.xml", "entity", "name", "monster", levelFiles,
-         "<entity name=\"([^\"]+)\""},
+         "<entity name=\"([^\"]+)\"", false},
         {"config/spouts.xml",
          "spout",
          "name",
          "spout",
-         {"config/obstacles.xml", "config/atmospheres.xml"},
-         "[sS]pout(?: name)?=\"([^\"]+)\""},
-        {"config/sounds.xml",
-         "sound",
-         "logicalName",
-         "sound",
-         {"config/obstacles.xml", normal, breakout, breakFile},
-         "(?:sound|music)=\"([^\"]+)\""},
+         {"config/obstacles.xml", "config/atmospheres.xml", "config/entities.xml"},
+         "[sS]pout(?: name)?=\"([^\"]+)\"",
+         true},
+        {"config/sounds.xml", "sound", "logicalName", "sound", withSounds,
+         "(?:sound|music|soundElement name|soundEvent name|delayLengthOf)=\"([^\"]+)\"", true},
         {"config/atmospheres.xml", "atmosphere", "name", "atmosphere", levelFiles,
-         "atmosphere=\"([^\"]+)\""},
-        {"config/animatedSprites.xml", "animatedSprite", "name", "animation", {}, ""},
+         "atmosphere=\"([^\"]+)\"", true},
+        {"config/animatedSprites.xml", "animatedSprite", "name", "animation", {}, "", true},
     };
     for (const NamedList& list : lists)
         cases.push_back(lackingOne(list, random));
@@ -212,6 +222,8 @@ TEST(DamagedData, EndsStartUpInOneLineNamingItAndKeepsProgress) {
     cases.push_back(levelAskingForNothing(breakFile, random));
     cases.push_back(levelAskingForNothing(breakout, random));
 
+    for (const Case& c : cases)
+        std::printf("case: %s\n", c.label.c_str());
     // Each start costs a second or two: four at a time.
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
