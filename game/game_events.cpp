@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/files/asked_name.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
@@ -24,6 +25,14 @@
 #include "portal/shell_message_queue.h"
 #include "portal/shell_transaction.h"
 #include "world/play/playfield.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kMusicHappySound(AskedName::kSound, "musicHappy");
+const AskedName kBounceWoodSound(AskedName::kSound, "bounceWood");
+
+}  // namespace
 
 bool adWindowShown = false;
 bool advanceAfterUpload = false;
@@ -148,7 +157,7 @@ void onPreview(Game& g) {
     g.selectLevel(g.previewList[entry].levelIndex);
     setTarget(g, Game::kDelayedSwitchState, Game::kDemoState);
     g.switchState(Game::kDelayedSwitchState);
-    SoundManager::instance()->playMusic("musicHappy", true);
+    SoundManager::instance()->playMusic(kMusicHappySound, true);
     g.updateMenuButton();
 }
 
@@ -487,7 +496,7 @@ const NamedEvent kEvents[] = {
     {"sound slider",
      [](Game& g) {
          setSoundVolume(sliderVolume(g.widgets.soundSlider));
-         SoundManager::instance()->playSound("bounceWood", 0);
+         SoundManager::instance()->playSound(kBounceWoodSound, 0);
      }},
     {"toggle fullscreen", onToggleFullScreen},
     {"high scores",

@@ -1,12 +1,20 @@
 // The parchment scroll: its themes, its offset, and the wipes that roll it
 // in, open it, close it and roll it out.
 
+#include "engine/files/asked_name.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
 #include "game/game.h"
 #include "game/states/screen_state.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kScrollSound(AskedName::kSound, "scroll");
+
+}  // namespace
 
 int Game::currentScrollTheme() const {
     ScreenState* now = currentState();
@@ -86,7 +94,7 @@ void Game::startScrollWipe(int kind) {
             showScrollTheme(currentScrollTheme());
             shiftScroll(-scrollOffset());
         }
-        SoundManager::instance()->playSound("scroll", 0);
+        SoundManager::instance()->playSound(kScrollSound, 0);
     } else if (kind == kWipeOpened) {
         setWidgetVisible(widgets.backdropMiddle, false);
         if (wipe)

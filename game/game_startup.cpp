@@ -4,6 +4,8 @@
 
 #include "game/game.h"
 
+#include "engine/files/asked_name.h"
+#include "engine/files/content_faults.h"
 #include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
 #include "engine/files/resource_archive.h"
@@ -52,6 +54,8 @@ const char* const kCursorNames[Game::kCursorCount] = {"arrow",  "quill0", "quill
 const DrawnImage kCursorImages(DrawnImage::kAlpha, kCursorNames);
 const DrawnImage kLifeImage(DrawnImage::kAlpha, "life");
 const DrawnImage kLifePlusImage(DrawnImage::kAlpha, "lifePlus");
+const AskedName kMusicMenuSound(AskedName::kSound, "musicMenu");
+const AskedName kStarryNightAtmosphere(AskedName::kAtmosphere, "starryNight");
 
 constexpr int kBarX = 255;
 constexpr int kBarY = 360;
@@ -73,6 +77,57 @@ void fillBox(SDL_Surface* target, int x, int y, int w, int h, Uint8 r, Uint8 g, 
 
 void parseConfig(XMLHandler* handler, const char* fileName) {
     parseXMLFile(handler, String(fileName));
+}
+
+// True while what was read so far is sound; otherwise the failure becomes the
+// first fault found, and the start-up goes no further.
+bool contentSound(std::string* failure) {
+    *failure = firstContentFault();
+    return failure->empty();
+}
+
+// Reads one list of definitions whole, and what it asks of those read
+// before it; false as contentSound.
+bool readContent(XMLHandler* handler, const char* fileName, std::string* failure) {
+    readContentFile(handler, fileName);
+    return contentSound(failure);
+}
+
+// Where the code's requests by name are looked up, but for pictures (their
+// list is checked as it loads).
+struct AskedList {
+    AskedName::Kind kind;
+    const char* file;
+    const char* what;
+    bool (*holds)(const char* name);
+};
+const AskedList kAskedLists[] = {
+    {AskedName::kAnimation, "config/animatedSprites.xml", "animation",
+     [](const char* name) {
+         return AnimatedSpriteXMLHandler::instance()->prototype(name) != nullptr;
+     }},
+    {AskedName::kSpout, "config/spouts.xml", "spout",
+     [](const char* name) { return SpoutXMLHandler::instance()->find(String(name)) != nullptr; }},
+    {AskedName::kSound, "config/sounds.xml", "sound",
+     [](const char* name) { return SoundManager::instance()->findSound(name) != nullptr; }},
+    {AskedName::kSoundScript, "config/sounds.xml", "sound script",
+     [](const char* name) { return SoundManager::instance()->findScript(name) != nullptr; }},
+    {AskedName::kAtmosphere, "config/atmospheres.xml", "atmosphere",
+     [](const char* name) {
+         return AtmosphereXMLHandler::instance()->find(String(name)) != nullptr;
+     }},
+};
+
+// Notes the first name the code asks for that its list lacks.
+void noteFirstMissingAskedName() {
+    for (const AskedName::Name& asked : AskedName::everyName())
+        for (const AskedList& list : kAskedLists)
+            if (list.kind == asked.kind && !list.holds(asked.name.c_str())) {
+                noteContentFault("Quorvel's data file \"" + std::string(list.file) +
+                                 "\" lacks the " + list.what + " \"" + asked.name +
+                                 "\" that the game asks for");
+                return;
+            }
 }
 
 const char kArchiveName[] = "Quorvel.bin";
@@ -143,6 +198,7 @@ void Game::startUp() {
     delete ownedArchive_;
     ownedArchive_ = new ArchiveChain(kArchiveName);
     archive = ownedArchive_;
+    clearContentFaults();
     // Without its archive the game has no pictures or sounds: every load
     // would fail on its own, and the loading would never reach the game.
     startFailure = archiveFailure(ownedArchive_);
@@ -249,9 +305,7 @@ void Game::loadSurfaces() {
     // run without any of them.
     SurfaceListLoader surfaces;
     if (!surfaces.load(kSurfaceList)) {
-        startFailure = std::string("Quorvel cannot read its list of pictures \"") + kSurfaceList +
-                       "\" in \"" + platform::oneLine(platform::currentFolder()) +
-                       "\": it is missing or damaged";
+        startFailure = platform::oneLine(unreadContentLine("list of pictures", kSurfaceList));
         return;
     }
     if (!surfaces.failedFiles().empty()) {
@@ -281,36 +335,53 @@ void Game::loadAll() {
     loadSettings();
     loadVolumes();
 
+    // Each list is read whole, with every name it asks for, or the game
+    // does not start: played damaged, it would lose pieces, monsters and
+    // exits without a word.
     drawProgress(0.12f);
     SoundManager* sounds = SoundManager::instance();
     sounds->loadDefinitions("config/sounds.xml");
-    sounds->playMusic("musicMenu", true);
+    if (!contentSound(&startFailure))
+        return;
+    sounds->playMusic(kMusicMenuSound, true);
 
     drawProgress(0.15f);
     parseConfig(CompositeSurfaceXMLHandler::instance(), "config/compositeSurfaces.xml");
     drawProgress(0.2f);
-    parseConfig(AnimatedSpriteXMLHandler::instance(), "config/animatedSprites.xml");
+    if (!readContent(AnimatedSpriteXMLHandler::instance(), "config/animatedSprites.xml",
+                     &startFailure))
+        return;
     drawProgress(0.28f);
-    parseConfig(SpoutXMLHandler::instance(), "config/spouts.xml");
+    if (!readContent(SpoutXMLHandler::instance(), "config/spouts.xml", &startFailure))
+        return;
     drawProgress(0.36f);
-    parseConfig(AtmosphereXMLHandler::instance(), "config/atmospheres.xml");
+    if (!readContent(AtmosphereXMLHandler::instance(), "config/atmospheres.xml", &startFailure))
+        return;
     drawProgress(0.4f);
-    parseConfig(ObstacleXMLHandler::instance(), "config/obstacles.xml");
+    if (!readContent(ObstacleXMLHandler::instance(), "config/obstacles.xml", &startFailure))
+        return;
     drawProgress(0.42f);
-    parseConfig(EntityXMLHandler::instance(), "config/entities.xml");
+    if (!readContent(EntityXMLHandler::instance(), "config/entities.xml", &startFailure))
+        return;
 
     drawProgress(0.44f);
     LevelXMLHandler levelReader(this);
     levelReader.loadMode(0, levels[0]);
+    if (!contentSound(&startFailure))
+        return;
     drawProgress(0.52f);
     levelReader.loadMode(1, levels[1]);
+    noteFirstMissingAskedName();
+    if (!contentSound(&startFailure))
+        return;
     for (int m = 0; m < kModeCount; ++m)
         highestLevels[m] = saves::checkedHighestLevel(highestLevels[m], levelCount(m));
     currentLevelIndex = 0;
 
     drawProgress(0.6f);
     menuBackdrop.reset(new PlayLevel);
-    if (AtmosphereDef* night = AtmosphereXMLHandler::instance()->find(String("starryNight")))
+    if (AtmosphereDef* night =
+            AtmosphereXMLHandler::instance()->find(String(kStarryNightAtmosphere)))
         menuBackdrop->setAtmosphere(night->newInstance());
 
     drawProgress(0.62f);
@@ -335,6 +406,8 @@ void Game::loadAll() {
     lifeIcon.reset(makeIcon(kLifeImage, true));
     lifePlusIcon.reset(makeIcon(kLifePlusImage, true));
 
+    if (!contentSound(&startFailure))
+        return;
     // A screen or piece made above of a name the list lacks would show
     // nothing: the game does not start without it.
     const std::vector<std::string> missing = SurfaceManager::instance()->missingNames();

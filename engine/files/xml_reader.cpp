@@ -4,6 +4,7 @@
 #include "engine/files/file_access.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -11,6 +12,10 @@ namespace {
 String currentFileName;
 // Errors reported on this thread so far: a read that added none was clean.
 thread_local long reportedErrors = 0;
+// The first error of the last read on this thread, and the read under way.
+thread_local std::string firstFault;
+thread_local bool faultKept = false;
+thread_local const int* readingLine = nullptr;
 
 enum class XmlState {
     kBeforeRoot,
@@ -290,9 +295,31 @@ void XMLHandler::parseFile(const String& fileName) {
     parseXMLFile(this, fileName);
 }
 
+namespace {
+
+// Marks the read under way on this thread for as long as it lives.
+class ReadUnderWay {
+public:
+    explicit ReadUnderWay(const int* line) {
+        firstFault.clear();
+        faultKept = false;
+        readingLine = line;
+    }
+    ~ReadUnderWay() {
+        readingLine = nullptr;
+        faultKept = true;
+    }
+    ReadUnderWay(const ReadUnderWay&) = delete;
+    ReadUnderWay& operator=(const ReadUnderWay&) = delete;
+};
+
+}  // namespace
+
 bool parseXMLFile(XMLHandler* handler, const String& fileName) {
     currentFileName.assignString(fileName);
     const long errorsBefore = reportedErrors;
+    XmlParser parser(handler);
+    const ReadUnderWay underWay(&parser.line);
     if (!handler) {
         reportXMLError(String("Invalid XMLHandler"), 0, 0);
         return false;
@@ -303,7 +330,6 @@ bool parseXMLFile(XMLHandler* handler, const String& fileName) {
         return false;
     }
     handler->startDocument();
-    XmlParser parser(handler);
     bool afterCarriageReturn = false;
     char c = 0;
     while (reader.readChar(&c)) {
@@ -332,8 +358,25 @@ bool parseXMLFile(XMLHandler* handler, const String& fileName) {
     return reportedErrors == errorsBefore;
 }
 
+std::string lastXMLFault() {
+    return firstFault;
+}
+
+bool xmlReadingAt(std::string* fileName, int* line) {
+    if (!readingLine)
+        return false;
+    *fileName = currentFileName.c_str();
+    *line = *readingLine;
+    return true;
+}
+
 void reportXMLError(const String& message, int line, int column) {
     ++reportedErrors;
+    // Line 0: the file could not be opened at all.
+    if (!faultKept && firstFault.empty())
+        firstFault = line == 0 ? std::string("it cannot be opened")
+                               : "line " + std::to_string(line) + ", column " +
+                                     std::to_string(column) + ": " + message.c_str();
     char position[64];
     std::snprintf(position, sizeof position, ", Line: %d, Column: %d ", line, column);
     String text(currentFileName.c_str());

@@ -1,6 +1,8 @@
 #include "engine/fx/atmosphere.h"
 
 #include "engine/core/random.h"
+#include "engine/files/asked_name.h"
+#include "engine/files/content_faults.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/effect_host.h"
 #include "engine/fx/effect_layer.h"
@@ -8,6 +10,20 @@
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
 #include "platform/random.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kContinuousSparkleSpout(AskedName::kSpout, "continuousSparkle");
+const AskedName kMortarShellSpout(AskedName::kSpout, "mortarShell");
+const AskedName kBombFlashSpout(AskedName::kSpout, "bombFlash");
+const AskedName kMortarReportSound(AskedName::kSound, "mortarReport");
+// The burst's sparks, one colour drawn per burst.
+const char* const kSparkImages[4] = {"mortarSpark1", "mortarSpark2", "mortarSpark3",
+                                     "mortarSpark4"};
+const AskedName kSparkSpouts(AskedName::kSpout, kSparkImages);
+
+}  // namespace
 
 namespace {
 
@@ -80,12 +96,14 @@ void AtmosphereXMLHandler::startElement(const String& tag, StringMap& attributes
     } else if (tag.equals("spout")) {
         if (!current || !named)
             return;
-        if (SpoutDef* spout = SpoutXMLHandler::instance()->find(*name))
+        if (SpoutDef* spout =
+                requireNamed(SpoutXMLHandler::instance()->find(*name), "spout", name->text()))
             current->spouts.push(spout);
     } else if (tag.equals("soundScript")) {
         if (!current || !named)
             return;
-        if (SoundScript* script = SoundManager::instance()->findScript(name->text()))
+        if (SoundScript* script = requireNamed(SoundManager::instance()->findScript(name->text()),
+                                               "sound script", name->text()))
             current->soundScripts.push(script);
     }
 }
@@ -161,7 +179,7 @@ ContinuousSparkle::ContinuousSparkle() {
     Particle& p = particles[0];
     p.radius = 2.0f;
     p.weight = 0.1f;
-    if (SpoutDef* def = SpoutXMLHandler::instance()->find("continuousSparkle"))
+    if (SpoutDef* def = SpoutXMLHandler::instance()->find(String(kContinuousSparkleSpout)))
         p.emitter.reset(def->newEmitter(0, 0));
     gravityOn = false;
 }
@@ -217,7 +235,7 @@ Mortar::Mortar(int particleCount) : fuseClock(0.0f), burst(false) {
     const float dx = randomFloat(-1.0f, 1.0f);
     const float dy = randomFloat(-2.0f, -1.0f);
     shell.previous.set(shell.position.x + dx, shell.position.y + dy);
-    shell.emitter.reset(trailAt("mortarShell", shell.position));
+    shell.emitter.reset(trailAt(kMortarShellSpout, shell.position));
 }
 
 void Mortar::update(float dt) {
@@ -245,13 +263,11 @@ void Mortar::explode() {
     if (count == 0)
         return;
     Particle& shell = particles[0];
-    if (SpoutEmitter* flash = trailAt("bombFlash", shell.position))
+    if (SpoutEmitter* flash = trailAt(kBombFlashSpout, shell.position))
         EffectHost::instance()->addEmitter(flash);
-    SoundManager::instance()->playSound("mortarReport", 0);
+    SoundManager::instance()->playSound(kMortarReportSound, 0);
     shell.emitter.reset();
     const Vec2 c = shell.position;
-    static const char* const kSparkImages[4] = {"mortarSpark1", "mortarSpark2", "mortarSpark3",
-                                                "mortarSpark4"};
     const char* spark = kSparkImages[platform::nextRandom() % 4];
     for (uint32_t i = 0; i < count; ++i) {
         Particle& p = particles[i];

@@ -4,39 +4,31 @@
 // that an image list without one ends the start instead of leaving a piece
 // unseen in play.
 
+#include "engine/files/asked_name.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
-class DrawnImage {
+class DrawnImage : public AskedName {
 public:
     // The table the code looks the name up in.
     enum Table { kPlain, kAlpha };
 
     // One name, or a list of them (an array that lives as long as the
     // program); the declaration lives as long as the program too.
-    DrawnImage(Table table, const char* name);
+    DrawnImage(Table table, const char* name) : AskedName(kindOf(table), name) {}
     template <size_t N>
-    DrawnImage(Table table, const char* const (&names)[N]) : DrawnImage(table, names, N) {}
-    DrawnImage(const DrawnImage&) = delete;
-    DrawnImage& operator=(const DrawnImage&) = delete;
-
-    // The one name (the first of a list).
-    const char* name() const { return names_[0]; }
-    operator const char*() const { return names_[0]; }
+    DrawnImage(Table table, const char* const (&names)[N]) : AskedName(kindOf(table), names) {}
 
     struct Name {
         Table table;
         std::string name;
     };
-    // Every name declared by the code linked into the program, each once.
+    // Every image name declared by the code linked into the program, each
+    // once.
     static std::vector<Name> everyName();
 
 private:
-    DrawnImage(Table table, const char* const* names, size_t count);
-
-    Table table_;
-    const char* one_[1];
-    const char* const* names_;
-    size_t count_;
+    static Kind kindOf(Table table) { return table == kAlpha ? kAlphaPicture : kPicture; }
 };

@@ -8,6 +8,7 @@
 #include "engine/core/string_map.h"
 #include "engine/core/vec2.h"
 #include "engine/files/attributes.h"
+#include "engine/files/content_faults.h"
 #include "engine/files/error_box.h"
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/blit.h"
@@ -564,7 +565,8 @@ Sprite* createDrawable(StringMap& attributes, bool required) {
         alpha->setAlpha(attributeInt(attributes, "opacity", 255));
         sprite = alpha;
     } else if (const char* animation = attributeText(attributes, "animatedSprite")) {
-        sprite = AnimatedSpriteXMLHandler::instance()->create(animation);
+        sprite = requireNamed(AnimatedSpriteXMLHandler::instance()->create(animation), "animation",
+                              animation);
     }
     if (!sprite) {
         if (required)

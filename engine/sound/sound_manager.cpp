@@ -8,6 +8,7 @@
 
 #include "engine/core/random.h"
 #include "engine/files/attributes.h"
+#include "engine/files/content_faults.h"
 #include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
 #include "engine/files/load_requests.h"
@@ -318,10 +319,10 @@ void SoundManager::ScriptMap::clearAll() {
     retired_.deleteAll();
 }
 
-void SoundManager::loadDefinitions(const char* fileName) {
+bool SoundManager::loadDefinitions(const char* fileName) {
     groupBeingBuilt_ = nullptr;
     scriptBeingBuilt_ = nullptr;
-    parseXMLFile(this, String(fileName));
+    return readContentFile(this, fileName);
 }
 
 void SoundManager::startElement(const String& name, StringMap& attributes) {
@@ -332,7 +333,7 @@ void SoundManager::startElement(const String& name, StringMap& attributes) {
         groupBeingBuilt_ = storeNamed(groups_, attributeText(attributes, "name"), new StringList);
     } else if (textEquals(element, "soundElement")) {
         const char* soundName = attributeText(attributes, "name");
-        if (groupBeingBuilt_ && soundName)
+        if (groupBeingBuilt_ && soundName && requireNamed(findSound(soundName), "sound", soundName))
             groupBeingBuilt_->add(soundName);
     } else if (textEquals(element, "soundScript")) {
         SoundScript* script = new SoundScript;
@@ -367,11 +368,13 @@ void SoundManager::defineEvent(StringMap& attributes) {
     event->startTime = previous ? previous->startTime : 0.0f;
     event->startTime += attributeFloat(attributes, "delay", 0.0f);
     if (const char* lengthOf = attributeText(attributes, "delayLengthOf"))
-        event->startTime += soundLength(findSound(lengthOf));
-    if (const char* soundName = attributeText(attributes, "name"))
+        event->startTime += soundLength(requireNamed(findSound(lengthOf), "sound", lengthOf));
+    if (const char* soundName = attributeText(attributes, "name")) {
+        requireNamed(findSound(soundName), "sound", soundName);
         event->soundName.assign(soundName);
+    }
     if (const char* nestedName = attributeText(attributes, "script")) {
-        SoundScript* nested = findScript(nestedName);
+        SoundScript* nested = requireNamed(findScript(nestedName), "sound script", nestedName);
         if (nested && nested->reaches(script)) {
             // Running it would start itself again in the same pass forever.
             if (cycleReportedFor_ != script) {

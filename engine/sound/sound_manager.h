@@ -125,8 +125,9 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    // Reads sound, group and script definitions ("config/sounds.xml").
-    void loadDefinitions(const char* fileName);
+    // Reads sound, group and script definitions ("config/sounds.xml"); false
+    // when the file was not read whole.
+    bool loadDefinitions(const char* fileName);
     void startElement(const String& name, StringMap& attributes) override;
 
     Sound* findSound(const char* name) const;

@@ -1,6 +1,7 @@
 #include "engine/ui/menu.h"
 
 #include "engine/core/string.h"
+#include "engine/files/asked_name.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/sprite.h"
 #include "engine/input_event.h"
@@ -10,6 +11,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 #include "engine/ui/widget_host.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kMenuClickedSound(AskedName::kSound, "menuClicked");
+
+}  // namespace
 
 namespace {
 
@@ -222,7 +230,7 @@ bool Menu::handleEvent(const InputEvent& event) {
             // The action's handler runs here, synchronously, and may change this menu.
             const bool activated = target->activate();
             if (activated) {
-                SoundManager::instance()->playSound("menuClicked", 0);
+                SoundManager::instance()->playSound(kMenuClickedSound, 0);
             }
             pressed = nullptr;
             return activated;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/random.h"
+#include "engine/files/asked_name.h"
 #include "engine/fx/effect_host.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
@@ -16,6 +17,13 @@
 #include "engine/gfx/surface_manager.h"
 #include "engine/input_event.h"
 #include "engine/ui/menu.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kPaddleEffectSparkleSpout(AskedName::kSpout, "paddleEffectSparkle");
+
+}  // namespace
 
 namespace {
 
@@ -108,7 +116,7 @@ void SignaturePad::stamp(int px, int py) {
         destination.h = 0;
         blitComposite(brush, nullptr, canvas.get(), &destination, 255);
     }
-    if (SpoutDef* sparkle = SpoutXMLHandler::instance()->find(String("paddleEffectSparkle"))) {
+    if (SpoutDef* sparkle = SpoutXMLHandler::instance()->find(String(kPaddleEffectSparkleSpout))) {
         EffectHost::instance()->addEmitter(
             sparkle->newEmitter(px + menuX() + bounds.x, py + menuY() + bounds.y));
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/app.h"
+#include "engine/files/asked_name.h"
 #include "engine/files/resource_archive.h"
 #include "engine/gfx/animated_sprite.h"
 #include "engine/gfx/sprite.h"
@@ -20,6 +21,13 @@
 #include "game/widgets/scroll_panel.h"
 #include "game/widgets/signature_view.h"
 #include "game/widgets/slider.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kChosenLevelAnimation(AskedName::kAnimation, "chosenLevel");
+
+}  // namespace
 
 namespace {
 
@@ -256,7 +264,7 @@ void buildMapMenu(Game& g) {
     }
     w.mapHint = addText(m, 0, -219, kMapHint);
     w.mapCaptionLabel = addText(m, 0, -187, "");
-    w.mapPlayMarker = addAnimationPicture(m, 0, 0, "chosenLevel");
+    w.mapPlayMarker = addAnimationPicture(m, 0, 0, kChosenLevelAnimation);
     for (int i = 0; i < kMapNodePointCount && kMapNodePoints[i].x >= 0; ++i) {
         const int nx = kMapNodePoints[i].x + kMapNodeOffsetX;
         const int ny = kMapNodePoints[i].y + kMapNodeOffsetY;

@@ -1,8 +1,16 @@
 #include "game/menus/tooltip_pages.h"
 
+#include "engine/files/asked_name.h"
 #include "engine/gfx/animated_sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/menu.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kInkwellGlassAnimation(AskedName::kAnimation, "inkwellGlass");
+
+}  // namespace
 
 namespace {
 
@@ -128,7 +136,8 @@ void buildTooltipPages(Menu* tooltip, Menu* (&pages)[kTooltipPageCount]) {
         switch (spec.kind) {
             case kInkwell:
                 addPicture(page, spec.picture, 0, kPictureY);
-                new Button(page, AnimatedSpriteXMLHandler::instance()->create("inkwellGlass"),
+                new Button(page,
+                           AnimatedSpriteXMLHandler::instance()->create(kInkwellGlassAnimation),
                            nullptr, nullptr, nullptr, 0, kPictureY, nullptr);
                 addPicture(page, spec.symbol, 0, kPictureY);
                 page->addTextLines(0, 0, kTextLineStep, spec.text);

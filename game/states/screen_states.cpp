@@ -2,6 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/core/random.h"
+#include "engine/files/asked_name.h"
 #include "engine/fx/atmosphere.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/gfx/canvas.h"
@@ -17,6 +18,18 @@
 #include "world/play/playfield.h"
 
 #include <SDL.h>
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kBigFanfareSound(AskedName::kSound, "bigFanfare");
+const AskedName kMusicFanfareSound(AskedName::kSound, "musicFanfare");
+const AskedName kMusicHappySound(AskedName::kSound, "musicHappy");
+const AskedName kMusicMenuSound(AskedName::kSound, "musicMenu");
+const AskedName kScrollSound(AskedName::kSound, "scroll");
+const AskedName kSparkleSpout(AskedName::kSpout, "sparkle");
+
+}  // namespace
 
 namespace {
 
@@ -79,7 +92,7 @@ void MainMenuState::enter(State* previousState) {
     ScreenState::enter(previousState);
     game.newGame();
     game.hideScrollThemes();
-    keepMusic("musicMenu");
+    keepMusic(kMusicMenuSound);
 }
 
 // ---- 2, 4 ----
@@ -164,7 +177,7 @@ void SnapshotTransitionState::enter(State* previousState) {
         wipe->setState(Menu::kSlidingIn);
     playfieldShown_ = stateShowsPlayfield(game, previousIndex);
     game.startScrollWipe(Game::kWipeClose);
-    if (!SoundManager::instance()->currentMusic().equals("musicMenu"))
+    if (!SoundManager::instance()->currentMusic().equals(kMusicMenuSound))
         SoundManager::instance()->pauseMusic();
 }
 
@@ -175,7 +188,7 @@ void SnapshotTransitionState::update(float dt) {
     game.switchState(target);
     if (target == Game::kMainMenuState) {
         game.startScrollWipe(Game::kWipeRollOut);
-        keepMusic("musicMenu");
+        keepMusic(kMusicMenuSound);
     } else if (target == Game::kBigFanfareState) {
         game.startScrollWipe(Game::kWipeDone);
     } else {
@@ -208,10 +221,10 @@ void LevelStartState::enter(State* previousState) {
     game.selectLevel(game.levelToPlay);
     if (PlayfieldBase* field = game.playfield())
         field->resetPlay();
-    playOnce("scroll");
+    playOnce(kScrollSound);
     PlayLevel* level = game.currentLevel();
     const char* music = level ? level->music.c_str() : "";
-    keepMusic(music[0] ? music : "musicHappy");
+    keepMusic(music[0] ? music : kMusicHappySound);
 }
 
 void LevelStartState::update(float dt) {
@@ -282,14 +295,14 @@ void FanfareState::enter(State* previousState) {
         }
     }
     if (PlayfieldBase* field = game.playfield())
-        startSpout("sparkle", IntPoint(499, 5), field->effectLayer());
+        startSpout(kSparkleSpout, IntPoint(499, 5), field->effectLayer());
     game.raiseHighestLevel();
 }
 
 void FanfareState::update(float dt) {
     ScreenState::update(dt);
     if (seconds > fanfareDelay(game) && !fanfarePlayed) {
-        playOnce("musicFanfare");
+        playOnce(kMusicFanfareSound);
         fanfarePlayed = true;
     }
     updatePlayEffects(game, dt);
@@ -344,7 +357,7 @@ void BigFanfareState::enter(State* previousState) {
 void BigFanfareState::update(float dt) {
     ScreenState::update(dt);
     if (seconds > fanfareDelay(game) && !fanfarePlayed) {
-        playOnce("bigFanfare");
+        playOnce(kBigFanfareSound);
         fanfarePlayed = true;
     }
     updatePlayEffects(game, dt);

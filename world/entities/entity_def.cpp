@@ -2,6 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/files/attributes.h"
+#include "engine/files/content_faults.h"
 #include "engine/gfx/sprite.h"
 #include "world/entities/entity.h"
 #include "world/monsters/astrolabe.h"
@@ -139,7 +140,10 @@ void EntityXMLHandler::endElement(const String& name) {
 
 void EntityXMLHandler::readPart(StringMap& attributes) {
     const char* typeName = attributeText(attributes, "name");
-    ObstacleDef* def = typeName ? ObstacleXMLHandler::instance()->find(String(typeName)) : nullptr;
+    ObstacleDef* def = typeName
+                           ? requireNamed(ObstacleXMLHandler::instance()->find(String(typeName)),
+                                          "obstacle", typeName)
+                           : nullptr;
     Vec2 origin;
     attributePoint(attributes, "origin", origin);
     Obstacle* part = def ? def->createInstance(nullptr, origin) : nullptr;

@@ -4,10 +4,12 @@
 
 #include "engine/app.h"
 #include "engine/files/attributes.h"
+#include "engine/files/content_faults.h"
 #include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
 #include "engine/fx/atmosphere.h"
 #include "engine/gfx/sprite.h"
+#include "engine/sound/sound_manager.h"
 #include "platform/folder_listing.h"
 #include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
@@ -19,16 +21,20 @@
 
 LevelXMLHandler::LevelXMLHandler(LevelReaderHost* host) : host_(host) {}
 
-void LevelXMLHandler::loadFile(const String& fileName, LevelList& list, int mode) {
+bool LevelXMLHandler::loadFile(const String& fileName, LevelList& list, int mode) {
     targetList_ = &list;
     mode_ = mode;
     forgetCurrent();
     fileName_ = fileName;
     levelsInFile_ = 0;
-    parseXMLFile(this, fileName);
+    const bool whole = readContentFile(this, fileName.c_str());
+    // A level the damage cut short is no level without its exit.
+    if (!whole)
+        currentLevel_ = nullptr;
     closeLevel();
     targetList_ = nullptr;
     forgetCurrent();
+    return whole;
 }
 
 void LevelXMLHandler::forgetCurrent() {
@@ -64,9 +70,11 @@ void LevelXMLHandler::loadFolder(const String& folder, LevelList& list, int mode
         loadFile(String(file.c_str()), list, mode);
 }
 
-void LevelXMLHandler::loadMode(int mode, LevelList& list) {
+bool LevelXMLHandler::loadMode(int mode, LevelList& list) {
     for (const std::string& file : modeLevelFiles(mode))
-        loadFile(String(file.c_str()), list, mode);
+        if (!loadFile(String(file.c_str()), list, mode))
+            return false;
+    return true;
 }
 
 void LevelXMLHandler::startElement(const String& name, StringMap& attributes) {
@@ -139,15 +147,23 @@ void LevelXMLHandler::startLevel(StringMap& attributes) {
     }
     targetList_->push_back(std::make_unique<PlayLevel>());
     currentLevel_ = targetList_->back().get();
+    levelHasExit_ = false;
+    std::string file;
+    if (!xmlReadingAt(&file, &levelLine_))
+        levelLine_ = 0;
     attributePoint(attributes, "ballStart", currentLevel_->ballStart);
     if (const char* atmosphereName = attributeText(attributes, "atmosphere")) {
-        AtmosphereDef* def = AtmosphereXMLHandler::instance()->find(String(atmosphereName));
+        AtmosphereDef* def =
+            requireNamed(AtmosphereXMLHandler::instance()->find(String(atmosphereName)),
+                         "atmosphere", atmosphereName);
         if (def)
             currentLevel_->setAtmosphere(def->newInstance());
     }
     currentLevel_->aceTime = attributeInt(attributes, "aceTime", currentLevel_->aceTime);
-    if (const String* music = attribute(attributes, "music"))
+    if (const String* music = attribute(attributes, "music")) {
+        requireNamed(SoundManager::instance()->findSound(music->c_str()), "sound", music->c_str());
         currentLevel_->music = *music;
+    }
     if (const String* region = attribute(attributes, "region"))
         currentLevel_->setRegion(host_ ? host_->regionIndex(*region)
                                        : regionIndexOf(region->c_str()));
@@ -158,6 +174,11 @@ void LevelXMLHandler::startLevel(StringMap& attributes) {
 void LevelXMLHandler::closeLevel() {
     if (currentLevel_ && currentLevel_->introTexts.empty())
         currentLevel_->addIntroText("");
+    // A normal level is won through its exit: without one it cannot be won.
+    if (currentLevel_ && mode_ == 0 && !levelHasExit_)
+        noteContentFault("Quorvel's data file \"" + contentFileName(fileName_.c_str()) +
+                         "\" has no exit in its level " + std::to_string(levelsInFile_) +
+                         " (line " + std::to_string(levelLine_) + "): it could not be won");
 }
 
 void LevelXMLHandler::readObstacle(StringMap& attributes) {
@@ -165,9 +186,13 @@ void LevelXMLHandler::readObstacle(StringMap& attributes) {
     // so that its overlay and frames are not given to the one before.
     currentObstacle_ = nullptr;
     const char* typeName = attributeText(attributes, "name");
-    ObstacleDef* def = typeName ? ObstacleXMLHandler::instance()->find(String(typeName)) : nullptr;
+    ObstacleDef* def = typeName
+                           ? requireNamed(ObstacleXMLHandler::instance()->find(String(typeName)),
+                                          "obstacle", typeName)
+                           : nullptr;
     if (!def)
         return;
+    levelHasExit_ |= def->hasExitState;
     Vec2 origin;
     attributePoint(attributes, "origin", origin);
     Obstacle* obstacle = def->createInstance(currentLevel_, origin);
@@ -195,7 +220,8 @@ void LevelXMLHandler::readEntity(StringMap& attributes) {
     Vec2 origin;
     if (!entityName || !attributePoint(attributes, "origin", origin))
         return;
-    EntityDef* def = EntityXMLHandler::instance()->find(String(entityName));
+    EntityDef* def =
+        requireNamed(EntityXMLHandler::instance()->find(String(entityName)), "monster", entityName);
     if (!def)
         return;
     currentEntity_ = def->createEntity(origin);

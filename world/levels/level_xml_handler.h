@@ -25,13 +25,14 @@ public:
 
     // Reads the file's levels onto the end of the list. Every file starts
     // with no current level or obstacle: nothing attaches to the previous
-    // file's last level.
-    void loadFile(const String& fileName, LevelList& list, int mode);
+    // file's last level. False when the file was not read whole.
+    bool loadFile(const String& fileName, LevelList& list, int mode);
     // Reads every "*.xml" file of the folder (hidden ones left out) in name
     // order; a missing folder adds nothing.
     void loadFolder(const String& folder, LevelList& list, int mode);
-    // Reads the mode's level files (modeLevelFiles) onto the end of the list.
-    void loadMode(int mode, LevelList& list);
+    // Reads the mode's level files (modeLevelFiles) onto the end of the list,
+    // stopping at the first that is not read whole (false).
+    bool loadMode(int mode, LevelList& list);
 
     void startElement(const String& name, StringMap& attributes) override;
 
@@ -58,6 +59,9 @@ private:
     const LevelList* overflowReported_ = nullptr;
     // Levels met in the file being read, kept or not.
     int levelsInFile_ = 0;
+    // Whether the current level has its exit, and the line it starts at.
+    bool levelHasExit_ = false;
+    int levelLine_ = 0;
 };
 
 // A mode's level files in the order the game reads them, relative to the

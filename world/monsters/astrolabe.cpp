@@ -3,8 +3,19 @@
 #include <cmath>
 
 #include "engine/app.h"
+#include "engine/files/asked_name.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kExplosionHighSound(AskedName::kSound, "explosionHigh");
+const AskedName kBombFlashSpout(AskedName::kSpout, "bombFlash");
+const AskedName kSmokeFadeSingleSpout(AskedName::kSpout, "smokeFadeSingle");
+const AskedName kStoneChunksSpout(AskedName::kSpout, "stoneChunks");
+
+}  // namespace
 
 namespace {
 
@@ -72,10 +83,10 @@ void Astrolabe::updateDying(float dt) {
     lastExplosionTime = clock;
     // Each burst shakes the screen anew, even while it shakes.
     App::instance()->view.startShake(2.0f, 2.0f, 45.0f, 45.0f, 0.5f);
-    monster_fx::startEffect("stoneChunks", piece->position);
-    monster_fx::startEffect("smokeFadeSingle", piece->position);
-    monster_fx::startEffect("bombFlash", piece->position);
-    monster_fx::playSound("explosionHigh");
+    monster_fx::startEffect(kStoneChunksSpout, piece->position);
+    monster_fx::startEffect(kSmokeFadeSingleSpout, piece->position);
+    monster_fx::startEffect(kBombFlashSpout, piece->position);
+    monster_fx::playSound(kExplosionHighSound);
     piece->active = false;
 }
 

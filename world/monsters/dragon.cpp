@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/files/asked_name.h"
 #include "engine/fx/spout.h"
 #include "world/effects/play_effects.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kBreakStoneSound(AskedName::kSound, "breakStone");
+const AskedName kDragonBounceSmokeSpout(AskedName::kSpout, "dragonBounceSmoke");
+const AskedName kDragonFireSpout(AskedName::kSpout, "dragonFire");
+const AskedName kStoneChunksSpout(AskedName::kSpout, "stoneChunks");
+
+}  // namespace
 
 namespace {
 
@@ -106,10 +117,10 @@ void Dragon::updateFire(float s, float dt) {
         const Vec2 at = head()->position;
         if (at.y - 2.0f * length < kFloor && !bounceSmoke)
             bounceSmoke.reset(
-                newSpoutEmitter("dragonBounceSmoke", screenPoint(Vec2(at.x, kFloor))));
+                newSpoutEmitter(kDragonBounceSmokeSpout, screenPoint(Vec2(at.x, kFloor))));
         if (!fireStarted) {
             fireStarted = true;
-            monster_fx::attachEffect(head(), "dragonFire", 0, 24);
+            monster_fx::attachEffect(head(), kDragonFireSpout, 0, 24);
             fire()->active = true;
         }
     } else {
@@ -131,8 +142,8 @@ void Dragon::updateDying(float s) {
         return;
     }
     lastBreakTime = clock;
-    monster_fx::startEffect("stoneChunks", p->position);
-    monster_fx::playSound("breakStone");
+    monster_fx::startEffect(kStoneChunksSpout, p->position);
+    monster_fx::playSound(kBreakStoneSound);
     p->active = false;
 }
 

@@ -4,12 +4,25 @@
 
 #include "engine/app.h"
 #include "engine/core/random.h"
+#include "engine/files/asked_name.h"
 #include "world/effects/play_effects.h"
 #include "world/entities/entity_def.h"
 #include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/paths/node_path.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kBreakStoneSound(AskedName::kSound, "breakStone");
+const AskedName kBoulderChunksSmallSpout(AskedName::kSpout, "boulderChunksSmall");
+const AskedName kBoulderChunksSpout(AskedName::kSpout, "boulderChunks");
+const AskedName kSmokeFadeSingleSpout(AskedName::kSpout, "smokeFadeSingle");
+const AskedName kDustFadeSingleSpout(AskedName::kSpout, "dustFadeSingle");
+const AskedName kDustGrainsSpout(AskedName::kSpout, "dustGrains");
+
+}  // namespace
 
 namespace {
 
@@ -79,7 +92,7 @@ void RockMonster::stepBoulders() {
     for (uint32_t k = 0; k < boulders->count; ++k) {
         Obstacle* boulder = part(first + static_cast<int>(k));
         if (boulder && boulder->active && (boulders->particles[k].contactFlags & kContactWall)) {
-            monster_fx::startEffect("boulderChunks", boulder->position);
+            monster_fx::startEffect(kBoulderChunksSpout, boulder->position);
             boulder->active = false;
         }
     }
@@ -213,9 +226,9 @@ void RockMonster::updateBreaking() {
         if (Obstacle* rock = firstActivePart(groupStart(kRocks), groupEnd(kRocks))) {
             lastBreakTime = now;
             rock->active = false;
-            monster_fx::startEffect("boulderChunksSmall", rock->position);
-            monster_fx::startEffect("smokeFadeSingle", rock->position);
-            monster_fx::playSound("breakStone");
+            monster_fx::startEffect(kBoulderChunksSmallSpout, rock->position);
+            monster_fx::startEffect(kSmokeFadeSingleSpout, rock->position);
+            monster_fx::playSound(kBreakStoneSound);
         } else {
             setState(kDefeated);
         }
@@ -232,8 +245,8 @@ void RockMonster::shedDust(int threshold) {
     if (end <= first)
         return;
     Obstacle* rock = parts[randomInt(first, end - 1)];
-    monster_fx::attachEffect(rock, "dustFadeSingle");
-    monster_fx::attachEffect(rock, "dustGrains");
+    monster_fx::attachEffect(rock, kDustFadeSingleSpout);
+    monster_fx::attachEffect(rock, kDustGrainsSpout);
 }
 
 void RockMonster::resumeRolling() {
@@ -297,7 +310,7 @@ void RockMonster::onPartHit(Obstacle* part) {
     if (index >= groupStart(kBoulders) && index < groupEnd(kBoulders)) {
         // The boulder goes at once: its pieces fly in the effect layer, where
         // they show, not on the part that is switched off.
-        monster_fx::startEffect("boulderChunksSmall", part->position);
+        monster_fx::startEffect(kBoulderChunksSmallSpout, part->position);
         part->active = false;
         return;
     }
@@ -312,9 +325,9 @@ void RockMonster::onPartHit(Obstacle* part) {
     for (int i = groupStart(kRocks); i < groupEnd(kRocks) && i < partCount(); ++i) {
         if (i % 3 != 0)
             continue;
-        monster_fx::attachEffect(parts[i], "boulderChunksSmall");
-        monster_fx::attachEffect(parts[i], "dustFadeSingle");
-        monster_fx::attachEffect(parts[i], "dustGrains");
+        monster_fx::attachEffect(parts[i], kBoulderChunksSmallSpout);
+        monster_fx::attachEffect(parts[i], kDustFadeSingleSpout);
+        monster_fx::attachEffect(parts[i], kDustGrainsSpout);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/app.h"
 #include "engine/core/random.h"
+#include "engine/files/asked_name.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/spout.h"
@@ -23,6 +24,13 @@
 #include "world/obstacles/obstacle_owner.h"
 #include "world/paths/motion_path.h"
 #include "world/paths/node_path.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kKeySound(AskedName::kSound, "key");
+
+}  // namespace
 
 namespace {
 
@@ -201,7 +209,7 @@ void Obstacle::enterState(int index, bool runCommands) {
             addAttachment(st->enterSpout->newEmitter(screen.x, screen.y));
         }
         if (st->key)
-            SoundManager::instance()->playSound("key", 0);
+            SoundManager::instance()->playSound(kKeySound, 0);
         if (!st->transitory || passed++ >= count)
             return;
         leaveState(runCommands, true);

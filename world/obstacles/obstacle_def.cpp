@@ -4,6 +4,7 @@
 
 #include "engine/app.h"
 #include "engine/files/attributes.h"
+#include "engine/files/content_faults.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
 #include "engine/playfield_base.h"
@@ -239,14 +240,18 @@ void ObstacleXMLHandler::readState(StringMap& attributes) {
         state->duration = attributeFloat(attributes, "duration", state->duration);
         state->hasDuration = true;
     }
+    SpoutXMLHandler* spouts = SpoutXMLHandler::instance();
+    SoundManager* sounds = SoundManager::instance();
     if (const char* spout = attributeText(attributes, "spout"))
-        state->spout = SpoutXMLHandler::instance()->find(spout);
+        state->spout = requireNamed(spouts->find(spout), "spout", spout);
     if (const char* spout = attributeText(attributes, "enterSpout"))
-        state->enterSpout = SpoutXMLHandler::instance()->find(spout);
-    if (const char* sound = attributeText(attributes, "sound"))
+        state->enterSpout = requireNamed(spouts->find(spout), "spout", spout);
+    if (const char* sound = attributeText(attributes, "sound")) {
+        requireNamed(sounds->findSound(sound), "sound", sound);
         state->sound.assign(sound);
+    }
     if (const char* group = attributeText(attributes, "soundGroup"))
-        state->soundGroup = SoundManager::instance()->findGroup(group);
+        state->soundGroup = requireNamed(sounds->findGroup(group), "sound group", group);
     if (const char* script = attributeText(attributes, "soundScript"))
-        state->soundScript = SoundManager::instance()->findScript(script);
+        state->soundScript = requireNamed(sounds->findScript(script), "sound script", script);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/app.h"
 #include "engine/core/ptr_list.h"
+#include "engine/files/asked_name.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
@@ -12,6 +13,25 @@
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/play/play_host.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kDieSound(AskedName::kSound, "die");
+const AskedName kExitScript(AskedName::kSoundScript, "exit");
+const AskedName kExplosionSound(AskedName::kSound, "explosion");
+const AskedName kSteamSound(AskedName::kSound, "steam");
+const AskedName kSteamSpout(AskedName::kSpout, "steam");
+const AskedName kMiniballDieSpout(AskedName::kSpout, "miniballDie");
+const AskedName kBallDieSpout(AskedName::kSpout, "ballDie");
+const AskedName kBombSmokeSuperSpout(AskedName::kSpout, "bombSmokeSuper");
+const AskedName kBombSmokeSpout(AskedName::kSpout, "bombSmoke");
+const AskedName kBombFlashSuperSpout(AskedName::kSpout, "bombFlashSuper");
+const AskedName kBombFlashSpout(AskedName::kSpout, "bombFlash");
+const AskedName kLockedKeyBlockSpout(AskedName::kSpout, "lockedKeyBlock");
+const AskedName kBounceWoodSound(AskedName::kSound, "bounceWood");
+
+}  // namespace
 
 const DrawnImage kBallImage(DrawnImage::kAlpha, "ball");
 
@@ -30,7 +50,7 @@ BallSet::BallSet() {
     speed = kNormalSpeed;
     gravityOn = false;
     visible = false;
-    setContactSound("bounceWood");
+    setContactSound(kBounceWoodSound);
     for (uint32_t i = 0; i < count; ++i) {
         Particle& ball = particles[i];
         ball.radius = 1.0f;
@@ -51,9 +71,9 @@ void BallSet::killParticle(int index) {
     Particle& ball = particles[index];
     if (ball.indestructible)
         return;
-    const char* spout = (ball.miniball || ball.noBounce) ? "miniballDie" : "ballDie";
+    const char* spout = (ball.miniball || ball.noBounce) ? kMiniballDieSpout : kBallDieSpout;
     startSpout(spout, screenPoint(ball.position), App::instance()->effectLayer());
-    playSoundOnce("die");
+    playSoundOnce(kDieSound);
     ParticleSystem::killParticle(index);
 }
 
@@ -77,7 +97,7 @@ void BallSet::onObstacleHit(Obstacle* obstacle, int index) {
         if (levelCompleteSent)
             return;
         levelCompleteSent = true;
-        SoundManager::instance()->runScript("exit");
+        SoundManager::instance()->runScript(kExitScript);
         App::instance()->handleEvent(String("level complete"));
         return;
     }
@@ -87,7 +107,7 @@ void BallSet::onObstacleHit(Obstacle* obstacle, int index) {
         Obstacle* key = obstacles->at(i);
         if (!key->keepsExitShut())
             continue;
-        SpoutEmitter* emitter = newSpoutEmitter("lockedKeyBlock", screenPoint(key->position));
+        SpoutEmitter* emitter = newSpoutEmitter(kLockedKeyBlockSpout, screenPoint(key->position));
         if (emitter)
             key->addAttachment(emitter);
     }
@@ -109,13 +129,13 @@ void BallSet::explodeBomb(int index) {
     IntPoint at = screenPoint(ball.position);
     EffectLayer* layer = App::instance()->effectLayer();
     // The flash goes in after the smoke so that it draws over it.
-    startSpout(super ? "bombSmokeSuper" : "bombSmoke", at, layer);
-    startSpout(super ? "bombFlashSuper" : "bombFlash", at, layer);
+    startSpout(super ? kBombSmokeSuperSpout : kBombSmokeSpout, at, layer);
+    startSpout(super ? kBombFlashSuperSpout : kBombFlashSpout, at, layer);
     if (super)
         App::instance()->view.startShake(8, 8, 25, 35, 0.4f);
     else
         App::instance()->view.startShake(6, 6, 25, 35, 0.2f);
-    playSoundOnce("explosion");
+    playSoundOnce(kExplosionSound);
     float radius = super ? 12.0f : 6.0f;
     PtrList<Obstacle>* obstacles = levelObstacles();
     for (int i = 0; obstacles && i < obstacles->size(); ++i) {
@@ -135,8 +155,8 @@ void BallSet::extinguish(int index) {
     if (!ball.burning)
         return;
     // The steam follows the ball in place of its fire trail.
-    replaceEmitter(ball, newSpoutEmitter("steam", screenPoint(ball.position)));
-    playSoundOnce("steam");
+    replaceEmitter(ball, newSpoutEmitter(kSteamSpout, screenPoint(ball.position)));
+    playSoundOnce(kSteamSound);
     ball.burning = false;
     ball.passThrough = false;
     replaceSprite(ball, newImageSprite(kBallImage));

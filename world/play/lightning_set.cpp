@@ -1,11 +1,21 @@
 #include "world/play/lightning_set.h"
 
 #include "engine/app.h"
+#include "engine/files/asked_name.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/blit.h"
 #include "engine/gfx/drawn_image.h"
 #include "engine/gfx/sprite.h"
 #include "world/effects/play_effects.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kLightningSpout(AskedName::kSpout, "lightning");
+const AskedName kLightningHitSpout(AskedName::kSpout, "lightningHit");
+const AskedName kBounceWoodSound(AskedName::kSound, "bounceWood");
+
+}  // namespace
 
 namespace {
 const DrawnImage kBoltImage(DrawnImage::kAlpha, "lightningBall");
@@ -19,14 +29,14 @@ LightningSet::LightningSet() {
     speed = 1.0f;
     gravityOn = false;
     visible = false;
-    setContactSound("bounceWood");
+    setContactSound(kBounceWoodSound);
     for (uint32_t i = 0; i < count; ++i) {
         Particle& bolt = particles[i];
         bolt.radius = 0.5f;
         AlphaSurfaceSprite* sprite = new AlphaSurfaceSprite(kBoltImage);
         sprite->blend = BlendAdditive;
         bolt.sprite.reset(sprite);
-        bolt.emitter.reset(newSpoutEmitter("lightning", IntPoint(0, 0)));
+        bolt.emitter.reset(newSpoutEmitter(kLightningSpout, IntPoint(0, 0)));
         bolt.state = Particle::kStateFree;
         bolt.miniball = true;
     }
@@ -47,7 +57,7 @@ void LightningSet::collide() {
 }
 
 void LightningSet::killParticle(int index) {
-    startSpout("lightningHit", screenPoint(particles[index].position),
+    startSpout(kLightningHitSpout, screenPoint(particles[index].position),
                App::instance()->effectLayer());
     ParticleSystem::killParticle(index);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/core/random.h"
+#include "engine/files/asked_name.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
@@ -9,6 +10,14 @@
 #include "engine/gfx/sprite.h"
 #include "world/effects/play_effects.h"
 #include "world/play/play_host.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kPaddleEffectSparkleSpout(AskedName::kSpout, "paddleEffectSparkle");
+const AskedName kPaddleSegmentSparkleSpout(AskedName::kSpout, "paddleSegmentSparkle");
+
+}  // namespace
 
 const char* const Paddle::kInkImageNames[kInkImageCount] = {"ink01", "ink02",      "ink03",
                                                             "ink04", "inkFaint01", "inkFaint02"};
@@ -28,7 +37,7 @@ Paddle::Paddle(ParticleSystem* balls) {
     for (uint32_t i = 0; i < count; ++i) {
         Particle& segment = particles[i];
         segment.radius = 1.0f;
-        segment.emitter.reset(newSpoutEmitter("paddleSegmentSparkle", IntPoint(0, 0)));
+        segment.emitter.reset(newSpoutEmitter(kPaddleSegmentSparkleSpout, IntPoint(0, 0)));
         segment.state = Particle::kStateFree;
         segment.pinned = true;
         segment.weight = 0.0f;
@@ -36,7 +45,7 @@ Paddle::Paddle(ParticleSystem* balls) {
     collision = new SystemPairCollisions(this, balls);
     PlayHost::instance()->addConstraint(collision);
     // An undefined sparkle starts nothing rather than leaving a hole here.
-    if (SpoutDef* sparkle = SpoutXMLHandler::instance()->find(String("paddleEffectSparkle")))
+    if (SpoutDef* sparkle = SpoutXMLHandler::instance()->find(String(kPaddleEffectSparkleSpout)))
         effectSpouts.push_back(sparkle);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/app.h"
 #include "engine/core/ptr_vector.h"
 #include "engine/core/random.h"
+#include "engine/files/asked_name.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/effect_layer.h"
 #include "engine/fx/spout.h"
@@ -24,6 +25,24 @@
 #include "world/play/lives.h"
 #include "world/play/paddle.h"
 #include "world/play/play_host.h"
+
+namespace {
+
+// The names this file asks for in the game's lists.
+const AskedName kSpawnSound(AskedName::kSound, "spawn");
+const AskedName kBallSpawnSpout(AskedName::kSpout, "ballSpawn");
+const AskedName kStartArrowAnimation(AskedName::kAnimation, "startArrow");
+const AskedName kThunderballMidAnimation(AskedName::kAnimation, "thunderballMid");
+const AskedName kBombSuperAnimation(AskedName::kAnimation, "bombSuper");
+const AskedName kBombAnimation(AskedName::kAnimation, "bomb");
+const AskedName kBombFuseSuperSpout(AskedName::kSpout, "bombFuseSuper");
+const AskedName kBombFuseSpout(AskedName::kSpout, "bombFuse");
+const AskedName kFastballSpout(AskedName::kSpout, "fastball");
+const AskedName kFireballSpout(AskedName::kSpout, "fireball");
+const AskedName kSatelliteSpout(AskedName::kSpout, "satellite");
+const AskedName kMusicHappySound(AskedName::kSound, "musicHappy");
+
+}  // namespace
 
 namespace {
 // The balls' looks under their power-ups.
@@ -143,9 +162,9 @@ void Playfield::update(float dt) {
             if (phaseTime > kSpawnDelay) {
                 endSpawn();
             } else if (phaseTime > kSpawnEffectDelay && !spawnEffectStarted) {
-                startSpout("ballSpawn", screenPoint(balls->particles[0].position), effects.get(),
-                           true);
-                playSoundOnce("spawn");
+                startSpout(kBallSpawnSpout, screenPoint(balls->particles[0].position),
+                           effects.get(), true);
+                playSoundOnce(kSpawnSound);
                 spawnEffectStarted = true;
             }
             break;
@@ -279,7 +298,7 @@ void Playfield::endSpawn() {
         hintLabel.y = at.y - kHintRise;
         hintLabel.visible = true;
     }
-    startArrow.reset(AnimatedSpriteXMLHandler::instance()->create("startArrow"));
+    startArrow.reset(AnimatedSpriteXMLHandler::instance()->create(kStartArrowAnimation));
     if (startArrow) {
         startArrow->x = at.x;
         startArrow->y = at.y - kArrowRise;
@@ -353,7 +372,8 @@ void Playfield::startPlay() {
     }
     hideHintAndArrow();
     PlayLevel* level = host()->currentLevel();
-    const char* music = level && level->music.length() > 0 ? level->music.c_str() : "musicHappy";
+    const char* music =
+        level && level->music.length() > 0 ? level->music.c_str() : kMusicHappySound;
     SoundManager* sounds = SoundManager::instance();
     if (!(sounds->currentMusic().equals(music) && sounds->isMusicPlaying()))
         sounds->playMusic(music, true);
@@ -513,7 +533,7 @@ void Playfield::setLiveExtraBalls(int n) {
 
 void Playfield::dressExtraBall(Particle& ball, const IntPoint& at) {
     replaceSprite(ball, newImageSprite(kSatelliteImage));
-    replaceEmitter(ball, newSpoutEmitter("satellite", at));
+    replaceEmitter(ball, newSpoutEmitter(kSatelliteSpout, at));
 }
 
 void Playfield::applyPowerUp(const String& name, const Vec2& point) {
@@ -557,7 +577,7 @@ const char* Playfield::applyFast(const String& name, const IntPoint&) {
     for (uint32_t i = 0; i < balls->count; ++i) {
         Particle& ball = balls->particles[i];
         replaceSprite(ball, newImageSprite(kFastBallImage));
-        replaceEmitter(ball, newSpoutEmitter("fastball", screenPoint(ball.position)));
+        replaceEmitter(ball, newSpoutEmitter(kFastballSpout, screenPoint(ball.position)));
     }
     return plain ? kFastCaption : kSuperFastCaption;
 }
@@ -594,7 +614,7 @@ const char* Playfield::applyFireball(const String&, const IntPoint&) {
         ball.passThrough = true;
         ball.burning = true;
         replaceSprite(ball, newImageSprite(kFireballImage));
-        replaceEmitter(ball, newSpoutEmitter("fireball", screenPoint(ball.position)));
+        replaceEmitter(ball, newSpoutEmitter(kFireballSpout, screenPoint(ball.position)));
     }
     return kFireballCaption;
 }
@@ -624,9 +644,9 @@ const char* Playfield::applyBomb(const String& name, const IntPoint&) {
         ball.indestructible = false;
         ball.passThrough = false;
         // The fuse burns for as long as this animation plays.
-        replaceSprite(ball,
-                      AnimatedSpriteXMLHandler::instance()->create(super ? "bombSuper" : "bomb"));
-        replaceEmitter(ball, newSpoutEmitter(super ? "bombFuseSuper" : "bombFuse",
+        replaceSprite(ball, AnimatedSpriteXMLHandler::instance()->create(super ? kBombSuperAnimation
+                                                                               : kBombAnimation));
+        replaceEmitter(ball, newSpoutEmitter(super ? kBombFuseSuperSpout : kBombFuseSpout,
                                              screenPoint(ball.position)));
     }
     return super ? kSuperBombCaption : kBombCaption;
@@ -636,7 +656,7 @@ const char* Playfield::applyThunderball(const String&, const IntPoint&) {
     balls->resetBalls();
     setLightning(true);
     Sprite* sprite = newImageSprite(kThunderballImage);
-    if (Sprite* middle = AnimatedSpriteXMLHandler::instance()->create("thunderballMid"))
+    if (Sprite* middle = AnimatedSpriteXMLHandler::instance()->create(kThunderballMidAnimation))
         sprite->addChild(middle);
     replaceSprite(balls->particles[0], sprite);
     return kThunderballCaption;

@@ -11,10 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,51 @@ inline std::string dataCopy(const testsupport::ScratchFolder& scratch, const std
     if (bytes)
         scratch.write("data-copy/" + replaced, *bytes);
     return copy.string();
+}
+
+// Every file under the folder with its bytes.
+inline std::map<std::string, std::string> folderContents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& relative : testsupport::listTree(folder)) {
+        const std::filesystem::path file = folder / relative;
+        if (!std::filesystem::is_regular_file(file))
+            continue;
+        std::ifstream in(file, std::ios::binary);
+        contents[relative] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return contents;
+}
+
+// Starts the real program on a copy of the build's data folder whose file at
+// `damaged` (a path inside the folder) holds `bytes`, for a player with
+// progress saved well into both modes, and expects it to refuse: status 1,
+// nothing on stdout, one line on stderr holding each of `says`, and the
+// settings store left as it was. Safe to call from several threads at once.
+inline void expectRefusedStartUp(const std::string& damaged, const std::string& bytes,
+                                 const std::vector<std::string>& says) {
+    namespace fs = std::filesystem;
+    testsupport::ScratchFolder scratch("refused-start");
+    fs::create_directories(scratch.file("runtime"));
+    fs::permissions(scratch.file("runtime"), fs::perms::owner_all);
+    const std::string store = "settings/Software/Dorrowby/Quorvel/";
+    scratch.write(store + "highestLevelNormal", "100");
+    scratch.write(store + "highestLevelBreakout", "97");
+    scratch.write(store + "beatAceNormal", "0|1|1|0|1");
+    const std::map<std::string, std::string> saved = folderContents(scratch.file("settings"));
+    const std::string data = dataCopy(scratch, damaged, &bytes);
+    const Outcome outcome = runProgram(QUORVEL_PROGRAM, data,
+                                       {"QUORVEL_RUNTIME_DIR=" + scratch.file("runtime"),
+                                        "QUORVEL_SETTINGS_DIR=" + scratch.file("settings"),
+                                        "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_FALSE(outcome.err.empty());
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+    for (const std::string& text : says)
+        EXPECT_NE(outcome.err.find(text), std::string::npos)
+            << "without " << text << ": " << outcome.err;
+    EXPECT_EQ(folderContents(scratch.file("settings")), saved);
 }
 
 }  // namespace startuptest

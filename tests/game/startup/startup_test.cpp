@@ -403,24 +403,28 @@ std::string dataFolderWithout(const std::string& missing) {
     return copy.string();
 }
 
-TEST(GameStartUp, ReportsAMissingConfigurationFileAndLoadsTheRest) {
+// Without a list of definitions the levels would lose what they ask for
+// (here every monster): the start-up names the file and goes no further,
+// its boxes held back behind that one line.
+TEST(GameStartUp, EndsOnAMissingConfigurationFileNamingIt) {
     std::string reason;
     ASSERT_TRUE(gametest::prepareEnvironment(&reason)) << reason;
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dataFolderWithout("config/entities.xml"));
     platform::clearShownMessageBoxes();
     RecordingGame* game = gametest::startRecordingGame();
-    const std::vector<platform::MessageBoxRecord> boxes = platform::shownMessageBoxes();
 
-    bool reported = false;
-    for (const platform::MessageBoxRecord& box : boxes)
-        reported |= box.caption == "Error" && box.text.find("entities.xml") != std::string::npos;
-    EXPECT_TRUE(reported) << boxes.size() << " boxes";
+    EXPECT_NE(game->startFailure.find("\"config/entities.xml\""), std::string::npos)
+        << game->startFailure;
+    EXPECT_NE(game->startFailure.find("it cannot be opened"), std::string::npos)
+        << game->startFailure;
+    EXPECT_EQ(game->startFailure.find('\n'), std::string::npos) << game->startFailure;
+    EXPECT_TRUE(platform::shownMessageBoxes().empty());
     ASSERT_FALSE(game->calls.empty());
-    EXPECT_FLOAT_EQ(game->calls.back().fraction, 1.0f);
-    EXPECT_EQ(game->levelCount(0), normalLevels());
-    EXPECT_NE(game->menu(Game::kModeMenu), nullptr);
-    EXPECT_TRUE(game->inputEnabled);
+    EXPECT_LT(game->calls.back().fraction, 1.0f);
+    EXPECT_EQ(game->levelCount(0), 0);
+    EXPECT_EQ(game->menu(Game::kModeMenu), nullptr);
+    EXPECT_FALSE(game->inputEnabled);
 
     gametest::finishRecordingGame(game);
     std::filesystem::current_path(previous);

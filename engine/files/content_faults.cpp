@@ -1,0 +1,98 @@
+#include "engine/files/content_faults.h"
+
+#include "engine/core/string.h"
+#include "engine/files/xml_reader.h"
+#include "platform/one_line.h"
+#include "platform/user_folders.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The loader thread notes, the application thread reads once it has ended.
+struct Faults {
+    std::mutex lock;
+    std::vector<std::string> lines;
+};
+
+Faults& faults() {
+    static Faults kept;
+    return kept;
+}
+
+size_t faultCount() {
+    Faults& f = faults();
+    std::lock_guard<std::mutex> hold(f.lock);
+    return f.lines.size();
+}
+
+// Puts the line before those noted from the given count on.
+void noteBefore(size_t count, const std::string& line) {
+    Faults& f = faults();
+    std::lock_guard<std::mutex> hold(f.lock);
+    f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(std::min(count, f.lines.size())),
+                   platform::oneLine(line));
+}
+
+}  // namespace
+
+std::string contentFileName(const char* fileName) {
+    std::string shown = fileName ? fileName : "";
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
+}
+
+void clearContentFaults() {
+    Faults& f = faults();
+    std::lock_guard<std::mutex> hold(f.lock);
+    f.lines.clear();
+}
+
+std::string firstContentFault() {
+    Faults& f = faults();
+    std::lock_guard<std::mutex> hold(f.lock);
+    return f.lines.empty() ? std::string() : f.lines.front();
+}
+
+bool hasContentFault() {
+    return faultCount() > 0;
+}
+
+void noteContentFault(const std::string& line) {
+    noteBefore(static_cast<size_t>(-1), line);
+}
+
+bool readContentFile(XMLHandler* handler, const char* fileName) {
+    const size_t before = faultCount();
+    if (parseXMLFile(handler, String(fileName)))
+        return true;
+    // What the part read asked for and lacked follows from the damage.
+    noteBefore(before, unreadContentLine("data file", fileName));
+    return false;
+}
+
+std::string unreadContentLine(const char* what, const char* fileName) {
+    const std::string folder = platform::currentFolder();
+    std::string line = "Quorvel cannot read its " + std::string(what) + " \"" +
+                       contentFileName(fileName) + "\" in \"" + (folder.empty() ? "." : folder) +
+                       "\": it is missing or damaged";
+    const std::string where = lastXMLFault();
+    if (!where.empty())
+        line += " (" + where + ")";
+    return line;
+}
+
+void noteMissingName(const char* kind, const char* name) {
+    std::string file;
+    int line = 0;
+    const std::string asked = std::string("the ") + kind + " \"" + name + "\"";
+    if (xmlReadingAt(&file, &line))
+        noteContentFault("Quorvel's data file \"" + contentFileName(file.c_str()) +
+                         "\" asks at line " + std::to_string(line) + " for " + asked +
+                         ", which its list lacks");
+    else
+        noteContentFault("Quorvel asks for " + asked + ", which its list lacks");
+}
