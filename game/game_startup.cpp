@@ -77,6 +77,13 @@ void parseConfig(XMLHandler* handler, const char* fileName) {
 
 const char kArchiveName[] = "Quorvel.bin";
 const char kSurfaceList[] = "config/surfaces.xml";
+const char kCompositeList[] = "config/compositeSurfaces.xml";
+
+// The one line for a list that cannot be read whole.
+std::string unreadList(const char* what, const char* file) {
+    return std::string("Quorvel cannot read its ") + what + " \"" + file + "\" in \"" +
+           platform::oneLine(platform::currentFolder()) + "\": it is missing or damaged";
+}
 
 // Why the archive the chain opened cannot serve the game; empty when it can.
 std::string archiveFailure(const ArchiveChain* chain) {
@@ -249,9 +256,7 @@ void Game::loadSurfaces() {
     // run without any of them.
     SurfaceListLoader surfaces;
     if (!surfaces.load(kSurfaceList)) {
-        startFailure = std::string("Quorvel cannot read its list of pictures \"") + kSurfaceList +
-                       "\" in \"" + platform::oneLine(platform::currentFolder()) +
-                       "\": it is missing or damaged";
+        startFailure = unreadList("list of pictures", kSurfaceList);
         return;
     }
     if (!surfaces.failedFiles().empty()) {
@@ -271,6 +276,16 @@ void Game::loadSurfaces() {
         startFailure = missingPicture(missing, 0);
         return;
     }
+    // A font picture that decodes but is too small for its glyphs would
+    // leave the scores and captions undrawn, without a word.
+    const int shortFont = FontTable::firstSlotShortOfGlyphs();
+    if (shortFont >= 0) {
+        startFailure = "Quorvel cannot use its font picture \"" +
+                       platform::oneLine(surfaces.fileOf(kFontNames[shortFont])) +
+                       "\": it is too small to hold the font's glyphs; its resource archive \"" +
+                       kArchiveName + "\" or the data folder is damaged";
+        return;
+    }
     ScreenFader::instance();
     // The pointer position is the sprite's top-left corner.
     for (int i = 0; i < kCursorCount; ++i)
@@ -287,7 +302,12 @@ void Game::loadAll() {
     sounds->playMusic("musicMenu", true);
 
     drawProgress(0.15f);
-    parseConfig(CompositeSurfaceXMLHandler::instance(), "config/compositeSurfaces.xml");
+    // Without it the pictures made of layers are missing, and the line
+    // below would blame the list of pictures.
+    if (!parseXMLFile(CompositeSurfaceXMLHandler::instance(), String(kCompositeList))) {
+        startFailure = unreadList("list of composite pictures", kCompositeList);
+        return;
+    }
     drawProgress(0.2f);
     parseConfig(AnimatedSpriteXMLHandler::instance(), "config/animatedSprites.xml");
     drawProgress(0.28f);
