@@ -100,10 +100,14 @@ std::string archiveFailure(const ArchiveChain* chain) {
            "\": it is empty, cut short or damaged";
 }
 
-// The one line for a picture the game draws that its list does not give it.
-std::string missingPicture(const std::string& name, size_t more) {
-    std::string text = "Quorvel's list of pictures \"" + std::string(kSurfaceList) +
-                       "\" lacks the picture \"" + platform::oneLine(name) + "\" that it draws";
+// The one line for a picture the game draws that its list does not give it;
+// once the composite pictures are made, either list may be the one at fault.
+std::string missingPicture(const std::string& name, size_t more, bool composites) {
+    std::string text =
+        "Quorvel's list of pictures \"" + std::string(kSurfaceList) + "\"" +
+        (composites ? std::string(" or of composite pictures \"") + kCompositeList + "\""
+                    : std::string()) +
+        " lacks the picture \"" + platform::oneLine(name) + "\" that it draws";
     if (more > 0)
         text += " (" + std::to_string(more) + " more are missing)";
     return text;
@@ -273,7 +277,7 @@ void Game::loadSurfaces() {
     // name in play: the piece would be invisible and said missing each frame.
     const std::string missing = SurfaceManager::instance()->firstMissingDrawnImage();
     if (!missing.empty()) {
-        startFailure = missingPicture(missing, 0);
+        startFailure = missingPicture(missing, 0, false);
         return;
     }
     // A font picture that decodes but is too small for its glyphs would
@@ -359,7 +363,7 @@ void Game::loadAll() {
     // nothing: the game does not start without it.
     const std::vector<std::string> missing = SurfaceManager::instance()->missingNames();
     if (!missing.empty())
-        startFailure = missingPicture(missing.front(), missing.size() - 1);
+        startFailure = missingPicture(missing.front(), missing.size() - 1, true);
 }
 
 // ---- shut-down ----

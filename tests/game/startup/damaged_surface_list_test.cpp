@@ -138,6 +138,13 @@ TEST(DamagedSurfaceList, OneLineNamingItStatusOneAndNothingSaved) {
     cases.push_back({"composite pictures cut at half",
                      compositeList.substr(0, compositeList.size() / 2),
                      "\"config/compositeSurfaces.xml\" in", 0, 0, kComposites});
+    const size_t green = compositeList.find("<compositeSurface name=\"inkwellGreen\"");
+    ASSERT_NE(green, std::string::npos);
+    const size_t greenEnd = compositeList.find("</compositeSurface>", green) + 20;
+    cases.push_back({"composite pictures without one",
+                     compositeList.substr(0, green) + compositeList.substr(greenEnd),
+                     "\"config/compositeSurfaces.xml\" lacks the picture \"inkwellGreen\"", 0, 0,
+                     kComposites});
     // A font picture that decodes, too small for its glyphs.
     cases.push_back({"a font of one pixel",
                      archiveWith(pictures, "fonts\\font.png", onePixelPicture(pictures)),
