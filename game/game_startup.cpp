@@ -75,10 +75,6 @@ void fillBox(SDL_Surface* target, int x, int y, int w, int h, Uint8 r, Uint8 g, 
     SDL_FillRect(target, &box, SDL_MapRGB(target->format, r, g, b));
 }
 
-void parseConfig(XMLHandler* handler, const char* fileName) {
-    parseXMLFile(handler, String(fileName));
-}
-
 // True while what was read so far is sound; otherwise the failure becomes the
 // first fault found, and the start-up goes no further.
 bool contentSound(std::string* failure) {
@@ -132,6 +128,7 @@ void noteFirstMissingAskedName() {
 
 const char kArchiveName[] = "Quorvel.bin";
 const char kSurfaceList[] = "config/surfaces.xml";
+const char kCompositeList[] = "config/compositeSurfaces.xml";
 
 // Why the archive the chain opened cannot serve the game; empty when it can.
 std::string archiveFailure(const ArchiveChain* chain) {
@@ -148,10 +145,14 @@ std::string archiveFailure(const ArchiveChain* chain) {
            "\": it is empty, cut short or damaged";
 }
 
-// The one line for a picture the game draws that its list does not give it.
-std::string missingPicture(const std::string& name, size_t more) {
-    std::string text = "Quorvel's list of pictures \"" + std::string(kSurfaceList) +
-                       "\" lacks the picture \"" + platform::oneLine(name) + "\" that it draws";
+// The one line for a picture the game draws that its list does not give it;
+// once the composite pictures are made, either list may be the one at fault.
+std::string missingPicture(const std::string& name, size_t more, bool composites) {
+    std::string text =
+        "Quorvel's list of pictures \"" + std::string(kSurfaceList) + "\"" +
+        (composites ? std::string(" or of composite pictures \"") + kCompositeList + "\""
+                    : std::string()) +
+        " lacks the picture \"" + platform::oneLine(name) + "\" that it draws";
     if (more > 0)
         text += " (" + std::to_string(more) + " more are missing)";
     return text;
@@ -322,7 +323,17 @@ void Game::loadSurfaces() {
     // name in play: the piece would be invisible and said missing each frame.
     const std::string missing = SurfaceManager::instance()->firstMissingDrawnImage();
     if (!missing.empty()) {
-        startFailure = missingPicture(missing, 0);
+        startFailure = missingPicture(missing, 0, false);
+        return;
+    }
+    // A font picture that decodes but is too small for its glyphs would
+    // leave the scores and captions undrawn, without a word.
+    const int shortFont = FontTable::firstSlotShortOfGlyphs();
+    if (shortFont >= 0) {
+        startFailure = "Quorvel cannot use its font picture \"" +
+                       platform::oneLine(surfaces.fileOf(kFontNames[shortFont])) +
+                       "\": it is too small to hold the font's glyphs; its resource archive \"" +
+                       kArchiveName + "\" or the data folder is damaged";
         return;
     }
     ScreenFader::instance();
@@ -346,7 +357,10 @@ void Game::loadAll() {
     sounds->playMusic(kMusicMenuSound, true);
 
     drawProgress(0.15f);
-    parseConfig(CompositeSurfaceXMLHandler::instance(), "config/compositeSurfaces.xml");
+    // Without it the pictures made of layers are missing, and the line
+    // below would blame the list of pictures.
+    if (!readContent(CompositeSurfaceXMLHandler::instance(), kCompositeList, &startFailure))
+        return;
     drawProgress(0.2f);
     if (!readContent(AnimatedSpriteXMLHandler::instance(), "config/animatedSprites.xml",
                      &startFailure))
@@ -412,7 +426,7 @@ void Game::loadAll() {
     // nothing: the game does not start without it.
     const std::vector<std::string> missing = SurfaceManager::instance()->missingNames();
     if (!missing.empty())
-        startFailure = missingPicture(missing.front(), missing.size() - 1);
+        startFailure = missingPicture(missing.front(), missing.size() - 1, true);
 }
 
 // ---- shut-down ----

@@ -9,9 +9,9 @@
 # A target fails when it did not reach its code: when the line coverage of
 # the sources it aims at is no more than its seeds' alone, or under the
 # floor its source names ("// Coverage floor: PERCENT", set below what 20 s
-# reaches from an empty corpus on a busy two-core machine), or none of them
-# was built for coverage; without llvm-cov, when its edges are no more than
-# its seeds'.
+# reaches from an empty corpus on a busy two-core machine, and above what its
+# seeds reach alone, or it fails too), or none of them was built for
+# coverage; without llvm-cov, when its edges are no more than its seeds'.
 # Usage: scripts/fuzz.sh [NAME...|all] [SECONDS]
 #   QUORVEL_FUZZ_BUILD  the fuzz build folder (default: build-fuzz)
 #   QUORVEL_FUZZ_JOBS   targets run at once (default: 4)
@@ -149,6 +149,11 @@ coverage_shortfall() {
     split(run, r, "[/ ]"); split(seeds, s, "[/ ]")
     if (r[2] == 0) { print "(none of the sources it aims at is built with the fuzz flags)"; exit }
     if (seeds ~ /^[0-9]+\// && r[1] <= s[1]) { print "(no line beyond its seeds\x27)"; exit }
+    # A floor the seeds meet alone could never fail: it says nothing of the fuzzing.
+    if (seeds ~ /^[0-9]+\// && s[2] > 0 && 100 * s[1] / s[2] >= floor) {
+      printf "(its seeds alone reach %.2f%% of lines, at or above its floor of %s%%)\n", 100 * s[1] / s[2], floor
+      exit
+    }
     if (100 * r[1] / r[2] < floor) printf "(%.2f%% of lines, under its floor of %s%%)\n", 100 * r[1] / r[2], floor
   }'
 }

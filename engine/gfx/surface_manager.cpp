@@ -329,6 +329,7 @@ SurfaceListLoader::SurfaceListLoader(int workers) : workers_(workers) {}
 
 bool SurfaceListLoader::load(const char* fileName) {
     failedFiles_.clear();
+    files_.clear();
     std::vector<SurfaceElement> elements;
     ElementCollector collector(&elements);
     // A list that is damaged loads nothing: what it holds cannot be trusted
@@ -341,6 +342,7 @@ bool SurfaceListLoader::load(const char* fileName) {
     for (const SurfaceElement& element : elements) {
         noteLoadRequest(LoadRequests::kImageFile, element.path.c_str());
         paths.push_back(element.path);
+        files_[element.name] = element.path;
     }
     // The pictures are decoded ahead on the workers; each is converted and
     // stored here, in the file's order, as soon as it is ready.
@@ -356,6 +358,11 @@ bool SurfaceListLoader::load(const char* fileName) {
         queue.recycle(std::move(decoded));
     }
     return true;
+}
+
+std::string SurfaceListLoader::fileOf(const std::string& name) const {
+    const auto found = files_.find(name);
+    return found == files_.end() ? std::string() : found->second;
 }
 
 // ---- CompositeSurfaceXMLHandler

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -101,10 +102,14 @@ public:
     bool load(const char* fileName);
     // The files of the images that could not be loaded, in the file's order.
     const std::vector<std::string>& failedFiles() const { return failedFiles_; }
+    // The file the list gives for the name (the last one when it names it
+    // twice); empty when it does not name it.
+    std::string fileOf(const std::string& name) const;
 
 private:
     int workers_;
     std::vector<std::string> failedFiles_;
+    std::map<std::string, std::string> files_;
 };
 
 // Reads "config/compositeSurfaces.xml": each "compositeSurface" makes a blank

@@ -21,6 +21,10 @@ const int kCellsPerRow = 94;         // one GB2312 row
 const int kFullWidthRowStart = 188;  // row 0xA3: full-width forms of ASCII
 const int kFullWidthAdvance = 16;
 const int kGlyphO = 'o' - 33;
+// A strip's glyphs: '!' to '~'.
+const int kStripGlyphs = '~' - '!' + 1;
+// A grid's cells: the 87 rows of GB2312 (0xA1 to 0xF7) of 94 each.
+const int kGridCells = 87 * kCellsPerRow;
 
 FontTable* fontTable = nullptr;
 const DrawnImage kFontImages(DrawnImage::kAlpha, kFontNames);
@@ -100,6 +104,15 @@ int BitmapFont::textWidth(const char* text) const {
 
 int BitmapFont::height() const {
     return surface ? kGlyphHeight : -1;
+}
+
+bool BitmapFont::holdsItsGlyphs() const {
+    if (!surface)
+        return false;
+    if (!doubleByte)
+        return surface->h >= kGlyphHeight && glyphEnd[kStripGlyphs - 1] >= 0;
+    const int rows = (kGridCells + kGridColumns - 1) / kGridColumns;
+    return surface->w >= kGridColumns * kCellSize && surface->h >= rows * kCellSize;
 }
 
 void BitmapFont::drawGlyph(int sx, int sy, int w, SDL_Surface* target, int x, int y) {
@@ -224,4 +237,12 @@ FontTable::~FontTable() {
 
 BitmapFont* FontTable::font(int index) {
     return fonts[index];
+}
+
+int FontTable::firstSlotShortOfGlyphs() {
+    for (int i = 0; i < kFontCount; ++i) {
+        if (!BitmapFont(kFontNames[i], isDoubleByteFont(i)).holdsItsGlyphs())
+            return i;
+    }
+    return -1;
 }

@@ -31,6 +31,11 @@ public:
     int penAdvance(const char* text) const;
     // 20 with an image, -1 without one.
     int height() const;
+    // Whether the image holds every glyph its kind draws: a strip, one for
+    // each printable ASCII character ('!' to '~') in rows a glyph high; a
+    // grid, a cell for each character of GB2312 in its 32 columns. A
+    // picture that decodes but is cut or shrunk would leave texts undrawn.
+    bool holdsItsGlyphs() const;
 
     bool doubleByte;
     SDL_Surface* surface;  // owned by the surface manager
@@ -57,6 +62,11 @@ public:
 
     // index: a FontSlot (not checked).
     BitmapFont* font(int index);
+
+    // The first slot whose image, as the surfaces hold it now, does not hold
+    // its glyphs (see BitmapFont::holdsItsGlyphs); -1 when every one does.
+    // The table itself is neither built nor changed.
+    static int firstSlotShortOfGlyphs();
 
     static constexpr int kFontCount = kFontSlotCount;
 

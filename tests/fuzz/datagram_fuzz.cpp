@@ -2,7 +2,7 @@
 // 32-byte datagram is dropped, and a taken one is exactly what was sent.
 // Covers: platform/message_transport.cpp
 // Covers functions: platform::wire::(encode|decode)
-// Coverage floor: 94%
+// Coverage floor: 96%
 #include <cstring>
 
 #include "platform/window.h"

@@ -3,7 +3,7 @@
 // decoders have their own target.
 // Covers: engine/sound/sound_manager.cpp
 // Covers functions: SoundManager::(load|start|define)|reaches|storeNamed|[aA]ttribute
-// Coverage floor: 53%
+// Coverage floor: 57%
 #include "engine/sound/sound_manager.h"
 #include "platform/message_box.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -2,7 +2,7 @@
 // whatever they hold, nothing may be written outside the destination folder
 // and no link may be made inside it.
 // Covers: portal/tovimar/package.cpp
-// Coverage floor: 55%
+// Coverage floor: 60.5%
 
 #include "portal/tovimar/package.h"
 

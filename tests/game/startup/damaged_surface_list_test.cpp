@@ -4,7 +4,11 @@
 // A picture too large for memory fails the same way rather than ending the
 // program from a decoding thread.
 
+#include "archive_packer.h"
+#include "engine/files/image_codec.h"
 #include "tests/game/startup/run_program.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -33,9 +37,9 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-std::string builtList() {
-    std::ifstream in(fs::path(QUORVEL_BINARY_DIR) / "data" / "config" / "surfaces.xml",
-                     std::ios::binary);
+// A file of the build's data folder.
+std::string builtFile(const std::string& name) {
+    std::ifstream in(fs::path(QUORVEL_BINARY_DIR) / "data" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -57,16 +61,54 @@ std::string readingFrom(const std::string& list, const std::string& name, const 
     return changed;
 }
 
+// The build's archive with the entry's bytes replaced.
+std::string archiveWith(const testsupport::ScratchFolder& scratch, const std::string& name,
+                        const std::string& bytes) {
+    const std::string built = startuptest::builtArchive();
+    std::vector<packer::ArchiveItem> items;
+    for (const startuptest::ArchiveEntry& entry : startuptest::archiveEntries(built))
+        items.push_back({entry.name, "", built.substr(entry.offset, entry.size)});
+    bool found = false;
+    for (packer::ArchiveItem& item : items) {
+        if (item.name == name) {
+            item.bytes = bytes;
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found) << name;
+    std::string error;
+    const std::string path = scratch.file("changed.bin");
+    EXPECT_TRUE(packer::writeArchive(path, items, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A valid PNG of one opaque pixel.
+std::string onePixelPicture(const testsupport::ScratchFolder& scratch) {
+    SDL_Surface* pixel = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0x000000FF, 0x0000FF00,
+                                              0x00FF0000, 0xFF000000);
+    EXPECT_NE(pixel, nullptr);
+    if (!pixel)
+        return std::string();
+    *static_cast<uint32_t*>(pixel->pixels) = 0xFF2A180C;
+    const std::string path = scratch.file("pixel.png");
+    EXPECT_TRUE(writePNG(path.c_str(), pixel));
+    SDL_FreeSurface(pixel);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct Damage {
     const char* label;
-    std::string list;        // the damaged config/surfaces.xml
+    std::string list;        // the damaged file's bytes
     const char* says;        // part of the one line
     uintmax_t hugeFile = 0;  // bytes of a sparse "huge.png" beside it, when not 0
     unsigned long long addressLimit = 0;
+    const char* file = "config/surfaces.xml";  // the damaged file
 };
 
 TEST(DamagedSurfaceList, OneLineNamingItStatusOneAndNothingSaved) {
-    const std::string intact = builtList();
+    const std::string intact = builtFile("config/surfaces.xml");
     ASSERT_NE(intact.find("logicalName=\"ball\""), std::string::npos);
     const char* const kUnread = "\"config/surfaces.xml\" in";
     std::string unquoted = intact;
@@ -87,6 +129,26 @@ TEST(DamagedSurfaceList, OneLineNamingItStatusOneAndNothingSaved) {
          "lacks the picture \"astrolabeCore\""},
     };
     std::vector<Damage> cases = damages;
+    // Each names the file at fault, not the intact list of pictures.
+    testsupport::ScratchFolder pictures("damaged-font");
+    const char* const kComposites = "config/compositeSurfaces.xml";
+    cases.push_back(
+        {"composite pictures empty", "", "\"config/compositeSurfaces.xml\" in", 0, 0, kComposites});
+    const std::string compositeList = builtFile(kComposites);
+    cases.push_back({"composite pictures cut at half",
+                     compositeList.substr(0, compositeList.size() / 2),
+                     "\"config/compositeSurfaces.xml\" in", 0, 0, kComposites});
+    const size_t green = compositeList.find("<compositeSurface name=\"inkwellGreen\"");
+    ASSERT_NE(green, std::string::npos);
+    const size_t greenEnd = compositeList.find("</compositeSurface>", green) + 20;
+    cases.push_back({"composite pictures without one",
+                     compositeList.substr(0, green) + compositeList.substr(greenEnd),
+                     "\"config/compositeSurfaces.xml\" lacks the picture \"inkwellGreen\"", 0, 0,
+                     kComposites});
+    // A font picture that decodes, too small for its glyphs.
+    cases.push_back({"a font of one pixel",
+                     archiveWith(pictures, "fonts\\font.png", onePixelPicture(pictures)),
+                     "font picture \"res\\fonts\\font.png\"", 0, 0, "Quorvel.bin"});
     // 6 GB that the program may not take whole: refused for its size before
     // a decoding thread tries to make room for it.
     if (!kSanitized)
@@ -97,7 +159,7 @@ TEST(DamagedSurfaceList, OneLineNamingItStatusOneAndNothingSaved) {
         testsupport::ScratchFolder scratch("damaged-surface-list");
         fs::create_directories(scratch.file("runtime"));
         fs::permissions(scratch.file("runtime"), fs::perms::owner_all);
-        const std::string data = startuptest::dataCopy(scratch, "config/surfaces.xml", &d.list);
+        const std::string data = startuptest::dataCopy(scratch, d.file, &d.list);
         if (d.hugeFile) {
             const std::string huge = scratch.write("data-copy/huge.png", "\x89PNG\r\n\x1a\n");
             fs::resize_file(huge, d.hugeFile);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,41 @@ inline std::string builtArchive() {
         std::filesystem::path(QUORVEL_BINARY_DIR) / "data" / "Quorvel.bin";
     std::ifstream in(archive, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A 32-bit word of the archive, least significant byte first.
+inline uint32_t archiveWord(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+// One entry of the archive's directory: its name and where its bytes lie.
+struct ArchiveEntry {
+    std::string name;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+
+// The archive's directory, in its order: after a 12-byte header (the count
+// in its last word), each name's length in a byte, the name, its offset and
+// its size.
+inline std::vector<ArchiveEntry> archiveEntries(const std::string& bytes) {
+    std::vector<ArchiveEntry> entries;
+    const int32_t count = static_cast<int32_t>(archiveWord(bytes, 8));
+    size_t at = 12;
+    for (int32_t i = 0; i < count; ++i) {
+        ArchiveEntry entry;
+        const size_t length = static_cast<unsigned char>(bytes[at]);
+        entry.name = bytes.substr(at + 1, length);
+        at += 1 + length;
+        entry.offset = archiveWord(bytes, at);
+        entry.size = archiveWord(bytes, at + 4);
+        at += 8;
+        entries.push_back(entry);
+    }
+    return entries;
 }
 
 // A copy of the build's data folder (links to its files) in the scratch

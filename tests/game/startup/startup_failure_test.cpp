@@ -31,24 +31,10 @@ enum class Data {
     kArchiveOfOthers,  // ... with one entry "a.txt" and none of the game's
 };
 
-uint32_t wordAt(const std::string& bytes, size_t at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-    return value;
-}
-
 // The archive's directory as it is, every entry's bytes zeroed.
 std::string zeroedData(std::string bytes) {
-    const int32_t count = static_cast<int32_t>(wordAt(bytes, 8));
-    size_t at = 12;
-    for (int32_t i = 0; i < count; ++i) {
-        at += 1 + static_cast<unsigned char>(bytes[at]);
-        const uint32_t offset = wordAt(bytes, at);
-        const uint32_t size = wordAt(bytes, at + 4);
-        at += 8;
-        bytes.replace(offset, size, size, '\0');
-    }
+    for (const startuptest::ArchiveEntry& entry : startuptest::archiveEntries(bytes))
+        bytes.replace(entry.offset, entry.size, entry.size, '\0');
     return bytes;
 }
 
