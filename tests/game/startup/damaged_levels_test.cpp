@@ -1,6 +1,6 @@
-// A level file cut short under a player with saved progress: the game starts
-// with the levels it could read, and quitting politely leaves the progress of
-// the levels it could not read as it was saved, in both modes.
+// A level file cut short under a player with saved progress: start-up ends
+// naming the file, and the progress of both modes stays as it was saved, even
+// when the game is then shut down politely.
 
 #include "engine/files/file_access.h"
 #include "game/game.h"
@@ -68,7 +68,7 @@ std::ostream& operator<<(std::ostream& out, const Cut& c) {
 
 class DamagedLevelFile : public ::testing::TestWithParam<Cut> {};
 
-TEST_P(DamagedLevelFile, QuittingKeepsTheSavedProgressOfTheLevelsNotRead) {
+TEST_P(DamagedLevelFile, IsRefusedByNameAndTheSavedProgressKept) {
     const Cut c = GetParam();
     std::string reason;
     ASSERT_TRUE(gametest::prepareEnvironment(&reason)) << reason;
@@ -100,29 +100,17 @@ TEST_P(DamagedLevelFile, QuittingKeepsTheSavedProgressOfTheLevelsNotRead) {
     fs::current_path(data);
 
     gametest::RecordingGame* game = gametest::startRecordingGame();
-    // A start-up may refuse a damaged level file, naming it; any other
-    // failure (no window, no archive) would leave nothing to test.
-    if (!game->startFailure.empty()) {
-        EXPECT_NE(game->startFailure.find(fs::path(c.file).filename().string()), std::string::npos)
-            << game->startFailure;
-    }
-    // The cut took levels away from its mode.
+    // The cut file is refused by name; no level of it is offered to play.
+    EXPECT_NE(game->startFailure.find(fs::path(c.file).filename().string()), std::string::npos)
+        << game->startFailure;
     EXPECT_LT(game->levelCount(c.mode), levels[c.mode]);
-    // Level 0 of the damaged mode is won under its ace time in this run, when
-    // the run got that far: that progress is saved with the rest.
-    const bool played = game->startFailure.empty() && game->levelCount(c.mode) > 0;
-    if (played)
-        game->setLevelFlag(Game::kBeatAceBlock, c.mode, 0, true);
     gametest::finishRecordingGame(game);
     fs::current_path(previous);
 
     for (const auto& value : saved) {
-        std::string expected = value.text;
-        if (played && value.name == std::string(c.mode == 0 ? "beatAceNormal" : "beatAceBreakout"))
-            expected[0] = '1';
         std::string text;
         ASSERT_TRUE(gametest::readSetting(value.name, &text)) << value.name;
-        EXPECT_EQ(text, expected) << value.name;
+        EXPECT_EQ(text, value.text) << value.name;
     }
 }
 
