@@ -332,6 +332,10 @@ bool parseXMLFile(XMLHandler* handler, const String& fileName) {
     return reportedErrors == errorsBefore;
 }
 
+const char* xmlFileBeingRead() {
+    return currentFileName.c_str();
+}
+
 void reportXMLError(const String& message, int line, int column) {
     ++reportedErrors;
     char position[64];

@@ -26,6 +26,9 @@ public:
 // the end of its document with no error.
 bool parseXMLFile(XMLHandler* handler, const String& fileName);
 
+// The file parseXMLFile is reading (or read last); "" before any.
+const char* xmlFileBeingRead();
+
 // Shows "<file>, Line: <line>, Column: <column> <message>" in an error box,
 // the file being the one parseXMLFile is reading (or read last).
 void reportXMLError(const String& message, int line, int column);

@@ -118,7 +118,8 @@ void EntityXMLHandler::startElement(const String& name, StringMap& attributes) {
         if (!currentAnimation_)
             return;
         currentFrame_ = currentAnimation_->addFrame(current->partCount());
-        currentFrame_->duration = attributeFloat(attributes, "duration", currentFrame_->duration);
+        currentFrame_->duration =
+            attributeFloat(attributes, "duration", Quantity::kSeconds, currentFrame_->duration);
         currentFrame_->sinusoidal = attributeUnlessFalse(attributes, "sinusoidal", false);
     } else if (name.equals("obstacleTransform")) {
         readTransform(attributes);
@@ -141,12 +142,12 @@ void EntityXMLHandler::readPart(StringMap& attributes) {
     const char* typeName = attributeText(attributes, "name");
     ObstacleDef* def = typeName ? ObstacleXMLHandler::instance()->find(String(typeName)) : nullptr;
     Vec2 origin;
-    attributePoint(attributes, "origin", origin);
+    attributePoint(attributes, "origin", Quantity::kFieldPoint, origin);
     Obstacle* part = def ? def->createInstance(nullptr, origin) : nullptr;
     if (!part)
         return;
     if (hasAttribute(attributes, "rotation"))
-        part->setAngle(attributeInt(attributes, "rotation"));
+        part->setAngle(attributeInt(attributes, "rotation", Quantity::kDegrees));
     if (const char* flip = attributeText(attributes, "flip"))
         part->flip = static_cast<uint8_t>(parseFlip(flip));
     current->addPart(part);
@@ -156,8 +157,8 @@ void EntityXMLHandler::readTransform(StringMap& attributes) {
     if (!currentFrame_)
         return;
     ObstacleTransform* t = currentFrame_->addTransform();
-    attributePoint(attributes, "origin", t->origin);
-    t->rotation = attributeInt(attributes, "rotation");
+    attributePoint(attributes, "origin", Quantity::kFieldPoint, t->origin);
+    t->rotation = attributeInt(attributes, "rotation", Quantity::kDegrees);
     if (const char* flip = attributeText(attributes, "flip"))
         t->flip = static_cast<uint8_t>(parseFlip(flip));
     t->activate = attributeUnlessFalse(attributes, "activate", false);
