@@ -6,6 +6,7 @@
 
 #include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
+#include "engine/files/file_numbers.h"
 #include "engine/files/resource_archive.h"
 #include "engine/files/xml_reader.h"
 #include "engine/fx/atmosphere.h"
@@ -100,6 +101,13 @@ std::string missingPicture(const std::string& name, size_t more) {
     if (more > 0)
         text += " (" + std::to_string(more) + " more are missing)";
     return text;
+}
+
+// The one line about the first number a definition file gave that the game
+// cannot use; empty when there is none.
+std::string numberFailure() {
+    FileNumberFault fault;
+    return firstFileNumberFault(&fault) ? describeFileNumberFault(fault) : std::string();
 }
 
 AlphaSurfaceSprite* makeIcon(const char* name, bool centred) {
@@ -245,6 +253,7 @@ void Game::drawProgress(float fraction) {
 void Game::loadSurfaces() {
     switchState(kStartupState);
     freeCursors();
+    forgetFileNumberFaults();
     // The fonts and every picture the screens are made of: the game cannot
     // run without any of them.
     SurfaceListLoader surfaces;
@@ -266,6 +275,10 @@ void Game::loadSurfaces() {
     }
     // A list that loads whole may still lack a picture the game asks for by
     // name in play: the piece would be invisible and said missing each frame.
+    // One whose numbers cannot all be used would show pictures no one made.
+    startFailure = numberFailure();
+    if (!startFailure.empty())
+        return;
     const std::string missing = SurfaceManager::instance()->firstMissingDrawnImage();
     if (!missing.empty()) {
         startFailure = missingPicture(missing, 0);
@@ -335,6 +348,12 @@ void Game::loadAll() {
     lifeIcon.reset(makeIcon(kLifeImage, true));
     lifePlusIcon.reset(makeIcon(kLifePlusImage, true));
 
+    // A number that a definition or level file gives out of what it can
+    // mean (a time, a place, a count) would make a level that cannot be
+    // played as made: the game does not start with it.
+    startFailure = numberFailure();
+    if (!startFailure.empty())
+        return;
     // A screen or piece made above of a name the list lacks would show
     // nothing: the game does not start without it.
     const std::vector<std::string> missing = SurfaceManager::instance()->missingNames();
