@@ -273,12 +273,13 @@ void Game::loadSurfaces() {
                 " (" + std::to_string(surfaces.failedFiles().size() - 1) + " more are missing)";
         return;
     }
-    // A list that loads whole may still lack a picture the game asks for by
-    // name in play: the piece would be invisible and said missing each frame.
-    // One whose numbers cannot all be used would show pictures no one made.
+    // A list whose numbers cannot all be used would show pictures no one
+    // made.
     startFailure = numberFailure();
     if (!startFailure.empty())
         return;
+    // A list that loads whole may still lack a picture the game asks for by
+    // name in play: the piece would be invisible and said missing each frame.
     const std::string missing = SurfaceManager::instance()->firstMissingDrawnImage();
     if (!missing.empty()) {
         startFailure = missingPicture(missing, 0);
