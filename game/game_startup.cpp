@@ -8,6 +8,7 @@
 #include "engine/files/content_faults.h"
 #include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
+#include "engine/files/file_numbers.h"
 #include "engine/files/resource_archive.h"
 #include "engine/files/xml_reader.h"
 #include "engine/fx/atmosphere.h"
@@ -158,6 +159,13 @@ std::string missingPicture(const std::string& name, size_t more, bool composites
     return text;
 }
 
+// The one line about the first number a definition file gave that the game
+// cannot use; empty when there is none.
+std::string numberFailure() {
+    FileNumberFault fault;
+    return firstFileNumberFault(&fault) ? describeFileNumberFault(fault) : std::string();
+}
+
 AlphaSurfaceSprite* makeIcon(const char* name, bool centred) {
     AlphaSurfaceSprite* sprite = new AlphaSurfaceSprite(name);
     sprite->centred = centred;
@@ -302,6 +310,7 @@ void Game::drawProgress(float fraction) {
 void Game::loadSurfaces() {
     switchState(kStartupState);
     freeCursors();
+    forgetFileNumberFaults();
     // The fonts and every picture the screens are made of: the game cannot
     // run without any of them.
     SurfaceListLoader surfaces;
@@ -319,6 +328,11 @@ void Game::loadSurfaces() {
                 " (" + std::to_string(surfaces.failedFiles().size() - 1) + " more are missing)";
         return;
     }
+    // A list whose numbers cannot all be used would show pictures no one
+    // made.
+    startFailure = numberFailure();
+    if (!startFailure.empty())
+        return;
     // A list that loads whole may still lack a picture the game asks for by
     // name in play: the piece would be invisible and said missing each frame.
     const std::string missing = SurfaceManager::instance()->firstMissingDrawnImage();
@@ -420,7 +434,14 @@ void Game::loadAll() {
     lifeIcon.reset(makeIcon(kLifeImage, true));
     lifePlusIcon.reset(makeIcon(kLifePlusImage, true));
 
+    // A file not read whole, a name its list lacks, or a number that a
+    // definition or level file gives out of what it can mean (a time, a
+    // place, a count) would make a level that cannot be played as made: the
+    // game does not start with it.
     if (!contentSound(&startFailure))
+        return;
+    startFailure = numberFailure();
+    if (!startFailure.empty())
         return;
     // A screen or piece made above of a name the list lacks would show
     // nothing: the game does not start without it.

@@ -6,6 +6,7 @@
 #include "engine/core/string.h"
 #include "engine/core/string_map.h"
 #include "engine/core/vec2.h"
+#include "engine/files/file_numbers.h"
 
 // The attribute's value, or null when the element does not have it.
 const String* attribute(const StringMap& attributes, const char* name);
@@ -14,14 +15,25 @@ const char* attributeText(const StringMap& attributes, const char* name);
 // True when the element has the attribute, whatever its text.
 bool hasAttribute(const StringMap& attributes, const char* name);
 
-// Numbers read as C's "%d" and "%f" read them into a variable holding the
-// fallback: the number at the start of the text; the fallback when the
-// attribute is absent or its text does not start with a number.
-int attributeInt(const StringMap& attributes, const char* name, int fallback = 0);
-float attributeFloat(const StringMap& attributes, const char* name, float fallback = 0.0f);
-// A point "x,y" of two floats into out; true when both numbers were read.
-// Otherwise (absent, or not two numbers) out keeps its value.
-bool attributePoint(const StringMap& attributes, const char* name, Vec2& out);
+// Numbers, each read as the quantity it stands for: the fallback when the
+// attribute is absent; when its text is not a plain decimal number (an int
+// for attributeInt) within the quantity's range, also the fallback, and the
+// value is noted as the file's fault (file_numbers.h).
+int attributeInt(const StringMap& attributes, const char* name, Quantity quantity,
+                 int fallback = 0);
+float attributeFloat(const StringMap& attributes, const char* name, Quantity quantity,
+                     float fallback = 0.0f);
+// A point "x,y" of two such numbers into out; true when both were read.
+// Otherwise (absent, or refused as above) out keeps its value.
+bool attributePoint(const StringMap& attributes, const char* name, Quantity quantity, Vec2& out);
+bool attributePoint(const StringMap& attributes, const char* name, Quantity quantity,
+                    IntPoint& out);
+// Up to `most` (at most 8) numbers "a,b,..." into out; gives how many were
+// read, 0 when absent or refused (out then keeps its values).
+int attributeInts(const StringMap& attributes, const char* name, Quantity quantity, int* out,
+                  int most);
+int attributeFloats(const StringMap& attributes, const char* name, Quantity quantity, float* out,
+                    int most);
 
 // The three boolean rules the files use:
 // on unless the value is exactly "false" (absent: fallback);

@@ -370,6 +370,10 @@ bool xmlReadingAt(std::string* fileName, int* line) {
     return true;
 }
 
+const char* xmlFileBeingRead() {
+    return currentFileName.c_str();
+}
+
 void reportXMLError(const String& message, int line, int column) {
     ++reportedErrors;
     // Line 0: the file could not be opened at all.

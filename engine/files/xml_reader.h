@@ -36,6 +36,9 @@ std::string lastXMLFault();
 // reached; false between reads.
 bool xmlReadingAt(std::string* fileName, int* line);
 
+// The file parseXMLFile is reading (or read last); "" before any.
+const char* xmlFileBeingRead();
+
 // Shows "<file>, Line: <line>, Column: <column> <message>" in an error box,
 // the file being the one parseXMLFile is reading (or read last).
 void reportXMLError(const String& message, int line, int column);

@@ -12,16 +12,16 @@
 
 namespace {
 
-// Spout numbers are plain decimal text: a present value that is not a
-// number reads as 0, not as the field's default (unlike the "%d" readers).
+// A present spout number that is refused reads as 0, not as the field's
+// default (unlike the other readers).
 template <typename T>
-void readNumber(const StringMap& attributes, const char* key, T& field) {
+void readNumber(const StringMap& attributes, const char* key, Quantity quantity, T& field) {
     if (!hasAttribute(attributes, key))
         return;
     if constexpr (std::is_same_v<T, int32_t>)
-        field = attributeInt(attributes, key, 0);
+        field = attributeInt(attributes, key, quantity, 0);
     else
-        field = attributeFloat(attributes, key, 0.0f);
+        field = attributeFloat(attributes, key, quantity, 0.0f);
 }
 
 void readFlag(const StringMap& attributes, const char* key, bool& field) {
@@ -69,33 +69,30 @@ void SpoutDef::setSpawnRange(float x, float y) {
 }
 
 void SpoutDef::readAttributes(const StringMap& attributes) {
-    auto get = [&attributes](const char* key) { return attribute(attributes, key); };
     const String* v;
     // The two ranges below are scaled by these, whatever order the file
     // writes the attributes in.
-    readNumber(attributes, "particleLifespan", particleLifespan);
-    readNumber(attributes, "spawnDelay", spawnDelay);
+    readNumber(attributes, "particleLifespan", Quantity::kSeconds, particleLifespan);
+    readNumber(attributes, "spawnDelay", Quantity::kSeconds, spawnDelay);
 
     readFlag(attributes, "reverseDraw", reverseDraw);
     if (hasAttribute(attributes, "lifespan"))
         hasLifespan = true;
-    readNumber(attributes, "lifespan", lifespan);
-    if ((v = get("spawnOffset")))
-        spawnOffset.parse(*v);
-    if ((v = get("spawnRange")))
-        spawnRange.parse(*v);
+    readNumber(attributes, "lifespan", Quantity::kSeconds, lifespan);
+    attributePoint(attributes, "spawnOffset", Quantity::kPixels, spawnOffset);
+    attributePoint(attributes, "spawnRange", Quantity::kPixels, spawnRange);
     spawnVelocityRange = attributeExactlyTrue(attributes, "spawnVelocityRange", spawnVelocityRange);
     if (hasAttribute(attributes, "spawnAgeRange"))
-        spawnAgeRange = attributeFloat(attributes, "spawnAgeRange", 0.0f) * particleLifespan;
+        spawnAgeRange = attributeFloat(attributes, "spawnAgeRange", Quantity::kTimeMultiple, 0.0f) *
+                        particleLifespan;
     if (hasAttribute(attributes, "preAgeRange"))
-        preAgeRange = attributeFloat(attributes, "preAgeRange", 0.0f) * spawnDelay;
-    if ((v = get("force")))
-        force.parse(*v);
-    if ((v = get("initialVelocity")))
-        initialVelocity.parse(*v);
-    readNumber(attributes, "rotation", rotation);
-    readNumber(attributes, "expansion", expansion);
-    if ((v = get("fade"))) {
+        preAgeRange =
+            attributeFloat(attributes, "preAgeRange", Quantity::kTimeMultiple, 0.0f) * spawnDelay;
+    attributePoint(attributes, "force", Quantity::kPixels, force);
+    attributePoint(attributes, "initialVelocity", Quantity::kPixels, initialVelocity);
+    readNumber(attributes, "rotation", Quantity::kDegrees, rotation);
+    readNumber(attributes, "expansion", Quantity::kRatio, expansion);
+    if ((v = attribute(attributes, "fade"))) {
         if (v->equals("in"))
             fade = kFadeIn;
         else if (v->equals("out"))
@@ -105,13 +102,12 @@ void SpoutDef::readAttributes(const StringMap& attributes) {
         else
             fade = kFadeNone;
     }
-    readNumber(attributes, "maxParticles", maxParticles);
-    readNumber(attributes, "initialParticles", initialParticles);
+    readNumber(attributes, "maxParticles", Quantity::kParticleLimit, maxParticles);
+    readNumber(attributes, "initialParticles", Quantity::kCount, initialParticles);
     readFlag(attributes, "worldBox", worldBox);
     readFlag(attributes, "worldBounce", worldBounce);
     readFlag(attributes, "randomImageRotation", randomImageRotation);
-    if ((v = get("scroll")))
-        scroll.parse(*v);
+    attributePoint(attributes, "scroll", Quantity::kPixels, scroll);
     readFlag(attributes, "worldClip", worldClip);
 }
 

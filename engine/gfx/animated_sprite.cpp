@@ -214,7 +214,8 @@ void AnimatedSpriteXMLHandler::startElement(const String& element, StringMap& at
             return;
         AnimationFrame* frame = new AnimationFrame;
         frame->sprite = sprite;
-        frame->duration = attributeFloat(attributes, "duration", frame->duration);
+        frame->duration =
+            attributeFloat(attributes, "duration", Quantity::kSeconds, frame->duration);
         current_->addFrame(frame);
     }
 }

@@ -562,7 +562,7 @@ Sprite* createDrawable(StringMap& attributes, bool required) {
         AlphaSurfaceSprite* alpha = new AlphaSurfaceSprite(alphaName);
         if (const char* blend = attributeText(attributes, "blend"))
             alpha->setBlend(blend);
-        alpha->setAlpha(attributeInt(attributes, "opacity", 255));
+        alpha->setAlpha(attributeInt(attributes, "opacity", Quantity::kOpacity, 255));
         sprite = alpha;
     } else if (const char* animation = attributeText(attributes, "animatedSprite")) {
         sprite = requireNamed(AnimatedSpriteXMLHandler::instance()->create(animation), "animation",
@@ -573,20 +573,19 @@ Sprite* createDrawable(StringMap& attributes, bool required) {
             showError("You must specify a surface, alphaSurface, or animatedSprite");
         return nullptr;
     }
-    if (const char* rotate = attributeText(attributes, "rotate"))
-        sprite->setAngleFromText(rotate);
+    if (hasAttribute(attributes, "rotate"))
+        sprite->setAngle(attributeInt(attributes, "rotate", Quantity::kDegrees));
     if (const char* flip = attributeText(attributes, "flip"))
         sprite->flip = static_cast<Uint8>(parseFlip(flip));
     IntPoint position;
-    if (const String* text = attribute(attributes, "position"))
-        position.parse(*text);
+    attributePoint(attributes, "position", Quantity::kPixels, position);
     sprite->x = position.x;
     sprite->y = position.y;
-    if (const char* sub = attributeText(attributes, "subRect")) {
+    if (hasAttribute(attributes, "subRect")) {
         // Missing numbers take the turned image's edges.
-        int left = 0, right = sprite->width(), top = 0, bottom = sprite->height();
-        std::sscanf(sub, "%d,%d,%d,%d", &left, &right, &top, &bottom);
-        sprite->setSourceRect(left, right, top, bottom);
+        int edges[4] = {0, sprite->width(), 0, sprite->height()};
+        attributeInts(attributes, "subRect", Quantity::kPixels, edges, 4);
+        sprite->setSourceRect(edges[0], edges[1], edges[2], edges[3]);
     }
     sprite->centred = attributeExactlyTrue(attributes, "centered", sprite->centred);
     return sprite;

@@ -37,21 +37,13 @@ struct SurfaceElement {
     bool withAlpha = false;
     std::string name;
     std::string path;
-    bool hasStretch = false;
-    std::string stretch;
+    float stretch[2] = {1.0f, 1.0f};
     bool hasColorKey = false;
-    std::string colorKey;
+    int colorKey[3] = {255, 0, 255};
     bool grayscale = false;
     bool hasColorScale = false;
-    std::string colorScale;
+    float colorScale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
-
-void keepText(const StringMap& attributes, const char* name, bool* has, std::string* text) {
-    const char* value = attributeText(attributes, name);
-    *has = value != nullptr;
-    if (value)
-        *text = value;
-}
 
 // False for an element that names no image or no file (it is skipped).
 bool readElement(const String& tag, const StringMap& attributes, SurfaceElement* element) {
@@ -67,12 +59,18 @@ bool readElement(const String& tag, const StringMap& attributes, SurfaceElement*
         return false;
     element->name = name;
     element->path = path;
-    keepText(attributes, "stretch", &element->hasStretch, &element->stretch);
-    // Only the opaque images have a colour key.
-    if (!element->withAlpha)
-        keepText(attributes, "colorKey", &element->hasColorKey, &element->colorKey);
+    // Numbers left out keep their defaults: a stretch "2" doubles the width only.
+    attributeFloats(attributes, "stretch", Quantity::kStretch, element->stretch, 2);
+    // Only the opaque images have a colour key: "true" (magenta), "false"
+    // (none) or its red, green and blue.
+    const char* key = element->withAlpha ? nullptr : attributeText(attributes, "colorKey");
+    element->hasColorKey = key && !textEquals(key, "false");
+    if (element->hasColorKey && !textEquals(key, "true"))
+        element->hasColorKey =
+            attributeInts(attributes, "colorKey", Quantity::kColour, element->colorKey, 3) == 3;
     element->grayscale = attributeUnlessFalse(attributes, "grayscale", false);
-    keepText(attributes, "colorScale", &element->hasColorScale, &element->colorScale);
+    element->hasColorScale = attributeFloats(attributes, "colorScale", Quantity::kColourScale,
+                                             element->colorScale, 4) > 0;
     return true;
 }
 
@@ -91,32 +89,21 @@ bool prepareElement(const SurfaceElement& element, SDL_Surface* image) {
             m->addSurface(name, made);
     };
 
-    if (element.hasStretch) {
-        float fx = 1.0f, fy = 1.0f;
-        std::sscanf(element.stretch.c_str(), "%f,%f", &fx, &fy);
-        if (fx != 1.0f || fy != 1.0f) {
-            // A stretch to nothing keeps the image as it was.
-            if (SDL_Surface* scaled = scaleSurface(image, fx, fy)) {
-                replace(scaled);
-                image = scaled;
-            }
+    const float fx = element.stretch[0], fy = element.stretch[1];
+    if (fx != 1.0f || fy != 1.0f) {
+        // A stretch to nothing keeps the image as it was.
+        if (SDL_Surface* scaled = scaleSurface(image, fx, fy)) {
+            replace(scaled);
+            image = scaled;
         }
     }
 
     Uint32 key = 0;
     if (element.hasColorKey) {
-        const char* colorKey = element.colorKey.c_str();
-        int r = 255, g = 0, b = 255;
-        bool set = true;
-        if (textEquals(colorKey, "false"))
-            set = false;
-        else if (!textEquals(colorKey, "true"))
-            set = std::sscanf(colorKey, "%d,%d,%d", &r, &g, &b) == 3;
-        if (set) {
-            key = SDL_MapRGB(image->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
-                             static_cast<Uint8>(b));
-            SDL_SetColorKey(image, SDL_SRCCOLORKEY, key);
-        }
+        key = SDL_MapRGB(image->format, static_cast<Uint8>(element.colorKey[0]),
+                         static_cast<Uint8>(element.colorKey[1]),
+                         static_cast<Uint8>(element.colorKey[2]));
+        SDL_SetColorKey(image, SDL_SRCCOLORKEY, key);
     }
 
     if (element.grayscale) {
@@ -127,9 +114,8 @@ bool prepareElement(const SurfaceElement& element, SDL_Surface* image) {
     }
 
     if (element.hasColorScale) {
-        float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
-        std::sscanf(element.colorScale.c_str(), "%f,%f,%f,%f", &r, &g, &b, &a);
-        tintSurface(image, r, g, b, a, key);
+        const float* scale = element.colorScale;
+        tintSurface(image, scale[0], scale[1], scale[2], scale[3], key);
     }
     return true;
 }
@@ -396,8 +382,9 @@ void CompositeSurfaceXMLHandler::startComposite(StringMap& attributes) {
     SDL_Surface* screen = displaySurface();
     if (!name || !size || !screen)
         return;
-    IntPoint extent;
-    extent.parse(*size);
+    // A size refused is no size: no picture is made for it.
+    IntPoint extent(-1, -1);
+    attributePoint(attributes, "size", Quantity::kPictureSize, extent);
     const bool withAlpha = attributeUnlessFalse(attributes, "alpha", false);
     const SDL_PixelFormat* f = screen->format;
 

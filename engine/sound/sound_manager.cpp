@@ -352,7 +352,7 @@ void SoundManager::defineSound(StringMap& attributes) {
     const char* fileName = attributeText(attributes, "fileName");
     sound->load(fileName ? fileName : "", 0);
     if (hasAttribute(attributes, "pitch"))
-        sound->setPitch(attributeFloat(attributes, "pitch", 1.0f));
+        sound->setPitch(attributeFloat(attributes, "pitch", Quantity::kRatio, 1.0f));
     // The replaced Sound is deleted: the music must not go on pointing at it.
     if (currentMusic_ && currentMusic_ == sounds_.find(logicalName))
         currentMusic_ = nullptr;
@@ -366,7 +366,7 @@ void SoundManager::defineEvent(StringMap& attributes) {
     SoundEvent* event = new SoundEvent;
     const SoundEvent* previous = script->events.back();
     event->startTime = previous ? previous->startTime : 0.0f;
-    event->startTime += attributeFloat(attributes, "delay", 0.0f);
+    event->startTime += attributeFloat(attributes, "delay", Quantity::kTimeShift, 0.0f);
     if (const char* lengthOf = attributeText(attributes, "delayLengthOf"))
         event->startTime += soundLength(requireNamed(findSound(lengthOf), "sound", lengthOf));
     if (const char* soundName = attributeText(attributes, "name")) {
@@ -388,8 +388,8 @@ void SoundManager::defineEvent(StringMap& attributes) {
         event->script = nested;
     }
     event->fadeIn = hasAttribute(attributes, "fadeIn");
-    event->repeats = attributeInt(attributes, "repeats", 0);
-    event->volume = attributeInt(attributes, "volume", kUnchangedEventVolume);
+    event->repeats = attributeInt(attributes, "repeats", Quantity::kRepeats, 0);
+    event->volume = attributeInt(attributes, "volume", Quantity::kVolume, kUnchangedEventVolume);
     script->addEvent(event);
 }
 

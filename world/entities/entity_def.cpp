@@ -119,7 +119,8 @@ void EntityXMLHandler::startElement(const String& name, StringMap& attributes) {
         if (!currentAnimation_)
             return;
         currentFrame_ = currentAnimation_->addFrame(current->partCount());
-        currentFrame_->duration = attributeFloat(attributes, "duration", currentFrame_->duration);
+        currentFrame_->duration =
+            attributeFloat(attributes, "duration", Quantity::kSeconds, currentFrame_->duration);
         currentFrame_->sinusoidal = attributeUnlessFalse(attributes, "sinusoidal", false);
     } else if (name.equals("obstacleTransform")) {
         readTransform(attributes);
@@ -145,12 +146,12 @@ void EntityXMLHandler::readPart(StringMap& attributes) {
                                           "obstacle", typeName)
                            : nullptr;
     Vec2 origin;
-    attributePoint(attributes, "origin", origin);
+    attributePoint(attributes, "origin", Quantity::kFieldPoint, origin);
     Obstacle* part = def ? def->createInstance(nullptr, origin) : nullptr;
     if (!part)
         return;
     if (hasAttribute(attributes, "rotation"))
-        part->setAngle(attributeInt(attributes, "rotation"));
+        part->setAngle(attributeInt(attributes, "rotation", Quantity::kDegrees));
     if (const char* flip = attributeText(attributes, "flip"))
         part->flip = static_cast<uint8_t>(parseFlip(flip));
     current->addPart(part);
@@ -160,8 +161,8 @@ void EntityXMLHandler::readTransform(StringMap& attributes) {
     if (!currentFrame_)
         return;
     ObstacleTransform* t = currentFrame_->addTransform();
-    attributePoint(attributes, "origin", t->origin);
-    t->rotation = attributeInt(attributes, "rotation");
+    attributePoint(attributes, "origin", Quantity::kFieldPoint, t->origin);
+    t->rotation = attributeInt(attributes, "rotation", Quantity::kDegrees);
     if (const char* flip = attributeText(attributes, "flip"))
         t->flip = static_cast<uint8_t>(parseFlip(flip));
     t->activate = attributeUnlessFalse(attributes, "activate", false);

@@ -151,7 +151,7 @@ void LevelXMLHandler::startLevel(StringMap& attributes) {
     std::string file;
     if (!xmlReadingAt(&file, &levelLine_))
         levelLine_ = 0;
-    attributePoint(attributes, "ballStart", currentLevel_->ballStart);
+    attributePoint(attributes, "ballStart", Quantity::kFieldPoint, currentLevel_->ballStart);
     if (const char* atmosphereName = attributeText(attributes, "atmosphere")) {
         AtmosphereDef* def =
             requireNamed(AtmosphereXMLHandler::instance()->find(String(atmosphereName)),
@@ -159,7 +159,8 @@ void LevelXMLHandler::startLevel(StringMap& attributes) {
         if (def)
             currentLevel_->setAtmosphere(def->newInstance());
     }
-    currentLevel_->aceTime = attributeInt(attributes, "aceTime", currentLevel_->aceTime);
+    currentLevel_->aceTime =
+        attributeInt(attributes, "aceTime", Quantity::kSeconds, currentLevel_->aceTime);
     if (const String* music = attribute(attributes, "music")) {
         requireNamed(SoundManager::instance()->findSound(music->c_str()), "sound", music->c_str());
         currentLevel_->music = *music;
@@ -168,7 +169,8 @@ void LevelXMLHandler::startLevel(StringMap& attributes) {
         currentLevel_->setRegion(host_ ? host_->regionIndex(*region)
                                        : regionIndexOf(region->c_str()));
     if (hasAttribute(attributes, "startActive"))
-        currentLevel_->startActive = attributeInt(attributes, "startActive") != 0;
+        currentLevel_->startActive =
+            attributeInt(attributes, "startActive", Quantity::kWhole, 1) != 0;
 }
 
 void LevelXMLHandler::closeLevel() {
@@ -194,21 +196,23 @@ void LevelXMLHandler::readObstacle(StringMap& attributes) {
         return;
     levelHasExit_ |= def->hasExitState;
     Vec2 origin;
-    attributePoint(attributes, "origin", origin);
+    attributePoint(attributes, "origin", Quantity::kFieldPoint, origin);
     Obstacle* obstacle = def->createInstance(currentLevel_, origin);
     if (!obstacle)
         return;
     currentLevel_->addObstacle(obstacle);
     currentObstacle_ = obstacle;
     if (hasAttribute(attributes, "rotation"))
-        obstacle->setAngle(attributeInt(attributes, "rotation"));
+        obstacle->setAngle(attributeInt(attributes, "rotation", Quantity::kDegrees));
     if (const char* flip = attributeText(attributes, "flip"))
         obstacle->flip = static_cast<uint8_t>(parseFlip(flip));
     if (const String* pathName = attribute(attributes, "path"))
         obstacle->nodePath = currentLevel_->findPath(*pathName);
-    obstacle->pathStart = attributeFloat(attributes, "pathStart", obstacle->pathStart);
+    obstacle->pathStart =
+        attributeFloat(attributes, "pathStart", Quantity::kLoopFraction, obstacle->pathStart);
     obstacle->pathReverse = attributeUnlessFalse(attributes, "pathReverse", obstacle->pathReverse);
-    obstacle->pathSpeed = attributeFloat(attributes, "pathSpeed", obstacle->pathSpeed);
+    obstacle->pathSpeed =
+        attributeFloat(attributes, "pathSpeed", Quantity::kFieldSpeed, obstacle->pathSpeed);
     if (attributeUnlessFalse(attributes, "pathOffset", false))
         obstacle->computePathOffset();
     if (const char* trigger = attributeText(attributes, "trigger"))
@@ -218,7 +222,7 @@ void LevelXMLHandler::readObstacle(StringMap& attributes) {
 void LevelXMLHandler::readEntity(StringMap& attributes) {
     const char* entityName = attributeText(attributes, "name");
     Vec2 origin;
-    if (!entityName || !attributePoint(attributes, "origin", origin))
+    if (!entityName || !attributePoint(attributes, "origin", Quantity::kFieldPoint, origin))
         return;
     EntityDef* def =
         requireNamed(EntityXMLHandler::instance()->find(String(entityName)), "monster", entityName);
@@ -232,10 +236,11 @@ void LevelXMLHandler::readFrame(StringMap& attributes) {
     if (!currentObstacle_)
         return;
     MotionSegment* segment = new MotionSegment();
-    segment->duration = attributeFloat(attributes, "duration", segment->duration);
-    attributePoint(attributes, "delta", segment->delta);
-    attributePoint(attributes, "center", segment->center);
-    segment->angle = attributeFloat(attributes, "angle", segment->angle);
+    segment->duration =
+        attributeFloat(attributes, "duration", Quantity::kSeconds, segment->duration);
+    attributePoint(attributes, "delta", Quantity::kFieldPoint, segment->delta);
+    attributePoint(attributes, "center", Quantity::kFieldPoint, segment->center);
+    segment->angle = attributeFloat(attributes, "angle", Quantity::kDegrees, segment->angle);
     segment->sinusoidal = attributeUnlessFalse(attributes, "sinusoidal", false);
     currentObstacle_->addMotionSegment(segment);
 }
@@ -244,14 +249,14 @@ void LevelXMLHandler::readDemo(StringMap& attributes) {
     if (!currentLevel_->hasDemo())
         currentLevel_->setDemo(new LevelDemo());
     LevelDemo* demo = currentLevel_->demo();
-    attributePoint(attributes, "ballVelocity", demo->ballVelocity);
-    if (attributePoint(attributes, "ballStart", demo->ballStart))
+    attributePoint(attributes, "ballVelocity", Quantity::kBallVelocity, demo->ballVelocity);
+    if (attributePoint(attributes, "ballStart", Quantity::kFieldPoint, demo->ballStart))
         demo->hasBallStart = true;
     if (!hasAttribute(attributes, "index"))
         return;
     // The preview sequence has a fixed number of entries; an index outside
     // it names no entry.
-    const int index = attributeInt(attributes, "index");
+    const int index = attributeInt(attributes, "index", Quantity::kWhole, -1);
     if (index < 0 || index >= LevelReaderHost::kPreviewSlots)
         return;
     demo->previewIndex = index;

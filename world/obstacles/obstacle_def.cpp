@@ -126,11 +126,6 @@ ObstacleShape shapeOf(const char* type) {
     return kShapeOther;
 }
 
-void readPoint(StringMap& attributes, const char* name, Vec2& point) {
-    if (const String* text = attribute(attributes, name))
-        point.parse(*text);
-}
-
 // Flags set by any value but exactly "false".
 void readFlag(StringMap& attributes, const char* name, bool& flag) {
     flag = attributeUnlessFalse(attributes, name, flag);
@@ -175,16 +170,16 @@ void ObstacleXMLHandler::readObstacle(StringMap& attributes) {
         return;
     ObstacleDef* def = new ObstacleDef(name, shapeOf(attributeText(attributes, "type")));
     store(name, def);
-    readPoint(attributes, "extents", def->extents);
-    def->radius = attributeFloat(attributes, "radius", def->radius);
-    readPoint(attributes, "start", def->start);
-    readPoint(attributes, "end", def->end);
+    attributePoint(attributes, "extents", Quantity::kFieldLength, def->extents);
+    def->radius = attributeFloat(attributes, "radius", Quantity::kFieldLength, def->radius);
+    attributePoint(attributes, "start", Quantity::kFieldPoint, def->start);
+    attributePoint(attributes, "end", Quantity::kFieldPoint, def->end);
     readFlag(attributes, "breakable", def->breakable);
     readFlag(attributes, "loopState", def->loopState);
     readFlag(attributes, "conveyer", def->conveyer);
     readFlag(attributes, "orientToPath", def->orientToPath);
     readFlag(attributes, "showScore", def->showScore);
-    def->pathSpeed = attributeFloat(attributes, "pathSpeed", def->pathSpeed);
+    def->pathSpeed = attributeFloat(attributes, "pathSpeed", Quantity::kFieldSpeed, def->pathSpeed);
     if (const char* topic = attributeText(attributes, "tooltipLevelBegin"))
         def->tooltipLevelBegin = tooltipIndex(topic);
     if (const char* topic = attributeText(attributes, "tooltipContact"))
@@ -200,8 +195,9 @@ void ObstacleXMLHandler::readState(StringMap& attributes) {
     current->addState(state);
     currentState = state;
     state->image.reset(createDrawable(attributes, false));
-    state->nodeMultiplier = attributeInt(attributes, "nodeMultiplier", state->nodeMultiplier);
-    state->score = attributeInt(attributes, "score", state->score);
+    state->nodeMultiplier =
+        attributeInt(attributes, "nodeMultiplier", Quantity::kSplit, state->nodeMultiplier);
+    state->score = attributeInt(attributes, "score", Quantity::kScore, state->score);
     const struct {
         const char* name;
         bool ObstacleState::*flag;
@@ -237,7 +233,8 @@ void ObstacleXMLHandler::readState(StringMap& attributes) {
         state->chainEmit = false;
     }
     if (hasAttribute(attributes, "duration")) {
-        state->duration = attributeFloat(attributes, "duration", state->duration);
+        state->duration =
+            attributeFloat(attributes, "duration", Quantity::kSeconds, state->duration);
         state->hasDuration = true;
     }
     SpoutXMLHandler* spouts = SpoutXMLHandler::instance();

@@ -8,8 +8,7 @@ NodePath::NodePath(const char* name_) : name(name_) {}
 
 void NodePath::addNode(StringMap& attributes) {
     Vec2 point;
-    if (const String* origin = attribute(attributes, "origin"))
-        point.parse(*origin);
+    attributePoint(attributes, "origin", Quantity::kFieldPoint, point);
     addPoint(point);
 }
 

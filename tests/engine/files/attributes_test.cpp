@@ -1,9 +1,7 @@
 // The attribute helpers every definition reader shares: absent against
-// present, the three boolean rules, and numbers read as "%d" and "%f" read
-// them into a variable holding the fallback.
+// present, the three boolean rules, and numbers read as the quantity they
+// stand for.
 #include <gtest/gtest.h>
-
-#include <climits>
 
 #include "engine/files/attributes.h"
 #include "tests/support/attribute_map.h"
@@ -59,52 +57,85 @@ TEST(Attributes, BooleanRules) {
     EXPECT_FALSE(attributeExactlyTrue(none.map, "flag"));
 }
 
+// Numbers are read as what they stand for: a text that is not a plain
+// decimal number of the quantity's range gives the fallback, and is noted as
+// the file's fault (an absent attribute is no fault).
 TEST(Attributes, Integers) {
     struct Case {
         const char* value;  // null: absent
-        int expected;       // with the fallback 128
+        int expected;       // with the fallback 128, read as a volume (0 to 255)
+        bool refused;
     };
     const Case cases[] = {
-        {nullptr, 128},
-        {"", 128},
-        {"abc", 128},
-        {"-", 128},
-        {"64", 64},
-        {"-1", -1},
-        {"+7", 7},
-        {"  12", 12},
-        {"12abc", 12},
-        {"3.9", 3},
-        {"0", 0},
-        {"0x10", 0},
-        {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN},
+        {nullptr, 128, false}, {"", 128, true},    {"abc", 128, true},  {"-", 128, true},
+        {"64", 64, false},     {"0", 0, false},    {"255", 255, false}, {"+7", 7, false},
+        {"  12 ", 12, false},  {"-1", 128, true},  {"256", 128, true},  {"12abc", 128, true},
+        {"3.9", 128, true},    {"1e2", 128, true}, {"0x10", 128, true}, {"99999999999", 128, true},
+        {"nan", 128, true},    {"7,8", 128, true},
     };
     for (const Case& c : cases) {
         Attributes a({});
         if (c.value)
             a.map.put("volume", new String(c.value));
-        EXPECT_EQ(attributeInt(a.map, "volume", 128), c.expected)
+        forgetFileNumberFaults();
+        EXPECT_EQ(attributeInt(a.map, "volume", Quantity::kVolume, 128), c.expected)
             << (c.value ? c.value : "(absent)");
+        FileNumberFault fault;
+        EXPECT_EQ(firstFileNumberFault(&fault), c.refused) << (c.value ? c.value : "(absent)");
+        if (c.refused) {
+            EXPECT_EQ(fault.attribute, "volume");
+            EXPECT_EQ(fault.value, c.value);
+        }
     }
+    forgetFileNumberFaults();
 }
 
-TEST(Attributes, Floats) {
+TEST(Attributes, FloatsAndPoints) {
     struct Case {
         const char* value;  // null: absent
-        float expected;     // with the fallback 1.5
+        float expected;     // with the fallback 1.5, read as a duration (0 to 3600 s)
+        bool refused;
     };
     const Case cases[] = {
-        {nullptr, 1.5f}, {"", 1.5f},     {"x", 1.5f},    {"0.25", 0.25f}, {"-2", -2.0f},
-        {" 3e1", 30.0f}, {"0.5s", 0.5f}, {".75", 0.75f}, {"0", 0.0f},
+        {nullptr, 1.5f, false}, {"", 1.5f, true},         {"x", 1.5f, true},
+        {"0.25", 0.25f, false}, {" 3e1", 30.0f, false},   {".75", 0.75f, false},
+        {"0", 0.0f, false},     {"3600", 3600.0f, false}, {"-2", 1.5f, true},
+        {"0.5s", 1.5f, true},   {"-1e9", 1.5f, true},     {"nan", 1.5f, true},
+        {"inf", 1.5f, true},    {"1e300", 1.5f, true},    {"3600.5", 1.5f, true},
     };
     for (const Case& c : cases) {
         Attributes a({});
         if (c.value)
-            a.map.put("pitch", new String(c.value));
-        EXPECT_FLOAT_EQ(attributeFloat(a.map, "pitch", 1.5f), c.expected)
+            a.map.put("duration", new String(c.value));
+        forgetFileNumberFaults();
+        EXPECT_FLOAT_EQ(attributeFloat(a.map, "duration", Quantity::kSeconds, 1.5f), c.expected)
             << (c.value ? c.value : "(absent)");
+        EXPECT_EQ(firstFileNumberFault(nullptr), c.refused) << (c.value ? c.value : "(absent)");
     }
+
+    // A point takes both numbers or keeps its value: one number, three, or
+    // one out of the field are refused as a whole.
+    struct PointCase {
+        const char* value;
+        bool read;
+        float x, y;  // the point after reading into (7, 8)
+    };
+    const PointCase points[] = {
+        {"3,-4", true, 3, -4},  {" 3 , -4 ", true, 3, -4}, {"100,-100", true, 100, -100},
+        {"3", false, 7, 8},     {"3,4,5", false, 7, 8},    {"abc", false, 7, 8},
+        {"3,", false, 7, 8},    {",4", false, 7, 8},       {"-1e9,0", false, 7, 8},
+        {"0,nan", false, 7, 8}, {"100.5,0", false, 7, 8},  {"1;2", false, 7, 8},
+    };
+    for (const PointCase& c : points) {
+        Attributes a({{"origin", c.value}});
+        forgetFileNumberFaults();
+        Vec2 point(7.0f, 8.0f);
+        EXPECT_EQ(attributePoint(a.map, "origin", Quantity::kFieldPoint, point), c.read) << c.value;
+        EXPECT_EQ(firstFileNumberFault(nullptr), !c.read) << c.value;
+        EXPECT_EQ(point.x, c.x) << c.value;
+        EXPECT_EQ(point.y, c.y) << c.value;
+    }
+    forgetFileNumberFaults();
 }
 
 }  // namespace

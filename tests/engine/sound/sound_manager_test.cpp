@@ -328,7 +328,9 @@ TEST_F(SoundTest, FiringAnEventPlaysThenSetsItsVolume) {
         {"b", " volume=\"200\"", {"b"}, true, 200, false},
         {"c", " repeats=\"-1\" volume=\"90\"", {"c"}, true, 90, true},
         {"x", " fadeIn=\"1\" volume=\"30\"", {}, false, 30, false},
-        {"y", " volume=\"999\"", {"y"}, true, 255, false},
+        {"y", " volume=\"255\"", {"y"}, true, 255, false},
+        // Past the volume's range: refused, the sound keeps its own.
+        {"a", " volume=\"999\"", {"a"}, false, -1, false},
     };
     for (const Case& c : cases) {
         manager = std::make_unique<SoundManager>();

@@ -1,0 +1,177 @@
+// Numbers in the data folder's files that the game cannot use (not numbers,
+// not finite, or out of what they stand for): the real program names the
+// file, the attribute and the value in one line and ends with status 1,
+// leaving a player's saved progress as it was, instead of playing levels
+// that win by themselves or never give back a spent piece.
+
+#include "tests/game/startup/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using startuptest::Outcome;
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One hostile value: in `file` of the data folder, the attribute's value is
+// replaced by `value`, in every element when `every`, else in the first one
+// after the text `after` (from the start when empty).
+struct Hostile {
+    const char* label;
+    const char* file;
+    const char* attribute;
+    const char* value;
+    bool every;
+    const char* after;
+};
+
+// The file with the hostile value; empty when the intact file has no such
+// attribute there (the case would test nothing).
+std::string withHostileValue(const std::string& intact, const Hostile& h) {
+    const std::string key = std::string(" ") + h.attribute + "=\"";
+    std::string changed = intact;
+    size_t from = 0;
+    if (*h.after) {
+        from = changed.find(h.after);
+        if (from == std::string::npos)
+            return std::string();
+    }
+    int replaced = 0;
+    for (size_t at = changed.find(key, from); at != std::string::npos;
+         at = changed.find(key, at + 1)) {
+        const size_t start = at + key.size();
+        const size_t end = changed.find('"', start);
+        if (end == std::string::npos)
+            break;
+        changed.replace(start, end - start, h.value);
+        ++replaced;
+        if (!h.every)
+            break;
+    }
+    return replaced > 0 ? changed : std::string();
+}
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder))
+        return files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = contents(entry.path());
+    return files;
+}
+
+// A player far into both modes, as the settings store keeps it.
+void saveProgress(const fs::path& settings) {
+    const fs::path key = settings / "Software" / "Dorrowby" / "Quorvel";
+    fs::create_directories(key);
+    const struct {
+        const char* name;
+        const char* text;
+    } values[] = {
+        {"highestLevelNormal", "100"},  {"highestLevelBreakout", "97"},
+        {"beatAceNormal", "0|1|0|1|1"}, {"gotAllGemsNormal", "0|0|1|1|0"},
+        {"beatAceBreakout", "1|0|0|1"}, {"gotAllGemsBreakout", "0|1|1|0"},
+    };
+    for (const auto& v : values)
+        std::ofstream(key / v.name, std::ios::binary) << v.text;
+}
+
+struct ProgramRun {
+    Outcome outcome;
+    std::map<std::string, std::string> before, after;
+};
+
+ProgramRun runWith(const Hostile& h, const std::string& bytes, int index) {
+    testsupport::ScratchFolder scratch("hostile-numbers-" + std::to_string(index));
+    fs::create_directories(scratch.file("runtime"));
+    fs::permissions(scratch.file("runtime"), fs::perms::owner_all);
+    saveProgress(scratch.file("settings"));
+    ProgramRun run;
+    run.before = snapshot(scratch.file("settings"));
+    const std::string data = startuptest::dataCopy(scratch, h.file, &bytes);
+    run.outcome = startuptest::runProgram(QUORVEL_PROGRAM, data,
+                                          {"QUORVEL_RUNTIME_DIR=" + scratch.file("runtime"),
+                                           "QUORVEL_SETTINGS_DIR=" + scratch.file("settings"),
+                                           "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    run.after = snapshot(scratch.file("settings"));
+    return run;
+}
+
+TEST(HostileNumbers, OneLineNamingFileAttributeAndValueAndProgressKept) {
+    const Hostile cases[] = {
+        // Every piece and the exit of a level at the centre: won at once.
+        {"origins not numbers", "config/levels_cn.xml", "origin", "abc", true, ""},
+        {"origins of one huge number", "config/levels_cn.xml", "origin", "-1e9", true, ""},
+        {"an origin far outside the field", "levelsBreak/break01.xml", "origin", "-1e9,5", false,
+         ""},
+        // States left at once, their score won again and again.
+        {"durations below zero", "config/obstacles.xml", "duration", "-1e9", true, ""},
+        // A spent bomb inkwell that never comes back.
+        {"a comeback time not a number", "config/obstacles.xml", "duration", "nan", false,
+         "name=\"inkwellBomb\""},
+        {"a radius below zero", "config/obstacles.xml", "radius", "-3", false, ""},
+        {"an infinite spawn delay", "config/spouts.xml", "spawnDelay", "inf", false, ""},
+        {"a count past its limit", "config/spouts.xml", "maxParticles", "100000000", false, ""},
+        {"an ace time too large for a double", "config/levelsBreakout_cn.xml", "aceTime", "1e300",
+         false, ""},
+        {"a monster's frame time below minus infinity", "config/entities.xml", "duration", "-inf",
+         false, ""},
+        {"an animation time with a unit", "config/animatedSprites.xml", "duration", "12x", false,
+         ""},
+        {"a sound's pitch empty", "config/sounds.xml", "pitch", "", false, ""},
+        {"a picture's colours not numbers", "config/surfaces.xml", "colorScale", "nan,1,1,1", false,
+         ""},
+    };
+    const fs::path intact = fs::path(QUORVEL_BINARY_DIR) / "data";
+    std::vector<std::string> files;
+    for (const Hostile& h : cases) {
+        files.push_back(withHostileValue(contents(intact / h.file), h));
+        ASSERT_FALSE(files.back().empty())
+            << h.label << ": no \"" << h.attribute << "\" in " << h.file;
+    }
+    // Each run costs a start-up of the program: a few at a time.
+    const size_t count = std::size(cases);
+    std::vector<ProgramRun> runs(count);
+    const unsigned workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w)
+        threads.emplace_back([&, w] {
+            for (size_t i = w; i < count; i += workers)
+                runs[i] = runWith(cases[i], files[i], static_cast<int>(i));
+        });
+    for (std::thread& t : threads)
+        t.join();
+
+    for (size_t i = 0; i < count; ++i) {
+        const Hostile& h = cases[i];
+        const Outcome& outcome = runs[i].outcome;
+        SCOPED_TRACE(h.label);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_FALSE(outcome.err.empty());
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+        for (const std::string& part :
+             {"\"" + std::string(h.file) + "\"", "\"" + std::string(h.attribute) + "\"",
+              "\"" + std::string(h.value) + "\""})
+            EXPECT_NE(outcome.err.find(part), std::string::npos) << part << " in " << outcome.err;
+        EXPECT_EQ(runs[i].after, runs[i].before);
+    }
+}
+
+}  // namespace
