@@ -435,6 +435,10 @@ void Playfield::placeMainBall(const Vec2& point) {
     ball.integrated = point;
 }
 
+bool Playfield::mainBallWaits() {
+    return playPhase == kSpawning || (playPhase == kPlaying && launchPending);
+}
+
 Vec2 Playfield::firstBallPosition() {
     return balls->particles[0].position;
 }
