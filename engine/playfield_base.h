@@ -36,6 +36,9 @@ public:
     // at a world point. The base knows no power-ups.
     virtual void applyPowerUp(const String& name, const Vec2& point);
     virtual Vec2 firstBallPosition() { return Vec2(); }
+    // Whether the main ball is being spawned or waits at its start for the
+    // player to launch it. The base has no balls.
+    virtual bool mainBallWaits() { return false; }
 
     EffectLayer* effectLayer() const { return effects.get(); }
 

@@ -5,12 +5,14 @@
 #include "engine/app.h"
 #include "engine/core/random.h"
 #include "engine/files/asked_name.h"
+#include "engine/playfield_base.h"
 #include "world/effects/play_effects.h"
 #include "world/entities/entity_def.h"
 #include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/paths/node_path.h"
+#include "world/play/ball_set.h"
 
 namespace {
 
@@ -31,6 +33,12 @@ constexpr float kRollSpeed = 12.0f;  // units per second along the path
 // Three turns in one run along the path.
 constexpr float kRollDegreesPerRun = 1080.0f;
 constexpr float kBoulderInterval = 0.4f;
+// Boulders drop at rest across the top of the world, within this of the
+// centre, and fall straight down.
+constexpr float kBoulderSpan = 24.0f;
+constexpr float kBoulderTop = 24.0f;
+// Room kept clear of a falling boulder beside a waiting ball.
+constexpr float kBoulderMargin = 0.5f;
 constexpr float kBreakInterval = 0.04f;
 // The states of a rock: standing (and back from its hurt look) and rolling,
 // in which it takes a ball.
@@ -179,13 +187,29 @@ void RockMonster::dropBoulder() {
             continue;
         boulder->active = true;
         Particle* p = boulders->particle(i - first);
-        const Vec2 at(randomFloat(-24.0f, 24.0f), 24.0f);
+        const Vec2 at(boulderDropX(), kBoulderTop);
         p->position = at;
         p->previous = at;
         boulder->position = at;
         lastBoulderTime = monster_fx::appClock();
         return;
     }
+}
+
+float RockMonster::boulderDropX() const {
+    PlayfieldBase* field = App::instance()->playfield();
+    if (!field || !field->mainBallWaits())
+        return randomFloat(-kBoulderSpan, kBoulderSpan);
+    // One draw as always, over the span less the band around the ball: a
+    // boulder (of the group's first type) and the ball pass side by side.
+    const Obstacle* first = parts[groupStart(kBoulders)];
+    const float reach = first->def->radius + BallSet::kBallRadius + kBoulderMargin;
+    const float ballX = field->firstBallPosition().x;
+    const float low = std::max(-kBoulderSpan, ballX - reach);
+    const float high = std::min(kBoulderSpan, ballX + reach);
+    const float band = std::max(0.0f, high - low);
+    const float x = randomFloat(-kBoulderSpan, kBoulderSpan - band);
+    return x < low ? x : x + band;
 }
 
 bool RockMonster::updateRoll(float s, float dt) {

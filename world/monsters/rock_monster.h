@@ -65,6 +65,10 @@ private:
     bool updateRoll(float s, float dt);
     void updateBreaking();
     void dropBoulder();
+    // Where a boulder drops, across the top of the world. While the main
+    // ball waits for its launch (or is being spawned) no boulder falls
+    // within reach of it: the waiting ball is the player's to launch.
+    float boulderDropX() const;
     void shedDust(int threshold);
     // A rock back from its hurt look while the monster rolls takes up its
     // rolling state again, so that the rocks take a ball to the roll's end.

@@ -53,7 +53,7 @@ BallSet::BallSet() {
     setContactSound(kBounceWoodSound);
     for (uint32_t i = 0; i < count; ++i) {
         Particle& ball = particles[i];
-        ball.radius = 1.0f;
+        ball.radius = kBallRadius;
         ball.sprite.reset(newImageSprite(kBallImage));
         ball.state = Particle::kStateFree;
     }

@@ -13,6 +13,7 @@ class BallSet : public ParticleSystem {
 public:
     static constexpr int kBallCount = 10;
     static constexpr float kNormalSpeed = 0.45f;
+    static constexpr float kBallRadius = 1.0f;
 
     BallSet();
 

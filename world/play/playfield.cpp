@@ -400,6 +400,9 @@ void Playfield::startDemo() {
     placeMainBall(demo->hasBallStart ? demo->ballStart : level->ballStart);
     // The integration then carries this velocity, at the balls' speed.
     ball.previous.subtract(demo->ballVelocity);
+    // The demo launches its ball at once: its level runs as in play, even
+    // one that waits for the launch.
+    level->active = true;
     paddle->killAll();
     demo->runCommands();
 }
@@ -415,6 +418,10 @@ void Playfield::stopPlay() {
 
 void Playfield::spawnBall() {
     host()->setLevelClockRunning(false);
+    // A level that waits for the launch waits for each new ball's launch
+    // too: nothing of it moves or takes the ball while it waits.
+    if (PlayLevel* level = host()->currentLevel())
+        level->active = level->startActive;
     setPhase(kSpawning);
     resetAllBalls();
     placeMainBall(ballStart());  // it stays free until the spawn ends
@@ -446,6 +453,10 @@ void Playfield::placeMainBall(const Vec2& point) {
     ball.position = point;
     ball.previous = point;
     ball.integrated = point;
+}
+
+bool Playfield::mainBallWaits() {
+    return playPhase == kSpawning || (playPhase == kPlaying && launchPending);
 }
 
 Vec2 Playfield::firstBallPosition() {

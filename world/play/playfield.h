@@ -58,6 +58,7 @@ public:
     void killAllBalls() override;
     void applyPowerUp(const String& name, const Vec2& point) override;
     Vec2 firstBallPosition() override;
+    bool mainBallWaits() override;
 
     // The stuck-ball rule, run by the physics step between the constraints
     // and the bounces.

@@ -428,9 +428,9 @@ public:
                              std::fabs(ball.position.y - world.level().ballStart.y));
             if (field.playPhase == Playfield::kPlaying && !ball.isFree()) {
                 Vec2 velocity = sub(ball.position, ball.previous);
-                if (plan_.launchOnly &&
-                    (!field.launchPending || static_cast<int>(result.strokes.size()) >
-                                                 (plan_.launchEveryBall ? result.ballsLost : 0))) {
+                if (plan_.launchOnly && (plan_.noInput || !field.launchPending ||
+                                         static_cast<int>(result.strokes.size()) >
+                                             (plan_.launchEveryBall ? result.ballsLost : 0))) {
                     // Hands off but for the launch of each ball the plan launches.
                 } else if (field.launchPending || dot(velocity, velocity) < 1e-6f) {
                     // Push the waiting ball the plan's way: ink just behind it,
@@ -463,10 +463,18 @@ public:
             world.step();
         }
         result.steps = maxSteps;
+        result.firstBallWaits = firstBallWaits(world, result);
         return result;
     }
 
 private:
+    static bool firstBallWaits(ScriptedPlay& world, const AutoPlayResult& result) {
+        const Particle& ball = world.balls().particles[0];
+        return result.ballsLost == 0 && world.field().playPhase == Playfield::kPlaying &&
+               world.field().launchPending && !ball.isFree() &&
+               ball.position.equals(world.level().ballStart) && ball.previous.equals(ball.position);
+    }
+
     // Sends the ball at the first of the targets; whether a stroke was laid.
     // Where something kills the ball, a target counts only when the ball's
     // way there (straight on, or by the mirror) keeps clear of it; the next
@@ -648,6 +656,12 @@ AutoPlan centreClickPlan(int pixelX, int pixelY) {
     plan.centreClick = true;
     plan.clickPixelX = pixelX;
     plan.clickPixelY = pixelY;
+    return plan;
+}
+
+AutoPlan noInputPlan() {
+    AutoPlan plan = launchAlonePlan(0, false);
+    plan.noInput = true;
     return plan;
 }
 

@@ -64,7 +64,10 @@ struct AutoPlayResult {
     // The farthest the first main ball got from its start's row (world
     // units, up or down) while it lived.
     float firstBallRowReach = 0;
-    int livesLeft = 0;       // lives when that play ended
+    int livesLeft = 0;  // lives when that play ended
+    // When that play ended the first main ball still waited: live, at rest
+    // on its start, not yet launched.
+    bool firstBallWaits = false;
     int monsters = 0;        // entities of the level
     int monstersBeaten = 0;  // of them beaten when that play ended
     std::vector<AutoStroke> strokes;
@@ -89,6 +92,7 @@ struct AutoPlan {
     bool launchOnly = false;       // one launch stroke and no other input
     bool launchEveryBall = false;  // with launchOnly: each new ball after a lost
                                    // one is launched too, until the last life
+    bool noInput = false;          // with launchOnly: not even the launch
     // Beat every monster of the level (arming with a bomb before each
     // attack) before making for the exit; a win with a monster left counts
     // as lost.
@@ -105,6 +109,8 @@ AutoPlan launchAlonePlan(double turns, bool everyBall);
 // A hands-off plan whose launch is a click on the ball's centre (its pixel
 // on the screen), or that many pixels right and down of it.
 AutoPlan centreClickPlan(int pixelX = 0, int pixelY = 0);
+// A plan that gives no input at all.
+AutoPlan noInputPlan();
 
 // A fixed set of plans drawn from the seed: the same on every machine.
 std::vector<AutoPlan> seededPlans(unsigned seed, int count);

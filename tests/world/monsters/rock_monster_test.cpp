@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "tests/world/monsters/monster_world.h"
 #include "world/monsters/rock_monster.h"
 #include "world/paths/node_path.h"
+#include "world/play/ball_set.h"
+#include "world/play/playfield.h"
 
 namespace {
 
@@ -155,6 +158,46 @@ TEST_F(RockMonsterTest, AFallingBoulderBreaksOnTheFloor) {
     EXPECT_FALSE(boulder->active);
     EXPECT_LT(lowest, -20.0f) << "it broke on the floor, not on the way";
     EXPECT_EQ(3, golem->hitPoints);
+}
+
+// While the main ball waits for its launch no boulder falls where it would
+// touch the ball, wherever the ball waits (the middle, beside either wall);
+// boulders still rain on either side of it.
+TEST_F(RockMonsterTest, NoBoulderFallsOntoTheWaitingBall) {
+    const float boulderRadius = golem->part(golem->groupStart(2))->def->radius;
+    const Particle& ball = world->balls().particles[0];
+    for (float ballX : {0.0f, 6.5f, -23.0f, 23.5f}) {
+        restart();
+        // A new ball spawning at (ballX, 10), over the roll's path, then
+        // waiting there.
+        world->field().spawnBall();
+        Particle& waiting = world->balls().particles[0];
+        waiting.position = waiting.previous = waiting.integrated = Vec2(ballX, 10);
+        std::vector<float> drops;
+        for (int i = 0; i < 6000 && drops.size() < 60; ++i) {
+            std::vector<bool> shown;
+            for (int b = golem->groupStart(2); b < golem->groupEnd(2); ++b)
+                shown.push_back(golem->part(b)->active);
+            step();
+            for (int b = golem->groupStart(2); b < golem->groupEnd(2); ++b)
+                if (golem->part(b)->active && !shown[b - golem->groupStart(2)])
+                    drops.push_back(golem->part(b)->position.x);
+        }
+        ASSERT_EQ(60u, drops.size()) << ballX;
+        ASSERT_TRUE(world->field().mainBallWaits()) << ballX;
+        EXPECT_TRUE(ball.position.equals(Vec2(ballX, 10))) << ballX;
+        int left = 0, right = 0;
+        for (float x : drops) {
+            EXPECT_GE(std::fabs(x - ballX), boulderRadius + ball.radius)
+                << "a boulder dropped at x " << x << " onto the ball waiting at " << ballX;
+            left += x < ballX;
+            right += x > ballX;
+        }
+        if (std::fabs(ballX) < 20) {
+            EXPECT_LT(0, left) << ballX;
+            EXPECT_LT(0, right) << ballX;
+        }
+    }
 }
 
 TEST_F(RockMonsterTest, AHitShowsTheRocksHurtWithoutChangingState) {

@@ -15,6 +15,7 @@
 #include "tests/world/play/play_checks.h"
 #include "world/effects/popup.h"
 #include "world/obstacles/obstacle.h"
+#include "world/paths/motion_path.h"
 #include "world/paths/node_path.h"
 #include "world/play/ball_set.h"
 #include "world/play/lightning_set.h"
@@ -192,6 +193,81 @@ TEST(Launch, WithoutAnArrowAnimationTheClockStillStarts) {
     l.world->run(2);
     EXPECT_TRUE(l.world->clockRunning);
     EXPECT_EQ(l.clicked->stateIndex, 1);
+}
+
+// A level that waits for the launch, with a block that sweeps through the
+// ball's start and back every two seconds once the level runs.
+struct SweptStart {
+    SweptStart() {
+        world.reset(new ScriptedPlay);
+        ObstacleDef* block = world->defineType("sweeper", kShapeBox);
+        block->extents = Vec2(1, 1);
+        addState(block);
+        block->finalize();
+        sweeper = world->place(block, Vec2(kStart.x - 6, kStart.y));
+        for (float dx : {12.0f, -12.0f}) {
+            MotionSegment* leg = new MotionSegment;
+            leg->duration = 1.0f;
+            leg->delta = Vec2(dx, 0);
+            sweeper->addMotionSegment(leg);
+        }
+        world->level().ballStart = kStart;
+        world->level().startActive = false;
+    }
+    // Presses just under the waiting ball, pushing it up: the launch.
+    void launch() {
+        world->press(Vec2(kStart.x, kStart.y - 1.5f));
+        world->run(2);
+    }
+    std::unique_ptr<ScriptedPlay> world;
+    Obstacle* sweeper;
+};
+
+TEST(Launch, EveryNewBallWaitsInAStillLevelUntilItIsLaunched) {
+    SweptStart s;
+    ScriptedPlay& world = *s.world;
+    const Vec2 rest = s.sweeper->position;
+    world.begin();
+    world.runUntilBallWaits();
+    world.run(90);
+    EXPECT_FALSE(world.level().active);
+    EXPECT_TRUE(s.sweeper->position.equals(rest));
+    EXPECT_TRUE(world.balls().particles[0].position.equals(kStart));
+    s.launch();
+    EXPECT_TRUE(world.level().active);
+    world.run(10);
+    EXPECT_FALSE(s.sweeper->position.equals(rest));
+    // The ball is lost while the block is at one end of its sweep, a second
+    // before it reaches the other: the next ball waits as the first did, the
+    // level standing still from its spawn to its launch.
+    ASSERT_TRUE(world.runUntil([&] { return s.sweeper->position.x < kStart.x - 5.5f; }, 90));
+    world.balls().killParticle(0);
+    ASSERT_TRUE(
+        world.runUntil([&] { return world.field().playPhase == Playfield::kSpawning; }, 60));
+    EXPECT_FALSE(world.level().active);
+    const Vec2 held = s.sweeper->position;
+    world.runUntilBallWaits();
+    world.run(90);
+    EXPECT_TRUE(s.sweeper->position.equals(held));
+    EXPECT_TRUE(world.balls().particles[0].position.equals(kStart));
+    EXPECT_EQ(world.livesValue, kStartingLives - 1);
+    s.launch();
+    EXPECT_TRUE(world.level().active);
+}
+
+TEST(Launch, ALevelThatRunsFromTheStartKeepsRunningForANewBall) {
+    SweptStart s;
+    ScriptedPlay& world = *s.world;
+    world.level().startActive = true;
+    world.begin();
+    world.runUntilBallWaits();
+    world.balls().killParticle(0);
+    ASSERT_TRUE(
+        world.runUntil([&] { return world.field().playPhase == Playfield::kSpawning; }, 60));
+    const Vec2 before = s.sweeper->position;
+    world.step();
+    EXPECT_TRUE(world.level().active);
+    EXPECT_FALSE(s.sweeper->position.equals(before));
 }
 
 TEST(Input, StrokesOnlyWhilePlayableAndInEveryPhase) {
@@ -407,6 +483,21 @@ TEST(Demo, PlaysFromTheDemoStartWithItsVelocityAndCommandsAtTheOrigin) {
     EXPECT_TRUE(caption->fade);
     EXPECT_FLOAT_EQ(caption->delay, 0.5f);
     EXPECT_FLOAT_EQ(caption->acceleration.y, -150.0f);
+}
+
+TEST(Demo, ALevelThatWaitsForTheLaunchRunsInItsDemo) {
+    SweptStart s;
+    ScriptedPlay& world = *s.world;
+    LevelDemo* demo = new LevelDemo;
+    demo->ballVelocity = Vec2(0, 0.5f);
+    world.level().setDemo(demo);
+    const Vec2 rest = s.sweeper->position;
+    world.field().resetPlay();
+    EXPECT_FALSE(world.level().active);
+    world.field().startDemo();
+    EXPECT_TRUE(world.level().active);
+    world.run(10);
+    EXPECT_FALSE(s.sweeper->position.equals(rest));
 }
 
 TEST(Demo, ALevelWithoutADemoIsLeftIdle) {
