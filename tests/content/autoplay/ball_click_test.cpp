@@ -1,9 +1,11 @@
-// A newcomer's first click: on the waiting ball's centre, or on any pixel
-// within 5 of it, with no stroke drawn after it. On every level of both
-// modes, at a world seed drawn on each run, the ball so launched must leave
-// the band of 3 world units around its start's row within 10 seconds (or be
-// lost, which other goals limit): a ball that shuttles between the click's
-// ink dot and a side wall looks like a broken game.
+// A newcomer's first click lands anywhere on the waiting ball. On every
+// level of both modes, each with pixels of the ball's drawn disc and a world
+// seed drawn on each run (printed; QUORVEL_BALL_CLICK_DRAW replays the run), a
+// lone click on such a pixel, the ball then left alone, must start it
+// fairly: not lost within 3 seconds, out of the band around its start's
+// row within 10 seconds (no shuttling between the click's ink and a wall),
+// and no level won by the click alone. scripts/click_ball_disc.sh clicks
+// every pixel of every level.
 
 #include <gtest/gtest.h>
 
@@ -15,51 +17,44 @@
 
 #include "tests/support/play/auto_player.h"
 #include "tests/support/play/data_folder.h"
+#include "tests/support/play/difficulty.h"
 #include "tests/support/play/run_draw.h"
 
 namespace {
 
-constexpr int kClickReach = 5;    // pixels from the ball's centre
-constexpr float kRowBand = 3.0f;  // world units above or below the start's row
-constexpr int kSteps = 303;       // 10 seconds of fixed steps
-constexpr unsigned kSeedRange = 1000;
+// Pixels of the disc clicked on each level.
+constexpr int kPixelsPerLevel = 3;
+constexpr unsigned kSeedRange = 1u << 30;
 
-using StartRow = DataFolder;
+using BallClick = DataFolder;
 
-TEST_F(StartRow, ABallClickedNearItsCentreLeavesItsStartRow) {
-    std::mt19937 draw(runDraw("QUORVEL_START_ROW_DRAW"));
-    const unsigned seed = 1 + draw() % kSeedRange;
-    std::printf("world seed %u\n", seed);
-    std::vector<std::pair<int, int>> clicks;
-    for (int y = -kClickReach; y <= kClickReach; ++y)
-        for (int x = -kClickReach; x <= kClickReach; ++x)
-            if (x * x + y * y <= kClickReach * kClickReach)
-                clicks.emplace_back(x, y);
+TEST_F(BallClick, AClickAnywhereOnTheWaitingBallStartsItFairly) {
+    std::mt19937 draw(runDraw("QUORVEL_BALL_CLICK_DRAW"));
+    const std::vector<std::pair<int, int>> disc = ballDiscPixels();
+    ASSERT_EQ(197u, disc.size());
     for (bool breakout : {false, true}) {
         std::vector<AutoPlaySource> levels = modeSources(breakout);
         ASSERT_LT(0u, levels.size());
-        int trapping = 0;
+        int missing = 0;
         for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
-            levels[i].worldSeed = seed;
-            std::string trapped;
-            for (const auto& click : clicks) {
-                const AutoPlayResult result =
-                    playPlan(levels[i], centreClickPlan(click.first, click.second), kSteps);
-                if (result.firstLossStep >= 0 || result.firstBallRowReach > kRowBand)
+            levels[i].worldSeed = 1 + draw() % kSeedRange;
+            for (int p = 0; p < kPixelsPerLevel; ++p) {
+                const std::pair<int, int> pixel = disc[draw() % disc.size()];
+                const std::string faults = clickStartFaults(levels[i], pixel.first, pixel.second);
+                std::printf("%s %d world seed %u pixel (%d,%d): %s\n", modeName(breakout), i,
+                            levels[i].worldSeed, pixel.first, pixel.second,
+                            faults.empty() ? "fair" : faults.c_str());
+                if (faults.empty())
                     continue;
-                trapped +=
-                    " (" + std::to_string(click.first) + "," + std::to_string(click.second) + ")";
+                ++missing;
+                ADD_FAILURE() << modeName(breakout) << " level " << i << " ("
+                              << sourceName(levels[i]) << ") at world seed " << levels[i].worldSeed
+                              << ", a click " << pixel.first << " px right and " << pixel.second
+                              << " px down of the ball's centre: " << faults;
             }
-            if (trapped.empty())
-                continue;
-            ++trapping;
-            ADD_FAILURE() << modeName(breakout) << " level " << i << " (" << sourceName(levels[i])
-                          << ") at world seed " << seed
-                          << ": the ball stays in its start's row for 10 s after a click at"
-                          << trapped << " pixels from its centre";
         }
-        std::printf("%s: %d of %zu levels keep a ball clicked near its centre in its row\n",
-                    modeName(breakout), trapping, levels.size());
+        std::printf("%s: %d of %zu clicks on the waiting ball miss a goal\n", modeName(breakout),
+                    missing, levels.size() * kPixelsPerLevel);
     }
 }
 
