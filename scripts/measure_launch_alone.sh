@@ -20,24 +20,10 @@ offset="$(printf '0.%04d' $((RANDOM % 10000)))"
 jobs="$(nproc)" modes="normal breakout" levels="" directions=256 seeds=1,2,3,4
 take_options "--offset=offset --jobs=jobs --modes=modes --levels=levels --directions=directions
     --seeds=seeds" "${given[@]}"
-if ((${#rest[@]} > 0)); then
-    echo "unknown option ${rest[0]}" >&2
-    exit 2
-fi
-seed_list "$seeds" >/dev/null || exit 2
-need_player "$build" || exit 2
-player="$build/tests/quorvel_autoplay"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+start_level_jobs "$build" "$seeds" || exit 2
 # One job per level and mode, each writing its rows.
-: >"$work/jobs"
 for mode in $modes; do
-    range="$levels"
-    if [[ -z "$range" ]]; then
-        count=$(mode_level_count "$build" "$mode") || exit 2
-        range="0 $((count - 1))"
-    fi
+    range=$(level_range "$build" "$mode" "$levels") || exit 2
     # shellcheck disable=SC2086 # the levels are "FIRST LAST"
     for level in $(seq $range); do
         printf '%q %q %q --launch-alone %d %d --launch-offset %q --launch-directions %d' \

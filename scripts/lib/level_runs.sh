@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Shared by play_all_levels.sh, prove_levels.sh, measure_difficulty.sh and
-# measure_launch_alone.sh
+# Shared by play_all_levels.sh, prove_levels.sh, measure_difficulty.sh,
+# measure_launch_alone.sh and click_ball_disc.sh
 # (sourced, not run): lists of seeds, runs of the automated player spread
 # over the cores, and the table of every level at each world seed.
 
@@ -59,6 +59,39 @@ start_run() {
     need_player "$1" || return 1
     out="${3:-$(mktemp -d)}"
     [[ -n "$3" ]] || trap 'rm -rf "$out"' EXIT
+}
+
+# Starts a script that runs the player level by level, once its options
+# are taken (take_options): fails on an option left over, seeds that are not
+# numbers or a build without the player; else sets "player", the SDL drivers
+# of a display-less run and "work", a scratch folder (removed when the
+# script ends) holding an empty job list.
+# Usage: start_level_jobs BUILD SEEDS || exit 2
+start_level_jobs() {
+    if ((${#rest[@]} > 0)); then
+        echo "unknown option ${rest[0]}" >&2
+        return 1
+    fi
+    seed_list "$2" >/dev/null || return 1
+    need_player "$1" || return 1
+    player="$1/tests/quorvel_autoplay"
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    work="$(mktemp -d)"
+    trap 'rm -rf "$work"' EXIT
+    : >"$work/jobs"
+}
+
+# Prints the levels of a mode a script plays, "FIRST LAST": the range given,
+# else every level of the mode.
+# Usage: range=$(level_range BUILD MODE "$levels") || exit 2
+level_range() {
+    local count
+    if [[ -n "$3" ]]; then
+        echo "$3"
+        return 0
+    fi
+    count=$(mode_level_count "$1" "$2") || return 1
+    echo "0 $((count - 1))"
 }
 
 # Prints the numbers of a comma-separated list, one a line; fails on

@@ -61,14 +61,6 @@ constexpr float kSlowSpeed = 0.35f;
 constexpr float kCaptionSeconds = 3.0f;
 constexpr float kCaptionDelay = 0.5f;
 constexpr float kCaptionRise = -150.0f;  // pixels per second squared, upward
-constexpr float kRadiansPerDegree = 0.017453292f;
-
-// A particle's move over its last step.
-Vec2 moveOf(const Particle& particle) {
-    Vec2 move = particle.position;
-    move.subtract(particle.previous);
-    return move;
-}
 
 // "点击球开始"
 const char kStartHint[] = "\xb5\xe3\xbb\xf7\xc7\xf2\xbf\xaa\xca\xbc";
@@ -178,7 +170,6 @@ void Playfield::updatePlaying(float dt) {
     Particle& ball = balls->particles[0];
     if (ball.isFree())
         setPhase(kBallLost);  // the rest of this frame still runs
-    turnAtLaunchDot(ball);
     balls->update(dt);
     updateParticleVisuals(*paddle, dt);
     updateParticleVisuals(*lightning, dt);
@@ -213,50 +204,24 @@ void Playfield::releaseLightning() {
     }
 }
 
-void Playfield::turnRowLaunch(Particle& ball) {
-    const Vec2 push = moveOf(ball);
-    const float ax = std::fabs(push.x), ay = std::fabs(push.y);
-    const float slack = std::tan(kStraightLaunchSlack * kRadiansPerDegree);
-    // Straight up or down off a lone click's dot: turned if it comes back.
-    dotReturnArmed = ax <= ay * slack && strokeIsDot();
-    if (ay > ax * slack)
+void Playfield::launchFromClick(Particle& ball) {
+    if (!strokeIsDot())
         return;
-    // Up the diagonal, away from the ledge under the start. The ink it
-    // leaves lets go until the ball is clear of it, so that the dot does not
-    // bend the new way back toward the row.
-    const float turn = kStraightLaunchTurn * kRadiansPerDegree;
-    sendBallOn(ball, Vec2(std::copysign(std::cos(turn), push.x), std::sin(turn)));
-}
-
-void Playfield::turnAtLaunchDot(Particle& ball) {
-    if (!dotReturnArmed)
-        return;
-    if (ball.isFree() || !strokeIsDot()) {
-        dotReturnArmed = false;  // lost, or the player drew
-        return;
-    }
-    const Vec2 move = moveOf(ball);
-    const Particle& dot = paddle->particles[0];
-    Vec2 toDot = dot.position;
-    toDot.subtract(ball.position);
-    Vec2 next = ball.position;
-    next.add(move);
-    const float reach = dot.radius + ball.radius;
-    if (move.dot(toDot) <= 0 || squaredDistance(next, dot.position) >= reach * reach)
-        return;
-    // Through the dot and on along the diagonal, keeping its way up or down.
-    dotReturnArmed = false;
-    const float turn = kStraightLaunchTurn * kRadiansPerDegree;
-    sendBallOn(ball,
-               Vec2(std::copysign(std::sin(turn), move.x), std::copysign(std::cos(turn), move.y)));
-}
-
-void Playfield::sendBallOn(Particle& ball, const Vec2& way) {
-    Vec2 move = way;
-    move.scale(moveOf(ball).length());
-    ball.previous = ball.position;
-    ball.previous.subtract(move);
-    paddle->collisionPause = kStuckPause;
+    // The ball moved this step only: where it was before is where it waited.
+    const Vec2 waited = ball.previous;
+    const Vec2 click = paddle->particles[0].position;
+    if (squaredDistance(click, waited) > ball.radius * ball.radius)
+        return;  // beside the ball: the stroke's own push
+    const float side = click.x > waited.x ? -1.0f : 1.0f;
+    Vec2 back(side * kClickLaunchDiagonal, kClickLaunchDiagonal);
+    back.scale(balls->speed);
+    ball.position = waited;
+    ball.integrated = waited;
+    ball.previous = waited;
+    ball.previous.subtract(back);
+    // The click was the ball's, not ink on the field: it leaves no dot for
+    // the ball to come back onto.
+    paddle->killAll();
 }
 
 bool Playfield::strokeIsDot() const {
@@ -271,7 +236,7 @@ bool Playfield::strokeIsDot() const {
 
 void Playfield::launch() {
     launchPending = false;
-    turnRowLaunch(balls->particles[0]);
+    launchFromClick(balls->particles[0]);
     if (startArrow)
         startArrow->visible = false;
     host()->setLevelClockRunning(true);
@@ -338,7 +303,6 @@ bool Playfield::handleInput(const InputEvent& event) {
     Vec2 point = App::instance()->view.screenToWorld(IntPoint(event.x, event.y));
     if (event.kind == InputEvent::kMouseDown && event.button == InputEvent::kButtonLeft) {
         paddle->startStroke(point);
-        dotReturnArmed = false;  // new ink: the dot the ball left is gone
     } else if (event.kind == InputEvent::kMouseMotion && event.buttonHeld(InputEvent::kButtonLeft))
         paddle->extendStroke(point);
     return false;
@@ -410,7 +374,6 @@ void Playfield::startDemo() {
 void Playfield::stopPlay() {
     hideHintAndArrow();
     paddle->killAll();
-    dotReturnArmed = false;
     effects->clear();
     if (PlayLevel* level = host()->currentLevel())
         level->notifyEntities();
@@ -428,7 +391,6 @@ void Playfield::spawnBall() {
     setLightning(false);
     balls->speed = BallSet::kNormalSpeed;
     paddle->killAll();
-    dotReturnArmed = false;
     spawnEffectStarted = false;
 }
 

@@ -34,12 +34,12 @@ public:
     static constexpr int kHintRise = 50;
     static constexpr int kArrowRise = 20;
     static constexpr FontSlot kCaptionFont = kFontChinesePop;
-    // A launch within this many degrees of the start's row (or, come back
-    // to a lone click's dot, of its column) is turned this many degrees off
-    // it: onto the diagonal, a way the levels keep clear of the start as
-    // they keep its row.
-    static constexpr float kStraightLaunchSlack = 2.0f;
-    static constexpr float kStraightLaunchTurn = 45.0f;
+    // A lone click within the ball's radius of the waiting ball's centre
+    // (its drawn disc: 8 pixels in the game's view) sends it from its start
+    // up one of the two diagonals at the balls' speed, away from the click's
+    // side; a click on the centre's column sends it up to the right. The
+    // click leaves no ink.
+    static constexpr float kClickLaunchDiagonal = 0.70710678f;
 
     // Creates the balls, the stroke on them and the lightning, and registers
     // each with the host, which steps and deletes them.
@@ -81,9 +81,6 @@ public:
     // starts the clock and the level. Kept apart from the arrow so that a
     // missing arrow animation does not stop the clock for good.
     bool launchPending = false;
-    // The ball left a lone click's dot straight up or down and has not yet
-    // come back onto it.
-    bool dotReturnArmed = false;
 
 private:
     void setPhase(int phase);
@@ -92,20 +89,11 @@ private:
     void updatePlaying(float dt);
     void releaseLightning();
     void launch();
-    // The waiting ball's first move, when it runs along the start's row (a
-    // click on the ball's centre, or level with it), would bring it back
-    // from a side wall onto the click's ink dot, and again for good: such a
-    // move is turned up onto the diagonal. One straight up or down off a
-    // lone click's dot arms the turn at the dot.
-    void turnRowLaunch(Particle& ball);
-    // A ball launched straight up or down off a lone click's dot, and
-    // coming back onto that dot (off the ledge under the start, the post
-    // over it or the ceiling), would bounce for good between the two: it
-    // goes through the dot instead, turned onto the diagonal.
-    void turnAtLaunchDot(Particle& ball);
-    // Sends the ball on the way given (a unit vector) at its speed, the ink
-    // letting go of it until it is clear.
-    void sendBallOn(Particle& ball, const Vec2& way);
+    // The waiting ball's first move, when a lone click on its drawn disc
+    // made it: back to where it waited, then up a diagonal away from the
+    // click (kClickLaunchDiagonal); the click's dot is taken away. A ball
+    // that a click beside the disc or a stroke pushed stays as pushed.
+    void launchFromClick(Particle& ball);
     // Whether the stroke is one point: a click, nothing drawn.
     bool strokeIsDot() const;
     void endSpawn();

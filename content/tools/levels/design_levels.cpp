@@ -244,7 +244,15 @@ public:
     // down or aslant down bounces off the ledge under the start and goes up.
     // A hazard there would take the ball at once, and anything else could
     // turn it down onto the spiked floor.
+    //
+    // A click on the waiting ball itself sends it up one of the two
+    // diagonals: no hazard is laid within reach of those for the ball's
+    // first three seconds (off the side walls and the ceiling). Such a
+    // hazard keeps its room, so that the rest of the layout stays as it
+    // was; it is only left out.
     void keepOffStartingWays(const Vec2f& start) {
+        clickStart_ = start;
+        keepClickWays_ = true;
         constexpr float kDiagonal = 0.7071f, kBounce = 1.45f;
         const Vec2f up[] = {
             {0, 1}, {-1, 0}, {1, 0}, {-kDiagonal, kDiagonal}, {kDiagonal, kDiagonal}};
@@ -261,6 +269,8 @@ public:
             out << path;
         for (const Placed& p : piece.parts) {
             taken_.push_back(boxOf(p));
+            if (isHazard(p.name) && onClickWay(boxOf(p)))
+                continue;
             out << "    <obstacle name=\"" << p.name << "\" origin=\"" << point(p.x, p.y) << "\"";
             if (p.rotation != 0)
                 out << " rotation=\"" << p.rotation << "\"";
@@ -290,8 +300,39 @@ private:
             }
         return false;
     }
+    static bool isHazard(const std::string& name) {
+        return name == "thorns" || name == "inkPit" || name == "spikes";
+    }
+    // Whether the box lies within reach of a ball clicked on from the
+    // start: three seconds of travel up either diagonal, turned by the
+    // side walls and the ceiling.
+    bool onClickWay(const Box& b) const {
+        constexpr float kTravel = 42.0f, kReach = 1.2f, kSample = 0.25f, kDiagonal = 0.7071f;
+        constexpr float kLimit = 25.0f;  // the ball's centre within the walls
+        if (!keepClickWays_)
+            return false;
+        for (float side : {-1.0f, 1.0f}) {
+            float x = clickStart_.x, y = clickStart_.y;
+            float dx = side * kDiagonal, dy = kDiagonal;
+            for (float t = 0; t <= kTravel; t += kSample) {
+                const float ox = std::fmax(std::fmax(b.left - x, x - b.right), 0.0f);
+                const float oy = std::fmax(std::fmax(b.bottom - y, y - b.top), 0.0f);
+                if (ox * ox + oy * oy <= kReach * kReach)
+                    return true;
+                x += dx * kSample;
+                y += dy * kSample;
+                if (std::fabs(x) > kLimit)
+                    dx = -dx;
+                if (y > kLimit)
+                    dy = -dy;
+            }
+        }
+        return false;
+    }
     std::vector<Box> taken_;
     std::vector<std::pair<Vec2f, Vec2f>> ways_;  // from, direction
+    Vec2f clickStart_{0, 0};
+    bool keepClickWays_ = false;
 };
 
 // Cells over the whole square: six columns of 8 units and eight rows of

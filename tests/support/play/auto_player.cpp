@@ -422,10 +422,10 @@ public:
                 return result;  // the last life is gone, or the only launch
             }
             Particle& ball = world.balls().particles[0];
-            if (result.ballsLost == 0 && field.playPhase == Playfield::kPlaying && !ball.isFree())
-                result.firstBallRowReach =
-                    std::max(result.firstBallRowReach,
-                             std::fabs(ball.position.y - world.level().ballStart.y));
+            if (result.ballsLost == 0 && result.firstBallLeftRowStep < 0 &&
+                field.playPhase == Playfield::kPlaying && !ball.isFree() &&
+                std::fabs(ball.position.y - world.level().ballStart.y) > kStartRowBand)
+                result.firstBallLeftRowStep = step;
             if (field.playPhase == Playfield::kPlaying && !ball.isFree()) {
                 Vec2 velocity = sub(ball.position, ball.previous);
                 if (plan_.launchOnly && (plan_.noInput || !field.launchPending ||

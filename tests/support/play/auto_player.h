@@ -53,6 +53,10 @@ struct AutoStroke {
     Vec2 from, to;
 };
 
+// World units above or below the ball start's row within which a ball has
+// not yet left its start.
+constexpr float kStartRowBand = 3.0f;
+
 // A play begins with the game's three lives; each lost ball costs one, and
 // the play is lost with the last.
 struct AutoPlayResult {
@@ -61,9 +65,9 @@ struct AutoPlayResult {
     int attempts = 0;        // plays tried
     int ballsLost = 0;       // main balls lost in that play
     int firstLossStep = -1;  // the step the first ball was lost at (-1: none)
-    // The farthest the first main ball got from its start's row (world
-    // units, up or down) while it lived.
-    float firstBallRowReach = 0;
+    // The step the first main ball first lay further than kStartRowBand
+    // from its start's row, up or down, while it lived (-1: never).
+    int firstBallLeftRowStep = -1;
     int livesLeft = 0;  // lives when that play ended
     // When that play ended the first main ball still waited: live, at rest
     // on its start, not yet launched.

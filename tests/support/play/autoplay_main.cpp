@@ -14,6 +14,9 @@
 // --launch-offset, in steps between two directions, and the centre click,
 // at world seeds 1 to 4 or --launch-seeds) and prints a row per level and
 // seed; --launch-report reads such rows and prints the Markdown report.
+// With --click-disc it clicks every pixel of the waiting ball's drawn disc
+// on each level, the ball then left alone, and prints a line per level (and
+// one per pixel that misses a goal of the click).
 // With --count it prints only how many levels the mode holds (its files as
 // the game reads them), for the scripts.
 //
@@ -26,6 +29,7 @@
 //        quorvel_autoplay DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]
 //                         [--launch-offset X] [--launch-seeds S,S,...]
 //                         [--launch-directions N]  (default 256)
+//        quorvel_autoplay DATA_FOLDER normal|breakout --click-disc [FIRST [LAST]]
 //        quorvel_autoplay --launch-report normal|breakout < ROWS
 // Every form but --launch-alone (which takes --launch-seeds) takes
 // --world-seed N: the seed of the world's random numbers (default 1), which
@@ -120,6 +124,32 @@ int launchAlone(const std::vector<AutoPlaySource>& levels, int first, int last, 
     return 0;
 }
 
+int clickDisc(const std::vector<AutoPlaySource>& levels, bool breakout, int first, int last) {
+    const std::vector<std::pair<int, int>> pixels = ballDiscPixels();
+    int failing = 0, played = 0;
+    for (int number = first; number <= last && number < static_cast<int>(levels.size()); ++number) {
+        std::string missed;
+        int misses = 0;
+        for (const auto& pixel : pixels) {
+            const std::string faults = clickStartFaults(levels[number], pixel.first, pixel.second);
+            if (faults.empty())
+                continue;
+            ++misses;
+            missed += "  (" + std::to_string(pixel.first) + "," + std::to_string(pixel.second) +
+                      "): " + faults + "\n";
+        }
+        ++played;
+        failing += misses > 0;
+        std::printf("%s %d %s world seed %u: %d of %zu pixels miss\n%s", modeName(breakout), number,
+                    sourceName(levels[number]).c_str(), levels[number].worldSeed, misses,
+                    pixels.size(), missed.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("%s: %d of %d levels have a pixel of the ball that misses\n", modeName(breakout),
+                failing, played);
+    return failing == 0 ? 0 : 1;
+}
+
 int launchReportOfRows(const char* mode) {
     std::vector<LaunchSweep> sweeps;
     char line[512];
@@ -157,7 +187,7 @@ int main(int argc, char** argv) {
     int planCount = 24;
     unsigned seed = 2026;
     unsigned worldSeed = 1;
-    bool launching = false;
+    bool launching = false, clicking = false;
     bool spending = false;
     double launchOffset = 0;
     int launchDirections = kLaunchDirections;
@@ -185,6 +215,8 @@ int main(int argc, char** argv) {
             measuring = true;
         else if (option == "--launch-alone")
             launching = true;
+        else if (option == "--click-disc")
+            clicking = true;
         else if (given("--attempts"))
             attempts = std::atoi(value);
         else if (given("--steps"))
@@ -215,9 +247,10 @@ int main(int argc, char** argv) {
             "           [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]\n"
             "           [--launch-offset X] [--launch-seeds S,S,...] [--launch-directions N]\n"
+            "       %s DATA_FOLDER normal|breakout --click-disc [FIRST [LAST]] [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --count\n"
             "       %s --launch-report normal|breakout < ROWS\n",
-            argv[0], argv[0], argv[0], argv[0], argv[0]);
+            argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     std::filesystem::current_path(args[0]);
@@ -246,6 +279,7 @@ int main(int argc, char** argv) {
     }
     const int status =
         launching ? launchAlone(levels, first, last, launchDirections, launchOffset, launchSeedList)
+        : clicking  ? clickDisc(levels, breakout, first, last)
         : measuring ? measure(levels, breakout, planCount, seed)
                     : playAll(levels, breakout, first, last, showStrokes, limits);
     SDL_Quit();

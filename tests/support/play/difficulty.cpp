@@ -258,3 +258,31 @@ std::string launchReport(const std::string& mode, std::vector<LaunchSweep> sweep
     out += std::string("- Every goal met: ") + (met ? "yes" : "no") + "\n";
     return out;
 }
+
+// ---- A click on the waiting ball ----
+
+std::vector<std::pair<int, int>> ballDiscPixels() {
+    std::vector<std::pair<int, int>> pixels;
+    for (int y = -kBallDiscPixels; y <= kBallDiscPixels; ++y)
+        for (int x = -kBallDiscPixels; x <= kBallDiscPixels; ++x)
+            if (x * x + y * y <= kBallDiscPixels * kBallDiscPixels)
+                pixels.emplace_back(x, y);
+    return pixels;
+}
+
+std::string clickStartFaults(const AutoPlaySource& source, int pixelX, int pixelY) {
+    const AutoPlayResult result =
+        playPlan(source, centreClickPlan(pixelX, pixelY), kClickAloneSteps);
+    std::string faults;
+    auto add = [&faults](const std::string& fault) {
+        faults += (faults.empty() ? "" : "; ") + fault;
+    };
+    if (result.firstLossStep >= 0 && result.firstLossStep < kClickSafeSteps)
+        add("lost at step " + std::to_string(result.firstLossStep));
+    const int left = result.firstBallLeftRowStep;
+    if (left < 0 || left >= kClickRowSteps)
+        add("still in its start's row at step " + std::to_string(kClickRowSteps));
+    if (result.won)
+        add("won alone at step " + std::to_string(result.steps));
+    return faults;
+}

@@ -7,6 +7,7 @@
 // go out as Markdown tables.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/play/auto_player.h"
@@ -90,3 +91,21 @@ bool parseLaunchRow(const std::string& line, LaunchSweep* sweep);
 // per level the worst seed's share, the levels over the goals, and the
 // share of the levels after the first ones that launching every ball wins.
 std::string launchReport(const std::string& mode, std::vector<LaunchSweep> sweeps);
+
+// ---- A click on the waiting ball ----
+
+// The goals of a lone click on any pixel of the waiting ball's drawn disc,
+// the ball then left alone: it is not lost within 3 seconds, it leaves the
+// band of kStartRowBand around its start's row within 10 seconds, and it
+// does not win its level within 3,000 steps.
+constexpr int kBallDiscPixels = 8;  // the ball's drawn radius
+constexpr int kClickSafeSteps = 91;
+constexpr int kClickRowSteps = 303;
+constexpr int kClickAloneSteps = 3000;
+
+// The pixels of the ball's drawn disc, as offsets (x right, y down) from its
+// centre's pixel: 197 of them.
+std::vector<std::pair<int, int>> ballDiscPixels();
+// What of the goals a click on the pixel that far from the ball's centre
+// misses at the source's world seed, one clause each; empty when none.
+std::string clickStartFaults(const AutoPlaySource& source, int pixelX, int pixelY);

@@ -14,6 +14,7 @@
 #include "tests/world/play/play_checks.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/ball_set.h"
+#include "world/play/paddle.h"
 #include "world/play/playfield.h"
 
 namespace {
@@ -136,8 +137,7 @@ TEST(ScriptedPlay, AShieldCarriesTheBallThroughAKillingObstacleSilently) {
             world.field().applyPowerUp(String("shield"), Vec2(0, 0));
         ScopedPlayLog sounds;
         Particle& ball = world.balls().particles[0];
-        // Rolling toward the spikes, a little aslant: a first move straight
-        // along the start's row would be turned up the diagonal.
+        // Rolling toward the spikes, a little aslant.
         ball.previous = Vec2(-0.45f, -0.05f);
         world.run(15);
         EXPECT_EQ(ball.isFree(), !shielded) << shielded;
@@ -169,78 +169,56 @@ TEST(ScriptedPlay, OnlyTheMainBallLostCostsALife) {
     }
 }
 
-// The waiting ball's first move: a click on its centre, or level with it,
-// sends it up the diagonal (away from the click, never back along the row
-// onto the click's dot); a click off the row, or straight below it, pushes
-// it straight away from the click as ever.
-TEST(ScriptedPlay, AClickLevelWithTheWaitingBallSendsItUpTheDiagonal) {
+// The waiting ball's first move. A lone click on its drawn disc (within its
+// radius of its centre, 8 pixels on the screen) sends it from its start up
+// a diagonal at the balls' speed, away from the click's side, whichever
+// pixel was clicked; a click on the centre's column sends it up to the
+// right, and the click leaves no ink. A click beside the disc, or a stroke
+// drawn from it, pushes the ball as ink always does, straight away from
+// the ink, and stays.
+TEST(ScriptedPlay, AClickOnTheWaitingBallSendsItUpTheDiagonalAwayFromTheClick) {
     struct Case {
-        Vec2 click;  // from the ball's start
+        const char* what;
+        Vec2 press, dragTo;  // from the ball's start; a click when the same
         float dirX, dirY;
+        bool onDisc;  // the ball's launch: from its start, the click's ink taken away
     };
     const float d = 0.70710678f;
     const Case cases[] = {
-        {Vec2(0, 0), d, d},         {Vec2(-0.5f, 0), d, d},
-        {Vec2(0.5f, 0), -d, d},     {Vec2(0, -0.5f), 0, 1},
-        {Vec2(-0.5f, -0.5f), d, d}, {Vec2(0.5f, -0.25f), -0.8944272f, 0.4472136f}};
-    for (const Case& c : cases) {
-        ScriptedPlay world;
-        world.level().ballStart = Vec2(0, -10);
-        world.begin();
-        world.runUntilBallWaits();
-        const Vec2 at(c.click.x, c.click.y - 10);
-        world.replay({{0, ScriptedInput::kPress, at}, {0, ScriptedInput::kRelease, at}}, 12);
-        Vec2 way = moveOf(world.balls().particles[0]);
-        way.normalize();
-        EXPECT_NEAR(c.dirX, way.x, 0.02f) << c.click.x << "," << c.click.y;
-        EXPECT_NEAR(c.dirY, way.y, 0.02f) << c.click.x << "," << c.click.y;
-    }
-}
-
-// A lone click straight above the waiting ball sends it down onto a ledge,
-// one straight below it up against a post: the ball comes back along its
-// column onto the click's dot, goes through it and on up or down the
-// diagonal, and leaves the start's row, where it used to bounce for good
-// between the dot and the ledge or post. A stroke drawn after the click
-// takes the dot away, and the ball keeps to its column.
-TEST(ScriptedPlay, ABallComingBackOntoItsLaunchingDotGoesThroughItOntoTheDiagonal) {
-    struct Case {
-        float click;    // above (+) or below the ball's centre
-        float barrier;  // the ledge's or post's height over the start
-        bool drawAfter;
+        {"centre", Vec2(0, 0), Vec2(0, 0), d, d, true},
+        {"left of the centre", Vec2(-0.5f, 0), Vec2(-0.5f, 0), d, d, true},
+        {"right of the centre", Vec2(0.5f, 0), Vec2(0.5f, 0), -d, d, true},
+        {"under the centre", Vec2(0, -0.5f), Vec2(0, -0.5f), d, d, true},
+        {"over the centre", Vec2(0, 0.75f), Vec2(0, 0.75f), d, d, true},
+        {"over, right", Vec2(0.375f, 0.5f), Vec2(0.375f, 0.5f), -d, d, true},
+        {"under, left", Vec2(-0.75f, -0.625f), Vec2(-0.75f, -0.625f), d, d, true},
+        {"the disc's rim", Vec2(0, -1), Vec2(0, -1), d, d, true},
+        {"beside, under", Vec2(0, -1.25f), Vec2(0, -1.25f), 0, 1, false},
+        {"beside, right", Vec2(1.5f, 0), Vec2(1.5f, 0), -1, 0, false},
+        {"a stroke down from under the centre", Vec2(0, -0.75f), Vec2(0, -3.75f), 0, 1, false},
     };
-    const Case cases[] = {{0.5f, -3.2f, false}, {-0.5f, 3.5f, false}, {0.5f, -3.2f, true}};
+    const Vec2 start(0, -10);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ScriptedPlay world;
-        ObstacleDef* wall = world.defineType("wall", kShapeBox);
-        wall->extents = Vec2(4, 0.75f);
-        addState(wall);
-        wall->finalize();
-        world.place(wall, Vec2(0, -10 + c.barrier));
-        world.level().ballStart = Vec2(0, -10);
+        world.level().ballStart = start;
         world.begin();
         world.runUntilBallWaits();
-        const Vec2 at(0, -10 + c.click);
-        std::vector<ScriptedInput> inputs = {{0, ScriptedInput::kPress, at},
-                                             {0, ScriptedInput::kRelease, at}};
-        if (c.drawAfter) {  // a stroke far off, drawn at once
-            inputs.push_back({1, ScriptedInput::kPress, Vec2(-20, 20)});
-            inputs.push_back({1, ScriptedInput::kDrag, Vec2(-16, 20)});
-            inputs.push_back({1, ScriptedInput::kRelease, Vec2(-16, 20)});
-        }
-        world.replay(inputs, 2);
-        float farthest = 0;
-        world.runUntil(
-            [&] {
-                const Particle& ball = world.balls().particles[0];
-                farthest = std::max(farthest, std::fabs(ball.position.y + 10));
-                return false;
-            },
-            150);
-        if (c.drawAfter) {  // the new stroke took the dot: straight on
-            EXPECT_NEAR(0, moveOf(world.balls().particles[0]).x, 1e-4f);
-        } else {
-            EXPECT_GT(farthest, 3.0f) << c.click;
+        const Vec2 press(start.x + c.press.x, start.y + c.press.y);
+        const Vec2 to(start.x + c.dragTo.x, start.y + c.dragTo.y);
+        world.replay({{0, ScriptedInput::kPress, press},
+                      {0, ScriptedInput::kDrag, to},
+                      {0, ScriptedInput::kRelease, to}},
+                     12);
+        const Particle& ball = world.balls().particles[0];
+        Vec2 way = moveOf(ball);
+        EXPECT_NEAR(BallSet::kNormalSpeed, way.length(), 1e-4f);
+        way.normalize();
+        EXPECT_NEAR(c.dirX, way.x, 0.02f);
+        EXPECT_NEAR(c.dirY, way.y, 0.02f);
+        EXPECT_EQ(c.onDisc, world.field().paddle->particles[0].isFree());
+        if (c.onDisc) {
+            EXPECT_NEAR(std::fabs(ball.position.x - start.x), ball.position.y - start.y, 1e-3f);
         }
     }
 }
