@@ -196,7 +196,7 @@ std::string playerOutput(const std::string& arguments) {
 // The scripts ask the built player how many levels a mode holds and run
 // its monster and spent-explosives searches without restating them: the
 // player answers from the game's list of files, from monsterLimits and from
-// spentLimits.
+// widerLimits.
 TEST_F(DataFolder, TheScriptsAskThePlayerWhatItKnows) {
     ASSERT_TRUE(
         std::filesystem::exists(std::string(QUORVEL_BINARY_DIR) + "/tests/quorvel_autoplay"))
@@ -207,7 +207,7 @@ TEST_F(DataFolder, TheScriptsAskThePlayerWhatItKnows) {
         const char* named;  // how the last line names what the search asks
     };
     const Search searches[] = {{"--monsters", monsterLimits(), ", every monster beaten"},
-                               {"--spend-explosives", spentLimits(), ", every explosive spent"}};
+                               {"--spend-explosives", widerLimits(), ", every explosive spent"}};
     for (bool breakout : {false, true}) {
         const std::string mode = modeName(breakout);
         EXPECT_EQ(playerOutput(mode + " --count"),

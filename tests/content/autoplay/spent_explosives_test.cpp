@@ -2,7 +2,7 @@
 // explosion, with every one of them spent where it stands before the
 // launch (each bomb handed to the waiting ball goes off at the start, each
 // keg and firecracker is set off in place), the automated player must
-// still win within the game's three lives, by the search of spentLimits,
+// still win within the game's three lives, by the search of widerLimits,
 // at whatever world seed the game draws from its clock, since every piece
 // a win needs comes back some seconds after it is spent.
 //
@@ -58,7 +58,7 @@ TEST_F(ShippedLevels, AreWonWithEveryExplosiveSpentBeforeTheLaunch) {
             for (int s = 0; s < kSeedsEach; ++s) {
                 const unsigned worldSeed = 1 + pick() % 4000000000u;
                 source.worldSeed = worldSeed;
-                const AutoPlayResult result = autoPlay(source, spentLimits());
+                const AutoPlayResult result = autoPlay(source, widerLimits());
                 std::printf(
                     "%s level %d (%s), explosives spent, world seed %u: %s in %d steps, "
                     "%d balls lost, %d attempts\n",

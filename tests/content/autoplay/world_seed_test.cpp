@@ -76,13 +76,14 @@ TEST(SearchPlans, TriesTheGridThenVariedPlansUpToTheAttempts) {
 }
 
 // A few levels of each mode drawn at random, played at a world seed drawn
-// from 1 to 4: each must be won within the game's three lives. The draw is
+// from the whole range (the game takes one from its clock): each must be
+// won within the game's three lives, by the wider search. The draw is
 // printed; QUORVEL_WORLD_SEED_DRAW set to it replays the same levels at the
 // same seed.
 TEST_F(ShippedLevels, WinsARandomSampleAtARandomWorldSeed) {
     const unsigned draw = runDraw("QUORVEL_WORLD_SEED_DRAW");
     std::mt19937 pick(draw);
-    const unsigned worldSeed = 1 + pick() % 4;
+    const unsigned worldSeed = 1 + pick() % 4000000000u;
     std::printf("world seed %u\n", worldSeed);
     for (bool breakout : {false, true}) {
         std::vector<AutoPlaySource> levels = modeSources(breakout);
@@ -90,7 +91,7 @@ TEST_F(ShippedLevels, WinsARandomSampleAtARandomWorldSeed) {
         for (int k = 0; k < 3; ++k) {
             const size_t index = pick() % levels.size();
             levels[index].worldSeed = worldSeed;
-            const AutoPlayResult result = autoPlay(levels[index]);
+            const AutoPlayResult result = autoPlay(levels[index], widerLimits());
             std::printf(
                 "%s level %zu at world seed %u: %s in %d steps, %d balls lost, %d attempts\n",
                 modeName(breakout), index, worldSeed, result.won ? "won" : "lost", result.steps,

@@ -137,15 +137,15 @@ inline AutoPlayLimits monsterLimits(AutoPlayLimits limits = {}) {
     return limits;
 }
 
-// The search that shows a level with every explosive spent before the
-// launch is still won, as scripts/play_spent_levels.sh plays it
-// (quorvel_autoplay --spend-explosives): with nothing to blast its way, a
-// level must wait for its pieces to come back, and at some world seeds only
-// a plan past the default search's 64, now and then past a hundred, wins it.
-// It claims a win is there, not that it is easy, so it goes on far beyond
-// that; a level truly lost so costs some seconds. Sets the plans on the
-// limits given and leaves the rest.
-inline AutoPlayLimits spentLimits(AutoPlayLimits limits = {}) {
+// The search that shows a level is won where the default search's 64 plans
+// may fall short: with every explosive spent before the launch (as
+// scripts/play_spent_levels.sh plays it, quorvel_autoplay
+// --spend-explosives), where a level must wait for its pieces to come back,
+// or at a world seed drawn from the whole range. At some world seeds only a
+// plan past 64, now and then past a hundred, wins. It claims a win is there,
+// not that it is easy, so it goes on far beyond that; a level truly lost so
+// costs some seconds. Sets the plans on the limits given and leaves the rest.
+inline AutoPlayLimits widerLimits(AutoPlayLimits limits = {}) {
     limits.maxAttempts = 1000;
     return limits;
 }

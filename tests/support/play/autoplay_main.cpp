@@ -7,7 +7,7 @@
 // line names the search played.
 // With --spend-explosives it plays only the levels that hold a source of
 // an explosion, each with every such source spent before the launch; its
-// search is spentLimits' unless --attempts or --steps change it.
+// search is widerLimits' unless --attempts or --steps change it.
 // With --measure it measures difficulty instead: a fixed, seeded set of
 // plans on every level, as Markdown tables. With --launch-alone it plays
 // each level launched and left alone (evenly spaced directions turned by
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
     if (monsters)
         limits = monsterLimits(limits);
     if (spending)
-        limits = spentLimits(limits);
+        limits = widerLimits(limits);
     if (attempts > 0)
         limits.maxAttempts = attempts;
     if (steps > 0)
