@@ -28,10 +28,9 @@ bool LevelXMLHandler::loadFile(const String& fileName, LevelList& list, int mode
     fileName_ = fileName;
     levelsInFile_ = 0;
     const bool whole = readContentFile(this, fileName.c_str());
-    // A level the damage cut short is no level without its exit.
-    if (!whole)
-        currentLevel_ = nullptr;
-    closeLevel();
+    // A level the damage cut short is told as damage, not as a level without
+    // its exit; it still gets its first intro line, as every level does.
+    closeLevel(whole);
     targetList_ = nullptr;
     forgetCurrent();
     return whole;
@@ -173,11 +172,11 @@ void LevelXMLHandler::startLevel(StringMap& attributes) {
             attributeInt(attributes, "startActive", Quantity::kWhole, 1) != 0;
 }
 
-void LevelXMLHandler::closeLevel() {
+void LevelXMLHandler::closeLevel(bool readWhole) {
     if (currentLevel_ && currentLevel_->introTexts.empty())
         currentLevel_->addIntroText("");
     // A normal level is won through its exit: without one it cannot be won.
-    if (currentLevel_ && mode_ == 0 && !levelHasExit_)
+    if (currentLevel_ && mode_ == 0 && readWhole && !levelHasExit_)
         noteContentFault("Quorvel's data file \"" + contentFileName(fileName_.c_str()) +
                          "\" has no exit in its level " + std::to_string(levelsInFile_) +
                          " (line " + std::to_string(levelLine_) + "): it could not be won");

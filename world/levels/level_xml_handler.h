@@ -39,8 +39,9 @@ public:
 private:
     void forgetCurrent();
     void startLevel(StringMap& attributes);
-    // Gives a level without intro its empty first line (the map's caption).
-    void closeLevel();
+    // Gives a level without intro its empty first line (the map's caption),
+    // and notes a normal level of a file read whole that has no exit.
+    void closeLevel(bool readWhole = true);
     void readObstacle(StringMap& attributes);
     void readEntity(StringMap& attributes);
     void readFrame(StringMap& attributes);

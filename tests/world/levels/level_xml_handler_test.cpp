@@ -84,6 +84,14 @@ TEST_F(LevelReading, EveryLevelHasAFirstTextLine) {
     EXPECT_EQ(2u, level(1).introTexts.size());
     EXPECT_EQ("", introOf(2)) << "the last level of the file";
     EXPECT_STREQ("done", level(0).outroTexts.at(0)->c_str());
+
+    // A file cut short inside its last level: that level too.
+    LevelList cut;
+    EXPECT_FALSE(
+        reader.loadFile(file("cut.xml", "<levels><level ballStart=\"0,-20\"><obst"), cut, 0));
+    ASSERT_EQ(1u, cut.size());
+    ASSERT_EQ(1u, cut[0]->introTexts.size());
+    EXPECT_STREQ("", cut[0]->introTexts[0]->c_str());
 }
 
 TEST_F(LevelReading, ElementsBeforeTheFirstLevelOfAFileAreDroppedAndLogged) {
