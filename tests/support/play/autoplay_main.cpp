@@ -9,7 +9,7 @@
 // an explosion, each with every such source spent before the launch; its
 // search is widerLimits' unless --attempts or --steps change it.
 // With --measure it measures difficulty instead: a fixed, seeded set of
-// plans on every level, as Markdown tables. With --launch-alone it plays
+// plans on every level (or FIRST to LAST), as Markdown tables. With --launch-alone it plays
 // each level launched and left alone (evenly spaced directions turned by
 // --launch-offset, in steps between two directions, and the centre click,
 // at world seeds 1 to 4 or --launch-seeds) and prints a row per level and
@@ -24,7 +24,8 @@
 //                         [--spend-explosives]
 //        quorvel_autoplay DATA_FOLDER normal|breakout --monsters [FIRST [LAST]]
 //                         [--attempts N] [--steps N]  (plays tried, fixed steps per play)
-//        quorvel_autoplay DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]
+//        quorvel_autoplay DATA_FOLDER normal|breakout --measure [FIRST [LAST]]
+//                         [--plans N] [--seed S]
 //        quorvel_autoplay DATA_FOLDER normal|breakout --count
 //        quorvel_autoplay DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]
 //                         [--launch-offset X] [--launch-seeds S,S,...]
@@ -93,13 +94,13 @@ int playAll(const std::vector<AutoPlaySource>& levels, bool breakout, int first,
     return wins == played ? 0 : 1;
 }
 
-int measure(const std::vector<AutoPlaySource>& levels, bool breakout, int planCount,
-            unsigned seed) {
+int measure(const std::vector<AutoPlaySource>& levels, bool breakout, int first, int last,
+            int planCount, unsigned seed) {
     const std::vector<AutoPlan> plans = seededPlans(seed, planCount);
     std::vector<LevelDifficulty> measured;
-    for (const AutoPlaySource& level : levels) {
-        measured.push_back(measureLevel(level, plans));
-        measured.back().name = sourceName(level);
+    for (int number = first; number <= last && number < static_cast<int>(levels.size()); ++number) {
+        measured.push_back(measureLevel(levels[number], plans));
+        measured.back().name = sourceName(levels[number]);
         std::fprintf(stderr, ".");
     }
     std::fprintf(stderr, "\n");
@@ -243,8 +244,8 @@ int main(int argc, char** argv) {
             stderr,
             "usage: %s DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes] [--monsters]\n"
             "           [--spend-explosives] [--attempts N] [--steps N] [--world-seed N]\n"
-            "       %s DATA_FOLDER normal|breakout --measure [--plans N] [--seed S]\n"
-            "           [--world-seed N]\n"
+            "       %s DATA_FOLDER normal|breakout --measure [FIRST [LAST]]\n"
+            "           [--plans N] [--seed S] [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]\n"
             "           [--launch-offset X] [--launch-seeds S,S,...] [--launch-directions N]\n"
             "       %s DATA_FOLDER normal|breakout --click-disc [FIRST [LAST]] [--world-seed N]\n"
@@ -280,7 +281,7 @@ int main(int argc, char** argv) {
     const int status =
         launching ? launchAlone(levels, first, last, launchDirections, launchOffset, launchSeedList)
         : clicking  ? clickDisc(levels, breakout, first, last)
-        : measuring ? measure(levels, breakout, planCount, seed)
+        : measuring ? measure(levels, breakout, first, last, planCount, seed)
                     : playAll(levels, breakout, first, last, showStrokes, limits);
     SDL_Quit();
     return status;
