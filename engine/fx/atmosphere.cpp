@@ -23,10 +23,6 @@ const char* const kSparkImages[4] = {"mortarSpark1", "mortarSpark2", "mortarSpar
                                      "mortarSpark4"};
 const AskedName kSparkSpouts(AskedName::kSpout, kSparkImages);
 
-}  // namespace
-
-namespace {
-
 int32_t parseOrientation(const String* text) {
     if (text) {
         if (text->equals("top"))

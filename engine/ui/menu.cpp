@@ -17,10 +17,6 @@ namespace {
 // The names this file asks for in the game's lists.
 const AskedName kMenuClickedSound(AskedName::kSound, "menuClicked");
 
-}  // namespace
-
-namespace {
-
 const char* const kBackgroundAction = "placeholder text";
 
 bool hasName(const char* name) {

@@ -23,10 +23,6 @@ namespace {
 // The names this file asks for in the game's lists.
 const AskedName kPaddleEffectSparkleSpout(AskedName::kSpout, "paddleEffectSparkle");
 
-}  // namespace
-
-namespace {
-
 const char* const kBrushNames[4] = {"ink01", "ink02", "ink03", "ink04"};
 const DrawnImage kBrushImages(DrawnImage::kAlpha, kBrushNames);
 

@@ -27,10 +27,6 @@ namespace {
 // The names this file asks for in the game's lists.
 const AskedName kChosenLevelAnimation(AskedName::kAnimation, "chosenLevel");
 
-}  // namespace
-
-namespace {
-
 // ---- texts (GBK) ----
 
 // 点击绿点选择关卡

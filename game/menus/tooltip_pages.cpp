@@ -10,10 +10,6 @@ namespace {
 // The names this file asks for in the game's lists.
 const AskedName kInkwellGlassAnimation(AskedName::kAnimation, "inkwellGlass");
 
-}  // namespace
-
-namespace {
-
 enum PageKind {
     kEmpty,    // page 0: no topic
     kInkwell,  // the liquid, the glass over it and the power-up's symbol, then text

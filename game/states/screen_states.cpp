@@ -29,10 +29,6 @@ const AskedName kMusicMenuSound(AskedName::kSound, "musicMenu");
 const AskedName kScrollSound(AskedName::kSound, "scroll");
 const AskedName kSparkleSpout(AskedName::kSpout, "sparkle");
 
-}  // namespace
-
-namespace {
-
 // Starts the music looped unless it already plays.
 void keepMusic(const char* name) {
     SoundManager* sounds = SoundManager::instance();

@@ -15,10 +15,6 @@ const AskedName kBombFlashSpout(AskedName::kSpout, "bombFlash");
 const AskedName kSmokeFadeSingleSpout(AskedName::kSpout, "smokeFadeSingle");
 const AskedName kStoneChunksSpout(AskedName::kSpout, "stoneChunks");
 
-}  // namespace
-
-namespace {
-
 // One ring piece at its circle around a centre.
 void placeOnCircle(Obstacle* piece, const Vec2& centre, float radius, float a) {
     if (piece)

@@ -17,10 +17,6 @@ const AskedName kDragonBounceSmokeSpout(AskedName::kSpout, "dragonBounceSmoke");
 const AskedName kDragonFireSpout(AskedName::kSpout, "dragonFire");
 const AskedName kStoneChunksSpout(AskedName::kSpout, "stoneChunks");
 
-}  // namespace
-
-namespace {
-
 // The head breathes fire only this far or farther from the centre line.
 constexpr float kFireReach = 16.0f;
 constexpr float kFloor = -kBallSquare;

@@ -24,10 +24,6 @@ const AskedName kSmokeFadeSingleSpout(AskedName::kSpout, "smokeFadeSingle");
 const AskedName kDustFadeSingleSpout(AskedName::kSpout, "dustFadeSingle");
 const AskedName kDustGrainsSpout(AskedName::kSpout, "dustGrains");
 
-}  // namespace
-
-namespace {
-
 constexpr float kFloor = -kBallSquare;
 constexpr float kRollSpeed = 12.0f;  // units per second along the path
 // Three turns in one run along the path.

@@ -30,10 +30,6 @@ namespace {
 // The names this file asks for in the game's lists.
 const AskedName kKeySound(AskedName::kSound, "key");
 
-}  // namespace
-
-namespace {
-
 // The play field's effect layer, where spouts and popups that outlive the
 // moment go; none before the play field exists.
 EffectLayer* playEffects() {

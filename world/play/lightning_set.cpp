@@ -15,9 +15,6 @@ const AskedName kLightningSpout(AskedName::kSpout, "lightning");
 const AskedName kLightningHitSpout(AskedName::kSpout, "lightningHit");
 const AskedName kBounceWoodSound(AskedName::kSound, "bounceWood");
 
-}  // namespace
-
-namespace {
 const DrawnImage kBoltImage(DrawnImage::kAlpha, "lightningBall");
 }  // namespace
 

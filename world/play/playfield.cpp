@@ -42,9 +42,6 @@ const AskedName kFireballSpout(AskedName::kSpout, "fireball");
 const AskedName kSatelliteSpout(AskedName::kSpout, "satellite");
 const AskedName kMusicHappySound(AskedName::kSound, "musicHappy");
 
-}  // namespace
-
-namespace {
 // The balls' looks under their power-ups.
 const DrawnImage kSatelliteImage(DrawnImage::kAlpha, "ballSatellite");
 const DrawnImage kFastBallImage(DrawnImage::kAlpha, "ballPurple");
