@@ -27,3 +27,6 @@ file(WRITE ${QUORVEL_FUZZ_SEEDS}/steps "${note_steps}")
 file(WRITE ${QUORVEL_FUZZ_SEEDS}/done "${note_steps}done\n")
 file(WRITE ${QUORVEL_FUZZ_SEEDS}/made-folder "made 1\nfolder 4 more\nnew 14 more/inner.txt\n")
 file(WRITE ${QUORVEL_FUZZ_SEEDS}/through-link "made 0\nfolder 12 away/another\nnew 13 away/keep.txt\n")
+# A damaged note that begins with an arrow, as a listing shows a link: it is
+# a file all the same.
+file(WRITE ${QUORVEL_FUZZ_SEEDS}/reads-like-a-link "-> m\nlink away\n")

@@ -40,9 +40,12 @@ void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Everything under the folder by relative path, links not followed: a
-// file's bytes, "<folder>" or "-> TARGET" for a link.
+// Everything under the folder by relative path, links not followed: "file "
+// and a file's bytes, "folder", or "link " and a link's target. The kind
+// comes first, so that no file's bytes read as a link.
 using Tree = std::map<std::string, std::string>;
+
+const std::string kFile = "file ", kFolder = "folder", kLink = "link ";
 
 Tree treeOf(const fs::path& folder) {
     Tree tree;
@@ -53,11 +56,11 @@ Tree treeOf(const fs::path& folder) {
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         const std::string name = it->path().lexically_relative(folder).string();
         if (it->is_symlink())
-            tree[name] = "-> " + fs::read_symlink(it->path()).string();
+            tree[name] = kLink + fs::read_symlink(it->path()).string();
         else if (it->is_directory())
-            tree[name] = "<folder>";
+            tree[name] = kFolder;
         else
-            tree[name] = read(it->path());
+            tree[name] = kFile + read(it->path());
     }
     return tree;
 }
@@ -71,7 +74,7 @@ const Tree& packageFiles() {
     static const Tree files = [] {
         Tree all = treeOf(QUORVEL_NOTE_PACKAGE_FILES);
         for (auto it = all.begin(); it != all.end();)
-            it = it->second == "<folder>" ? all.erase(it) : std::next(it);
+            it = it->second == kFolder ? all.erase(it) : std::next(it);
         return all;
     }();
     return files;
@@ -96,9 +99,9 @@ Places lay(const uint8_t* data, size_t size) {
     fs::create_directories(at.dest / "more");
     write(at.dest / kNote, std::string(reinterpret_cast<const char*>(data), size));
     const Tree& package = packageFiles();
-    write(at.dest / "click.txt", package.at("click.txt"));
+    write(at.dest / "click.txt", package.at("click.txt").substr(kFile.size()));
     write(at.dest / (kAside + "click.txt"), "the click before");
-    write(at.dest / "more" / "inner.txt", package.at("more/inner.txt"));
+    write(at.dest / "more" / "inner.txt", package.at("more/inner.txt").substr(kFile.size()));
     // A file kept aside where the package makes a folder: put back, it
     // fails the package's write.
     write(at.dest / (kAside + "more"), "a file called more");
@@ -115,7 +118,7 @@ void checkOutsideKept(const Places& at, const Tree& outside, const char* when) {
     if (!fs::is_directory(fs::symlink_status(at.parent)))
         fuzzsupport::finding("the folder above the destination was removed");
     for (const auto& [name, what] : treeOf(at.dest)) {
-        if (what.compare(0, 3, "-> ") == 0 && name != "away") {
+        if (what.compare(0, kLink.size(), kLink) == 0 && name != "away") {
             std::fprintf(stderr, "%s: %s %s\n", when, name.c_str(), what.c_str());
             fuzzsupport::finding("a link was made in the folder");
         }
