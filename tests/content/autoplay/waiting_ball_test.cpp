@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kSteps = 1818;         // 60 seconds of fixed steps
+constexpr int kSteps = stepsIn(60);
 constexpr int kFarClickRise = -100;  // window pixels: above the ball
 
 struct Case {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app.h"
 #include "engine/core/vec2.h"
 
 // Where the levels come from: the animations, the obstacle (and entity)
@@ -56,6 +57,12 @@ struct AutoStroke {
 // World units above or below the ball start's row within which a ball has
 // not yet left its start.
 constexpr float kStartRowBand = 3.0f;
+
+// The fixed steps (App::kStep each) of that many seconds of play, to the
+// nearest step.
+constexpr int stepsIn(float seconds) {
+    return static_cast<int>(seconds / App::kStep + 0.5f);
+}
 
 // A play begins with the game's three lives; each lost ball costs one, and
 // the play is lost with the last.

@@ -99,8 +99,8 @@ std::string launchReport(const std::string& mode, std::vector<LaunchSweep> sweep
 // band of kStartRowBand around its start's row within 10 seconds, and it
 // does not win its level within 3,000 steps.
 constexpr int kBallDiscPixels = 8;  // the ball's drawn radius
-constexpr int kClickSafeSteps = 91;
-constexpr int kClickRowSteps = 303;
+constexpr int kClickSafeSteps = stepsIn(3);
+constexpr int kClickRowSteps = stepsIn(10);
 constexpr int kClickAloneSteps = 3000;
 
 // The pixels of the ball's drawn disc, as offsets (x right, y down) from its
