@@ -24,7 +24,7 @@ int readNumbers(const StringMap& attributes, const char* name, Quantity quantity
         return 0;
     const int count = readFileNumbers(text, quantity, whole, out, most);
     if (count < 0)
-        noteFileNumberFault(name, text, quantity);
+        noteFileNumberFault(name, text, quantity, whole);
     return count;
 }
 
@@ -35,7 +35,7 @@ bool readPoint(const StringMap& attributes, const char* name, Quantity quantity,
     double xy[2];
     const int count = readNumbers(attributes, name, quantity, whole, xy, 2);
     if (count == 1)
-        noteFileNumberFault(name, attributeText(attributes, name), quantity);
+        noteFileNumberFault(name, attributeText(attributes, name), quantity, whole);
     if (count != 2)
         return false;
     out.x = static_cast<decltype(out.x)>(xy[0]);

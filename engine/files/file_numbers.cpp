@@ -124,7 +124,7 @@ int readFileNumbers(const char* text, Quantity quantity, bool whole, double* out
     }
 }
 
-void noteFileNumberFault(const char* attribute, const char* value, Quantity quantity) {
+void noteFileNumberFault(const char* attribute, const char* value, Quantity quantity, bool whole) {
     FaultRecord& kept = record();
     if (kept.held)
         return;
@@ -133,6 +133,7 @@ void noteFileNumberFault(const char* attribute, const char* value, Quantity quan
     kept.fault.attribute = attribute ? attribute : "";
     kept.fault.value = value ? value : "";
     kept.fault.quantity = quantity;
+    kept.fault.whole = whole;
 }
 
 bool firstFileNumberFault(FileNumberFault* out) {
@@ -159,8 +160,9 @@ std::string describeFileNumberFault(const FileNumberFault& fault) {
     char bounds[96];
     std::snprintf(bounds, sizeof bounds, "%.10g to %.10g", range.low, range.high);
     // The file as the data folder holds it, whatever separator the game's
-    // own list of files used.
+    // own list of files used. A fraction or an exponent where the reader
+    // takes whole numbers only is told so.
     return "Quorvel cannot use the value \"" + value + "\" of \"" + fault.attribute + "\" in \"" +
-           nativePath(fault.file.c_str()) + "\": it must be " + range.means + " (numbers from " +
-           bounds + ")";
+           nativePath(fault.file.c_str()) + "\": it must be " + range.means + " (" +
+           (fault.whole ? "whole numbers" : "numbers") + " from " + bounds + ")";
 }

@@ -56,12 +56,13 @@ struct FileNumberFault {
     std::string attribute;
     std::string value;
     Quantity quantity = Quantity::kWhole;
+    bool whole = false;  // the reader takes whole numbers only
 };
 
 // Keeps the first fault (later ones add nothing); the file is the one the
 // XML reader is reading. The definition files are read on one thread at a
 // time (the loader), and the start-up reads the fault after it has ended.
-void noteFileNumberFault(const char* attribute, const char* value, Quantity quantity);
+void noteFileNumberFault(const char* attribute, const char* value, Quantity quantity, bool whole);
 bool firstFileNumberFault(FileNumberFault* out);
 void forgetFileNumberFaults();
 

@@ -163,4 +163,31 @@ TEST(FileNumbers, TheFirstRefusedValueIsNamedWithItsFileInOneLine) {
     forgetFileNumberFaults();
 }
 
+// A reader that takes whole numbers only refuses a fraction or an exponent
+// even inside the range: the line says a whole number is wanted, whatever
+// the quantity.
+TEST(FileNumbers, TheLineSaysWhenOnlyWholeNumbersAreRead) {
+    struct Case {
+        Quantity quantity;
+        bool whole;
+        const char* says;
+    };
+    const Case cases[] = {
+        {Quantity::kScore, true, "it must be a score (whole numbers from -10000 to 10000)"},
+        {Quantity::kCount, true, "it must be a count (whole numbers from 0 to 10000)"},
+        {Quantity::kDegrees, true, "an angle in degrees (whole numbers from -3600 to 3600)"},
+        {Quantity::kDegrees, false, "an angle in degrees (numbers from -3600 to 3600)"},
+        {Quantity::kSeconds, false, "a duration in seconds (numbers from 0 to 3600)"},
+    };
+    for (const Case& c : cases) {
+        forgetFileNumberFaults();
+        noteFileNumberFault("n", "1e-45", c.quantity, c.whole);
+        FileNumberFault fault;
+        ASSERT_TRUE(firstFileNumberFault(&fault));
+        const std::string line = describeFileNumberFault(fault);
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+    }
+    forgetFileNumberFaults();
+}
+
 }  // namespace
