@@ -3,6 +3,7 @@
 // owns one. It carries the play's own effect layer (spouts and captions).
 
 #include <memory>
+#include <string>
 
 #include "engine/core/string.h"
 #include "engine/core/vec2.h"
@@ -10,6 +11,19 @@
 class Canvas;
 class EffectLayer;
 class InputEvent;
+
+// The power-ups a command may name, in the order they are tested: the first
+// that matches applies.
+struct PowerUpName {
+    const char* name;
+    bool prefix;  // every text beginning so matches (the longer ones are super)
+};
+constexpr int kPowerUpCount = 9;
+extern const PowerUpName kPowerUpNames[kPowerUpCount];
+// The index in kPowerUpNames of the power-up the text names; -1 for none.
+int powerUpIndex(const String& text);
+// The names as a line lists them ("fast*": any text beginning "fast").
+std::string powerUpWords();
 
 class PlayfieldBase {
 public:

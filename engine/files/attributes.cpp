@@ -1,5 +1,7 @@
 #include "engine/files/attributes.h"
 
+#include "engine/files/content_faults.h"
+
 const String* attribute(const StringMap& attributes, const char* name) {
     return static_cast<const String*>(attributes.getEntry(name));
 }
@@ -87,6 +89,18 @@ int attributeInts(const StringMap& attributes, const char* name, Quantity quanti
 int attributeFloats(const StringMap& attributes, const char* name, Quantity quantity, float* out,
                     int most) {
     return readList(attributes, name, quantity, false, out, most);
+}
+
+int attributeWord(const StringMap& attributes, const char* name, const char* const* words,
+                  int count, int fallback) {
+    const String* value = attribute(attributes, name);
+    if (!value)
+        return fallback;
+    for (int i = 0; i < count; ++i)
+        if (value->equals(words[i]))
+            return i;
+    noteUnknownWord(name, value->c_str(), listedWords(words, count));
+    return fallback;
 }
 
 bool attributeUnlessFalse(const StringMap& attributes, const char* name, bool fallback) {

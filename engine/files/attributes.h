@@ -35,6 +35,18 @@ int attributeInts(const StringMap& attributes, const char* name, Quantity quanti
 int attributeFloats(const StringMap& attributes, const char* name, Quantity quantity, float* out,
                     int most);
 
+// A word from a closed set: the index of the one the attribute holds
+// (exactly, case-sensitive); the fallback when it is absent; a word none of
+// them is, the fallback too, and the word is noted as the file's fault
+// (content_faults.h) with the words allowed.
+int attributeWord(const StringMap& attributes, const char* name, const char* const* words,
+                  int count, int fallback);
+template <int N>
+int attributeWord(const StringMap& attributes, const char* name, const char* const (&words)[N],
+                  int fallback) {
+    return attributeWord(attributes, name, words, N, fallback);
+}
+
 // The three boolean rules the files use:
 // on unless the value is exactly "false" (absent: fallback);
 bool attributeUnlessFalse(const StringMap& attributes, const char* name, bool fallback);

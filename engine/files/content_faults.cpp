@@ -85,14 +85,53 @@ std::string unreadContentLine(const char* what, const char* fileName) {
     return line;
 }
 
-void noteMissingName(const char* kind, const char* name) {
+namespace {
+
+// How a line names the file being read and its line; empty outside a read.
+std::string readingAt(const char* verb) {
     std::string file;
     int line = 0;
+    if (!xmlReadingAt(&file, &line))
+        return std::string();
+    return "Quorvel's data file \"" + contentFileName(file.c_str()) + "\" " + verb + " at line " +
+           std::to_string(line);
+}
+
+}  // namespace
+
+void noteMissingName(const char* kind, const char* name) {
     const std::string asked = std::string("the ") + kind + " \"" + name + "\"";
-    if (xmlReadingAt(&file, &line))
-        noteContentFault("Quorvel's data file \"" + contentFileName(file.c_str()) +
-                         "\" asks at line " + std::to_string(line) + " for " + asked +
-                         ", which its list lacks");
+    const std::string where = readingAt("asks");
+    if (!where.empty())
+        noteContentFault(where + " for " + asked + ", which its list lacks");
     else
         noteContentFault("Quorvel asks for " + asked + ", which its list lacks");
+}
+
+std::string listedWords(const char* const* words, int count) {
+    std::string listed;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            listed += i == count - 1 ? " or " : ", ";
+        listed += std::string("\"") + words[i] + "\"";
+    }
+    return listed;
+}
+
+void noteUnknownWord(const char* attribute, const char* word, const std::string& allowed) {
+    std::string where = readingAt("gives");
+    if (where.empty())
+        where = "Quorvel is given";
+    // A word of any length is shown by its start: the line stays one line.
+    constexpr size_t kShown = 40;
+    std::string given;
+    if (word) {
+        const std::string text(word);
+        given = " the word \"" + text.substr(0, kShown) + (text.size() > kShown ? "..." : "") +
+                "\" for";
+    } else {
+        given = " no word for";
+    }
+    noteContentFault(where + given + " \"" + attribute +
+                     "\", which the game does not know: it must be " + allowed);
 }

@@ -36,6 +36,14 @@ std::string unreadContentLine(const char* what, const char* fileName);
 // game itself asks.
 void noteMissingName(const char* kind, const char* name);
 
+// The words as a line lists them: "a", "b" or "c".
+std::string listedWords(const char* const* words, int count);
+
+// Notes that the file being read gives, at its line, a word for the
+// attribute that the game does not know (null: it gives none); `allowed` is
+// what listedWords makes of those it knows.
+void noteUnknownWord(const char* attribute, const char* word, const std::string& allowed);
+
 // Gives what was found by the name, noting it missing when nothing was.
 template <typename T>
 T* requireNamed(T* found, const char* kind, const char* name) {

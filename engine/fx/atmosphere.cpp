@@ -2,6 +2,7 @@
 
 #include "engine/core/random.h"
 #include "engine/files/asked_name.h"
+#include "engine/files/attributes.h"
 #include "engine/files/content_faults.h"
 #include "engine/fx/constraints.h"
 #include "engine/fx/effect_host.h"
@@ -23,19 +24,12 @@ const char* const kSparkImages[4] = {"mortarSpark1", "mortarSpark2", "mortarSpar
                                      "mortarSpark4"};
 const AskedName kSparkSpouts(AskedName::kSpout, kSparkImages);
 
-int32_t parseOrientation(const String* text) {
-    if (text) {
-        if (text->equals("top"))
-            return kOrientTop;
-        if (text->equals("bottom"))
-            return kOrientBottom;
-        if (text->equals("left"))
-            return kOrientLeft;
-        if (text->equals("right"))
-            return kOrientRight;
-    }
-    return kOrientCentred;
-}
+// The orientations' words, each with its value; none given is centred.
+const char* const kOrientationWords[] = {"left", "right", "top", "bottom", "centered"};
+const int32_t kOrientations[] = {kOrientLeft, kOrientRight, kOrientTop, kOrientBottom,
+                                 kOrientCentred};
+// The layers' words: only "bottom" puts an atmosphere behind the play.
+const char* const kLayerWords[] = {"top", "bottom"};
 
 IntPoint worldToScreen(const Vec2& world) {
     return EffectHost::instance()->worldToScreen(world);
@@ -84,11 +78,10 @@ void AtmosphereXMLHandler::startElement(const String& tag, StringMap& attributes
         current = nullptr;
         if (!named)
             return;
-        const String* layer = attribute(attributes, "layer");
-        store(
-            name->text(),
-            new AtmosphereDef(name->text(), parseOrientation(attribute(attributes, "orientation")),
-                              layer && layer->equals("bottom")));
+        // A word none of these is would place the atmosphere somewhere else.
+        const int orientation = attributeWord(attributes, "orientation", kOrientationWords, 4);
+        const bool back = attributeWord(attributes, "layer", kLayerWords, 0) == 1;
+        store(name->text(), new AtmosphereDef(name->text(), kOrientations[orientation], back));
     } else if (tag.equals("spout")) {
         if (!current || !named)
             return;

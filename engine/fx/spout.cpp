@@ -69,7 +69,6 @@ void SpoutDef::setSpawnRange(float x, float y) {
 }
 
 void SpoutDef::readAttributes(const StringMap& attributes) {
-    const String* v;
     // The two ranges below are scaled by these, whatever order the file
     // writes the attributes in.
     readNumber(attributes, "particleLifespan", Quantity::kSeconds, particleLifespan);
@@ -92,16 +91,11 @@ void SpoutDef::readAttributes(const StringMap& attributes) {
     attributePoint(attributes, "initialVelocity", Quantity::kPixels, initialVelocity);
     readNumber(attributes, "rotation", Quantity::kDegrees, rotation);
     readNumber(attributes, "expansion", Quantity::kRatio, expansion);
-    if ((v = attribute(attributes, "fade"))) {
-        if (v->equals("in"))
-            fade = kFadeIn;
-        else if (v->equals("out"))
-            fade = kFadeOut;
-        else if (v->equals("in-out"))
-            fade = kFadeInOut;
-        else
-            fade = kFadeNone;
-    }
+    // The fades' words, from kFadeIn on; none given, no fade.
+    static const char* const kFadeWords[] = {"in", "out", "in-out"};
+    if (hasAttribute(attributes, "fade"))
+        fade = static_cast<int32_t>(kFadeIn) +
+               attributeWord(attributes, "fade", kFadeWords, kFadeNone - kFadeIn);
     readNumber(attributes, "maxParticles", Quantity::kParticleLimit, maxParticles);
     readNumber(attributes, "initialParticles", Quantity::kCount, initialParticles);
     readFlag(attributes, "worldBox", worldBox);

@@ -432,18 +432,18 @@ void AlphaSurfaceSprite::setSurface(SDL_Surface* image) {
     surface = adoptNamedImage("", image, MissingAs::kNothing);
 }
 
+namespace {
+
+// The blend modes' words, from BlendComposite on.
+const char* const kBlendWords[] = {"composite", "no composite", "additive", "subtractive"};
+
+}  // namespace
+
 void AlphaSurfaceSprite::setBlend(const char* text) {
     blend = BlendDefault;
-    if (!text)
-        return;
-    if (textEquals(text, "composite"))
-        blend = BlendComposite;
-    else if (textEquals(text, "no composite"))
-        blend = BlendNoComposite;
-    else if (textEquals(text, "additive"))
-        blend = BlendAdditive;
-    else if (textEquals(text, "subtractive"))
-        blend = BlendSubtractive;
+    for (int i = 0; text && i < static_cast<int>(sizeof kBlendWords / sizeof kBlendWords[0]); ++i)
+        if (textEquals(text, kBlendWords[i]))
+            blend = BlendComposite + i;
 }
 
 SDL_Surface* AlphaSurfaceSprite::currentImage() const {
@@ -560,8 +560,9 @@ Sprite* createDrawable(StringMap& attributes, bool required) {
         sprite = new SurfaceSprite(name);
     } else if (const char* alphaName = attributeText(attributes, "alphaSurface")) {
         AlphaSurfaceSprite* alpha = new AlphaSurfaceSprite(alphaName);
-        if (const char* blend = attributeText(attributes, "blend"))
-            alpha->setBlend(blend);
+        // A word no blend mode has would draw the picture some other way.
+        alpha->blend = BlendComposite + attributeWord(attributes, "blend", kBlendWords,
+                                                      BlendDefault - BlendComposite);
         alpha->setAlpha(attributeInt(attributes, "opacity", Quantity::kOpacity, 255));
         sprite = alpha;
     } else if (const char* animation = attributeText(attributes, "animatedSprite")) {

@@ -34,8 +34,14 @@ Entity* EntityDef::createEntity(const Vec2& origin) {
     }
 }
 
+namespace {
+
+// The monsters' words, in the order of EntityType.
+const char* const kTypes[] = {"dragon", "rockMonster", "swarm", "medusa", "astrolabe"};
+
+}  // namespace
+
 void EntityDef::setType(const String& text) {
-    static const char* const kTypes[] = {"dragon", "rockMonster", "swarm", "medusa", "astrolabe"};
     for (int i = 0; i < static_cast<int>(sizeof(kTypes) / sizeof(kTypes[0])); ++i)
         if (text.equals(kTypes[i])) {
             type = i;
@@ -102,8 +108,11 @@ void EntityXMLHandler::startElement(const String& name, StringMap& attributes) {
             return;
         }
         store(entityName, new EntityDef(entityName));
-        if (const String* type = attribute(attributes, "type"))
+        // A word no monster has would play as some other monster.
+        if (const String* type = attribute(attributes, "type")) {
+            attributeWord(attributes, "type", kTypes, -1);
             current->setType(*type);
+        }
     } else if (!current) {
         return;
     } else if (name.equals("obstacle")) {

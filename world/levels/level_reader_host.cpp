@@ -1,10 +1,10 @@
 #include "world/levels/level_reader_host.h"
 
+const char* const kRegionNames[kRegionCount] = {"forest", "snow", "desert", "jungle", "sky"};
+
 int regionIndexOf(const char* name) {
-    static const char* const kRegions[] = {"forest", "snow", "desert", "jungle", "sky"};
-    const int count = static_cast<int>(sizeof(kRegions) / sizeof(kRegions[0]));
-    for (int i = 0; name && i < count; ++i)
-        if (textEquals(name, kRegions[i]))
+    for (int i = 0; name && i < kRegionCount; ++i)
+        if (textEquals(name, kRegionNames[i]))
             return i;
-    return count;
+    return kRegionCount;
 }

@@ -9,6 +9,9 @@
 // "desert" 2, "jungle" 3, "sky" 4, any other text (other letter case
 // included) 5.
 int regionIndexOf(const char* name);
+// The five region names, in the order of their indexes.
+constexpr int kRegionCount = 5;
+extern const char* const kRegionNames[kRegionCount];
 
 class LevelReaderHost {
 public:

@@ -125,7 +125,7 @@ void LevelXMLHandler::startElement(const String& name, StringMap& attributes) {
         readDemo(attributes);
     } else if (name.equals("command")) {
         const char* text = attributeText(attributes, "text");
-        if (text && currentLevel_->hasDemo())
+        if (text && knownCommand(text) && currentLevel_->hasDemo())
             currentLevel_->demo()->addCommand(text);
     }
 }
@@ -164,9 +164,13 @@ void LevelXMLHandler::startLevel(StringMap& attributes) {
         requireNamed(SoundManager::instance()->findSound(music->c_str()), "sound", music->c_str());
         currentLevel_->music = *music;
     }
-    if (const String* region = attribute(attributes, "region"))
+    // Past the five regions lies no theme of a level's own: a word none of
+    // them is would show the map's parchment in play.
+    if (const String* region = attribute(attributes, "region")) {
+        attributeWord(attributes, "region", kRegionNames, kRegionCount);
         currentLevel_->setRegion(host_ ? host_->regionIndex(*region)
                                        : regionIndexOf(region->c_str()));
+    }
     if (hasAttribute(attributes, "startActive"))
         currentLevel_->startActive =
             attributeInt(attributes, "startActive", Quantity::kWhole, 1) != 0;

@@ -105,6 +105,13 @@ const char* tooltipTopic(int page) {
     return page >= 1 && page <= kTooltipTopicCount ? kTopics[page - 1] : nullptr;
 }
 
+bool knownCommand(const char* text) {
+    if (powerUpIndex(String(text)) >= 0)
+        return true;
+    noteUnknownWord("text", text, powerUpWords());
+    return false;
+}
+
 int tooltipIndex(const char* name) {
     if (!name)
         return 0;
@@ -116,14 +123,21 @@ int tooltipIndex(const char* name) {
 
 namespace {
 
-ObstacleShape shapeOf(const char* type) {
-    if (!type)
-        return kShapeOther;
-    static const char* const kShapeNames[] = {"box", "sphere", "corner", "capsule"};
-    for (int i = 0; i < 4; ++i)
-        if (std::strcmp(type, kShapeNames[i]) == 0)
-            return static_cast<ObstacleShape>(i);
-    return kShapeOther;
+const char* const kShapeNames[] = {"box", "sphere", "corner", "capsule"};
+static_assert(sizeof kShapeNames / sizeof kShapeNames[0] == kShapeOther, "one name per shape");
+
+// A type without a shape could not be placed: its pieces would vanish from
+// every level, an exit among them, so a word none of the shapes is (or none
+// at all) is the file's fault.
+ObstacleShape shapeOf(const StringMap& attributes) {
+    if (!hasAttribute(attributes, "type"))
+        noteUnknownWord("type", nullptr, listedWords(kShapeNames, kShapeOther));
+    return static_cast<ObstacleShape>(attributeWord(attributes, "type", kShapeNames, kShapeOther));
+}
+
+// The hint page of a topic word; a word no page has is the file's fault.
+int topicPage(const StringMap& attributes, const char* name, int page) {
+    return attributeWord(attributes, name, kTopics, page - 1) + 1;
 }
 
 // Flags set by any value but exactly "false".
@@ -145,7 +159,7 @@ void ObstacleXMLHandler::startElement(const String& name, StringMap& attributes)
         readState(attributes);
     } else if (name.equals("command")) {
         const char* text = attributeText(attributes, "text");
-        if (currentState && text)
+        if (currentState && text && knownCommand(text))
             currentState->commands.emplace_back(text);
     } else if (name.equals("overlay")) {
         if (!currentState)
@@ -168,7 +182,7 @@ void ObstacleXMLHandler::readObstacle(StringMap& attributes) {
     const char* name = attributeText(attributes, "name");
     if (!name)
         return;
-    ObstacleDef* def = new ObstacleDef(name, shapeOf(attributeText(attributes, "type")));
+    ObstacleDef* def = new ObstacleDef(name, shapeOf(attributes));
     store(name, def);
     attributePoint(attributes, "extents", Quantity::kFieldLength, def->extents);
     def->radius = attributeFloat(attributes, "radius", Quantity::kFieldLength, def->radius);
@@ -180,10 +194,8 @@ void ObstacleXMLHandler::readObstacle(StringMap& attributes) {
     readFlag(attributes, "orientToPath", def->orientToPath);
     readFlag(attributes, "showScore", def->showScore);
     def->pathSpeed = attributeFloat(attributes, "pathSpeed", Quantity::kFieldSpeed, def->pathSpeed);
-    if (const char* topic = attributeText(attributes, "tooltipLevelBegin"))
-        def->tooltipLevelBegin = tooltipIndex(topic);
-    if (const char* topic = attributeText(attributes, "tooltipContact"))
-        def->tooltipContact = tooltipIndex(topic);
+    def->tooltipLevelBegin = topicPage(attributes, "tooltipLevelBegin", def->tooltipLevelBegin);
+    def->tooltipContact = topicPage(attributes, "tooltipContact", def->tooltipContact);
 }
 
 void ObstacleXMLHandler::readState(StringMap& attributes) {

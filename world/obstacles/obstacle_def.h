@@ -128,6 +128,10 @@ const char* tooltipTopic(int page);
 // The hint page of a topic name, 0 when unknown.
 int tooltipIndex(const char* name);
 
+// Whether the play field knows the power-up a command text names; a text it
+// does not know is noted as the fault of the file being read.
+bool knownCommand(const char* text);
+
 // The library of obstacle types ("config/obstacles.xml").
 class ObstacleXMLHandler : public DefinitionLibrary<ObstacleXMLHandler, ObstacleDef> {
 public:

@@ -508,31 +508,19 @@ void Playfield::dressExtraBall(Particle& ball, const IntPoint& at) {
 
 void Playfield::applyPowerUp(const String& name, const Vec2& point) {
     using Apply = const char* (Playfield::*)(const String& name, const IntPoint& at);
-    struct PowerUp {
-        const char* name;
-        bool prefix;  // every name beginning so matches (the longer ones are super)
-        Apply apply;  // answers the caption, null for none
+    // In the order of kPowerUpNames; each answers the caption, null for none.
+    static const Apply kApply[] = {
+        &Playfield::applyFast,      &Playfield::applySlow,        &Playfield::applyAddLife,
+        &Playfield::applySatellite, &Playfield::applyFireball,    &Playfield::applyShield,
+        &Playfield::applyBomb,      &Playfield::applyThunderball, &Playfield::applyMultiball,
     };
-    // Tested in this order; the first that matches applies.
-    static const PowerUp kPowerUps[] = {
-        {"fast", true, &Playfield::applyFast},
-        {"slow", false, &Playfield::applySlow},
-        {"add life", false, &Playfield::applyAddLife},
-        {"satellite", true, &Playfield::applySatellite},
-        {"fireball", false, &Playfield::applyFireball},
-        {"shield", false, &Playfield::applyShield},
-        {"bomb", true, &Playfield::applyBomb},
-        {"thunderball", false, &Playfield::applyThunderball},
-        {"multiball", true, &Playfield::applyMultiball},
-    };
+    static_assert(sizeof kApply / sizeof kApply[0] == kPowerUpCount, "one per power-up name");
+    const int index = powerUpIndex(name);
+    if (index < 0)
+        return;
     IntPoint at = screenPoint(point);
-    for (const PowerUp& powerUp : kPowerUps) {
-        if (powerUp.prefix ? name.startsWith(powerUp.name) : name.equals(powerUp.name)) {
-            if (const char* caption = (this->*powerUp.apply)(name, at))
-                showCaption(caption, at);
-            return;
-        }
-    }
+    if (const char* caption = (this->*kApply[index])(name, at))
+        showCaption(caption, at);
 }
 
 void Playfield::resetPowerUps() {

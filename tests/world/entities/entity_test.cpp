@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/content_faults.h"
 #include "engine/fx/particle_system.h"
 #include "tests/support/world_fixtures.h"
 #include "world/entities/entity.h"
@@ -57,6 +58,7 @@ TEST_F(EntityTest, TypeNamesAreExact) {
                           {"rockmonster", EntityType::Dragon, false}};
     for (const Case& c : cases) {
         app->logged.clear();
+        clearContentFaults();
         const std::string type = c.type ? std::string(" type=\"") + c.type + "\"" : "";
         EntityDef* def = read("<entity name=\"beast\"" + type + "/>");
         ASSERT_NE(nullptr, def);
@@ -66,7 +68,21 @@ TEST_F(EntityTest, TypeNamesAreExact) {
             c.named ? std::vector<std::string>{}
                     : std::vector<std::string>{std::string("Unrecognized entity type: ") + c.type};
         EXPECT_EQ(log, app->logged) << what;
+        // The file that gives it is at fault, and told which words there are.
+        const std::string fault = firstContentFault();
+        if (c.named) {
+            EXPECT_EQ(fault, "") << what;
+        } else {
+            EXPECT_NE(fault.find(std::string("the word \"") + c.type + "\" for \"type\""),
+                      std::string::npos)
+                << fault;
+            EXPECT_NE(
+                fault.find("\"dragon\", \"rockMonster\", \"swarm\", \"medusa\" or \"astrolabe\""),
+                std::string::npos)
+                << fault;
+        }
     }
+    clearContentFaults();
 }
 
 TEST_F(EntityTest, ASecondDefinitionOfTheSameNameReplacesTheFirst) {

@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/files/content_faults.h"
 #include "engine/fx/spout.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/surface_manager.h"
@@ -206,6 +208,51 @@ TEST_F(ObstacleFileTest, LaterTypeOfTheSameNameReplacesTheEarlier) {
     EXPECT_EQ(def->state(1), nullptr);
     EXPECT_EQ(find("Block")->shape, kShapeCorner);
     EXPECT_EQ(find("BLOCK"), nullptr);
+}
+
+// A shape, a hint topic or a command that no code knows would make a piece
+// vanish, a hint never show or a power-up do nothing: the file is at fault,
+// told by its line, the attribute, the word and the words there are.
+TEST_F(ObstacleFileTest, WordsNoCodeKnowsAreTheFilesFault) {
+    const std::string shapes = "it must be \"box\", \"sphere\", \"corner\" or \"capsule\"";
+    struct Case {
+        const char* body;
+        std::vector<std::string> says;  // empty: no fault
+    };
+    const Case cases[] = {
+        {"<obstacle name=\"a\" type=\"capsule\"/>", {}},
+        {"<obstacle name=\"a\" type=\"boxx\"/>", {"the word \"boxx\" for \"type\"", shapes}},
+        {"<obstacle name=\"a\" type=\"Box\"/>", {"the word \"Box\" for \"type\"", shapes}},
+        {"<obstacle name=\"a\" type=\"\"/>", {"the word \"\" for \"type\"", shapes}},
+        {"<obstacle name=\"a\"/>", {"no word for \"type\"", shapes}},
+        {"<obstacle name=\"a\" type=\"box\" tooltipContact=\"dragon\" tooltipLevelBegin=\"sun\"/>",
+         {}},
+        {"<obstacle name=\"a\" type=\"box\" tooltipContact=\"Dragon\"/>",
+         {"the word \"Dragon\" for \"tooltipContact\"", "\"bombSuper\", \"fastballSuper\"",
+          "or \"astrolabe\""}},
+        {"<obstacle name=\"a\" type=\"box\" tooltipLevelBegin=\"\"/>",
+         {"the word \"\" for \"tooltipLevelBegin\""}},
+        {"<obstacle name=\"a\" type=\"box\"><state><command text=\"fastball\"/>"
+         "<command text=\"thunderball\"/></state></obstacle>",
+         {}},
+        {"<obstacle name=\"a\" type=\"box\"><state><command text=\"add "
+         "lives\"/></state></obstacle>",
+         {"the word \"add lives\" for \"text\"", "\"fast*\", \"slow\", \"add life\"",
+          "\"multiball*\" (*: with any ending)"}},
+    };
+    for (const Case& c : cases) {
+        clearContentFaults();
+        load(c.body);
+        const std::string line = firstContentFault();
+        if (c.says.empty()) {
+            EXPECT_EQ(line, "") << c.body;
+        } else {
+            EXPECT_NE(line.find("\" gives at line 2 "), std::string::npos) << line;
+        }
+        for (const std::string& text : c.says)
+            EXPECT_NE(line.find(text), std::string::npos) << "without " << text << " in " << line;
+    }
+    clearContentFaults();
 }
 
 TEST_F(ObstacleFileTest, CommandsInOrderAndStraysSkipped) {
