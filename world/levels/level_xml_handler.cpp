@@ -197,12 +197,13 @@ void LevelXMLHandler::readObstacle(StringMap& attributes) {
                            : nullptr;
     if (!def)
         return;
-    levelHasExit_ |= def->hasExitState;
     Vec2 origin;
     attributePoint(attributes, "origin", Quantity::kFieldPoint, origin);
     Obstacle* obstacle = def->createInstance(currentLevel_, origin);
     if (!obstacle)
         return;
+    // The exit counts once it is a piece of the level.
+    levelHasExit_ |= def->hasExitState;
     currentLevel_->addObstacle(obstacle);
     currentObstacle_ = obstacle;
     if (hasAttribute(attributes, "rotation"))
