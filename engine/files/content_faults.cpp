@@ -108,6 +108,18 @@ void noteMissingName(const char* kind, const char* name) {
         noteContentFault("Quorvel asks for " + asked + ", which its list lacks");
 }
 
+void noteMissingFile(const char* kind, const char* attribute, const char* path) {
+    std::string where = readingAt("asks");
+    if (where.empty())
+        where = "Quorvel asks";
+    where += std::string(" in \"") + attribute + "\"";
+    if (!path)
+        noteContentFault(where + " for a " + kind + " without naming it");
+    else
+        noteContentFault(where + " for the " + kind + " \"" + path +
+                         "\", which neither its resource archive nor its data folder holds");
+}
+
 std::string listedWords(const char* const* words, int count) {
     std::string listed;
     for (int i = 0; i < count; ++i) {

@@ -36,6 +36,11 @@ std::string unreadContentLine(const char* what, const char* fileName);
 // game itself asks.
 void noteMissingName(const char* kind, const char* name);
 
+// Notes that the file being read asks, at its line and in the attribute,
+// for a file of the data ("sound file") that neither the archive nor the
+// data folder holds (null: it names none).
+void noteMissingFile(const char* kind, const char* attribute, const char* path);
+
 // The words as a line lists them: "a", "b" or "c".
 std::string listedWords(const char* const* words, int count);
 

@@ -39,6 +39,17 @@ bool readWholeFile(const char* path, std::string* out, size_t limit) {
     return platform::readWholeFile(nativePath(path), limit, out);
 }
 
+bool dataHoldsFile(const char* path) {
+    if (!path)
+        return false;
+    if (const char* entryName = archiveEntryName(path)) {
+        const ArchiveChain* archive = gameArchive();
+        return archive && archive->holds(entryName);
+    }
+    std::error_code failed;
+    return std::filesystem::is_regular_file(nativePath(path), failed);
+}
+
 SDL_Surface* loadImage(const char* path) {
     noteLoadRequest(LoadRequests::kImageFile, path);
     return loadImageFrom(gameArchive(), path);

@@ -33,6 +33,11 @@ constexpr size_t kLargestPictureFile = size_t{128} << 20;
 // path read from the disk.
 const char* archiveEntryName(const char* path);
 
+// Whether the data holds the sound or other file at the path: a path that
+// names an archive entry in the game's archive (no fall-back to the disk),
+// any other on the disk. Nothing is read.
+bool dataHoldsFile(const char* path);
+
 // Decodes the image at the path: "res\" and "menu\" paths (either separator,
 // prefix in any case) come from the game's archive without the prefix, and
 // from the disk by the whole path when the archive lacks them. Null on any

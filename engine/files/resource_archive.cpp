@@ -131,6 +131,10 @@ ArchiveEntry* ResourceArchive::find(const char* name) const {
     return directory_->find(key);
 }
 
+bool ResourceArchive::holds(const char* name) const {
+    return directory_ && find(name) != nullptr;
+}
+
 unsigned char* ResourceArchive::readBlock(const ArchiveEntry& entry) {
     // One zero byte follows the data so that text entries are terminated.
     unsigned char* block = new (std::nothrow) unsigned char[static_cast<size_t>(entry.size_) + 1];
@@ -213,6 +217,13 @@ unsigned char* ArchiveChain::readFile(const char* name, uint32_t* size) {
         }
     }
     return nullptr;
+}
+
+bool ArchiveChain::holds(const char* name) const {
+    for (const ArchiveChain* node = this; node; node = node->next_.get())
+        if (node->archive_ && node->archive_->holds(name))
+            return true;
+    return false;
 }
 
 ArchiveEntry* ArchiveChain::openCopy(const char* name) {

@@ -64,6 +64,8 @@ public:
 
     bool isOpen() const { return directory_ != nullptr && file_.is_open(); }
     int entryCount() const;
+    // Whether the directory has the name; nothing is read.
+    bool holds(const char* name) const;
     uint32_t headerWord() const { return headerWord_; }
 
 private:
@@ -96,6 +98,9 @@ public:
     ArchiveEntry* openCopy(const char* name);
     bool readInto(const char* name, std::vector<unsigned char>* out,
                   size_t limit = std::numeric_limits<size_t>::max());
+
+    // Whether an archive of the chain has the name.
+    bool holds(const char* name) const;
 
     ResourceArchive* archive() const { return archive_.get(); }
     ArchiveChain* next() const { return next_.get(); }

@@ -350,7 +350,10 @@ void SoundManager::defineSound(StringMap& attributes) {
         return;  // it could never be found
     Sound* sound = new Sound;
     const char* fileName = attributeText(attributes, "fileName");
-    sound->load(fileName ? fileName : "", 0);
+    // A sound whose file is not in the data would be silent all game; one
+    // that is there but does not play is the audio's concern.
+    if (!sound->load(fileName ? fileName : "", 0) && !dataHoldsFile(fileName))
+        noteMissingFile("sound file", "fileName", fileName);
     if (hasAttribute(attributes, "pitch"))
         sound->setPitch(attributeFloat(attributes, "pitch", Quantity::kRatio, 1.0f));
     // The replaced Sound is deleted: the music must not go on pointing at it.

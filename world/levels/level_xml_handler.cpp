@@ -45,6 +45,13 @@ void LevelXMLHandler::forgetCurrent() {
 
 namespace {
 
+// The line the reader is at; 0 outside a read.
+int readingLine() {
+    std::string file;
+    int line = 0;
+    return xmlReadingAt(&file, &line) ? line : 0;
+}
+
 // The "*.xml" files of a folder (hidden ones left out) in name order, each
 // named as the folder, a backslash and the file's name.
 std::vector<std::string> folderLevelFiles(const char* folder) {
@@ -147,9 +154,8 @@ void LevelXMLHandler::startLevel(StringMap& attributes) {
     targetList_->push_back(std::make_unique<PlayLevel>());
     currentLevel_ = targetList_->back().get();
     levelHasExit_ = false;
-    std::string file;
-    if (!xmlReadingAt(&file, &levelLine_))
-        levelLine_ = 0;
+    triggerPieces_.clear();
+    levelLine_ = readingLine();
     attributePoint(attributes, "ballStart", Quantity::kFieldPoint, currentLevel_->ballStart);
     if (const char* atmosphereName = attributeText(attributes, "atmosphere")) {
         AtmosphereDef* def =
@@ -179,11 +185,52 @@ void LevelXMLHandler::startLevel(StringMap& attributes) {
 void LevelXMLHandler::closeLevel(bool readWhole) {
     if (currentLevel_ && currentLevel_->introTexts.empty())
         currentLevel_->addIntroText("");
+    if (!currentLevel_ || !readWhole)
+        return;
     // A normal level is won through its exit: without one it cannot be won.
-    if (currentLevel_ && mode_ == 0 && readWhole && !levelHasExit_)
+    if (mode_ == 0 && !levelHasExit_)
         noteContentFault("Quorvel's data file \"" + contentFileName(fileName_.c_str()) +
                          "\" has no exit in its level " + std::to_string(levelsInFile_) +
                          " (line " + std::to_string(levelLine_) + "): it could not be won");
+    checkTriggers();
+}
+
+std::string LevelXMLHandler::fileAtLine(int line) const {
+    return "Quorvel's data file \"" + contentFileName(fileName_.c_str()) + "\" gives at line " +
+           std::to_string(line);
+}
+
+void LevelXMLHandler::checkTriggers() {
+    // Only a piece of the same level answers a trigger by its name; the
+    // play field itself sends one name when the ball is launched.
+    static const char kLaunchTrigger[] = "ballClicked";
+    auto anyOther = [this](const TriggerPiece& piece, bool TriggerPiece::*role) {
+        for (const TriggerPiece& other : triggerPieces_)
+            if (&other != &piece && other.*role && other.trigger == piece.trigger)
+                return true;
+        return false;
+    };
+    auto describe = [this](const TriggerPiece& piece) {
+        return fileAtLine(piece.line) +
+               (piece.trigger.empty() ? " no \"trigger\""
+                                      : " the \"trigger\" \"" + piece.trigger + "\"") +
+               " to the obstacle \"" + piece.type + "\" of its level " +
+               std::to_string(levelsInFile_);
+    };
+    // A trigger that opens nothing is told before the doors it leaves shut.
+    for (const TriggerPiece& piece : triggerPieces_)
+        if (piece.sends && (piece.trigger.empty() || !anyOther(piece, &TriggerPiece::receives))) {
+            noteContentFault(describe(piece) +
+                             ", but no piece of that level receives it: it would open nothing");
+            return;
+        }
+    for (const TriggerPiece& piece : triggerPieces_)
+        if (piece.receives && piece.trigger != kLaunchTrigger &&
+            (piece.trigger.empty() || !anyOther(piece, &TriggerPiece::sends))) {
+            noteContentFault(describe(piece) +
+                             ", but no piece of that level sends it: nothing would open it");
+            return;
+        }
 }
 
 void LevelXMLHandler::readObstacle(StringMap& attributes) {
@@ -210,8 +257,14 @@ void LevelXMLHandler::readObstacle(StringMap& attributes) {
         obstacle->setAngle(attributeInt(attributes, "rotation", Quantity::kDegrees));
     if (const char* flip = attributeText(attributes, "flip"))
         obstacle->flip = static_cast<uint8_t>(parseFlip(flip));
-    if (const String* pathName = attribute(attributes, "path"))
+    if (const String* pathName = attribute(attributes, "path")) {
         obstacle->nodePath = currentLevel_->findPath(*pathName);
+        // Without it the piece would stand still where it was meant to move.
+        if (!obstacle->nodePath)
+            noteContentFault(fileAtLine(readingLine()) + " the \"path\" \"" + pathName->c_str() +
+                             "\" to the obstacle \"" + typeName + "\" of its level " +
+                             std::to_string(levelsInFile_) + ", which that level lacks before it");
+    }
     obstacle->pathStart =
         attributeFloat(attributes, "pathStart", Quantity::kLoopFraction, obstacle->pathStart);
     obstacle->pathReverse = attributeUnlessFalse(attributes, "pathReverse", obstacle->pathReverse);
@@ -219,8 +272,17 @@ void LevelXMLHandler::readObstacle(StringMap& attributes) {
         attributeFloat(attributes, "pathSpeed", Quantity::kFieldSpeed, obstacle->pathSpeed);
     if (attributeUnlessFalse(attributes, "pathOffset", false))
         obstacle->computePathOffset();
-    if (const char* trigger = attributeText(attributes, "trigger"))
+    const char* trigger = attributeText(attributes, "trigger");
+    if (trigger)
         obstacle->setTriggerName(trigger);
+    bool sends = false, receives = false;
+    for (int i = 0; i < def->stateCount(); ++i) {
+        sends |= def->state(i)->triggerSend;
+        receives |= def->state(i)->triggerReceive;
+    }
+    if (sends || receives)
+        triggerPieces_.push_back(
+            {readingLine(), typeName, trigger ? trigger : "", sends, receives});
 }
 
 void LevelXMLHandler::readEntity(StringMap& attributes) {

@@ -63,6 +63,19 @@ private:
     // Whether the current level has its exit, and the line it starts at.
     bool levelHasExit_ = false;
     int levelLine_ = 0;
+    // The current level's pieces that send or receive a trigger.
+    struct TriggerPiece {
+        int line;
+        std::string type;
+        std::string trigger;  // empty: none given
+        bool sends;
+        bool receives;
+    };
+    std::vector<TriggerPiece> triggerPieces_;
+    // Notes a trigger that opens nothing, or a piece that no trigger opens.
+    void checkTriggers();
+    // The start of a line about the file being read at its line.
+    std::string fileAtLine(int line) const;
 };
 
 // A mode's level files in the order the game reads them, relative to the

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/files/content_faults.h"
 #include "platform/message_box.h"
 #include "tests/support/world_fixtures.h"
 #include "world/entities/entity.h"
@@ -302,6 +303,103 @@ TEST_F(LevelReading, UnknownAtmosphereLeavesNone) {
     read("<level atmosphere=\"noSuchSky\"/>");
     EXPECT_EQ(nullptr, level(0).atmosphere);
     EXPECT_TRUE(platform::shownMessageBoxes().empty());
+}
+
+// What a level asks of its own pieces and of the game's words: a trigger
+// that some piece receives, a door that some piece (or the launch) opens, a
+// path the level has before the piece, an exit that was placed, a region
+// and a command that the game knows. Anything else is noted, once, in a line
+// that names it.
+TEST_F(LevelReading, TriggersPathsExitsAndWordsMustMeetWhatTheyName) {
+    readObstacleTypes(
+        "<obstacles>"
+        "<obstacle name=\"switch\" type=\"sphere\"><state triggerSend=\"true\"/></obstacle>"
+        "<obstacle name=\"door\" type=\"box\"><state triggerReceive=\"true\"/></obstacle>"
+        "<obstacle name=\"exit\" type=\"box\"><state exit=\"true\"/></obstacle>"
+        "<obstacle name=\"shapelessExit\" type=\"blob\"><state exit=\"true\"/></obstacle>"
+        "</obstacles>");
+    const std::string exit = "<obstacle name=\"exit\"/>";
+    const std::string loop =
+        "<path name=\"loop\"><node origin=\"0,0\"/><node origin=\"4,0\"/></path>";
+    struct Case {
+        const char* label;
+        std::string levels;
+        std::vector<std::string> says;  // empty: no fault
+    };
+    const Case cases[] = {
+        {"a switch and its door",
+         "<level>" + exit +
+             "<obstacle name=\"switch\" trigger=\"gate\"/><obstacle name=\"door\" "
+             "trigger=\"gate\"/></level>",
+         {}},
+        {"a switch and two doors",
+         "<level>" + exit +
+             "<obstacle name=\"door\" trigger=\"gate\"/><obstacle name=\"switch\" "
+             "trigger=\"gate\"/>"
+             "<obstacle name=\"door\" trigger=\"gate\"/></level>",
+         {}},
+        {"a door the launch opens",
+         "<level>" + exit + "<obstacle name=\"door\" trigger=\"ballClicked\"/></level>",
+         {}},
+        {"a switch without a door",
+         "<level>" + exit + "<obstacle name=\"switch\" trigger=\"gate\"/></level>",
+         {"the \"trigger\" \"gate\" to the obstacle \"switch\" of its level 1", "receives it"}},
+        {"a switch renamed",
+         "<level>" + exit +
+             "<obstacle name=\"door\" trigger=\"gate\"/><obstacle name=\"switch\" "
+             "trigger=\"gateLost\"/></level>",
+         {"\"gateLost\"", "\"switch\"", "receives it"}},
+        {"a switch without a name",
+         "<level>" + exit + "<obstacle name=\"switch\"/></level>",
+         {"no \"trigger\" to the obstacle \"switch\"", "receives it"}},
+        {"a door without a switch",
+         "<level>" + exit + "<obstacle name=\"door\" trigger=\"gate\"/></level>",
+         {"the \"trigger\" \"gate\" to the obstacle \"door\"", "sends it"}},
+        {"a door without a name",
+         "<level>" + exit + "<obstacle name=\"door\"/></level>",
+         {"no \"trigger\" to the obstacle \"door\"", "sends it"}},
+        {"a switch and a door of two levels",
+         "<level>" + exit + "<obstacle name=\"switch\" trigger=\"gate\"/></level><level>" + exit +
+             "<obstacle name=\"door\" trigger=\"gate\"/></level>",
+         {"\"switch\" of its level 1", "receives it"}},
+        {"a path of the level",
+         "<level>" + exit + loop + "<obstacle name=\"post\" path=\"loop\"/></level>",
+         {}},
+        {"a path no level has",
+         "<level>" + exit + loop + "<obstacle name=\"post\" path=\"nowhere\"/></level>",
+         {"the \"path\" \"nowhere\" to the obstacle \"post\" of its level 1", "lacks"}},
+        {"a path after the piece",
+         "<level>" + exit + "<obstacle name=\"post\" path=\"loop\"/>" + loop + "</level>",
+         {"the \"path\" \"loop\"", "lacks"}},
+        {"an exit that cannot be placed",
+         "<level><obstacle name=\"shapelessExit\"/></level>",
+         {"has no exit in its level 1"}},
+        {"a region the game knows", "<level region=\"sky\">" + exit + "</level>", {}},
+        {"a region in capitals",
+         "<level region=\"Forest\">" + exit + "</level>",
+         {"the word \"Forest\" for \"region\"",
+          "\"forest\", \"snow\", \"desert\", \"jungle\" or \"sky\""}},
+        {"a command the game knows",
+         "<level>" + exit + "<demo/><command text=\"fastSuper\"/></level>",
+         {}},
+        {"a command no power-up answers",
+         "<level>" + exit + "<demo/><command text=\"extra ball\"/></level>",
+         {"the word \"extra ball\" for \"text\"", "\"add life\""}},
+    };
+    for (const Case& c : cases) {
+        clearContentFaults();
+        list.clear();
+        read(c.levels);
+        const std::string line = firstContentFault();
+        if (c.says.empty()) {
+            EXPECT_EQ(line, "") << c.label;
+        }
+        for (const std::string& text : c.says)
+            EXPECT_NE(line.find(text), std::string::npos)
+                << c.label << ": without " << text << " in " << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << c.label;
+    }
+    clearContentFaults();
 }
 
 }  // namespace
