@@ -166,6 +166,22 @@ std::string numberFailure() {
     return firstFileNumberFault(&fault) ? describeFileNumberFault(fault) : std::string();
 }
 
+// Each node of the map is one level of the mode, in order: a list with a
+// level fewer or more would move every later level, and the progress and
+// marks saved for it, to another node.
+void noteLevelCountFault(int mode, int count) {
+    if (count == Game::kMapNodeLimit)
+        return;
+    std::string files;
+    for (const std::string& file : modeLevelFiles(mode))
+        files +=
+            std::string(files.empty() ? "" : ", ") + "\"" + contentFileName(file.c_str()) + "\"";
+    noteContentFault(std::string("Quorvel's ") + (mode == 0 ? "normal" : "breakout") +
+                     " levels in " + files + " are " + std::to_string(count) +
+                     ", but its map has " + std::to_string(Game::kMapNodeLimit) +
+                     " places: a level is missing or added");
+}
+
 AlphaSurfaceSprite* makeIcon(const char* name, bool centred) {
     AlphaSurfaceSprite* sprite = new AlphaSurfaceSprite(name);
     sprite->centred = centred;
@@ -394,11 +410,13 @@ void Game::loadAll() {
 
     drawProgress(0.44f);
     LevelXMLHandler levelReader(this);
-    levelReader.loadMode(0, levels[0]);
+    if (levelReader.loadMode(0, levels[0]))
+        noteLevelCountFault(0, levelCount(0));
     if (!contentSound(&startFailure))
         return;
     drawProgress(0.52f);
-    levelReader.loadMode(1, levels[1]);
+    if (levelReader.loadMode(1, levels[1]))
+        noteLevelCountFault(1, levelCount(1));
     noteFirstMissingAskedName();
     if (!contentSound(&startFailure))
         return;
