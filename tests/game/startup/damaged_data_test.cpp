@@ -162,12 +162,156 @@ Case levelAskingForNothing(const std::string& file, std::mt19937& random) {
             {"the obstacle \"" + name + "Lost\"", "\"" + file + "\" asks at line"}};
 }
 
-TEST(DamagedData, EndsStartUpInOneLineNamingItAndKeepsProgress) {
-    std::mt19937 random(runDraw("QUORVEL_DAMAGED_DATA_DRAW"));
-    std::set<std::string> breakFiles;
+// The line of the text at `at`, from 1.
+int lineAt(const std::string& text, size_t at) {
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// Where the values of the attribute lie in the elements whose start tag
+// begins with `opening`, outside comments.
+std::vector<size_t> valuesOf(const std::string& text, const std::string& opening,
+                             const std::string& attribute) {
+    std::vector<size_t> values;
+    const std::string key = " " + attribute + "=\"";
+    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
+        const size_t close = text.find('>', at);
+        const size_t value = text.find(key, at);
+        if (outsideComments(text, at) && value < close)
+            values.push_back(value + key.size());
+    }
+    return values;
+}
+
+// The file with the attribute of one such element, drawn at random, given
+// `word`; the line says the file, the attribute and the word, and the other
+// texts of `says`.
+Case withWord(const std::string& file, const std::string& opening, const std::string& attribute,
+              const std::string& word, std::vector<std::string> says, std::mt19937& random) {
+    const std::string text = builtFile(file);
+    const std::vector<size_t> values = valuesOf(text, opening, attribute);
+    // Nothing to change: an empty file ends the start-up at once, and the
+    // line it gives fails the case.
+    if (values.empty())
+        return {file + " without " + opening, file, "", {"has no " + attribute}};
+    const size_t at = values[std::uniform_int_distribution<size_t>(0, values.size() - 1)(random)];
+    const size_t end = text.find('"', at);
+    const std::string old = text.substr(at, end - at);
+    says.push_back("\"" + file + "\"");
+    says.push_back("\"" + attribute + "\"");
+    says.push_back("\"" + word + "\"");
+    return {file + " line " + std::to_string(lineAt(text, at)) + ": " + attribute + " \"" + old +
+                "\" made \"" + word + "\"",
+            file, text.substr(0, at) + word + text.substr(end), says};
+}
+
+// Where the level holding `at` starts and ends (past its end tag).
+std::pair<size_t, size_t> levelAround(const std::string& text, size_t at) {
+    const size_t start = text.rfind("<level ", at);
+    const size_t end = text.find("</level>", at) + 8;
+    return {start, end};
+}
+
+// A switch drawn at random: every switch of its level left out, so that its
+// doors wait for a trigger that no piece sends.
+Case levelWithoutSwitches(const std::string& file, std::mt19937& random) {
+    const std::string text = builtFile(file);
+    const std::string opening = "<obstacle name=\"trigger\"";
+    std::vector<size_t> switches;
+    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1))
+        switches.push_back(at);
+    if (switches.empty())
+        return {file + " without a switch", file, "", {"has no switch"}};
+    const size_t drawn =
+        switches[std::uniform_int_distribution<size_t>(0, switches.size() - 1)(random)];
+    const std::pair<size_t, size_t> level = levelAround(text, drawn);
+    std::string changed = text;
+    for (size_t at = changed.find(opening, level.first);
+         at != std::string::npos && at < changed.find("</level>", level.first);
+         at = changed.find(opening, level.first))
+        changed = withoutElementAt(changed, at, "obstacle");
+    return {file + " without the switches of the level at line " +
+                std::to_string(lineAt(text, level.first)),
+            file,
+            changed,
+            {"\"" + file + "\"", "\"trigger\"", "\"triggeredDoor\"",
+             "no piece of that level sends it"}};
+}
+
+// The file without its first level.
+Case withoutFirstLevel(const std::string& file, const char* mode) {
+    const std::string text = builtFile(file);
+    const size_t first = text.find("<level ");
+    const std::pair<size_t, size_t> level = levelAround(text, first);
+    return {file + " without its first level",
+            file,
+            text.substr(0, level.first) + text.substr(level.second),
+            {std::string("Quorvel's ") + mode + " levels", "\"" + file + "\"", " are 102,", "103"}};
+}
+
+// Where a level of the text, drawn at random, starts.
+size_t drawnLevel(const std::string& text, std::mt19937& random) {
+    std::vector<size_t> levels;
+    for (size_t at = text.find("<level "); at != std::string::npos;
+         at = text.find("<level ", at + 1))
+        levels.push_back(at);
+    return levels[std::uniform_int_distribution<size_t>(0, levels.size() - 1)(random)];
+}
+
+// The file with one of its levels, drawn at random, there twice.
+Case withALevelTwice(const std::string& file, const char* mode, std::mt19937& random) {
+    const std::string text = builtFile(file);
+    const size_t drawn = drawnLevel(text, random);
+    const std::pair<size_t, size_t> level = levelAround(text, drawn);
+    const std::string copy = text.substr(level.first, level.second - level.first);
+    return {file + " with the level at line " + std::to_string(lineAt(text, drawn)) + " twice",
+            file,
+            text.substr(0, level.second) + "\n  " + copy + text.substr(level.second),
+            {std::string("Quorvel's ") + mode + " levels", "\"" + file + "\"", " are 104,", "103"}};
+}
+
+// A command that no power-up answers, inside a level drawn at random.
+Case levelWithUnknownCommand(const std::string& file, std::mt19937& random) {
+    const std::string text = builtFile(file);
+    const size_t drawn = drawnLevel(text, random);
+    const size_t after = text.find('>', drawn) + 1;
+    return {file + " with an unknown command in the level at line " +
+                std::to_string(lineAt(text, drawn)),
+            file,
+            text.substr(0, after) + "<command text=\"extra ball\"/>" + text.substr(after),
+            {"\"" + file + "\"", "\"text\"", "\"extra ball\"", "\"add life\""}};
+}
+
+// The breakout files of the data's folder, as the lines name them.
+std::set<std::string> breakoutFiles() {
+    std::set<std::string> files;
     for (const fs::directory_entry& entry :
          fs::directory_iterator(fs::path(QUORVEL_BINARY_DIR) / "data" / "levelsBreak"))
-        breakFiles.insert("levelsBreak/" + entry.path().filename().string());
+        files.insert("levelsBreak/" + entry.path().filename().string());
+    return files;
+}
+
+// Prints each case, then starts the program on each and expects it refused.
+void expectEachRefused(const std::vector<Case>& cases) {
+    for (const Case& c : cases)
+        std::printf("case: %s\n", c.label.c_str());
+    // Each start costs a second or two: four at a time.
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&] {
+            for (size_t i = next++; i < cases.size(); i = next++) {
+                SCOPED_TRACE(cases[i].label);
+                startuptest::expectRefusedStartUp(cases[i].file, cases[i].bytes, cases[i].says);
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+TEST(DamagedData, EndsStartUpInOneLineNamingItAndKeepsProgress) {
+    std::mt19937 random(runDraw("QUORVEL_DAMAGED_DATA_DRAW"));
+    const std::set<std::string> breakFiles = breakoutFiles();
     ASSERT_FALSE(breakFiles.empty());
     const std::string breakFile = drawOne(breakFiles, random);
     const std::string normal = "config/levels_cn.xml";
@@ -222,20 +366,61 @@ TEST(DamagedData, EndsStartUpInOneLineNamingItAndKeepsProgress) {
     cases.push_back(levelAskingForNothing(breakFile, random));
     cases.push_back(levelAskingForNothing(breakout, random));
 
-    for (const Case& c : cases)
-        std::printf("case: %s\n", c.label.c_str());
-    // Each start costs a second or two: four at a time.
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < 4; ++w)
-        workers.emplace_back([&] {
-            for (size_t i = next++; i < cases.size(); i = next++) {
-                SCOPED_TRACE(cases[i].label);
-                startuptest::expectRefusedStartUp(cases[i].file, cases[i].bytes, cases[i].says);
-            }
-        });
-    for (std::thread& worker : workers)
-        worker.join();
+    expectEachRefused(cases);
+}
+
+// Words from a closed set that no code knows, references that the data
+// does not hold, and a mode's list with a level fewer or more than its map:
+// each would play on with a piece, a monster, a sound or a door gone, or
+// with every later level moved to another node of the map.
+TEST(DamagedData, AnUnknownWordABrokenReferenceOrALevelCountEndsStartUp) {
+    std::mt19937 random(runDraw("QUORVEL_DAMAGED_DATA_DRAW"));
+    const std::set<std::string> breakFiles = breakoutFiles();
+    ASSERT_FALSE(breakFiles.empty());
+    const std::string breakFile = drawOne(breakFiles, random);
+    const std::set<std::string> levelFiles = {"config/levels_cn.xml",
+                                              "config/levelsBreakout_cn.xml", breakFile};
+    const std::string levelFile = drawOne(levelFiles, random);
+    const std::string obstacles = "config/obstacles.xml";
+    const std::string normal = "config/levels_cn.xml";
+    const std::string shapes = "\"box\", \"sphere\", \"corner\" or \"capsule\"";
+
+    const std::vector<Case> cases = {
+        // Words no code knows, with the words allowed.
+        withWord(obstacles, "<obstacle name=\"exit", "type", "boxx", {shapes, "line "}, random),
+        withWord(obstacles, "<obstacle ", "type", "", {shapes}, random),
+        withWord(obstacles, "<obstacle ", "tooltipContact", "hintless",
+                 {"\"bombSuper\"", "\"astrolabe\""}, random),
+        withWord(obstacles, "<command text=\"add life\"", "text", "add lives",
+                 {"\"add life\"", "\"slow\"", "\"fast*\""}, random),
+        withWord("config/spouts.xml", "<spout ", "blend", "additiv",
+                 {"\"composite\", \"no composite\", \"additive\" or \"subtractive\""}, random),
+        withWord("config/entities.xml", "<entity ", "type", "gorgon",
+                 {"\"dragon\", \"rockMonster\", \"swarm\", \"medusa\" or \"astrolabe\""}, random),
+        withWord("config/atmospheres.xml", "<atmosphere ", "orientation", "middle",
+                 {"\"left\", \"right\", \"top\", \"bottom\" or \"centered\""}, random),
+        withWord("config/atmospheres.xml", "<atmosphere ", "layer", "back",
+                 {"\"top\" or \"bottom\""}, random),
+        withWord("config/spouts.xml", "<spout ", "fade", "outward",
+                 {"\"in\", \"out\" or \"in-out\""}, random),
+        withWord(levelFile, "<level ", "region", "Forest",
+                 {"\"forest\", \"snow\", \"desert\", \"jungle\" or \"sky\""}, random),
+        levelWithUnknownCommand(levelFile, random),
+        // References the data does not hold.
+        withWord(normal, "<obstacle ", "path", "nowhere", {"which that level lacks"}, random),
+        withWord(normal, "<obstacle name=\"trigger\"", "trigger", "gateLost",
+                 {"no piece of that level receives it"}, random),
+        levelWithoutSwitches(normal, random),
+        withWord("config/sounds.xml", "<sound ", "fileName", "res\\sounds\\lost.wav",
+                 {"the sound file", "neither its resource archive nor its data folder"}, random),
+        // A mode's list that does not fit its map.
+        withoutFirstLevel(breakFile, "breakout"),
+        withALevelTwice(normal, "normal", random),
+        // A fraction where only whole numbers are read.
+        withWord(obstacles, "<state ", "score", "1e-45", {"whole numbers from -10000 to 10000"},
+                 random),
+    };
+    expectEachRefused(cases);
 }
 
 }  // namespace
