@@ -26,6 +26,7 @@
 #include "world/monsters/swarm.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/ball_set.h"
+#include "world/play/paddle.h"
 #include "world/play/playfield.h"
 
 namespace {
@@ -398,6 +399,7 @@ public:
             (plan_.beatMonsters || heldForBombs(world.level(), source_.breakout)))
             plan_.launchOffset = 1.0f / 16;
         int lastStroke = -kStrokeCooldown;
+        bool clickLaid = false;
         unsigned turn = plan_.pick;
         int phase = world.field().playPhase;
         for (int step = 0; step < maxSteps; ++step) {
@@ -450,6 +452,7 @@ public:
                         }
                         lay(world, result, step, back, back);
                         lastStroke = step;
+                        clickLaid = plan_.centreClick;
                     }
                 } else if (step - lastStroke >= kStrokeCooldown) {
                     const std::vector<Vec2> targets =
@@ -461,6 +464,10 @@ public:
                 }
             }
             world.step();
+            if (clickLaid) {  // the press is taken at the step
+                clickLaid = false;
+                result.clickReachedBall = result.clickReachedBall || dotReachesBall(world);
+            }
         }
         result.steps = maxSteps;
         result.firstBallWaits = firstBallWaits(world, result);
@@ -468,6 +475,16 @@ public:
     }
 
 private:
+    // Whether the stroke is a dot that the pair constraint will push the
+    // main ball off, it not having moved yet.
+    static bool dotReachesBall(ScriptedPlay& world) {
+        const Particle& ink = world.paddle().particles[0];
+        const Particle& ball = world.balls().particles[0];
+        const float reach = ink.radius + ball.radius;
+        const Vec2 apart = sub(ink.position, ball.position);
+        return !ink.isFree() && dot(apart, apart) < reach * reach;
+    }
+
     static bool firstBallWaits(ScriptedPlay& world, const AutoPlayResult& result) {
         const Particle& ball = world.balls().particles[0];
         return result.ballsLost == 0 && world.field().playPhase == Playfield::kPlaying &&
