@@ -395,6 +395,8 @@ void Playfield::spawnBall() {
     setPhase(kSpawning);
     resetAllBalls();
     placeMainBall(ballStart());  // it stays free until the spawn ends
+    // A press in this frame comes before the next update keeps the pixel.
+    shownBallPixel = screenPoint(ballStart());
     setLightning(false);
     balls->speed = BallSet::kNormalSpeed;
     paddle->killAll();

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/input_event.h"
 #include "tests/support/effects_fixtures.h"
 #include "tests/support/play/run_draw.h"
 #include "tests/support/play/scripted_play.h"
@@ -336,6 +337,30 @@ TEST(ScriptedPlay, TheSamePixelOfTheDrawnBallGivesTheSameLaunchWhileTheViewShake
                 EXPECT_NEAR(kDiagonal, way.y, 0.02f);
             }
         EXPECT_LT(0, moved) << shake.what;
+    }
+}
+
+// A new ball spawns somewhere else than the last one waited, and the press
+// comes in the same frame, before the play field's next update: the click
+// is judged against the new ball's pixel.
+TEST(ScriptedPlay, APressInTheFrameOfASpawnIsJudgedAgainstTheNewBall) {
+    const Vec2 before(-12, -10), after(12, -10);
+    for (int x : {-1, 0, 1}) {
+        SCOPED_TRACE(::testing::Message() << x << " px right of the new ball's centre");
+        auto world = ballWaitingAt(before);
+        world->level().ballStart = after;
+        world->field().spawnBall();
+        IntPoint at = world->view.worldToScreen(after);
+        at.x += x;
+        InputEvent press(InputEvent::kMouseDown, at.x, at.y, InputEvent::kButtonLeft);
+        press.button = InputEvent::kButtonLeft;
+        world->field().handleInput(press);
+        world->runUntilBallWaits();
+        world->run(12);
+        Vec2 way = moveOf(world->balls().particles[0]);
+        way.normalize();
+        EXPECT_NEAR(x > 0 ? -kDiagonal : kDiagonal, way.x, 0.02f);
+        EXPECT_NEAR(kDiagonal, way.y, 0.02f);
     }
 }
 
