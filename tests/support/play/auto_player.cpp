@@ -36,6 +36,11 @@ constexpr float kPi = 3.14159265f;
 constexpr float kStrokeLimit = 26.0f;
 // Steps between two strokes: time for the ball to leave the last one.
 constexpr int kStrokeCooldown = 24;
+// World units from the ball's centre to the launching ink's near end and
+// to its far end: the stroke lays its segments at 1.5 and 2.1, and only
+// the near one reaches the ball (within the two radii, 2).
+constexpr float kLaunchInk = 1.5f;
+constexpr float kLaunchInkTail = 2.7f;
 // A ball already heading within this angle of its target is left alone.
 constexpr float kOnCourse = 0.97f;
 
@@ -436,21 +441,28 @@ public:
                     // Hands off but for the launch of each ball the plan launches.
                 } else if (field.launchPending || dot(velocity, velocity) < 1e-6f) {
                     // Push the waiting ball the plan's way: ink just behind it,
-                    // or a click on its centre.
+                    // or a click on its centre. The ink is a short stroke
+                    // straight back from the ball, of which only the near end
+                    // touches it: a lone click there would launch the ball up
+                    // a diagonal instead.
                     if (step - lastStroke >= kStrokeCooldown) {
                         const float angle =
                             (kLaunchTurns[(plan_.launch + result.ballsLost) % kLaunchCount] +
                              plan_.launchOffset) *
                             kPi;
-                        Vec2 back(ball.position.x - std::cos(angle) * 1.5f,
-                                  ball.position.y - std::sin(angle) * 1.5f);
+                        const Vec2 way(std::cos(angle), std::sin(angle));
+                        Vec2 back(ball.position.x - way.x * kLaunchInk,
+                                  ball.position.y - way.y * kLaunchInk);
+                        Vec2 tail(ball.position.x - way.x * kLaunchInkTail,
+                                  ball.position.y - way.y * kLaunchInkTail);
                         if (plan_.centreClick) {
                             IntPoint at = world.view.worldToScreen(ball.position);
                             at.x += plan_.clickPixelX;
                             at.y += plan_.clickPixelY;
                             back = world.view.screenToWorld(at);
+                            tail = back;
                         }
-                        lay(world, result, step, back, back);
+                        lay(world, result, step, back, tail);
                         lastStroke = step;
                         clickLaid = plan_.centreClick;
                     }
