@@ -161,6 +161,11 @@ void Playfield::update(float dt) {
             break;
     }
     releasePaddleWhenClear();
+    // The picture the player clicks on was drawn at the end of the last
+    // frame; the frame's shake update, which comes after this, has not yet
+    // moved the view away from it.
+    if (mainBallWaits())
+        shownBallPixel = screenPoint(balls->particles[0].position);
 }
 
 void Playfield::updatePlaying(float dt) {
@@ -206,10 +211,14 @@ void Playfield::launchFromClick(Particle& ball) {
         return;
     // The ball moved this step only: where it was before is where it waited.
     const Vec2 waited = ball.previous;
-    const Vec2 click = paddle->particles[0].position;
-    if (squaredDistance(click, waited) > ball.radius * ball.radius)
-        return;  // beside the ball: the stroke's own push
-    const float side = click.x > waited.x ? -1.0f : 1.0f;
+    const Particle& dot = paddle->particles[0];
+    // The stroke's pair constraint pushes within the two radii.
+    const float reach = dot.radius + ball.radius;
+    if (squaredDistance(dot.position, waited) >= reach * reach)
+        return;  // something else moved it
+    // The side is the drawn ball's, so that the pixel clicked, not the
+    // shake of the view at that moment, chooses the way.
+    const float side = pressAcross > 0 ? -1.0f : 1.0f;
     Vec2 back(side * kClickLaunchDiagonal, kClickLaunchDiagonal);
     back.scale(balls->speed);
     ball.position = waited;
@@ -300,6 +309,7 @@ bool Playfield::handleInput(const InputEvent& event) {
     Vec2 point = App::instance()->view.screenToWorld(IntPoint(event.x, event.y));
     if (event.kind == InputEvent::kMouseDown && event.button == InputEvent::kButtonLeft) {
         paddle->startStroke(point);
+        pressAcross = event.x - shownBallPixel.x;
     } else if (event.kind == InputEvent::kMouseMotion && event.buttonHeld(InputEvent::kButtonLeft))
         paddle->extendStroke(point);
     return false;
@@ -385,6 +395,8 @@ void Playfield::spawnBall() {
     setPhase(kSpawning);
     resetAllBalls();
     placeMainBall(ballStart());  // it stays free until the spawn ends
+    // A press in this frame comes before the next update keeps the pixel.
+    shownBallPixel = screenPoint(ballStart());
     setLightning(false);
     balls->speed = BallSet::kNormalSpeed;
     paddle->killAll();

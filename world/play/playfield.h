@@ -34,11 +34,12 @@ public:
     static constexpr int kHintRise = 50;
     static constexpr int kArrowRise = 20;
     static constexpr FontSlot kCaptionFont = kFontChinesePop;
-    // A lone click within the ball's radius of the waiting ball's centre
-    // (its drawn disc: 8 pixels in the game's view) sends it from its start
-    // up one of the two diagonals at the balls' speed, away from the click's
-    // side; a click on the centre's column sends it up to the right. The
-    // click leaves no ink.
+    // A lone click whose dot pushes the waiting ball (on its drawn disc or
+    // beside it, within the dot's and the ball's radii of its centre: 16
+    // pixels in the game's view) sends it from its start up one of the two
+    // diagonals at the balls' speed, away from the click's side as the ball
+    // was drawn; a click on the drawn centre's column sends it up to the
+    // right. The click leaves no ink.
     static constexpr float kClickLaunchDiagonal = 0.70710678f;
 
     // Creates the balls, the stroke on them and the lightning, and registers
@@ -81,6 +82,10 @@ public:
     // starts the clock and the level. Kept apart from the arrow so that a
     // missing arrow animation does not stop the clock for good.
     bool launchPending = false;
+    // The waiting ball's pixel in the picture last drawn, and how many
+    // pixels right of that pixel's column the last press came.
+    IntPoint shownBallPixel;
+    int pressAcross = 0;
 
 private:
     void setPhase(int phase);
@@ -89,10 +94,10 @@ private:
     void updatePlaying(float dt);
     void releaseLightning();
     void launch();
-    // The waiting ball's first move, when a lone click on its drawn disc
-    // made it: back to where it waited, then up a diagonal away from the
-    // click (kClickLaunchDiagonal); the click's dot is taken away. A ball
-    // that a click beside the disc or a stroke pushed stays as pushed.
+    // The waiting ball's first move, when a lone click's dot pushed it:
+    // back to where it waited, then up a diagonal away from the click's side
+    // (kClickLaunchDiagonal); the click's dot is taken away. A ball that a
+    // stroke pushed stays as pushed.
     void launchFromClick(Particle& ball);
     // Whether the stroke is one point: a click, nothing drawn.
     bool strokeIsDot() const;

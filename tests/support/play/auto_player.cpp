@@ -26,6 +26,7 @@
 #include "world/monsters/swarm.h"
 #include "world/obstacles/obstacle.h"
 #include "world/play/ball_set.h"
+#include "world/play/paddle.h"
 #include "world/play/playfield.h"
 
 namespace {
@@ -35,6 +36,11 @@ constexpr float kPi = 3.14159265f;
 constexpr float kStrokeLimit = 26.0f;
 // Steps between two strokes: time for the ball to leave the last one.
 constexpr int kStrokeCooldown = 24;
+// World units from the ball's centre to the launching ink's near end and
+// to its far end: the stroke lays its segments at 1.5 and 2.1, and only
+// the near one reaches the ball (within the two radii, 2).
+constexpr float kLaunchInk = 1.5f;
+constexpr float kLaunchInkTail = 2.7f;
 // A ball already heading within this angle of its target is left alone.
 constexpr float kOnCourse = 0.97f;
 
@@ -398,6 +404,7 @@ public:
             (plan_.beatMonsters || heldForBombs(world.level(), source_.breakout)))
             plan_.launchOffset = 1.0f / 16;
         int lastStroke = -kStrokeCooldown;
+        bool clickLaid = false;
         unsigned turn = plan_.pick;
         int phase = world.field().playPhase;
         for (int step = 0; step < maxSteps; ++step) {
@@ -434,22 +441,30 @@ public:
                     // Hands off but for the launch of each ball the plan launches.
                 } else if (field.launchPending || dot(velocity, velocity) < 1e-6f) {
                     // Push the waiting ball the plan's way: ink just behind it,
-                    // or a click on its centre.
+                    // or a click on its centre. The ink is a short stroke
+                    // straight back from the ball, of which only the near end
+                    // touches it: a lone click there would launch the ball up
+                    // a diagonal instead.
                     if (step - lastStroke >= kStrokeCooldown) {
                         const float angle =
                             (kLaunchTurns[(plan_.launch + result.ballsLost) % kLaunchCount] +
                              plan_.launchOffset) *
                             kPi;
-                        Vec2 back(ball.position.x - std::cos(angle) * 1.5f,
-                                  ball.position.y - std::sin(angle) * 1.5f);
+                        const Vec2 way(std::cos(angle), std::sin(angle));
+                        Vec2 back(ball.position.x - way.x * kLaunchInk,
+                                  ball.position.y - way.y * kLaunchInk);
+                        Vec2 tail(ball.position.x - way.x * kLaunchInkTail,
+                                  ball.position.y - way.y * kLaunchInkTail);
                         if (plan_.centreClick) {
                             IntPoint at = world.view.worldToScreen(ball.position);
                             at.x += plan_.clickPixelX;
                             at.y += plan_.clickPixelY;
                             back = world.view.screenToWorld(at);
+                            tail = back;
                         }
-                        lay(world, result, step, back, back);
+                        lay(world, result, step, back, tail);
                         lastStroke = step;
+                        clickLaid = plan_.centreClick;
                     }
                 } else if (step - lastStroke >= kStrokeCooldown) {
                     const std::vector<Vec2> targets =
@@ -461,6 +476,10 @@ public:
                 }
             }
             world.step();
+            if (clickLaid) {  // the press is taken at the step
+                clickLaid = false;
+                result.clickReachedBall = result.clickReachedBall || dotReachesBall(world);
+            }
         }
         result.steps = maxSteps;
         result.firstBallWaits = firstBallWaits(world, result);
@@ -468,6 +487,16 @@ public:
     }
 
 private:
+    // Whether the stroke is a dot that the pair constraint will push the
+    // main ball off, it not having moved yet.
+    static bool dotReachesBall(ScriptedPlay& world) {
+        const Particle& ink = world.paddle().particles[0];
+        const Particle& ball = world.balls().particles[0];
+        const float reach = ink.radius + ball.radius;
+        const Vec2 apart = sub(ink.position, ball.position);
+        return !ink.isFree() && dot(apart, apart) < reach * reach;
+    }
+
     static bool firstBallWaits(ScriptedPlay& world, const AutoPlayResult& result) {
         const Particle& ball = world.balls().particles[0];
         return result.ballsLost == 0 && world.field().playPhase == Playfield::kPlaying &&

@@ -79,6 +79,9 @@ struct AutoPlayResult {
     // When that play ended the first main ball still waited: live, at rest
     // on its start, not yet launched.
     bool firstBallWaits = false;
+    // A click of the plan (centreClick) laid its dot within the reach of the
+    // stroke's push on the waiting ball: the dot's radius and the ball's.
+    bool clickReachedBall = false;
     int monsters = 0;        // entities of the level
     int monstersBeaten = 0;  // of them beaten when that play ended
     std::vector<AutoStroke> strokes;

@@ -15,8 +15,11 @@
 // at world seeds 1 to 4 or --launch-seeds) and prints a row per level and
 // seed; --launch-report reads such rows and prints the Markdown report.
 // With --click-disc it clicks every pixel of the waiting ball's drawn disc
-// on each level, the ball then left alone, and prints a line per level (and
-// one per pixel that misses a goal of the click).
+// and beside it out to a pixel past the click's reach on each level, the
+// ball then left alone for 10 seconds, and prints a line per level (and one
+// per pixel that misses a goal of the click). With --click-launches it plays
+// each of the two launches a click gives alone at each world seed of
+// --click-seeds and prints a line per level: the share of seeds each wins.
 // With --count it prints only how many levels the mode holds (its files as
 // the game reads them), for the scripts.
 //
@@ -31,8 +34,11 @@
 //                         [--launch-offset X] [--launch-seeds S,S,...]
 //                         [--launch-directions N]  (default 256)
 //        quorvel_autoplay DATA_FOLDER normal|breakout --click-disc [FIRST [LAST]]
+//        quorvel_autoplay DATA_FOLDER normal|breakout --click-launches [FIRST [LAST]]
+//                         --click-seeds S,S,...
 //        quorvel_autoplay --launch-report normal|breakout < ROWS
-// Every form but --launch-alone (which takes --launch-seeds) takes
+// Every form but --launch-alone and --click-launches (which take their
+// own seeds) takes
 // --world-seed N: the seed of the world's random numbers (default 1), which
 // the game draws from the clock.
 
@@ -126,29 +132,50 @@ int launchAlone(const std::vector<AutoPlaySource>& levels, int first, int last, 
 }
 
 int clickDisc(const std::vector<AutoPlaySource>& levels, bool breakout, int first, int last) {
-    const std::vector<std::pair<int, int>> pixels = ballDiscPixels();
+    std::vector<std::pair<int, int>> pixels = ballDiscPixels();
+    const size_t onDisc = pixels.size();
+    for (const auto& pixel : ballRingPixels())
+        pixels.push_back(pixel);
     int failing = 0, played = 0;
     for (int number = first; number <= last && number < static_cast<int>(levels.size()); ++number) {
         std::string missed;
-        int misses = 0;
+        int misses = 0, reached = 0, won = 0;
         for (const auto& pixel : pixels) {
-            const std::string faults = clickStartFaults(levels[number], pixel.first, pixel.second);
-            if (faults.empty())
+            const ClickStart start =
+                clickStart(levels[number], pixel.first, pixel.second, kClickRowSteps);
+            reached += start.reached;
+            won += start.won;
+            if (start.faults.empty())
                 continue;
             ++misses;
             missed += "  (" + std::to_string(pixel.first) + "," + std::to_string(pixel.second) +
-                      "): " + faults + "\n";
+                      "): " + start.faults + "\n";
         }
         ++played;
         failing += misses > 0;
-        std::printf("%s %d %s world seed %u: %d of %zu pixels miss\n%s", modeName(breakout), number,
-                    sourceName(levels[number]).c_str(), levels[number].worldSeed, misses,
-                    pixels.size(), missed.c_str());
+        std::printf(
+            "%s %d %s world seed %u: %d of %zu pixels (%zu on the disc, %zu beside it) miss;"
+            " %d reach the ball, %d win within %d steps\n%s",
+            modeName(breakout), number, sourceName(levels[number]).c_str(),
+            levels[number].worldSeed, misses, pixels.size(), onDisc, pixels.size() - onDisc,
+            reached, won, kClickRowSteps, missed.c_str());
         std::fflush(stdout);
     }
     std::printf("%s: %d of %d levels have a pixel of the ball that misses\n", modeName(breakout),
                 failing, played);
     return failing == 0 ? 0 : 1;
+}
+
+int clickLaunches(const std::vector<AutoPlaySource>& levels, bool breakout, int first, int last,
+                  const std::vector<unsigned>& seeds) {
+    int over = 0;
+    for (int number = first; number <= last && number < static_cast<int>(levels.size()); ++number) {
+        const ClickLaunchWins wins = clickLaunchWins(levels[number], number, seeds);
+        over += wins.overLimit();
+        std::printf("%s\n", clickLaunchRow(modeName(breakout), wins).c_str());
+        std::fflush(stdout);
+    }
+    return over == 0 ? 0 : 1;
 }
 
 int launchReportOfRows(const char* mode) {
@@ -188,7 +215,8 @@ int main(int argc, char** argv) {
     int planCount = 24;
     unsigned seed = 2026;
     unsigned worldSeed = 1;
-    bool launching = false, clicking = false;
+    bool launching = false, clicking = false, clickLaunching = false;
+    std::vector<unsigned> clickSeedList;
     bool spending = false;
     double launchOffset = 0;
     int launchDirections = kLaunchDirections;
@@ -218,6 +246,10 @@ int main(int argc, char** argv) {
             launching = true;
         else if (option == "--click-disc")
             clicking = true;
+        else if (option == "--click-launches")
+            clickLaunching = true;
+        else if (given("--click-seeds"))
+            clickSeedList = seedList(value);
         else if (given("--attempts"))
             attempts = std::atoi(value);
         else if (given("--steps"))
@@ -239,7 +271,7 @@ int main(int argc, char** argv) {
         else
             args.push_back(argv[i]);
     }
-    if (args.size() < 2 || planCount < 1) {
+    if (args.size() < 2 || planCount < 1 || (clickLaunching && clickSeedList.empty())) {
         std::fprintf(
             stderr,
             "usage: %s DATA_FOLDER normal|breakout [FIRST [LAST]] [--strokes] [--monsters]\n"
@@ -249,9 +281,11 @@ int main(int argc, char** argv) {
             "       %s DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]\n"
             "           [--launch-offset X] [--launch-seeds S,S,...] [--launch-directions N]\n"
             "       %s DATA_FOLDER normal|breakout --click-disc [FIRST [LAST]] [--world-seed N]\n"
+            "       %s DATA_FOLDER normal|breakout --click-launches [FIRST [LAST]]\n"
+            "           --click-seeds S,S,...\n"
             "       %s DATA_FOLDER normal|breakout --count\n"
             "       %s --launch-report normal|breakout < ROWS\n",
-            argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+            argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     std::filesystem::current_path(args[0]);
@@ -280,9 +314,10 @@ int main(int argc, char** argv) {
     }
     const int status =
         launching ? launchAlone(levels, first, last, launchDirections, launchOffset, launchSeedList)
-        : clicking  ? clickDisc(levels, breakout, first, last)
-        : measuring ? measure(levels, breakout, first, last, planCount, seed)
-                    : playAll(levels, breakout, first, last, showStrokes, limits);
+        : clicking       ? clickDisc(levels, breakout, first, last)
+        : clickLaunching ? clickLaunches(levels, breakout, first, last, clickSeedList)
+        : measuring      ? measure(levels, breakout, first, last, planCount, seed)
+                         : playAll(levels, breakout, first, last, showStrokes, limits);
     SDL_Quit();
     return status;
 }

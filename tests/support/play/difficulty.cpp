@@ -259,30 +259,96 @@ std::string launchReport(const std::string& mode, std::vector<LaunchSweep> sweep
     return out;
 }
 
-// ---- A click on the waiting ball ----
+// ---- A click on or beside the waiting ball ----
 
-std::vector<std::pair<int, int>> ballDiscPixels() {
+namespace {
+
+// The pixels further than the root of innerSquared from the centre's and
+// at most outer pixels from it.
+std::vector<std::pair<int, int>> pixelsWithin(int innerSquared, int outer) {
     std::vector<std::pair<int, int>> pixels;
-    for (int y = -kBallDiscPixels; y <= kBallDiscPixels; ++y)
-        for (int x = -kBallDiscPixels; x <= kBallDiscPixels; ++x)
-            if (x * x + y * y <= kBallDiscPixels * kBallDiscPixels)
+    for (int y = -outer; y <= outer; ++y)
+        for (int x = -outer; x <= outer; ++x) {
+            const int squared = x * x + y * y;
+            if (squared > innerSquared && squared <= outer * outer)
                 pixels.emplace_back(x, y);
+        }
     return pixels;
 }
 
-std::string clickStartFaults(const AutoPlaySource& source, int pixelX, int pixelY) {
-    const AutoPlayResult result =
-        playPlan(source, centreClickPlan(pixelX, pixelY), kClickAloneSteps);
-    std::string faults;
-    auto add = [&faults](const std::string& fault) {
-        faults += (faults.empty() ? "" : "; ") + fault;
+}  // namespace
+
+std::vector<std::pair<int, int>> ballDiscPixels() {
+    return pixelsWithin(-1, kBallDiscPixels);
+}
+
+std::vector<std::pair<int, int>> ballRingPixels() {
+    return pixelsWithin(kBallDiscPixels * kBallDiscPixels, kClickRingPixels);
+}
+
+ClickStart clickStart(const AutoPlaySource& source, int pixelX, int pixelY, int steps) {
+    const AutoPlayResult result = playPlan(source, centreClickPlan(pixelX, pixelY), steps);
+    ClickStart start;
+    start.reached = result.clickReachedBall;
+    start.won = result.won;
+    start.steps = result.steps;
+    auto add = [&start](const std::string& fault) {
+        start.faults += (start.faults.empty() ? "" : "; ") + fault;
     };
     if (result.firstLossStep >= 0 && result.firstLossStep < kClickSafeSteps)
         add("lost at step " + std::to_string(result.firstLossStep));
+    if (!start.reached) {
+        if (!result.firstBallWaits)
+            add("the ball did not wait, though the click's dot did not reach it");
+        return start;
+    }
     const int left = result.firstBallLeftRowStep;
-    if (left < 0 || left >= kClickRowSteps)
+    if (!result.won && (left < 0 || left >= kClickRowSteps) && steps >= kClickRowSteps)
         add("still in its start's row at step " + std::to_string(kClickRowSteps));
-    if (result.won)
-        add("won alone at step " + std::to_string(result.steps));
-    return faults;
+    return start;
+}
+
+bool ClickLaunchWins::overLimit() const {
+    for (int launch = 0; launch < kClickLaunches; ++launch)
+        if (share(launch) > clickLaunchLimit(level))
+            return true;
+    return false;
+}
+
+ClickLaunchWins clickLaunchWins(const AutoPlaySource& source, int level,
+                                const std::vector<unsigned>& seeds) {
+    ClickLaunchWins wins;
+    wins.name = sourceName(source);
+    wins.level = level;
+    for (unsigned seed : seeds) {
+        AutoPlaySource at = source;
+        at.worldSeed = seed;
+        ++wins.seeds;
+        for (int launch = 0; launch < kClickLaunches; ++launch)
+            if (playPlan(at, centreClickPlan(kClickLaunchPixelX[launch], 0), kClickAloneSteps)
+                    .won) {
+                ++wins.wins[launch];
+                wins.wonAt[launch].push_back(seed);
+            }
+    }
+    return wins;
+}
+
+std::string clickLaunchRow(const std::string& mode, const ClickLaunchWins& wins) {
+    std::string row = mode + " " + std::to_string(wins.level) + " " + wins.name + ": " +
+                      std::to_string(wins.seeds) + " world seeds";
+    for (int launch = 0; launch < kClickLaunches; ++launch)
+        row += std::string(", ") + clickLaunchName(launch) + " wins " +
+               std::to_string(wins.wins[launch]) + format(" (%.1f%%)", 100 * wins.share(launch));
+    row += format(", limit %.0f%%", 100 * clickLaunchLimit(wins.level));
+    if (wins.overLimit())
+        row += ", over the limit";
+    for (int launch = 0; launch < kClickLaunches; ++launch) {
+        if (wins.wonAt[launch].empty())
+            continue;
+        row += std::string("; ") + clickLaunchName(launch) + " won at";
+        for (unsigned seed : wins.wonAt[launch])
+            row += " " + std::to_string(seed);
+    }
+    return row;
 }

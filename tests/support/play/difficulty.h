@@ -92,13 +92,19 @@ bool parseLaunchRow(const std::string& line, LaunchSweep* sweep);
 // share of the levels after the first ones that launching every ball wins.
 std::string launchReport(const std::string& mode, std::vector<LaunchSweep> sweeps);
 
-// ---- A click on the waiting ball ----
+// ---- A click on or beside the waiting ball ----
 
-// The goals of a lone click on any pixel of the waiting ball's drawn disc,
-// the ball then left alone: it is not lost within 3 seconds, it leaves the
-// band of kStartRowBand around its start's row within 10 seconds, and it
-// does not win its level within 3,000 steps.
-constexpr int kBallDiscPixels = 8;  // the ball's drawn radius
+// A lone click whose ink dot reaches the waiting ball (its radius and the
+// ball's: 16 pixels from the ball's centre) launches it up one of two
+// diagonals, away from the click's side as the ball is drawn. The goals of
+// such a click, the ball then left alone: it is not lost within 3 seconds,
+// and it leaves the band of kStartRowBand around its start's row within 10
+// seconds. A click whose dot does not reach the ball leaves it waiting. And
+// each of the two launches wins a level alone within 3,000 steps at no more
+// than the launch alone's share of world seeds drawn at random
+// (kFirstLevelsShare on the first levels, kLaterLevelsShare after them).
+constexpr int kBallDiscPixels = 8;    // the ball's drawn radius
+constexpr int kClickRingPixels = 17;  // past the dot's reach by a pixel
 constexpr int kClickSafeSteps = stepsIn(3);
 constexpr int kClickRowSteps = stepsIn(10);
 constexpr int kClickAloneSteps = 3000;
@@ -106,6 +112,47 @@ constexpr int kClickAloneSteps = 3000;
 // The pixels of the ball's drawn disc, as offsets (x right, y down) from its
 // centre's pixel: 197 of them.
 std::vector<std::pair<int, int>> ballDiscPixels();
-// What of the goals a click on the pixel that far from the ball's centre
-// misses at the source's world seed, one clause each; empty when none.
-std::string clickStartFaults(const AutoPlaySource& source, int pixelX, int pixelY);
+// The pixels beside the disc out to kClickRingPixels from the centre's
+// pixel: 704 of them.
+std::vector<std::pair<int, int>> ballRingPixels();
+
+// A lone click on the pixel that far from the ball's centre at the source's
+// world seed, the ball then left alone for the steps given.
+struct ClickStart {
+    bool reached = false;  // its dot reached the ball
+    bool won = false;      // the level won by the click alone
+    int steps = 0;         // the steps played (to the win, when won)
+    std::string faults;    // the goals missed, one clause each; empty when none
+};
+ClickStart clickStart(const AutoPlaySource& source, int pixelX, int pixelY,
+                      int steps = kClickAloneSteps);
+
+// The two launches of a click, and a pixel (right of the ball's centre's)
+// whose click gives each.
+enum ClickLaunch { kUpLeft, kUpRight };
+constexpr int kClickLaunches = 2;
+constexpr int kClickLaunchPixelX[kClickLaunches] = {1, 0};
+inline const char* clickLaunchName(int launch) {
+    return launch == kUpLeft ? "up-left" : "up-right";
+}
+// The share of world seeds at which a launch may win a level alone.
+inline double clickLaunchLimit(int level) {
+    return level < kFirstLevels ? kFirstLevelsShare : kLaterLevelsShare;
+}
+
+// Each click launch of a level played alone for kClickAloneSteps at each of
+// a list of world seeds.
+struct ClickLaunchWins {
+    std::string name;  // "file#index"
+    int level = 0;     // index in its mode
+    int seeds = 0;
+    int wins[kClickLaunches] = {0, 0};
+    std::vector<unsigned> wonAt[kClickLaunches];  // the world seeds won
+    double share(int launch) const { return seeds ? static_cast<double>(wins[launch]) / seeds : 0; }
+    bool overLimit() const;
+};
+ClickLaunchWins clickLaunchWins(const AutoPlaySource& source, int level,
+                                const std::vector<unsigned>& seeds);
+// One line: the level, its shares, "over the limit" where one is, and the
+// seeds won.
+std::string clickLaunchRow(const std::string& mode, const ClickLaunchWins& wins);
