@@ -137,6 +137,20 @@ TEST(HostileNumbers, OneLineNamingFileAttributeAndValueAndProgressKept) {
         {"a sound's pitch empty", "config/sounds.xml", "pitch", "", false, ""},
         {"a picture's colours not numbers", "config/surfaces.xml", "colorScale", "nan,1,1,1", false,
          ""},
+        // Sizes that mean nothing on this field and screen: an exit wider
+        // than the field takes the waiting ball at once (level 1 won, its
+        // ace mark saved), a piece off what the screen shows, a spout
+        // spawning far off the screen, composites of 64 MB each.
+        {"an exit a hundred units wide", "config/obstacles.xml", "extents", "100,100", false,
+         "name=\"exit\""},
+        {"an exit of half extent 60", "config/obstacles.xml", "extents", "60,60", false,
+         "name=\"exit\""},
+        {"a radius past the field", "config/obstacles.xml", "radius", "30.5", false, ""},
+        {"a piece off the screen", "config/levels_cn.xml", "origin", "40,0", false, ""},
+        {"a spout spawning off the screen", "config/spouts.xml", "spawnRange", "4096,4096", false,
+         ""},
+        {"every composite at 4096 by 4096", "config/compositeSurfaces.xml", "size", "4096,4096",
+         true, ""},
     };
     const fs::path intact = fs::path(QUORVEL_BINARY_DIR) / "data";
     std::vector<std::string> files;
