@@ -96,6 +96,9 @@ public:
     bool isBlockLeft() const;
     // The position in screen pixels.
     IntPoint screenPosition() const;
+    // Where activate puts it: the start of its own motion, its place on its
+    // loop, or where it stands.
+    Vec2 startPosition() const;
 
     // The state machine.
     void activate();
