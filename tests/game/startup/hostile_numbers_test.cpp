@@ -331,4 +331,39 @@ TEST(HostileNumbers, AWaitingBallOnItsExitOrOnAHazardIsNamed) {
         run.join();
 }
 
+// A picture of the list given a stretch: a factor inside its range that
+// would still make the picture larger than the screen needs (and take
+// memory no screen shows) is named with its value and the size it would make.
+TEST(HostileNumbers, AStretchPastTheScreenIsNamed) {
+    const struct {
+        const char* label;
+        const char* picture;  // its logical name
+        const char* stretch;
+        const char* makes;
+    } cases[] = {
+        {"the backdrop twice as large", "background", "2,2", "1280 by 960 pixels"},
+        {"a font sheet half as tall again", "fontHZ", "1,1.5", "640 by 7680 pixels"},
+        {"a font sheet eight times", "fontHZ", "8,8", "5120 by 40960 pixels"},
+    };
+    const std::string file = "config/surfaces.xml";
+    const std::string intact = contents(fs::path(QUORVEL_BINARY_DIR) / "data" / file);
+    std::vector<std::thread> runs;
+    for (const auto& c : cases) {
+        const std::string tag = std::string("logicalName=\"") + c.picture + "\"";
+        const size_t at = intact.find(tag);
+        ASSERT_NE(at, std::string::npos) << c.picture;
+        std::string changed = intact;
+        changed.insert(at + tag.size(), std::string(" stretch=\"") + c.stretch + "\"");
+        runs.emplace_back([&c, file, changed] {
+            SCOPED_TRACE(c.label);
+            startuptest::expectRefusedStartUp(
+                file, changed,
+                {"\"" + file + "\"", "\"stretch\"", "\"" + std::string(c.stretch) + "\"",
+                 "\"" + std::string(c.picture) + "\"", c.makes});
+        });
+    }
+    for (std::thread& run : runs)
+        run.join();
+}
+
 }  // namespace
