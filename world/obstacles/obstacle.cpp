@@ -111,6 +111,11 @@ void Obstacle::addMotionSegment(MotionSegment* segment) {
 }
 
 void Obstacle::addAttachment(SpoutEmitter* emitter) {
+    if (attachmentCount() >= kMaxAttachments) {
+        const int oldest =
+            longestRunning(attachmentCount(), [this](int i) { return attachments[i].get(); });
+        attachments.erase(attachments.begin() + oldest);
+    }
     attachments.emplace_back(emitter);
 }
 
