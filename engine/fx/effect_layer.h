@@ -27,7 +27,7 @@ public:
     // by itself; one whose spout spawns for long, or for ever, would pile up
     // with the next ones. The layer runs at most this many emitters (of 32
     // particles at most each): a new one ends the one that has run longest.
-    static constexpr int kMaxEmitters = 256;
+    static constexpr int kMaxEmitters = 128;
 
     EffectLayer();
     virtual ~EffectLayer();
