@@ -5,7 +5,11 @@
 // game time at the fixed step; prints update and draw time per frame (median
 // and 99th percentile), the dirty-rectangle draw against a full redraw of
 // the same frame, peak RSS, and what the scene held, frame by frame.
-// Usage (from the data folder): bench_frame [LEVEL] [MODE]   (defaults 21 0)
+// Usage (from the data folder): bench_frame [LEVEL] [MODE] [SECONDS]
+//   (defaults 21 0 30). A longer run also prints each minute on its own
+//   (frame times, spouts and resident memory), to show whether any of them
+//   keeps growing; bench/bench_edge.sh runs it so on data whose values are
+//   all at the edge of what the game accepts.
 //
 // The power-ups replace one another in play (each resets the balls), so the
 // multiball is applied as a power-up and the lightning switched on beside it
@@ -240,9 +244,37 @@ private:
 
 }  // namespace
 
+// Resident memory of this process now, in MB (VmRSS).
+double rssMb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    double kb = 0;
+    while (status && std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %lf", &kb) == 1)
+            break;
+    if (status)
+        std::fclose(status);
+    return kb / 1024.0;
+}
+
+// One minute of a long run: its frame times and what the scene held at its end.
+void printWindow(int minute, const bench::FrameTimes& times, size_t from, const Scene& scene) {
+    const std::vector<double> totals(times.totals.begin() + static_cast<long>(from),
+                                     times.totals.end());
+    const double worst = totals.empty() ? 0 : *std::max_element(totals.begin(), totals.end());
+    std::printf(
+        "  minute %d: update + draw median %6.3f ms  p99 %6.3f ms  max %6.3f ms;"
+        "  spout emitters %4.0f, particles %5.0f;  RSS %.1f MB\n",
+        minute, bench::percentile(totals, 0.5), bench::percentile(totals, 0.99), worst,
+        scene.emitters.empty() ? 0 : scene.emitters.back(),
+        scene.spoutParticles.empty() ? 0 : scene.spoutParticles.back(), rssMb());
+    std::fflush(stdout);
+}
+
 int main(int argc, char** argv) {
     const int level = argc > 1 ? std::atoi(argv[1]) : 21;
     const int mode = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 30;
     Game game;
     // The same scene on every run: the content's spouts draw their first
     // numbers while loading.
@@ -266,7 +298,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const int steps = static_cast<int>(30.0f / App::kStep);
+    const int steps = static_cast<int>(static_cast<float>(seconds) / App::kStep);
+    const int stepsPerMinute = static_cast<int>(60.0f / App::kStep);
+    size_t windowStart = 0;
     bench::FrameTimes times;
     Scene scene;
     const int blocksBefore = game.blocksLeft();
@@ -280,11 +314,15 @@ int main(int argc, char** argv) {
             ++stateChanges;
             lastState = game.currentStateIndex;
         }
+        if (seconds > 60 && (step + 1) % stepsPerMinute == 0) {
+            printWindow((step + 1) / stepsPerMinute, times, windowStart, scene);
+            windowStart = times.totals.size();
+        }
     }
     std::printf(
-        "level %d of mode %d: %d frames (30 s of game time) after %d steps to start and %d to "
+        "level %d of mode %d: %d frames (%d s of game time) after %d steps to start and %d to "
         "fill the scene\n",
-        level, mode, steps, waited, warmUp);
+        level, mode, steps, seconds, waited, warmUp);
     times.print();
     std::printf("  peak RSS                   %.1f MB\n", bench::peakRssMb());
     scene.print();

@@ -349,6 +349,10 @@ void Game::loadSurfaces() {
     startFailure = numberFailure();
     if (!startFailure.empty())
         return;
+    // A picture stretched past the screen takes memory no screen shows.
+    startFailure = platform::oneLine(surfaces.oversizedStretch());
+    if (!startFailure.empty())
+        return;
     // A list that loads whole may still lack a picture the game asks for by
     // name in play: the piece would be invisible and said missing each frame.
     const std::string missing = SurfaceManager::instance()->firstMissingDrawnImage();

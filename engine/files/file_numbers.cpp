@@ -10,21 +10,22 @@
 
 namespace {
 
-// In the order of Quantity. The play field is about 52 by 46 world units
-// around its centre and the screen 640 by 480 pixels: the ranges leave room
-// around both, but a point far outside, or a time, count or size that no
-// level could use, is refused.
+// In the order of Quantity. The screen is 640 by 480 pixels and shows the
+// world 30 units either side of its centre (8 pixels a unit; the balls keep
+// within 26): a point or a length of the play field lies in what the screen
+// shows of it, a place on the screen or a picture made for it within the
+// screen's width. A time, count or size that no level could use is refused.
 const NumberRange kRanges[] = {
     {0, 3600, "a duration in seconds"},
     {-3600, 3600, "a time in seconds"},
-    {-100, 100, "a point of the play field"},
-    {0, 100, "a length in the play field"},
+    {-30, 30, "a point of the play field"},
+    {0, 30, "a length in the play field"},
     {-100, 100, "a speed in the play field"},
     {-10, 10, "a ball's speed"},
     {0, 1, "a place on a loop"},
     {-3600, 3600, "an angle in degrees"},
-    {-4096, 4096, "a number of pixels"},
-    {0, 4096, "a picture's side in pixels"},
+    {-640, 640, "a number of pixels on the screen"},
+    {0, 640, "a picture's side in pixels"},
     {0, 8, "a stretch factor"},
     {0, 16, "a ratio"},
     {0, 100, "a multiple of a time"},

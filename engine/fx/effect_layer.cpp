@@ -33,6 +33,12 @@ void EffectLayer::addEffect(PopupBase* effect) {
 }
 
 void EffectLayer::addEmitter(SpoutEmitter* emitter) {
+    if (emitters.size() >= kMaxEmitters) {
+        // The others keep their order, which is their drawing order.
+        const int oldest =
+            longestRunning(emitters.size(), [this](int i) { return emitters.at(i); });
+        delete emitters.removeAt(oldest);
+    }
     emitters.push(emitter);
 }
 

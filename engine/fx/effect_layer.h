@@ -23,13 +23,19 @@ public:
 // deletes each one once it is finished.
 class EffectLayer {
 public:
+    // Play starts effects at the pace of its events and each is left to end
+    // by itself; one whose spout spawns for long, or for ever, would pile up
+    // with the next ones. The layer runs at most this many emitters (of 32
+    // particles at most each): a new one ends the one that has run longest.
+    static constexpr int kMaxEmitters = 128;
+
     EffectLayer();
     virtual ~EffectLayer();
 
     EffectLayer(const EffectLayer&) = delete;
     EffectLayer& operator=(const EffectLayer&) = delete;
 
-    // Both take ownership.
+    // Both take ownership; see kMaxEmitters.
     void addEffect(PopupBase* effect);
     void addEmitter(SpoutEmitter* emitter);
 

@@ -88,6 +88,17 @@ private:
     ~SpoutXMLHandler() override = default;
 };
 
+// Of the count emitters that at(i) gives, the index of the one that has run
+// longest; -1 when there is none.
+template <typename At>
+int longestRunning(int count, At at) {
+    int found = -1;
+    for (int i = 0; i < count; ++i)
+        if (found < 0 || at(i)->age > at(found)->age)
+            found = i;
+    return found;
+}
+
 // One running instance of a spout: a ring of at most 32 particles in screen
 // pixels, spawned at its origin.
 class SpoutEmitter {

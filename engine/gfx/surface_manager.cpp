@@ -1,5 +1,7 @@
 #include "engine/gfx/surface_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "engine/core/vec2.h"
 #include "engine/files/attributes.h"
+#include "engine/files/content_faults.h"
 #include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
 #include "engine/files/image_codec.h"
@@ -38,6 +41,7 @@ struct SurfaceElement {
     std::string name;
     std::string path;
     float stretch[2] = {1.0f, 1.0f};
+    std::string stretchText;  // as the list writes it, for the line about it
     bool hasColorKey = false;
     int colorKey[3] = {255, 0, 255};
     bool grayscale = false;
@@ -61,6 +65,8 @@ bool readElement(const String& tag, const StringMap& attributes, SurfaceElement*
     element->path = path;
     // Numbers left out keep their defaults: a stretch "2" doubles the width only.
     attributeFloats(attributes, "stretch", Quantity::kStretch, element->stretch, 2);
+    if (const char* stretch = attributeText(attributes, "stretch"))
+        element->stretchText = stretch;
     // Only the opaque images have a colour key: "true" (magenta), "false"
     // (none) or its red, green and blue.
     const char* key = element->withAlpha ? nullptr : attributeText(attributes, "colorKey");
@@ -74,10 +80,26 @@ bool readElement(const String& tag, const StringMap& attributes, SurfaceElement*
     return true;
 }
 
+// A picture is stretched for the 640 by 480 screen: as large as the screen,
+// or as large as it was, and no larger. What the stretch past that would
+// make ("5120 by 3840 pixels"); empty when the stretch fits.
+std::string oversizedStretch(const SurfaceElement& element, const SDL_Surface* image) {
+    constexpr int kScreenWidth = 640, kScreenHeight = 480;
+    const double w = std::trunc(image->w * static_cast<double>(element.stretch[0]));
+    const double h = std::trunc(image->h * static_cast<double>(element.stretch[1]));
+    if (w <= std::max(kScreenWidth, image->w) && h <= std::max(kScreenHeight, image->h))
+        return std::string();
+    char size[64];
+    std::snprintf(size, sizeof size, "%.0f by %.0f pixels", w, h);
+    return size;
+}
+
 // Applies the element's preparations to the image stored for it, each on the
 // image the step before left. False when nothing was stored (the load failed
-// and showed its box).
-bool prepareElement(const SurfaceElement& element, SDL_Surface* image) {
+// and showed its box). A stretch past what the screen needs is not made; what
+// it would have made is told in *refused.
+bool prepareElement(const SurfaceElement& element, SDL_Surface* image,
+                    std::string* refused = nullptr) {
     if (!image)
         return false;
     SurfaceManager* m = SurfaceManager::instance();
@@ -90,7 +112,12 @@ bool prepareElement(const SurfaceElement& element, SDL_Surface* image) {
     };
 
     const float fx = element.stretch[0], fy = element.stretch[1];
-    if (fx != 1.0f || fy != 1.0f) {
+    const std::string oversized =
+        fx != 1.0f || fy != 1.0f ? oversizedStretch(element, image) : std::string();
+    if (!oversized.empty()) {
+        if (refused)
+            *refused = oversized;
+    } else if (fx != 1.0f || fy != 1.0f) {
         // A stretch to nothing keeps the image as it was.
         if (SDL_Surface* scaled = scaleSurface(image, fx, fy)) {
             replace(scaled);
@@ -315,6 +342,7 @@ SurfaceListLoader::SurfaceListLoader(int workers) : workers_(workers) {}
 
 bool SurfaceListLoader::load(const char* fileName) {
     failedFiles_.clear();
+    oversized_.clear();
     files_.clear();
     std::vector<SurfaceElement> elements;
     ElementCollector collector(&elements);
@@ -339,8 +367,14 @@ bool SurfaceListLoader::load(const char* fileName) {
         DecodedImage decoded = queue.take(i);
         SDL_Surface* image =
             m->storeDecoded(element.name.c_str(), element.path.c_str(), decoded, element.withAlpha);
-        if (!prepareElement(element, image))
+        std::string refused;
+        if (!prepareElement(element, image, &refused))
             failedFiles_.push_back(element.path);
+        if (!refused.empty() && oversized_.empty())
+            oversized_ = "Quorvel cannot use the value \"" + element.stretchText +
+                         "\" of \"stretch\" in \"" + contentFileName(fileName) +
+                         "\": it would make the picture \"" + element.name + "\" " + refused +
+                         ", larger than the 640 by 480 screen needs";
         queue.recycle(std::move(decoded));
     }
     return true;

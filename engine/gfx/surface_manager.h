@@ -102,6 +102,9 @@ public:
     bool load(const char* fileName);
     // The files of the images that could not be loaded, in the file's order.
     const std::vector<std::string>& failedFiles() const { return failedFiles_; }
+    // The line about the first picture the list stretches past what the
+    // screen needs (left as it was); empty when there is none.
+    const std::string& oversizedStretch() const { return oversized_; }
     // The file the list gives for the name (the last one when it names it
     // twice); empty when it does not name it.
     std::string fileOf(const std::string& name) const;
@@ -109,6 +112,7 @@ public:
 private:
     int workers_;
     std::vector<std::string> failedFiles_;
+    std::string oversized_;
     std::map<std::string, std::string> files_;
 };
 

@@ -2,7 +2,7 @@
 // 32-byte datagram is dropped, and a taken one is exactly what was sent.
 // Covers: platform/message_transport.cpp
 // Covers functions: platform::wire::(encode|decode)
-// Coverage floor: 96%
+// Coverage floor: 97.7%
 #include <cstring>
 
 #include "platform/window.h"

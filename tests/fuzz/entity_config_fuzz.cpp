@@ -2,7 +2,7 @@
 // every definition read can be placed in a level, posed by each of its
 // animations at any time and played.
 // Covers: world/entities/entity_def.cpp world/entities/entity_animation.cpp
-// Coverage floor: 91%
+// Coverage floor: 93.3%
 #include <algorithm>
 
 #include "tests/fuzz/world_fuzz_support.h"

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/files/content_faults.h"
+#include "engine/files/file_numbers.h"
+
 namespace fuzzsupport {
 
 // A folder of this process's own under the system's temporary folder. Never
@@ -30,6 +33,14 @@ inline std::string writeFile(const std::string& name, const uint8_t* data, size_
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
+}
+
+// Forgets the faults the readers noted for the start-up to name: after an
+// input that leaves memory behind the fuzzer looks for a leak, which costs
+// more than the input.
+inline void forgetFaults() {
+    clearContentFaults();
+    forgetFileNumberFaults();
 }
 
 // Stops the run: the input broke a promise the code makes.

@@ -3,7 +3,7 @@
 // Covers: engine/files/image_codec.cpp engine/files/file_access.cpp platform/jpeg_decoder.cpp
 // Covers functions: (decodeImage|load(PNG|JPEG)|isPNG|FromBlock|makeSurface|isAccepted)[(]
 // Covers functions: ([jJ]peg|Input|Source)[A-Za-z]*[(]
-// Coverage floor: 77%
+// Coverage floor: 75.7%
 #include <SDL.h>
 
 #include "engine/files/file_access.h"

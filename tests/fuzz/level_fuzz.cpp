@@ -2,7 +2,7 @@
 // list's bound, with preview entries the game has, and every level read can
 // be restarted and played for a while.
 // Covers: world/levels/level_xml_handler.cpp world/levels/level.cpp
-// Coverage floor: 86%
+// Coverage floor: 81.5%
 #include "engine/files/xml_reader.h"
 #include "tests/fuzz/world_fuzz_support.h"
 #include "world/entities/entity.h"

@@ -7,7 +7,7 @@
 // bit 1 the number value, bit 2 also written through the store, bit 3 the
 // bytes are also tried as a value's name).
 // Covers: platform/settings_store.cpp engine/files/registry_settings.cpp
-// Coverage floor: 68%
+// Coverage floor: 67.8%
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>

@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         manager.stopAll();
     }
     platform::clearShownMessageBoxes();
+    fuzzsupport::forgetFaults();
     return 0;
 }

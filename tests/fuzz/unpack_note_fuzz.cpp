@@ -9,7 +9,7 @@
 // Covers: portal/tovimar/package.cpp
 // Covers functions: parseJournal|readRecord|readNumber|undoStep|settle|findAside|sweepAside
 // Covers functions: asidePath|Writer::undo|unpackPackageFile
-// Coverage floor: 94%
+// Coverage floor: 94.6%
 
 #include "portal/tovimar/package.h"
 

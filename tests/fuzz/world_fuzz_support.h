@@ -103,14 +103,15 @@ inline void playObstacle(Obstacle& obstacle) {
     obstacle.onBomb();
 }
 
-// Runs the play's effects the input started for a moment, then forgets them
-// and the error boxes it raised.
+// Runs the play's effects the input started for a moment, then forgets them,
+// the error boxes it raised and the faults it noted.
 inline void endInput() {
     EffectLayer* effects = App::instance()->playfield()->effectLayer();
     effects->update(0.5f);
     effects->clear();
     platform::clearShownMessageBoxes();
     SoundManager::instance()->stopAll();
+    forgetFaults();
 }
 
 }  // namespace fuzzsupport

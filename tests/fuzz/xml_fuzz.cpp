@@ -1,7 +1,7 @@
 // The XML reader under every configuration file, fed any bytes: it reports
 // errors in boxes and reads on, but never reads outside what it holds.
 // Covers: engine/files/xml_reader.cpp
-// Coverage floor: 84%
+// Coverage floor: 85.1%
 #include <cstring>
 
 #include "engine/files/xml_reader.h"

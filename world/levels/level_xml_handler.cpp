@@ -7,6 +7,7 @@
 #include "engine/files/content_faults.h"
 #include "engine/files/error_box.h"
 #include "engine/files/file_access.h"
+#include "engine/files/file_numbers.h"
 #include "engine/fx/atmosphere.h"
 #include "engine/gfx/sprite.h"
 #include "engine/sound/sound_manager.h"
@@ -14,6 +15,7 @@
 #include "world/entities/entity.h"
 #include "world/entities/entity_def.h"
 #include "world/levels/level_reader_host.h"
+#include "world/levels/waiting_ball.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
 #include "world/paths/motion_path.h"
@@ -157,6 +159,8 @@ void LevelXMLHandler::startLevel(StringMap& attributes) {
     triggerPieces_.clear();
     levelLine_ = readingLine();
     attributePoint(attributes, "ballStart", Quantity::kFieldPoint, currentLevel_->ballStart);
+    const char* ballStart = attributeText(attributes, "ballStart");
+    ballStartText_ = ballStart ? ballStart : "0,0";  // the point a level without one gets
     if (const char* atmosphereName = attributeText(attributes, "atmosphere")) {
         AtmosphereDef* def =
             requireNamed(AtmosphereXMLHandler::instance()->find(String(atmosphereName)),
@@ -193,6 +197,7 @@ void LevelXMLHandler::closeLevel(bool readWhole) {
                          "\" has no exit in its level " + std::to_string(levelsInFile_) +
                          " (line " + std::to_string(levelLine_) + "): it could not be won");
     checkTriggers();
+    checkWaitingBall();
 }
 
 std::string LevelXMLHandler::fileAtLine(int line) const {
@@ -231,6 +236,22 @@ void LevelXMLHandler::checkTriggers() {
                              ", but no piece of that level sends it: nothing would open it");
             return;
         }
+}
+
+void LevelXMLHandler::checkWaitingBall() {
+    // A number refused ends the start-up by itself; where its fallback put
+    // the ball or a piece tells nothing of the level.
+    if (firstFileNumberFault(nullptr))
+        return;
+    const WaitingBallTrouble trouble = waitingBallTrouble(*currentLevel_);
+    if (!trouble.piece)
+        return;
+    noteContentFault("Quorvel's data file \"" + contentFileName(fileName_.c_str()) +
+                     "\" starts the ball of its level " + std::to_string(levelsInFile_) +
+                     " (line " + std::to_string(levelLine_) + ", \"ballStart\" \"" +
+                     ballStartText_ + "\") on " + (trouble.exit ? "its exit" : "the hazard") +
+                     " \"" + trouble.piece->def->name.c_str() + "\": the level would be " +
+                     (trouble.exit ? "won" : "lost") + " before the ball is launched");
 }
 
 void LevelXMLHandler::readObstacle(StringMap& attributes) {

@@ -42,6 +42,8 @@ private:
     // Gives a level without intro its empty first line (the map's caption),
     // and notes a normal level of a file read whole that has no exit.
     void closeLevel(bool readWhole = true);
+    // Notes a level whose ball waits on its exit or on a hazard.
+    void checkWaitingBall();
     void readObstacle(StringMap& attributes);
     void readEntity(StringMap& attributes);
     void readFrame(StringMap& attributes);
@@ -76,6 +78,8 @@ private:
     void checkTriggers();
     // The start of a line about the file being read at its line.
     std::string fileAtLine(int line) const;
+    // The level's "ballStart" as written, for the line about it.
+    std::string ballStartText_;
 };
 
 // A mode's level files in the order the game reads them, relative to the

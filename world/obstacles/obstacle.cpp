@@ -111,6 +111,11 @@ void Obstacle::addMotionSegment(MotionSegment* segment) {
 }
 
 void Obstacle::addAttachment(SpoutEmitter* emitter) {
+    if (attachmentCount() >= kMaxAttachments) {
+        const int oldest =
+            longestRunning(attachmentCount(), [this](int i) { return attachments[i].get(); });
+        attachments.erase(attachments.begin() + oldest);
+    }
     attachments.emplace_back(emitter);
 }
 
@@ -162,13 +167,19 @@ void Obstacle::activate() {
     orbitTime = 0.0f;
     clearAttachments();
     enterState(0, true);
-    if (motionPath) {
-        position = motionPath->start;
+    position = startPosition();
+    if (motionPath)
         motionPath->time = 0.0f;
-    } else if (nodePath) {
-        position = nodePath->positionAt(pathStart, 0.0f, pathSpeed);
-        position.add(pathOffset);
-    }
+}
+
+Vec2 Obstacle::startPosition() const {
+    if (motionPath)
+        return motionPath->start;
+    if (!nodePath)
+        return position;
+    Vec2 start = nodePath->positionAt(pathStart, 0.0f, pathSpeed);
+    start.add(pathOffset);
+    return start;
 }
 
 void Obstacle::enterState(int index, bool runCommands) {

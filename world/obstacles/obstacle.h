@@ -30,6 +30,7 @@ public:
     // Radii of the circles a chain and a bomb reach, in world units.
     static constexpr float kChainRadius = 2.5f;
     static constexpr float kBombRadius = 6.0f;
+    static constexpr int kMaxAttachments = 32;
 
     Obstacle(ObstacleDef* definition, Level* owningLevel, const Vec2& origin);
     virtual ~Obstacle();
@@ -63,7 +64,9 @@ public:
     // Takes ownership; the first segment starts the path at the current
     // position.
     void addMotionSegment(MotionSegment* segment);
-    // Takes ownership.
+    // Takes ownership. A piece entered again and again, or touched while it
+    // shows a hint, is given a new spout each time: it runs at most
+    // kMaxAttachments, a new one ending the one that has run longest.
     void addAttachment(SpoutEmitter* emitter);
     SpoutEmitter* attachment(int index) const;
     int attachmentCount() const { return static_cast<int>(attachments.size()); }
@@ -96,6 +99,9 @@ public:
     bool isBlockLeft() const;
     // The position in screen pixels.
     IntPoint screenPosition() const;
+    // Where activate puts it: the start of its own motion, its place on its
+    // loop, or where it stands.
+    Vec2 startPosition() const;
 
     // The state machine.
     void activate();

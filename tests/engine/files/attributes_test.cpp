@@ -121,10 +121,10 @@ TEST(Attributes, FloatsAndPoints) {
         float x, y;  // the point after reading into (7, 8)
     };
     const PointCase points[] = {
-        {"3,-4", true, 3, -4},  {" 3 , -4 ", true, 3, -4}, {"100,-100", true, 100, -100},
+        {"3,-4", true, 3, -4},  {" 3 , -4 ", true, 3, -4}, {"30,-30", true, 30, -30},
         {"3", false, 7, 8},     {"3,4,5", false, 7, 8},    {"abc", false, 7, 8},
         {"3,", false, 7, 8},    {",4", false, 7, 8},       {"-1e9,0", false, 7, 8},
-        {"0,nan", false, 7, 8}, {"100.5,0", false, 7, 8},  {"1;2", false, 7, 8},
+        {"0,nan", false, 7, 8}, {"30.5,0", false, 7, 8},   {"1;2", false, 7, 8},
     };
     for (const PointCase& c : points) {
         Attributes a({{"origin", c.value}});

@@ -70,8 +70,17 @@ TEST(FileNumbers, OnlyPlainNumbersInsideTheirRange) {
         {"3600", kSeconds, false, 1, 1, {3600}},
         {"3600.001", kSeconds, false, 1, -1, {}},
         {"-0.001", kSeconds, false, 1, -1, {}},
-        {"-100,100", kPoint, false, 2, 2, {-100, 100}},
-        {"0,-100.5", kPoint, false, 2, -1, {}},
+        {"-30,30", kPoint, false, 2, 2, {-30, 30}},
+        {"0,-30.5", kPoint, false, 2, -1, {}},
+        // What the screen shows of the field: a length within it, a place or
+        // a picture no wider than the screen.
+        {"30,30", Quantity::kFieldLength, false, 2, 2, {30, 30}},
+        {"30.01,2", Quantity::kFieldLength, false, 2, -1, {}},
+        {"100,100", Quantity::kFieldLength, false, 2, -1, {}},
+        {"-640,640", Quantity::kPixels, true, 2, 2, {-640, 640}},
+        {"641", Quantity::kPixels, true, 1, -1, {}},
+        {"640,640", Quantity::kPictureSize, true, 2, 2, {640, 640}},
+        {"4096,4096", Quantity::kPictureSize, true, 2, -1, {}},
         // Whole numbers: no fraction or exponent, and inside an int.
         {"-90", kWhole, true, 1, 1, {-90}},
         {"2147483647", kWhole, true, 1, 1, {2147483647.0}},

@@ -5,14 +5,19 @@
 // that win by themselves or never give back a spent piece.
 
 #include "tests/game/startup/run_program.h"
+#include "tests/support/play/run_draw.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +142,20 @@ TEST(HostileNumbers, OneLineNamingFileAttributeAndValueAndProgressKept) {
         {"a sound's pitch empty", "config/sounds.xml", "pitch", "", false, ""},
         {"a picture's colours not numbers", "config/surfaces.xml", "colorScale", "nan,1,1,1", false,
          ""},
+        // Sizes that mean nothing on this field and screen: an exit wider
+        // than the field takes the waiting ball at once (level 1 won, its
+        // ace mark saved), a piece off what the screen shows, a spout
+        // spawning far off the screen, composites of 64 MB each.
+        {"an exit a hundred units wide", "config/obstacles.xml", "extents", "100,100", false,
+         "name=\"exit\""},
+        {"an exit of half extent 60", "config/obstacles.xml", "extents", "60,60", false,
+         "name=\"exit\""},
+        {"a radius past the field", "config/obstacles.xml", "radius", "30.5", false, ""},
+        {"a piece off the screen", "config/levels_cn.xml", "origin", "40,0", false, ""},
+        {"a spout spawning off the screen", "config/spouts.xml", "spawnRange", "4096,4096", false,
+         ""},
+        {"every composite at 4096 by 4096", "config/compositeSurfaces.xml", "size", "4096,4096",
+         true, ""},
     };
     const fs::path intact = fs::path(QUORVEL_BINARY_DIR) / "data";
     std::vector<std::string> files;
@@ -172,6 +191,179 @@ TEST(HostileNumbers, OneLineNamingFileAttributeAndValueAndProgressKept) {
             EXPECT_NE(outcome.err.find(part), std::string::npos) << part << " in " << outcome.err;
         EXPECT_EQ(runs[i].after, runs[i].before);
     }
+}
+
+// One placed piece of a level file, as the file writes it.
+struct Placed {
+    std::string name;
+    std::string origin;
+    bool moves = false;  // on a loop or its own motion: it starts elsewhere
+};
+
+// One level of a level file: where its start tag and ball start lie, and
+// its pieces.
+struct LevelText {
+    int number = 0;                             // in the file, from 1
+    size_t ballStartValue = std::string::npos;  // where the value starts
+    std::string ballStart;
+    std::vector<Placed> pieces;
+};
+
+std::vector<LevelText> levelsOf(const std::string& text) {
+    std::vector<LevelText> levels;
+    const std::regex attributeRe(" ([A-Za-z]+)=\"([^\"]*)\"");
+    for (size_t at = text.find("<level "); at != std::string::npos;) {
+        const size_t next = text.find("<level ", at + 1);
+        const std::string block = text.substr(at, next == std::string::npos ? next : next - at);
+        LevelText level;
+        level.number = static_cast<int>(levels.size()) + 1;
+        const size_t value = block.find("ballStart=\"");
+        if (value != std::string::npos && value < block.find('>')) {
+            level.ballStartValue = at + value + 11;
+            level.ballStart = block.substr(value + 11, block.find('"', value + 11) - value - 11);
+        }
+        for (size_t p = block.find("<obstacle "); p != std::string::npos;
+             p = block.find("<obstacle ", p + 1)) {
+            const size_t close = block.find('>', p);
+            const std::string tag = block.substr(p, close - p);
+            Placed piece;
+            for (std::sregex_iterator it(tag.begin(), tag.end(), attributeRe), end; it != end;
+                 ++it) {
+                if ((*it)[1] == "name")
+                    piece.name = (*it)[2];
+                else if ((*it)[1] == "origin")
+                    piece.origin = (*it)[2];
+                else if ((*it)[1] == "path")
+                    piece.moves = true;
+            }
+            // Frames follow a start tag that is not closed at once.
+            piece.moves = piece.moves || block[close - 1] != '/';
+            level.pieces.push_back(piece);
+        }
+        levels.push_back(level);
+        at = next;
+    }
+    return levels;
+}
+
+// The level's text with its ball start at the point.
+std::string withBallStart(const std::string& text, const LevelText& level,
+                          const std::string& point) {
+    std::string changed = text;
+    changed.replace(level.ballStartValue, level.ballStart.size(), point);
+    return changed;
+}
+
+struct WaitingCase {
+    std::string label;
+    std::string file;   // changed
+    std::string bytes;  // its changed text
+    std::vector<std::string> says;
+};
+
+// A level drawn at random among those holding a piece of one of the names
+// that stands still, with its ball started on that piece's centre.
+WaitingCase ballOnPiece(const std::string& file, const std::vector<std::string>& names,
+                        const char* kind, const char* outcome, std::mt19937& random) {
+    const std::string text = contents(fs::path(QUORVEL_BINARY_DIR) / "data" / file);
+    std::vector<std::pair<LevelText, Placed>> candidates;
+    for (const LevelText& level : levelsOf(text))
+        for (const Placed& piece : level.pieces)
+            if (!piece.moves && level.ballStartValue != std::string::npos &&
+                std::find(names.begin(), names.end(), piece.name) != names.end())
+                candidates.emplace_back(level, piece);
+    if (candidates.empty())
+        return {file + ": no level with a " + kind, file, text, {"no level holds one"}};
+    const auto& [level, piece] =
+        candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random)];
+    return {file + " level " + std::to_string(level.number) + " with its ball on its " +
+                piece.name + " at " + piece.origin,
+            file,
+            withBallStart(text, level, piece.origin),
+            {"\"" + file + "\"", "its level " + std::to_string(level.number) + " ",
+             "\"ballStart\" \"" + piece.origin + "\"", kind, outcome}};
+}
+
+TEST(HostileNumbers, AWaitingBallOnItsExitOrOnAHazardIsNamed) {
+    std::mt19937 random(runDraw("QUORVEL_WAITING_BALL_START_DRAW"));
+    const fs::path data = fs::path(QUORVEL_BINARY_DIR) / "data";
+    std::vector<WaitingCase> cases;
+
+    // The exit at the widest extents accepted reaches 30 units from its
+    // centre: the first normal level whose ball waits within that reach
+    // (and the ball's radius) would be won before its launch.
+    const std::string obstacles = contents(data / "config/obstacles.xml");
+    const Hostile widest = {"", "config/obstacles.xml", "extents", "30,30", false, "name=\"exit\""};
+    const std::string normal = "config/levels_cn.xml";
+    const LevelText* first = nullptr;
+    const std::vector<LevelText> normalLevels = levelsOf(contents(data / normal));
+    for (const LevelText& level : normalLevels)
+        for (const Placed& piece : level.pieces) {
+            if (first || piece.name != "exit")
+                continue;
+            // Where a moving exit starts is not in its tag.
+            ASSERT_FALSE(piece.moves) << "level " << level.number;
+            float bx = 0, by = 0, ex = 0, ey = 0;
+            ASSERT_EQ(std::sscanf(level.ballStart.c_str(), "%f,%f", &bx, &by), 2);
+            ASSERT_EQ(std::sscanf(piece.origin.c_str(), "%f,%f", &ex, &ey), 2);
+            if (std::fabs(bx - ex) <= 31.0f && std::fabs(by - ey) <= 31.0f)
+                first = &level;
+        }
+    ASSERT_NE(first, nullptr);
+    cases.push_back({"every exit 30 by 30 units either side",
+                     widest.file,
+                     withHostileValue(obstacles, widest),
+                     {"\"" + normal + "\"", "its level " + std::to_string(first->number) + " ",
+                      "\"ballStart\" \"" + first->ballStart + "\"", "its exit \"exit\"", "won"}});
+    cases.push_back(ballOnPiece(normal, {"exit", "exitLocked"}, "its exit", "won", random));
+    cases.push_back(ballOnPiece("config/levelsBreakout_cn.xml",
+                                {"thorns", "spikes", "inkPit", "spikeFloor"}, "the hazard", "lost",
+                                random));
+    for (const WaitingCase& c : cases)
+        std::printf("case: %s\n", c.label.c_str());
+    std::vector<std::thread> runs;
+    for (const WaitingCase& c : cases)
+        runs.emplace_back([&c] {
+            SCOPED_TRACE(c.label);
+            startuptest::expectRefusedStartUp(c.file, c.bytes, c.says);
+        });
+    for (std::thread& run : runs)
+        run.join();
+}
+
+// A picture of the list given a stretch: a factor inside its range that
+// would still make the picture larger than the screen needs (and take
+// memory no screen shows) is named with its value and the size it would make.
+TEST(HostileNumbers, AStretchPastTheScreenIsNamed) {
+    const struct {
+        const char* label;
+        const char* picture;  // its logical name
+        const char* stretch;
+        const char* makes;
+    } cases[] = {
+        {"the backdrop twice as large", "background", "2,2", "1280 by 960 pixels"},
+        {"a font sheet half as tall again", "fontHZ", "1,1.5", "640 by 7680 pixels"},
+        {"a font sheet eight times", "fontHZ", "8,8", "5120 by 40960 pixels"},
+    };
+    const std::string file = "config/surfaces.xml";
+    const std::string intact = contents(fs::path(QUORVEL_BINARY_DIR) / "data" / file);
+    std::vector<std::thread> runs;
+    for (const auto& c : cases) {
+        const std::string tag = std::string("logicalName=\"") + c.picture + "\"";
+        const size_t at = intact.find(tag);
+        ASSERT_NE(at, std::string::npos) << c.picture;
+        std::string changed = intact;
+        changed.insert(at + tag.size(), std::string(" stretch=\"") + c.stretch + "\"");
+        runs.emplace_back([&c, file, changed] {
+            SCOPED_TRACE(c.label);
+            startuptest::expectRefusedStartUp(
+                file, changed,
+                {"\"" + file + "\"", "\"stretch\"", "\"" + std::string(c.stretch) + "\"",
+                 "\"" + std::string(c.picture) + "\"", c.makes});
+        });
+    }
+    for (std::thread& run : runs)
+        run.join();
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ const char* const kSwaying =
     "<obstacleTransform origin=\"5,5\" deactivate=\"true\"/></frame>"
     "<frame><obstacleTransform origin=\"4,0\" rotation=\"-90\"/>"
     "<obstacleTransform origin=\"5,5\" activate=\"false\"/>"
-    "<obstacleTransform origin=\"99,99\"/></frame>"
+    "<obstacleTransform origin=\"29,29\"/></frame>"
     "</animation>"
     "<animation name=\"still\" loop=\"false\"><frame>"
     "<obstacleTransform origin=\"-3,0\"/></frame></animation>"

@@ -563,6 +563,41 @@ TEST_F(ObstacleTest, ScorePopupRisesOverTheObstacle) {
     EXPECT_TRUE(popup->label->ownsText);
 }
 
+TEST_F(ObstacleTest, AStateEnteredAgainAndAgainKeepsItsSpoutsBounded) {
+    // A looping piece entered each update, whose entering spout never ends
+    // and whose particles live an hour, and hints added on top of it: the
+    // piece runs the newest kMaxAttachments of them.
+    SpoutDef edge("edge", nullptr);
+    edge.spawnDelay = 0.0f;
+    edge.particleLifespan = 3600.0f;
+    ObstacleDef def("t", kShapeSphere);
+    def.loopState = true;
+    addState(def)->enterSpout = &edge;
+    addState(def)->enterSpout = &edge;
+    def.finalize();
+    Obstacle* o = placeActive(def);
+    const struct {
+        const char* what;
+        int updates;
+    } paces[] = {{"a few updates", 12}, {"five minutes", 9000}};
+    for (const auto& pace : paces) {
+        SCOPED_TRACE(pace.what);
+        o->activate();
+        for (int u = 0; u < pace.updates; ++u) {
+            o->nextState(false, false);
+            if (u % 3 == 0)
+                o->addAttachment(edge.newEmitter(1, 1));
+            o->update(0.033f);
+            ASSERT_LE(o->attachmentCount(), Obstacle::kMaxAttachments) << "update " << u;
+        }
+        // One from the start, one a state, one a hint every third update.
+        EXPECT_EQ(o->attachmentCount(),
+                  std::min(Obstacle::kMaxAttachments, 1 + pace.updates + (pace.updates + 2) / 3));
+        for (int i = 0; i < o->attachmentCount(); ++i)
+            EXPECT_LE(o->attachment(i)->age, 0.033f * Obstacle::kMaxAttachments) << i;
+    }
+}
+
 TEST_F(ObstacleTest, SoundsSpoutsAndKeysOnLeavingAndEntering) {
     SpoutDef burst("burst", nullptr);
     ObstacleDef def("t", kShapeSphere);
