@@ -7,20 +7,26 @@
 # a summary line per seed and mode, and checks the difficulty goals: the
 # Spearman correlation of level index against win share at most -0.5, and
 # at least one ball lost per won attempt in the last quarter. Fails when a
-# goal is missed at some seed.
+# goal is missed at some seed. Then judges each mode on its shares pooled
+# over all the seeds' plans: no level is a rest among its neighbours (won by
+# more than twice the mean share of the three levels on each side and by
+# more than 0.2 above it); lists every level that is and fails.
 # Usage: scripts/measure_difficulty.sh [BUILD_FOLDER] [--plan-seeds LIST] [--jobs N]
 #                                      [PLAYER ARGUMENTS...]
 #   BUILD_FOLDER  a configured and built build folder (default: build)
-#   --plan-seeds  comma-separated plan seeds (default: 2026,1,2,3)
+#   --plan-seeds  comma-separated plan seeds (default: four drawn at random
+#                 on each run, printed so that the list replays them)
 #   --jobs        runs at once (default: the number of cores)
 #   other arguments go to quorvel_autoplay --measure (--plans N, --world-seed N)
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/lib/level_runs.sh"
 take_build "$here/build" "$@"
-seeds=2026,1,2,3 jobs=$(nproc)
+seeds="" jobs=$(nproc)
 take_options "--plan-seeds=seeds --jobs=jobs" "${given[@]}"
 args=("${rest[@]}")
+[[ -n "$seeds" ]] || seeds=$(random_seeds)
+echo "plan seeds $seeds (replay with --plan-seeds $seeds)"
 seed_list "$seeds" >/dev/null || exit 2
 need_player "$build" || exit 2
 player="$build/tests/quorvel_autoplay"
@@ -67,5 +73,16 @@ for seed in $(seed_list "$seeds"); do
                 exit !ok
             }' FS='|' "$work/$mode.$seed.md" || status=1
     done
+done
+echo
+echo "## Rests among their neighbours, on the shares of every plan seed's plans together"
+for mode in normal breakout; do
+    echo
+    echo "### $mode"
+    files=()
+    for seed in $(seed_list "$seeds"); do
+        files+=("$work/$mode.$seed.md")
+    done
+    cat "${files[@]}" | "$player" --rest-report || status=1
 done
 exit $status

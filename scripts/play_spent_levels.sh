@@ -24,8 +24,7 @@ take_build "$here/build" "$@"
 seeds="" jobs=$(nproc) keep=""
 take_options "--world-seeds=seeds --jobs=jobs --keep=keep" "${given[@]}"
 if [[ -z "$seeds" ]]; then
-    seeds=$(printf '%d,%d,%d,%d' $((RANDOM << 15 | RANDOM)) $((RANDOM << 15 | RANDOM)) \
-        $((RANDOM << 15 | RANDOM)) $((RANDOM << 15 | RANDOM)))
+    seeds=$(random_seeds)
     echo "world seeds $seeds (replay with --world-seeds $seeds)"
 fi
 args=("${rest[@]}")

@@ -109,6 +109,12 @@ seed_list() {
     done
 }
 
+# Prints four seeds drawn at random, comma-separated: a run's default draw.
+random_seeds() {
+    printf '%d,%d,%d,%d' $((RANDOM << 15 | RANDOM)) $((RANDOM << 15 | RANDOM)) \
+        $((RANDOM << 15 | RANDOM)) $((RANDOM << 15 | RANDOM))
+}
+
 # How many levels a mode of the build's data folder holds, as the
 # automated player reads them (the game's files of that mode).
 # Usage: mode_level_count BUILD MODE

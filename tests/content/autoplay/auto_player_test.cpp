@@ -218,6 +218,67 @@ TEST(Difficulty, RanksAgainstLevelIndexAndSplitsQuarters) {
     }
 }
 
+// The rest rule: a level is a rest only over both bounds, twice its
+// neighbours' mean and 0.2 above it, its neighbours being up to three on
+// each side (fewer at the ends of a mode).
+TEST(Difficulty, FindsTheLevelsWonFarMoreThanTheirNeighbours) {
+    struct Case {
+        const char* what;
+        std::vector<double> shares;
+        std::vector<int> rests;
+    };
+    const Case cases[] = {
+        {"an even mode", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}, {}},
+        {"a spike among hard levels", {0.1, 0.1, 0.1, 0.8, 0.1, 0.1, 0.1, 0.1}, {3}},
+        // Twice the mean (0.15) but only 0.15 above it: not a rest.
+        {"twice but near", {0.15, 0.15, 0.15, 0.3, 0.15, 0.15, 0.15}, {}},
+        // 0.3 above the mean (0.6) but under twice it: not a rest.
+        {"far above but under twice", {0.6, 0.6, 0.6, 0.9, 0.6, 0.6, 0.6}, {}},
+        {"both bounds passed", {0.3, 0.3, 0.3, 0.9, 0.3, 0.3, 0.3}, {3}},
+        // The first level has only the three after it: mean 0.1.
+        {"at the start", {0.5, 0.1, 0.1, 0.1, 0.5, 0.5, 0.5}, {0}},
+        // Levels 4 to 6 are not level 0's neighbours: with them its
+        // neighbours' mean would be 0.05 and 0.28 a rest.
+        {"beyond the neighbours", {0.28, 0.1, 0.1, 0.1, 0.0, 0.0, 0.0}, {}},
+        {"at the end", {0.3, 0.3, 0.3, 0.0, 0.05, 0.05, 0.6}, {6}},
+        {"two rests side by side", {0.0, 0.0, 0.0, 0.9, 0.9, 0.0, 0.0, 0.0}, {3, 4}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.rests, restLevels(c.shares)) << c.what;
+    EXPECT_DOUBLE_EQ(0.6, restBound(0.3));
+    EXPECT_DOUBLE_EQ(0.3, restBound(0.1));
+    EXPECT_DOUBLE_EQ(0.2, restBound(0.0));
+    // The script pools the level tables of reports: each row read back.
+    const std::vector<double> shares = {0.25, 0.1, 0.1, 0.1, 0.9};
+    std::vector<LevelDifficulty> levels(shares.size());
+    for (size_t i = 0; i < shares.size(); ++i) {
+        levels[i].name = "levels.xml#" + std::to_string(i);
+        levels[i].plans = 20;
+        levels[i].wins = static_cast<int>(shares[i] * 20 + 0.5);
+    }
+    const std::string report = difficultyReport("normal (20 plans, seed 5)", levels);
+    EXPECT_NE(std::string::npos, report.find("Rest among its neighbours: level 4")) << report;
+    EXPECT_EQ(std::string::npos, report.find("level 0,")) << report;
+    std::vector<double> read(shares.size(), -1);
+    int plans = 0, rows = 0;
+    for (size_t at = 0, end; at < report.size(); at = end + 1) {
+        end = report.find('\n', at);
+        const std::string line = report.substr(at, end - at);
+        int level = 0;
+        double share = 0;
+        plans += reportPlans(line);
+        if (parseLevelRow(line, &level, &share)) {
+            ++rows;
+            ASSERT_LT(static_cast<size_t>(level), read.size()) << line;
+            read[level] = share;
+        }
+    }
+    EXPECT_EQ(20, plans);
+    EXPECT_EQ(static_cast<int>(shares.size()), rows);  // not the quarter table's rows
+    for (size_t i = 0; i < shares.size(); ++i)
+        EXPECT_NEAR(shares[i], read[i], 0.005) << "level " << i;
+}
+
 // CI's sample of the shipped levels, always the same ones: ten levels of
 // each mode spread evenly over the set, and every level of either mode that
 // holds a monster (the rock monster keeps the exit shut until three bombs

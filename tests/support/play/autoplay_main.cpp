@@ -20,6 +20,9 @@
 // per pixel that misses a goal of the click). With --click-launches it plays
 // each of the two launches a click gives alone at each world seed of
 // --click-seeds and prints a line per level: the share of seeds each wins.
+// With --rest-report it reads --measure reports of one mode and prints the
+// levels that are rests among their neighbours on the shares pooled over
+// all their plans (failing when there is one).
 // With --count it prints only how many levels the mode holds (its files as
 // the game reads them), for the scripts.
 //
@@ -37,6 +40,7 @@
 //        quorvel_autoplay DATA_FOLDER normal|breakout --click-launches [FIRST [LAST]]
 //                         --click-seeds S,S,...
 //        quorvel_autoplay --launch-report normal|breakout < ROWS
+//        quorvel_autoplay --rest-report < REPORTS
 // Every form but --launch-alone and --click-launches (which take their
 // own seeds) takes
 // --world-seed N: the seed of the world's random numbers (default 1), which
@@ -190,6 +194,34 @@ int launchReportOfRows(const char* mode) {
     return 0;
 }
 
+// Difficulty reports of one mode (any number, one after another) pooled:
+// each level's share over all their plans, and the levels that are rests.
+int restReportOfReports() {
+    std::vector<double> won, played;  // per level: plans won, plans played
+    int plans = 0;
+    char text[1024];
+    while (std::fgets(text, sizeof text, stdin)) {
+        const std::string line = text;
+        int level = 0;
+        double share = 0;
+        if (reportPlans(line) > 0)
+            plans = reportPlans(line);
+        else if (plans > 0 && parseLevelRow(line, &level, &share) && level >= 0) {
+            if (level >= static_cast<int>(won.size())) {
+                won.resize(level + 1);
+                played.resize(level + 1);
+            }
+            won[level] += share * plans;
+            played[level] += plans;
+        }
+    }
+    std::vector<double> shares;
+    for (size_t level = 0; level < won.size(); ++level)
+        shares.push_back(played[level] > 0 ? won[level] / played[level] : 0);
+    std::printf("%s", restReport(shares).c_str());
+    return shares.empty() || !restLevels(shares).empty() ? 1 : 0;
+}
+
 // Numbers separated by commas: "1,2,3".
 std::vector<unsigned> seedList(const char* text) {
     std::vector<unsigned> seeds;
@@ -268,6 +300,8 @@ int main(int argc, char** argv) {
             launchSeedList = seedList(value);
         else if (given("--launch-report"))
             return launchReportOfRows(value);
+        else if (option == "--rest-report")
+            return restReportOfReports();
         else
             args.push_back(argv[i]);
     }
@@ -284,8 +318,9 @@ int main(int argc, char** argv) {
             "       %s DATA_FOLDER normal|breakout --click-launches [FIRST [LAST]]\n"
             "           --click-seeds S,S,...\n"
             "       %s DATA_FOLDER normal|breakout --count\n"
-            "       %s --launch-report normal|breakout < ROWS\n",
-            argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+            "       %s --launch-report normal|breakout < ROWS\n"
+            "       %s --rest-report < REPORTS\n",
+            argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     std::filesystem::current_path(args[0]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -38,10 +39,13 @@ std::vector<double> ranks(const std::vector<double>& values) {
 }  // namespace
 
 LevelDifficulty measureLevel(const AutoPlaySource& source, const std::vector<AutoPlan>& plans,
-                             int maxSteps) {
+                             int maxSteps, const std::vector<unsigned>& worldSeeds) {
     LevelDifficulty level;
-    for (const AutoPlan& plan : plans) {
-        AutoPlayResult result = playPlan(source, plan, maxSteps);
+    AutoPlaySource played = source;
+    for (size_t k = 0; k < plans.size(); ++k) {
+        if (k < worldSeeds.size())
+            played.worldSeed = worldSeeds[k];
+        AutoPlayResult result = playPlan(played, plans[k], maxSteps);
         ++level.plans;
         if (!result.won)
             continue;
@@ -107,7 +111,64 @@ std::string difficultyReport(const std::string& mode, const std::vector<LevelDif
     }
     out += "\n- Spearman correlation of level index against win share: " +
            format("%.3f", spearman(index, share)) + "\n";
+    return out + restReport(share);
+}
+
+// ---- Rests ----
+
+std::vector<int> neighbourLevels(int level, int count) {
+    std::vector<int> around;
+    for (int other = std::max(0, level - kRestNeighbours);
+         other <= std::min(count - 1, level + kRestNeighbours); ++other)
+        if (other != level)
+            around.push_back(other);
+    return around;
+}
+
+double neighbourShare(const std::vector<double>& shares, int level) {
+    const std::vector<int> around = neighbourLevels(level, static_cast<int>(shares.size()));
+    double sum = 0;
+    for (int other : around)
+        sum += shares[other];
+    return around.empty() ? 0 : sum / around.size();
+}
+
+std::vector<int> restLevels(const std::vector<double>& shares) {
+    std::vector<int> rests;
+    for (int level = 0; level < static_cast<int>(shares.size()); ++level)
+        if (shares[level] > restBound(neighbourShare(shares, level)))
+            rests.push_back(level);
+    return rests;
+}
+
+std::string restReport(const std::vector<double>& shares) {
+    const std::vector<int> rests = restLevels(shares);
+    if (rests.empty())
+        return "- Rests among their neighbours: none\n";
+    std::string out;
+    for (int level : rests) {
+        const double around = neighbourShare(shares, level);
+        out += "- Rest among its neighbours: level " + std::to_string(level) +
+               format(", won by %.2f", shares[level]) + format(" against %.2f", around) +
+               format(" around it (bound %.2f)", restBound(around)) + "\n";
+    }
     return out;
+}
+
+bool parseLevelRow(const std::string& line, int* level, double* share) {
+    char name[256];
+    // Only the level table names a level file ("file#index").
+    return std::sscanf(line.c_str(), "| %d | %255s | %lf |", level, name, share) == 3 &&
+           std::strchr(name, '#');
+}
+
+int reportPlans(const std::string& line) {
+    char mode[32];
+    int plans = 0;
+    return line.rfind("### ", 0) == 0 &&
+                   std::sscanf(line.c_str(), "### %31s (%d plans", mode, &plans) == 2
+               ? plans
+               : 0;
 }
 
 // ---- The launch alone ----

@@ -21,8 +21,10 @@ struct LevelDifficulty {
     double winShare() const { return plans ? static_cast<double>(wins) / plans : 0; }
 };
 
+// Plays every plan on the level; where world seeds are given, plan k at
+// world seed worldSeeds[k], else all at the source's.
 LevelDifficulty measureLevel(const AutoPlaySource& source, const std::vector<AutoPlan>& plans,
-                             int maxSteps = 3000);
+                             int maxSteps = 3000, const std::vector<unsigned>& worldSeeds = {});
 
 // Spearman's rank correlation of two equally long series (ties take their
 // mean rank); 0 when either series is constant or shorter than two.
@@ -34,9 +36,39 @@ inline int quarterStart(int quarter, int levelCount) {
     return (quarter * levelCount + 3) / 4;
 }
 
-// The Markdown report of a mode: the level table, the quarter table and the
-// rank correlation of level index against win share.
+// The Markdown report of a mode: the level table, the quarter table, the
+// rank correlation of level index against win share and the rests (below).
 std::string difficultyReport(const std::string& mode, const std::vector<LevelDifficulty>& levels);
+
+// ---- Rests ----
+
+// No level is a rest among its neighbours: none is won by more than
+// kRestFactor times the mean share of the kRestNeighbours levels on each
+// side of it (those there are, at the ends of a mode) and by more than
+// kRestExcess above that mean.
+constexpr int kRestNeighbours = 3;
+constexpr double kRestFactor = 2.0;
+constexpr double kRestExcess = 0.2;
+
+// The level's neighbours in a mode of that many levels.
+std::vector<int> neighbourLevels(int level, int count);
+// The mean win share of the level's neighbours.
+double neighbourShare(const std::vector<double>& shares, int level);
+// The share over which a level whose neighbours have that mean is a rest.
+inline double restBound(double neighbours) {
+    return neighbours * kRestFactor > neighbours + kRestExcess ? neighbours * kRestFactor
+                                                               : neighbours + kRestExcess;
+}
+// The levels of a mode (their shares in order) that are rests.
+std::vector<int> restLevels(const std::vector<double>& shares);
+// The rests as Markdown lines (level, share, its neighbours' mean, the
+// bound), or a line saying there is none.
+std::string restReport(const std::vector<double>& shares);
+// A row of a difficulty report's level table: the level and its win share
+// (false for any other line).
+bool parseLevelRow(const std::string& line, int* level, double* share);
+// The plans a difficulty report's title says it played (0 for any other line).
+int reportPlans(const std::string& line);
 
 // ---- The launch alone ----
 
