@@ -37,6 +37,11 @@ public:
     // Seconds in the current state.
     float seconds() const { return currentState()->seconds; }
 
+    // A ball in its launch's grace (PlayfieldBase::ballInLaunchGrace)
+    // passes every part that would take it and every part the monster
+    // throws, so that a ball launched mid-attack has its start.
+    bool letsPass(const Obstacle& part, ParticleSystem* system, int index) override;
+
     // First part of group g and one past its last.
     int groupStart(int g) const;
     int groupEnd(int g) const;
@@ -50,6 +55,11 @@ public:
 protected:
     // The monster's own actions on entering state i.
     virtual void onEnter(int i) { (void)i; }
+    // Whether the part is one the monster throws (no part of the body).
+    virtual bool throws(const Obstacle& part) const {
+        (void)part;
+        return false;
+    }
     // Advances the current state's seconds; a monster's update does this
     // before it decides anything.
     void advanceState(float dt) { currentState()->update(dt); }

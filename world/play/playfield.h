@@ -40,6 +40,10 @@ public:
     // side; a click on the centre's column sends it up to the right. The
     // click leaves no ink.
     static constexpr float kClickLaunchDiagonal = 0.70710678f;
+    // Seconds after its launch for which the main ball passes what monsters
+    // throw and breathe: a ball launched while a monster is mid-attack has
+    // its start, as a waiting ball has.
+    static constexpr float kLaunchGrace = 3.0f;
 
     // Creates the balls, the stroke on them and the lightning, and registers
     // each with the host, which steps and deletes them.
@@ -59,6 +63,7 @@ public:
     void applyPowerUp(const String& name, const Vec2& point) override;
     Vec2 firstBallPosition() override;
     bool mainBallWaits() override;
+    bool ballInLaunchGrace(const ParticleSystem* system, int index) override;
 
     // The stuck-ball rule, run by the physics step between the constraints
     // and the bounces.
@@ -81,6 +86,9 @@ public:
     // starts the clock and the level. Kept apart from the arrow so that a
     // missing arrow animation does not stop the clock for good.
     bool launchPending = false;
+    // Seconds the main ball has flown since its launch (the grace is over
+    // from the start for a ball that has not been launched).
+    float sinceLaunch = kLaunchGrace;
 
 private:
     void setPhase(int phase);
