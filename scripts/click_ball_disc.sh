@@ -19,25 +19,13 @@ seeds="$((RANDOM * 32768 + RANDOM + 1))"
 jobs="$(nproc)" modes="normal breakout" levels=""
 take_options "--world-seeds=seeds --jobs=jobs --modes=modes --levels=levels" "${given[@]}"
 start_level_jobs "$build" "$seeds" || exit 2
-for seed in $(seed_list "$seeds"); do
-    for mode in $modes; do
-        range=$(level_range "$build" "$mode" "$levels") || exit 2
-        # shellcheck disable=SC2086 # the levels are "FIRST LAST"
-        for level in $(seq $range); do
-            # shellcheck disable=SC2016 # the player's last line is cut by sed
-            printf '%q %q %q --click-disc %d %d --world-seed %d 2>/dev/null | sed "\\$d" >%q\n' \
-                "$player" "$build/data" "$mode" "$level" "$level" "$seed" \
-                "$work/$mode.$seed.$(printf %04d "$level")" >>"$work/jobs"
-        done
-    done
-done
+add_level_jobs "$build" "$seeds" "$modes" "$levels" --click-disc || exit 2
 echo "## Clicks on every pixel of the waiting ball (world seeds $seeds; replay with" \
     "--world-seeds $seeds)"
-run_parallel "$work/jobs" "$jobs"
-cat "$work"/*.*.*
-levels_played=$(cat "$work"/*.*.* | grep -c "pixels miss$")
-levels_missing=$(cat "$work"/*.*.* | grep "pixels miss$" | grep -vc ": 0 of ")
-pixels_missing=$(cat "$work"/*.*.* | grep -c "^  (")
+run_level_jobs "$jobs"
+levels_played=$(<"$work/all" grep -c "pixels miss$")
+levels_missing=$(<"$work/all" grep "pixels miss$" | grep -vc ": 0 of ")
+pixels_missing=$(<"$work/all" grep -c "^  (")
 echo
 echo "- $levels_missing of $levels_played level plays have a pixel that misses;" \
     "$pixels_missing pixel clicks miss in all"

@@ -17,6 +17,11 @@
 // With --click-disc it clicks every pixel of the waiting ball's drawn disc
 // on each level, the ball then left alone, and prints a line per level (and
 // one per pixel that misses a goal of the click).
+// With --click-timing it clicks the waiting balls of each level, both
+// diagonals, each ball left alone until it is lost: the first ball after a
+// wait, the second as soon as it waits, the third after a wait (the waits
+// drawn per level from --draw, up to 5 s), and prints a line per level with
+// each ball lost too soon after its click (3 s, 5 s on the first levels).
 // With --count it prints only how many levels the mode holds (its files as
 // the game reads them), for the scripts.
 //
@@ -31,6 +36,8 @@
 //                         [--launch-offset X] [--launch-seeds S,S,...]
 //                         [--launch-directions N]  (default 256)
 //        quorvel_autoplay DATA_FOLDER normal|breakout --click-disc [FIRST [LAST]]
+//        quorvel_autoplay DATA_FOLDER normal|breakout --click-timing [FIRST [LAST]]
+//                         [--draw D]
 //        quorvel_autoplay --launch-report normal|breakout < ROWS
 // Every form but --launch-alone (which takes --launch-seeds) takes
 // --world-seed N: the seed of the world's random numbers (default 1), which
@@ -44,10 +51,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/click_timing.h"
 #include "tests/support/play/difficulty.h"
 
 namespace {
@@ -151,6 +160,33 @@ int clickDisc(const std::vector<AutoPlaySource>& levels, bool breakout, int firs
     return failing == 0 ? 0 : 1;
 }
 
+int clickTiming(const std::vector<AutoPlaySource>& levels, bool breakout, int first, int last,
+                unsigned drawSeed) {
+    std::mt19937 draw(drawSeed);
+    int failing = 0, played = 0, clicks = 0, newBalls = 0;
+    for (int number = 0; number <= last && number < static_cast<int>(levels.size()); ++number) {
+        // Drawn for every level in order, so that a range replays its levels' waits.
+        const int firstWait = static_cast<int>(draw() % (kLongestClickWaitSteps + 1));
+        const int laterWait = static_cast<int>(draw() % (kLongestClickWaitSteps + 1));
+        if (number < first)
+            continue;
+        const ClickTimingCheck check =
+            checkClickTiming(levels[number], number, firstWait, laterWait);
+        ++played;
+        failing += !check.faults.empty();
+        clicks += check.clicks;
+        newBalls += check.newBalls;
+        std::printf("%s %d %s world seed %u waits %d/%d steps: %d clicks, %d new balls: %s\n",
+                    modeName(breakout), number, sourceName(levels[number]).c_str(),
+                    levels[number].worldSeed, firstWait, laterWait, check.clicks, check.newBalls,
+                    check.faults.empty() ? "fair" : check.faults.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("%s: %d of %d levels lose a clicked ball too soon (%d clicks, %d on new balls)\n",
+                modeName(breakout), failing, played, clicks, newBalls);
+    return failing == 0 ? 0 : 1;
+}
+
 int launchReportOfRows(const char* mode) {
     std::vector<LaunchSweep> sweeps;
     char line[512];
@@ -188,7 +224,8 @@ int main(int argc, char** argv) {
     int planCount = 24;
     unsigned seed = 2026;
     unsigned worldSeed = 1;
-    bool launching = false, clicking = false;
+    bool launching = false, clicking = false, timing = false;
+    unsigned drawSeed = 1;
     bool spending = false;
     double launchOffset = 0;
     int launchDirections = kLaunchDirections;
@@ -218,6 +255,10 @@ int main(int argc, char** argv) {
             launching = true;
         else if (option == "--click-disc")
             clicking = true;
+        else if (option == "--click-timing")
+            timing = true;
+        else if (given("--draw"))
+            drawSeed = seedOf(value);
         else if (given("--attempts"))
             attempts = std::atoi(value);
         else if (given("--steps"))
@@ -249,9 +290,11 @@ int main(int argc, char** argv) {
             "       %s DATA_FOLDER normal|breakout --launch-alone [FIRST [LAST]]\n"
             "           [--launch-offset X] [--launch-seeds S,S,...] [--launch-directions N]\n"
             "       %s DATA_FOLDER normal|breakout --click-disc [FIRST [LAST]] [--world-seed N]\n"
+            "       %s DATA_FOLDER normal|breakout --click-timing [FIRST [LAST]] [--draw D]\n"
+            "           [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --count\n"
             "       %s --launch-report normal|breakout < ROWS\n",
-            argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+            argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     std::filesystem::current_path(args[0]);
@@ -281,6 +324,7 @@ int main(int argc, char** argv) {
     const int status =
         launching ? launchAlone(levels, first, last, launchDirections, launchOffset, launchSeedList)
         : clicking  ? clickDisc(levels, breakout, first, last)
+        : timing    ? clickTiming(levels, breakout, first, last, drawSeed)
         : measuring ? measure(levels, breakout, first, last, planCount, seed)
                     : playAll(levels, breakout, first, last, showStrokes, limits);
     SDL_Quit();
