@@ -41,8 +41,8 @@ public:
     // player to launch it. The base has no balls.
     virtual bool mainBallWaits() { return false; }
     // Whether the particle of the system is the main ball, launched less
-    // than the launch's grace ago: what a monster throws or breathes lets
-    // it pass. The base has no balls.
+    // than the launch's grace ago, which monsters let pass. The base has no
+    // balls.
     virtual bool ballInLaunchGrace(const ParticleSystem* system, int index) {
         (void)system;
         (void)index;

@@ -31,7 +31,10 @@ bool Monster::letsPass(const Obstacle& part, ParticleSystem* system, int index) 
     PlayfieldBase* field = App::instance()->playfield();
     if (!field || !field->ballInLaunchGrace(system, index))
         return false;
-    return throws(part) || part.killsOnTouch(*system->particle(index));
+    // A ball that carries a bomb still bursts on the monster's body: the
+    // player's attack is not wasted.
+    const Particle& ball = *system->particle(index);
+    return ball.bombLevel == 0 || throws(part) || part.killsOnTouch(ball);
 }
 
 int Monster::groupStart(int g) const {

@@ -38,8 +38,10 @@ public:
     float seconds() const { return currentState()->seconds; }
 
     // A ball in its launch's grace (PlayfieldBase::ballInLaunchGrace)
-    // passes every part that would take it and every part the monster
-    // throws, so that a ball launched mid-attack has its start.
+    // passes the monster untouched, so that a ball launched mid-attack, or
+    // while the monster roams across its way, has its start: every part
+    // that would take it or that the monster throws, and its body too
+    // unless the ball carries a bomb.
     bool letsPass(const Obstacle& part, ParticleSystem* system, int index) override;
 
     // First part of group g and one past its last.

@@ -40,9 +40,9 @@ public:
     // side; a click on the centre's column sends it up to the right. The
     // click leaves no ink.
     static constexpr float kClickLaunchDiagonal = 0.70710678f;
-    // Seconds after its launch for which the main ball passes what monsters
-    // throw and breathe: a ball launched while a monster is mid-attack has
-    // its start, as a waiting ball has.
+    // Seconds after its launch for which the main ball passes monsters
+    // (Monster::letsPass): a ball launched while a monster is mid-attack or
+    // roams across its way has its start, as a waiting ball has.
     static constexpr float kLaunchGrace = 3.0f;
 
     // Creates the balls, the stroke on them and the lightning, and registers

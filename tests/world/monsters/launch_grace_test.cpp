@@ -1,7 +1,8 @@
-// A ball launched while a monster is mid-attack has its start: for the
-// launch's grace the main ball passes the dragon's fire and the rock
-// monster's boulders untouched; after it, and for the monsters' bodies at
-// any time, they take or bounce it as ever.
+// A ball launched while a monster is mid-attack, or while it roams across
+// the ball's way, has its start: for the launch's grace the main ball
+// passes the dragon's fire, its body and the rock monster's boulders
+// untouched (a ball that carries a bomb still bursts on a body); before the
+// launch and after the grace they take or bounce it as ever.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ struct Case {
     const char* name;
     Met met;            // what meets the ball
     float afterLaunch;  // seconds since the click that launched it; below 0: never launched
+    bool bomb;          // the ball carries a bomb
     bool passes;
 };
 
@@ -75,7 +77,7 @@ protected:
     RockMonster* golem = nullptr;
 };
 
-TEST_P(LaunchGrace, TheJustLaunchedBallPassesWhatMonstersThrowAndBreathe) {
+TEST_P(LaunchGrace, TheJustLaunchedBallPassesMonsters) {
     const Case& c = GetParam();
     if (c.afterLaunch >= 0)
         launchAndFly(c.afterLaunch);
@@ -84,12 +86,13 @@ TEST_P(LaunchGrace, TheJustLaunchedBallPassesWhatMonstersThrowAndBreathe) {
                     : c.met == kScale ? dragon->head()
                                       : golem->part(golem->groupStart(RockMonster::kBoulders));
     met->active = true;
+    ball().bombLevel = c.bomb ? 1 : 0;
     EXPECT_EQ(c.passes, met->owner->letsPass(*met, &world->balls(), 0));
-    if (c.met == kScale)
-        return;  // a scale takes no ball: only its answer counts
+    if (c.bomb)
+        return;  // a bomb goes off on contact: only the answer counts
     // The ball at rest in the middle of the part (a boulder dropped onto
-    // it): the fire takes it unless it passes; the boulder pushes it out
-    // unless it passes.
+    // it): the fire takes it unless it passes; a scale or the boulder
+    // pushes it out unless it passes.
     if (c.met == kBoulder) {
         Particle* boulder = golem->boulders->particle(0);
         boulder->position = boulder->previous = met->position = ball().position;
@@ -103,19 +106,23 @@ TEST_P(LaunchGrace, TheJustLaunchedBallPassesWhatMonstersThrowAndBreathe) {
     const float reach = met->def->radius + ball().radius;
     const Vec2 apart(ball().position.x - met->position.x, ball().position.y - met->position.y);
     EXPECT_EQ(c.passes, apart.dot(apart) < 0.25f * reach * reach)
-        << "ball at (" << ball().position.x << "," << ball().position.y << "), boulder at ("
+        << "ball at (" << ball().position.x << "," << ball().position.y << "), part at ("
         << met->position.x << "," << met->position.y << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Monsters, LaunchGrace,
     ::testing::Values(
-        Case{"fire just after the launch", kFire, 0.1f, true},
-        Case{"fire near the grace's end", kFire, Playfield::kLaunchGrace - 0.2f, true},
-        Case{"fire after the grace", kFire, Playfield::kLaunchGrace + 0.2f, false},
-        Case{"fire on a ball that waits", kFire, -1.0f, false},
-        Case{"a scale of the body just after", kScale, 0.1f, false},
-        Case{"boulder just after the launch", kBoulder, 0.5f, true},
-        Case{"boulder after the grace", kBoulder, Playfield::kLaunchGrace + 0.2f, false}));
+        Case{"fire just after the launch", kFire, 0.1f, false, true},
+        Case{"fire near the grace's end", kFire, Playfield::kLaunchGrace - 0.2f, false, true},
+        Case{"fire after the grace", kFire, Playfield::kLaunchGrace + 0.2f, false, false},
+        Case{"fire on a ball that waits", kFire, -1.0f, false, false},
+        Case{"fire on a bomb ball just after", kFire, 0.1f, true, true},
+        Case{"its head just after the launch", kScale, 0.1f, false, true},
+        Case{"its head after the grace", kScale, Playfield::kLaunchGrace + 0.2f, false, false},
+        Case{"its head on a bomb ball just after", kScale, 0.1f, true, false},
+        Case{"boulder just after the launch", kBoulder, 0.5f, false, true},
+        Case{"boulder on a bomb ball just after", kBoulder, 0.5f, true, true},
+        Case{"boulder after the grace", kBoulder, Playfield::kLaunchGrace + 0.2f, false, false}));
 
 }  // namespace
