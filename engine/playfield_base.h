@@ -11,6 +11,7 @@
 class Canvas;
 class EffectLayer;
 class InputEvent;
+class ParticleSystem;
 
 // The power-ups a command may name, in the order they are tested: the first
 // that matches applies.
@@ -53,6 +54,14 @@ public:
     // Whether the main ball is being spawned or waits at its start for the
     // player to launch it. The base has no balls.
     virtual bool mainBallWaits() { return false; }
+    // Whether the particle of the system is the main ball, launched less
+    // than the launch's grace ago, which monsters let pass. The base has no
+    // balls.
+    virtual bool ballInLaunchGrace(const ParticleSystem* system, int index) {
+        (void)system;
+        (void)index;
+        return false;
+    }
 
     EffectLayer* effectLayer() const { return effects.get(); }
 

@@ -47,18 +47,17 @@ draw_seeds() {
     echo "$list"
 }
 
-# Adds a job per level of each mode to the job list: the player with
-# the options given on that level, its lines in WORK/NAME.MODE.LEVEL.
-add_level_jobs() {
-    local name="$1" mode level range
-    shift
+# Adds a job per level of each mode to the job list, each playing the two
+# launches at every seed given: its one line in WORK/launches.MODE.LEVEL.
+add_launch_jobs() {
+    local mode level range
     for mode in $modes; do
         range=$(level_range "$build" "$mode" "$levels") || return 1
         # shellcheck disable=SC2086 # the levels are "FIRST LAST"
         for level in $(seq $range); do
-            printf '%q %q %q' "$player" "$build/data" "$mode" >>"$work/jobs"
-            printf ' %q' "$@" "$level" "$level" >>"$work/jobs"
-            printf ' 2>/dev/null >%q\n' "$work/$name.$mode.$(printf %04d "$level")" >>"$work/jobs"
+            printf '%q %q %q %d %d --click-launches --click-seeds %q 2>/dev/null >%q\n' \
+                "$player" "$build/data" "$mode" "$level" "$level" "$1" \
+                "$work/launches.$mode.$(printf %04d "$level")" >>"$work/jobs"
         done
     done
 }
@@ -66,7 +65,7 @@ add_level_jobs() {
 if [[ -n "$launch_seeds" ]]; then
     [[ "$launch_seeds" == *,* ]] || launch_seeds="$(draw_seeds "$launch_seeds")"
     start_level_jobs "$build" "$launch_seeds" || exit 2
-    add_level_jobs launches --click-launches --click-seeds "$launch_seeds" || exit 2
+    add_launch_jobs "$launch_seeds" || exit 2
     count=$(seed_list "$launch_seeds" | wc -l)
     echo "## The two launches of a click, each alone, at $count world seeds drawn at random"
     echo "(replay with --launch-seeds $launch_seeds)"
@@ -86,17 +85,13 @@ if [[ -n "$launch_seeds" ]]; then
 fi
 
 start_level_jobs "$build" "$seeds" || exit 2
-for seed in $(seed_list "$seeds"); do
-    add_level_jobs "disc.$seed" --world-seed "$seed" --click-disc || exit 2
-done
+add_level_jobs "$build" "$seeds" "$modes" "$levels" --click-disc || exit 2
 echo "## Clicks on every pixel of the waiting ball and beside it (world seeds $seeds; replay" \
     "with --world-seeds $seeds)"
-run_parallel "$work/jobs" "$jobs"
-# Each play's last line sums up its one level.
-cat "$work"/disc.* | grep -v "levels have a pixel of the ball that misses$"
-levels_played=$(cat "$work"/disc.* | grep -c " pixels (")
-levels_missing=$(cat "$work"/disc.* | grep " pixels (" | grep -vc ": 0 of ")
-pixels_missing=$(cat "$work"/disc.* | grep -c "^  (")
+run_level_jobs "$jobs"
+levels_played=$(<"$work/all" grep -c " pixels (")
+levels_missing=$(<"$work/all" grep " pixels (" | grep -vc ": 0 of ")
+pixels_missing=$(<"$work/all" grep -c "^  (")
 echo
 echo "- $levels_missing of $levels_played level plays have a pixel that misses;" \
     "$pixels_missing pixel clicks miss in all"

@@ -81,6 +81,39 @@ start_level_jobs() {
     : >"$work/jobs"
 }
 
+# Writes a job a level to "$work/jobs" (start_level_jobs) for each world
+# seed of the list and each mode: the player on that level alone with the
+# options given and the seed, its last line cut, into
+# "$work/MODE.SEED.LEVEL".
+# Usage: add_level_jobs BUILD SEEDS "MODES" "FIRST LAST" OPTIONS... || exit 2
+#   "FIRST LAST" may be empty: every level of the mode
+add_level_jobs() {
+    local build="$1" seeds="$2" modes="$3" levels="$4" seed mode range level extra
+    shift 4
+    extra=$(printf ' %q' "$@")
+    for seed in $(seed_list "$seeds"); do
+        for mode in $modes; do
+            range=$(level_range "$build" "$mode" "$levels") || return 1
+            # shellcheck disable=SC2086 # the levels are "FIRST LAST"
+            for level in $(seq $range); do
+                # shellcheck disable=SC2016 # the player's last line is cut by sed
+                printf '%q %q %q %d %d --world-seed %d%s 2>/dev/null | sed "\\$d" >%q\n' \
+                    "$player" "$build/data" "$mode" "$level" "$level" "$seed" "$extra" \
+                    "$work/$mode.$seed.$(printf %04d "$level")" >>"$work/jobs"
+            done
+        done
+    done
+}
+
+# Runs the jobs of add_level_jobs on JOBS cores at once and prints their
+# lines in mode, seed and level order, kept in "$work/all" for the counts.
+# Usage: run_level_jobs JOBS
+run_level_jobs() {
+    run_parallel "$work/jobs" "$1"
+    cat "$work"/*.*.* >"$work/all"
+    cat "$work/all"
+}
+
 # Prints the levels of a mode a script plays, "FIRST LAST": the range given,
 # else every level of the mode.
 # Usage: range=$(level_range BUILD MODE "$levels") || exit 2

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/app.h"
+#include "engine/fx/particle_system.h"
 #include "engine/fx/spout.h"
+#include "engine/playfield_base.h"
 #include "world/effects/play_effects.h"
 #include "world/entities/entity_def.h"
 #include "world/obstacles/obstacle.h"
@@ -21,6 +23,18 @@ void Monster::setState(int i) {
     state = i;
     currentState()->enter(old);
     onEnter(i);
+}
+
+bool Monster::letsPass(const Obstacle& part, ParticleSystem* system, int index) {
+    if (!App::exists())
+        return false;
+    PlayfieldBase* field = App::instance()->playfield();
+    if (!field || !field->ballInLaunchGrace(system, index))
+        return false;
+    // A ball that carries a bomb still bursts on the monster's body: the
+    // player's attack is not wasted.
+    const Particle& ball = *system->particle(index);
+    return ball.bombLevel == 0 || throws(part) || part.killsOnTouch(ball);
 }
 
 int Monster::groupStart(int g) const {

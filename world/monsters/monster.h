@@ -37,6 +37,13 @@ public:
     // Seconds in the current state.
     float seconds() const { return currentState()->seconds; }
 
+    // A ball in its launch's grace (PlayfieldBase::ballInLaunchGrace)
+    // passes the monster untouched, so that a ball launched mid-attack, or
+    // while the monster roams across its way, has its start: every part
+    // that would take it or that the monster throws, and its body too
+    // unless the ball carries a bomb.
+    bool letsPass(const Obstacle& part, ParticleSystem* system, int index) override;
+
     // First part of group g and one past its last.
     int groupStart(int g) const;
     int groupEnd(int g) const;
@@ -50,6 +57,11 @@ public:
 protected:
     // The monster's own actions on entering state i.
     virtual void onEnter(int i) { (void)i; }
+    // Whether the part is one the monster throws (no part of the body).
+    virtual bool throws(const Obstacle& part) const {
+        (void)part;
+        return false;
+    }
     // Advances the current state's seconds; a monster's update does this
     // before it decides anything.
     void advanceState(float dt) { currentState()->update(dt); }

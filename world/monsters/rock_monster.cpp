@@ -175,6 +175,13 @@ void RockMonster::updateBreathe(float s) {
         setState(smashCount == 2 ? kEnterBoulder : kBreathe);
 }
 
+bool RockMonster::throws(const Obstacle& part) const {
+    for (int i = groupStart(kBoulders); i < groupEnd(kBoulders) && i < partCount(); ++i)
+        if (parts[i] == &part)
+            return true;
+    return false;
+}
+
 void RockMonster::dropBoulder() {
     const int first = groupStart(kBoulders);
     for (int i = first; i < groupEnd(kBoulders) && i < partCount(); ++i) {

@@ -55,6 +55,8 @@ public:
 
 protected:
     void onEnter(int i) override;
+    // The boulders its smash brings down.
+    bool throws(const Obstacle& part) const override;
 
 private:
     EntityAnimation* currentAnimation() const;

@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/fx/particle_system.h"
 #include "world/obstacles/obstacle_def.h"
+#include "world/obstacles/obstacle_owner.h"
 
 namespace {
 
@@ -63,15 +64,19 @@ bool report(Obstacle& obstacle, ParticleSystem* system, int index, bool notify, 
     return collides(obstacle);
 }
 
-// Offers every live particle, in index order, while the obstacle collides;
-// touch returns false when the pass must end.
+// Offers every live particle that the obstacle's owner does not let pass,
+// in index order, while the obstacle collides; touch returns false when the
+// pass must end.
 template <typename Touch>
 void forEachLiveParticle(const Obstacle& obstacle, ParticleSystem* system, Touch touch) {
     if (!collides(obstacle))
         return;
     for (uint32_t i = 0; i < system->count; ++i) {
         Particle& p = system->particles[i];
-        if (!p.isFree() && !touch(p, static_cast<int>(i)))
+        const int index = static_cast<int>(i);
+        if (p.isFree() || (obstacle.owner && obstacle.owner->letsPass(obstacle, system, index)))
+            continue;
+        if (!touch(p, index))
             return;
     }
 }

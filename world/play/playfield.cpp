@@ -20,6 +20,7 @@
 #include "world/levels/level.h"
 #include "world/obstacles/obstacle.h"
 #include "world/obstacles/obstacle_def.h"
+#include "world/obstacles/obstacle_owner.h"
 #include "world/play/ball_set.h"
 #include "world/play/lightning_set.h"
 #include "world/play/lives.h"
@@ -180,6 +181,8 @@ void Playfield::updatePlaying(float dt) {
     bool moving = !ball.position.equals(ball.previous);
     if (hintLabel.visible && moving)
         hintLabel.visible = false;
+    if (!launchPending)
+        sinceLaunch += dt;
     if (launchPending) {
         if (!moving) {
             if (startArrow)
@@ -242,6 +245,7 @@ bool Playfield::strokeIsDot() const {
 
 void Playfield::launch() {
     launchPending = false;
+    sinceLaunch = 0.0f;
     launchFromClick(balls->particles[0]);
     if (startArrow)
         startArrow->visible = false;
@@ -283,6 +287,7 @@ void Playfield::hideHintAndArrow() {
     if (startArrow)
         startArrow->visible = false;
     launchPending = false;
+    sinceLaunch = kLaunchGrace;
 }
 
 void Playfield::drawBackground(Canvas& canvas) {
@@ -430,6 +435,11 @@ bool Playfield::mainBallWaits() {
     return playPhase == kSpawning || (playPhase == kPlaying && launchPending);
 }
 
+bool Playfield::ballInLaunchGrace(const ParticleSystem* system, int index) {
+    return system == balls && index == 0 && playPhase == kPlaying && !launchPending &&
+           sinceLaunch < kLaunchGrace;
+}
+
 Vec2 Playfield::firstBallPosition() {
     return balls->particles[0].position;
 }
@@ -446,7 +456,9 @@ void Playfield::pushBackStuckBalls() {
             Obstacle* obstacle = obstacles->at(k);
             ObstacleState* state = obstacle->currentState();
             if (!obstacle->active || !state || !state->tangible || !state->bouncy ||
-                passesThrough(ball, obstacle, state))
+                passesThrough(ball, obstacle, state) ||
+                (obstacle->owner &&
+                 obstacle->owner->letsPass(*obstacle, balls, static_cast<int>(i))))
                 continue;
             if (obstacle->touchesParticle(balls, static_cast<int>(i), -kStuckOverlap)) {
                 stuckIn = obstacle;

@@ -41,6 +41,10 @@ public:
     // was drawn; a click on the drawn centre's column sends it up to the
     // right. The click leaves no ink.
     static constexpr float kClickLaunchDiagonal = 0.70710678f;
+    // Seconds after its launch for which the main ball passes monsters
+    // (Monster::letsPass): a ball launched while a monster is mid-attack or
+    // roams across its way has its start, as a waiting ball has.
+    static constexpr float kLaunchGrace = 3.0f;
 
     // Creates the balls, the stroke on them and the lightning, and registers
     // each with the host, which steps and deletes them.
@@ -60,6 +64,7 @@ public:
     void applyPowerUp(const String& name, const Vec2& point) override;
     Vec2 firstBallPosition() override;
     bool mainBallWaits() override;
+    bool ballInLaunchGrace(const ParticleSystem* system, int index) override;
 
     // The stuck-ball rule, run by the physics step between the constraints
     // and the bounces.
@@ -86,6 +91,9 @@ public:
     // pixels right of that pixel's column the last press came.
     IntPoint shownBallPixel;
     int pressAcross = 0;
+    // Seconds the main ball has flown since its launch (the grace is over
+    // from the start for a ball that has not been launched).
+    float sinceLaunch = kLaunchGrace;
 
 private:
     void setPhase(int phase);

@@ -982,9 +982,11 @@ std::string designLevel(const LevelPlan& plan) {
 
     std::ostringstream out;
     const int aceTime = 45 + region * 10 + static_cast<int>(d * 20);
+    // The level stands still while its ball waits: a launch meets it as it
+    // was when the wait began, however long the player waits.
     out << "  <level ballStart=\"" << point(ballStart.x, ballStart.y) << "\" aceTime=\"" << aceTime
         << "\" region=\"" << theme.name << "\" music=\"" << theme.music << "\" atmosphere=\""
-        << theme.atmosphere << "\">\n";
+        << theme.atmosphere << "\" startActive=\"0\">\n";
     const char* place = theme.places[random.below(static_cast<int>(theme.places.size()))];
     // One line: the map and the play field show the first line only, after
     // the level's number.

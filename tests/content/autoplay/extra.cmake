@@ -2,6 +2,7 @@
 # world; it is built once for every program below.
 include(${CMAKE_SOURCE_DIR}/tests/support/play/scripted_play.cmake)
 add_library(quorvel_auto_player STATIC ${CMAKE_SOURCE_DIR}/tests/support/play/auto_player.cpp
+            ${CMAKE_SOURCE_DIR}/tests/support/play/click_timing.cpp
             ${CMAKE_SOURCE_DIR}/tests/support/play/difficulty.cpp)
 target_link_libraries(quorvel_auto_player PUBLIC quorvel_scripted_play)
 target_link_libraries(test_${area} PRIVATE quorvel_auto_player)

@@ -121,6 +121,22 @@ void takeOut(PlayLevel& level, const std::vector<std::string>& kinds) {
     }
 }
 
+// Reads the source's level into the world (its types read already) and
+// starts it, up to the first ball waiting; false when the file holds no
+// such level.
+bool startLevel(ScriptedPlay& world, const AutoPlaySource& source) {
+    world.levels.clear();
+    LevelXMLHandler reader;
+    reader.loadFile(String(source.levelFile.c_str()), world.levels, source.breakout ? 1 : 0);
+    if (source.levelIndex >= static_cast<int>(world.levels.size()))
+        return false;
+    world.levelIndex = source.levelIndex;
+    takeOut(world.level(), source.withoutKinds);
+    world.begin();
+    world.runUntilBallWaits();
+    return true;
+}
+
 bool won(ScriptedPlay& world, bool breakout) {
     return breakout ? world.level().blocksLeft() == 0 : world.stateId == ScriptedPlay::kTallyState;
 }
@@ -384,16 +400,9 @@ public:
     AutoPlayResult play(int maxSteps) {
         ScriptedPlay world(source_.worldSeed);
         TypesInUse types(world, source_);
-        world.levels.clear();
-        LevelXMLHandler reader;
-        reader.loadFile(String(source_.levelFile.c_str()), world.levels, source_.breakout ? 1 : 0);
         AutoPlayResult result;
-        if (source_.levelIndex >= static_cast<int>(world.levels.size()))
+        if (!startLevel(world, source_))
             return result;
-        world.levelIndex = source_.levelIndex;
-        takeOut(world.level(), source_.withoutKinds);
-        world.begin();
-        world.runUntilBallWaits();
         if (source_.spendExplosives)
             spendExplosives(world);
         // Where every monster is to be beaten, or only bombs win the level,
@@ -832,4 +841,67 @@ std::string sourceName(const AutoPlaySource& source) {
     // The reader's names separate a folder's files with either slash.
     const std::string& file = source.levelFile;
     return file.substr(file.find_last_of("/\\") + 1) + "#" + std::to_string(source.levelIndex);
+}
+
+namespace {
+
+// The type of an obstacle that takes the main ball where it was lost (it
+// keeps its last position), within a little room; empty when none does.
+std::string takerOf(ScriptedPlay& world) {
+    BallSet& balls = world.balls();
+    const Particle& ball = balls.particles[0];
+    PlayLevel& level = world.level();
+    for (int i = 0; i < level.obstacleCount(); ++i) {
+        Obstacle* o = level.obstacle(i);
+        if (o->killsOnTouch(ball) && o->touchesParticle(&balls, 0, 0.5f))
+            return o->def->name.c_str();
+    }
+    return "";
+}
+
+}  // namespace
+
+ClickTimingResult playClickTiming(const AutoPlaySource& source, const ClickTimingPlan& plan,
+                                  int maxStepsPerBall) {
+    ScriptedPlay world(source.worldSeed);
+    TypesInUse types(world, source);
+    ClickTimingResult result;
+    if (plan.waitSteps.empty() || !startLevel(world, source))
+        return result;
+    int waited = 0;
+    int clickStep = -1;  // of the ball in play; -1 while it waits
+    int phase = world.field().playPhase;
+    for (int step = 0;; ++step) {
+        Playfield& field = world.field();
+        if (field.playPhase == Playfield::kBallLost && phase != Playfield::kBallLost &&
+            clickStep >= 0) {
+            result.balls.back().lostAfter = step - clickStep;
+            result.balls.back().lostTo = takerOf(world);
+            clickStep = -1;
+            waited = 0;
+        }
+        phase = field.playPhase;
+        if (won(world, source.breakout)) {
+            result.won = true;
+            return result;
+        }
+        if (world.stateId != ScriptedPlay::kPlayState)
+            return result;  // the last life is gone
+        if (clickStep >= 0 && step - clickStep >= maxStepsPerBall)
+            return result;  // a ball that lives on: no new ball comes
+        if (clickStep < 0 && field.playPhase == Playfield::kPlaying && field.launchPending) {
+            const size_t ball = std::min(result.balls.size(), plan.waitSteps.size() - 1);
+            if (waited >= plan.waitSteps[ball]) {
+                IntPoint at = world.view.worldToScreen(world.balls().particles[0].position);
+                at.x += plan.upRight ? -kClickSidePixels : kClickSidePixels;
+                const Vec2 click = world.view.screenToWorld(at);
+                world.stroke({click, click});
+                result.balls.push_back(ClickedBall{waited, -1});
+                clickStep = step;
+            } else {
+                ++waited;
+            }
+        }
+        world.step();
+    }
 }

@@ -209,3 +209,32 @@ void inspectMode(bool breakout,
 std::string levelAttribute(const AutoPlaySource& source, const char* name);
 // "file#index" of a source's level.
 std::string sourceName(const AutoPlaySource& source);
+
+// ---- Clicks on the waiting balls, whenever they come ----
+
+// One play of lone clicks on the waiting balls, each ball left alone after
+// its click until it is lost: every ball of the game's lives is clicked on
+// the same side of its centre, so up the same diagonal, once it has waited
+// its steps (the first ball's, then each new ball's in turn; a new ball
+// past the list waits as long as the list's last).
+struct ClickTimingPlan {
+    bool upRight = true;         // a click left of the centre sends it up to the right
+    std::vector<int> waitSteps;  // steps each ball waits before its click
+};
+// A ball clicked in that play.
+struct ClickedBall {
+    int waitSteps = 0;   // steps it waited before its click
+    int lostAfter = -1;  // steps from its click to its loss; -1: not lost
+    std::string lostTo;  // the type of what took it, where it was lost; empty when unknown
+};
+struct ClickTimingResult {
+    std::vector<ClickedBall> balls;  // in order, every ball clicked
+    bool won = false;                // the clicks alone won the level
+};
+// Pixels beside the centre of the click (on the side away from the
+// diagonal it sends the ball up).
+constexpr int kClickSidePixels = 3;
+// Plays the plan; a ball clicked and not lost within maxStepsPerBall steps
+// ends the play.
+ClickTimingResult playClickTiming(const AutoPlaySource& source, const ClickTimingPlan& plan,
+                                  int maxStepsPerBall = 3000);

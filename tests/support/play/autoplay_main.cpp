@@ -23,6 +23,11 @@
 // With --rest-report it reads --measure reports of one mode and prints the
 // levels that are rests among their neighbours on the shares pooled over
 // all their plans (failing when there is one).
+// With --click-timing it clicks the waiting balls of each level, both
+// diagonals, each ball left alone until it is lost: the first ball after a
+// wait, the second as soon as it waits, the third after a wait (the waits
+// drawn per level from --draw, up to 5 s), and prints a line per level with
+// each ball lost too soon after its click (3 s, 5 s on the first levels).
 // With --count it prints only how many levels the mode holds (its files as
 // the game reads them), for the scripts.
 //
@@ -39,6 +44,8 @@
 //        quorvel_autoplay DATA_FOLDER normal|breakout --click-disc [FIRST [LAST]]
 //        quorvel_autoplay DATA_FOLDER normal|breakout --click-launches [FIRST [LAST]]
 //                         --click-seeds S,S,...
+//        quorvel_autoplay DATA_FOLDER normal|breakout --click-timing [FIRST [LAST]]
+//                         [--draw D]
 //        quorvel_autoplay --launch-report normal|breakout < ROWS
 //        quorvel_autoplay --rest-report < REPORTS
 // Every form but --launch-alone and --click-launches (which take their
@@ -54,10 +61,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/play/auto_player.h"
+#include "tests/support/play/click_timing.h"
 #include "tests/support/play/difficulty.h"
 
 namespace {
@@ -182,6 +191,33 @@ int clickLaunches(const std::vector<AutoPlaySource>& levels, bool breakout, int 
     return over == 0 ? 0 : 1;
 }
 
+int clickTiming(const std::vector<AutoPlaySource>& levels, bool breakout, int first, int last,
+                unsigned drawSeed) {
+    std::mt19937 draw(drawSeed);
+    int failing = 0, played = 0, clicks = 0, newBalls = 0;
+    for (int number = 0; number <= last && number < static_cast<int>(levels.size()); ++number) {
+        // Drawn for every level in order, so that a range replays its levels' waits.
+        const int firstWait = static_cast<int>(draw() % (kLongestClickWaitSteps + 1));
+        const int laterWait = static_cast<int>(draw() % (kLongestClickWaitSteps + 1));
+        if (number < first)
+            continue;
+        const ClickTimingCheck check =
+            checkClickTiming(levels[number], number, firstWait, laterWait);
+        ++played;
+        failing += !check.faults.empty();
+        clicks += check.clicks;
+        newBalls += check.newBalls;
+        std::printf("%s %d %s world seed %u waits %d/%d steps: %d clicks, %d new balls: %s\n",
+                    modeName(breakout), number, sourceName(levels[number]).c_str(),
+                    levels[number].worldSeed, firstWait, laterWait, check.clicks, check.newBalls,
+                    check.faults.empty() ? "fair" : check.faults.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("%s: %d of %d levels lose a clicked ball too soon (%d clicks, %d on new balls)\n",
+                modeName(breakout), failing, played, clicks, newBalls);
+    return failing == 0 ? 0 : 1;
+}
+
 int launchReportOfRows(const char* mode) {
     std::vector<LaunchSweep> sweeps;
     char line[512];
@@ -247,8 +283,9 @@ int main(int argc, char** argv) {
     int planCount = 24;
     unsigned seed = 2026;
     unsigned worldSeed = 1;
-    bool launching = false, clicking = false, clickLaunching = false;
+    bool launching = false, clicking = false, clickLaunching = false, timing = false;
     std::vector<unsigned> clickSeedList;
+    unsigned drawSeed = 1;
     bool spending = false;
     double launchOffset = 0;
     int launchDirections = kLaunchDirections;
@@ -282,6 +319,10 @@ int main(int argc, char** argv) {
             clickLaunching = true;
         else if (given("--click-seeds"))
             clickSeedList = seedList(value);
+        else if (option == "--click-timing")
+            timing = true;
+        else if (given("--draw"))
+            drawSeed = seedOf(value);
         else if (given("--attempts"))
             attempts = std::atoi(value);
         else if (given("--steps"))
@@ -317,10 +358,12 @@ int main(int argc, char** argv) {
             "       %s DATA_FOLDER normal|breakout --click-disc [FIRST [LAST]] [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --click-launches [FIRST [LAST]]\n"
             "           --click-seeds S,S,...\n"
+            "       %s DATA_FOLDER normal|breakout --click-timing [FIRST [LAST]] [--draw D]\n"
+            "           [--world-seed N]\n"
             "       %s DATA_FOLDER normal|breakout --count\n"
             "       %s --launch-report normal|breakout < ROWS\n"
             "       %s --rest-report < REPORTS\n",
-            argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+            argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
     std::filesystem::current_path(args[0]);
@@ -351,6 +394,7 @@ int main(int argc, char** argv) {
         launching ? launchAlone(levels, first, last, launchDirections, launchOffset, launchSeedList)
         : clicking       ? clickDisc(levels, breakout, first, last)
         : clickLaunching ? clickLaunches(levels, breakout, first, last, clickSeedList)
+        : timing         ? clickTiming(levels, breakout, first, last, drawSeed)
         : measuring      ? measure(levels, breakout, first, last, planCount, seed)
                          : playAll(levels, breakout, first, last, showStrokes, limits);
     SDL_Quit();
