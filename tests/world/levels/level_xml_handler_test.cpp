@@ -318,7 +318,7 @@ TEST_F(LevelReading, TriggersPathsExitsAndWordsMustMeetWhatTheyName) {
         "<obstacle name=\"exit\" type=\"box\"><state exit=\"true\"/></obstacle>"
         "<obstacle name=\"shapelessExit\" type=\"blob\"><state exit=\"true\"/></obstacle>"
         "</obstacles>");
-    const std::string exit = "<obstacle name=\"exit\"/>";
+    const std::string exit = "<obstacle name=\"exit\" origin=\"20,20\"/>";
     const std::string loop =
         "<path name=\"loop\"><node origin=\"0,0\"/><node origin=\"4,0\"/></path>";
     struct Case {
