@@ -566,20 +566,37 @@ Piece hazardPiece(const char* kind, Random& random) {
     return piece;
 }
 
-// A hazard right beside something the ball must reach: below it (where a
-// ball from the start comes in) or at its side.
+// The sides a hazard guards something from: below it (where a ball from the
+// start comes in), beside it, aslant below it.
+const float kGuardSides[][2] = {{0, -1}, {-1, 0}, {1, 0}, {-0.7f, -0.7f}, {0.7f, -0.7f}};
+
+// The hazard on one side of `at` (a direction of kGuardSides), as close as it fits.
+bool guardSide(Field& field, const Piece& hazard, const Vec2f& at, const float* side, float reach,
+               std::ostringstream& out) {
+    for (float gap : {reach + 2.6f, reach + 3.4f, reach + 4.4f})
+        if (field.tryAdd(hazard.movedBy(at.x + side[0] * gap, at.y + side[1] * gap), out))
+            return true;
+    return false;
+}
+
+// A hazard right beside something the ball must reach, on the first side
+// (from one drawn) where it fits.
 bool guard(Field& field, Random& random, const char* kind, const Vec2f& at, float reach,
            std::ostringstream& out) {
     const Piece hazard = hazardPiece(kind, random);
-    const float offsets[][2] = {{0, -1}, {-1, 0}, {1, 0}, {-0.7f, -0.7f}, {0.7f, -0.7f}};
     const int first = random.below(5);
-    for (int k = 0; k < 5; ++k) {
-        const float* o = offsets[(first + k) % 5];
-        for (float gap : {reach + 2.6f, reach + 3.4f, reach + 4.4f})
-            if (field.tryAdd(hazard.movedBy(at.x + o[0] * gap, at.y + o[1] * gap), out))
-                return true;
-    }
+    for (int k = 0; k < 5; ++k)
+        if (guardSide(field, hazard, at, kGuardSides[(first + k) % 5], reach, out))
+            return true;
     return false;
+}
+
+// A hazard of the region's kinds on each side of `at` where one fits.
+void guardAround(Field& field, Random& random, int region, const Vec2f& at, float reach,
+                 std::ostringstream& out) {
+    for (int side = 0; side < 5; ++side)
+        guardSide(field, hazardPiece(hazardKind(region, random), random), at, kGuardSides[side],
+                  reach, out);
 }
 
 // ---- Monsters ----
@@ -880,6 +897,16 @@ std::string designLevel(const LevelPlan& plan) {
             wayEnd.push_back({exitX, 21});
         }
         field.add(exit.movedBy(exitX, 0), body);
+        // The swarm falls to any few blasts, and early in the mode its
+        // level keeps no hazard of its own: its plain exit, open on every
+        // side where a door's shaft walls the other levels' in, is guarded
+        // below and beside it before the bombs fill the room around it, so
+        // that the last flight asks for aim. (Drawn from a sequence of its
+        // own, so that the rest of the layout keeps its draws.)
+        if (!door && monster == Swarm && hazards == 0) {
+            Random nearExit(0x3d1fu * (plan.index + 1) + 421u * plan.variant);
+            guardAround(field, nearExit, region, {exitX, 21}, 1.5f, body);
+        }
         placeMonsterAndStart(body, field, random, withMonster, monster, &ballStart, &bombs);
         if (door) {
             // The switch stands near the door it opens, as the door's page
