@@ -18,11 +18,8 @@ level="${3:-21}"
 mode="${4:-0}"
 [ -x "$build/bench/bench_frame" ] || { echo "build the bench_frame target first" >&2; exit 1; }
 [ -f "$build/data/Quorvel.bin" ] || { echo "no data in $build/data (build quorvel_data)" >&2; exit 1; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime" "$work/settings" && chmod 700 "$work/runtime"
-export QUORVEL_RUNTIME_DIR="$work/runtime"
-export QUORVEL_SETTINGS_DIR="$work/settings"
+# shellcheck source=bench/scratch_folder.sh
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_folder.sh"
 
 # The copy: links to the build's files, but for the two lists changed.
 data="$work/data"

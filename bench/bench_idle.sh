@@ -20,11 +20,8 @@ fi
 
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime" "$work/settings" && chmod 700 "$work/runtime"
-export QUORVEL_RUNTIME_DIR="$work/runtime"
-export QUORVEL_SETTINGS_DIR="$work/settings"
+# shellcheck source=bench/scratch_folder.sh
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_folder.sh"
 ticks="$(getconf CLK_TCK)"
 
 # User + system time of a process in clock ticks (fields 14 and 15; the name

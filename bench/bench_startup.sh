@@ -18,11 +18,8 @@ if [ "$display" = x11 ] && [ "${QUORVEL_BENCH_INSIDE:-}" != 1 ]; then
 fi
 [ -x "$build/bench/bench_startup" ] || { echo "build the bench_startup target first" >&2; exit 1; }
 [ -f "$build/data/Quorvel.bin" ] || { echo "no data in $build/data (build quorvel_data)" >&2; exit 1; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/runtime" "$work/settings" && chmod 700 "$work/runtime"
-export QUORVEL_RUNTIME_DIR="$work/runtime"
-export QUORVEL_SETTINGS_DIR="$work/settings"
+# shellcheck source=bench/scratch_folder.sh
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_folder.sh"
 
 # The machine may be shared: the load beside the figures tells how far to
 # trust them.
