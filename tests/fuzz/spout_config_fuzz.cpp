@@ -2,7 +2,7 @@
 // and every definition read can start an emitter.
 // Covers: engine/fx/spout.cpp
 // Covers functions: SpoutXMLHandler::|SpoutDef::(readAttributes|SpoutDef)
-// Coverage floor: 89.8%
+// Coverage floor: 94.5%
 #include "engine/fx/spout.h"
 #include "platform/message_box.h"
 #include "tests/fuzz/fuzz_support.h"
